@@ -1,0 +1,873 @@
+// Controls built from dialog templates, and the Control handle that addresses them by id.
+#include <QAbstractButton>
+#include <QBoxLayout>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+#include <charconv>
+
+#include "platform/res/ui_resource.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/qt_internal.h"
+
+namespace ui {
+namespace {
+
+constexpr int kDataRole = Qt::UserRole;
+constexpr int kHandleRole = Qt::UserRole + 1;
+
+// Suppresses the notifications that the system sends only for the user's own changes.
+class Quiet {
+ public:
+  explicit Quiet(QWidget* w) : w_(w) {
+    if (w_) w_->setProperty("qlmQuiet", true);
+  }
+  ~Quiet() {
+    if (w_) w_->setProperty("qlmQuiet", false);
+  }
+
+ private:
+  QWidget* w_;
+};
+
+bool IsQuiet(QWidget* w) { return w->property("qlmQuiet").toBool(); }
+
+void SendCommand(Window* host, int id, std::uint16_t code) {
+  host->SendMessage(WM_COMMAND, MakeLong(static_cast<std::uint16_t>(id), code), 0);
+}
+
+void SendNotify(Window* host, int id, int code) {
+  NotifyHeader h{id, code};
+  host->SendMessage(WM_NOTIFY, static_cast<std::uintptr_t>(id), reinterpret_cast<std::intptr_t>(&h));
+}
+
+// A combo box that tells when its list opens and closes.
+class ComboBox : public QComboBox {
+ public:
+  ComboBox(Window* host, int id, QWidget* parent) : QComboBox(parent), host_(host), id_(id) {}
+  void showPopup() override {
+    SendCommand(host_, id_, CBN_DROPDOWN);
+    QComboBox::showPopup();
+  }
+  void hidePopup() override {
+    QComboBox::hidePopup();
+    SendCommand(host_, id_, CBN_CLOSEUP);
+  }
+
+ private:
+  Window* host_;
+  int id_;
+};
+
+// Static texts show '&' as the mnemonic mark: "&&" is one ampersand, a single one is dropped.
+QString StaticText(std::string_view text) {
+  QString out;
+  QString in = Q(text);
+  for (int i = 0; i < in.size(); ++i) {
+    if (in[i] == '&') {
+      if (i + 1 < in.size() && in[i + 1] == '&') {
+        out += '&';
+        ++i;
+      }
+      continue;
+    }
+    out += in[i];
+  }
+  return out;
+}
+
+struct Builder {
+  Window* host;
+  QWidget* top;
+  QButtonGroup* radioGroup = nullptr;
+
+  void Tag(QWidget* w, int id, ControlKind kind) {
+    w->setProperty("qlmCtrlId", id);
+    w->setProperty("qlmKind", static_cast<int>(kind));
+  }
+
+  void ApplyCommon(QWidget* w, const res::DialogNode& n) {
+    if (n.HasStyle("disabled")) w->setEnabled(false);
+    if (n.HasStyle("hidden")) w->setVisible(false);
+    QFontMetrics fm(w->font());
+    std::string chars = n.StyleValue("chars");
+    if (!chars.empty()) w->setMinimumWidth(fm.averageCharWidth() * std::atoi(chars.c_str()) + 8);
+    std::string lines = n.StyleValue("lines");
+    if (!lines.empty()) w->setMinimumHeight(fm.lineSpacing() * std::atoi(lines.c_str()) + 8);
+  }
+
+  void Range(const res::DialogNode& n, int& lo, int& hi) {
+    std::string r = n.StyleValue("range");
+    auto colon = r.find(':');
+    if (colon == std::string::npos) return;
+    lo = std::atoi(r.substr(0, colon).c_str());
+    hi = std::atoi(r.substr(colon + 1).c_str());
+  }
+
+  QWidget* MakeControl(const res::DialogNode& n, QWidget* parent) {
+    const std::string& k = n.kind;
+    int id = n.id;
+    QWidget* w = nullptr;
+    if (k == "button") {
+      auto* b = new QPushButton(Q(n.text), parent);
+      b->setAutoDefault(false);
+      if (n.HasStyle("default")) b->setDefault(true);
+      QObject::connect(b, &QPushButton::clicked, b, [h = host, id] { SendCommand(h, id, BN_CLICKED); });
+      Tag(b, id, ControlKind::Button);
+      w = b;
+    } else if (k == "check") {
+      auto* b = new QCheckBox(Q(n.text), parent);
+      QObject::connect(b, &QCheckBox::clicked, b, [h = host, id] { SendCommand(h, id, BN_CLICKED); });
+      Tag(b, id, ControlKind::Check);
+      w = b;
+    } else if (k == "radio") {
+      auto* b = new QRadioButton(Q(n.text), parent);
+      if (!radioGroup || n.HasStyle("newgroup")) {
+        radioGroup = new QButtonGroup(top);
+        radioGroup->setExclusive(true);
+      }
+      radioGroup->addButton(b);
+      QObject::connect(b, &QRadioButton::clicked, b, [h = host, id] { SendCommand(h, id, BN_CLICKED); });
+      Tag(b, id, ControlKind::Radio);
+      w = b;
+    } else if (k == "edit") {
+      if (n.HasStyle("multiline")) {
+        auto* e = new QPlainTextEdit(parent);
+        e->setReadOnly(n.HasStyle("readonly"));
+        QObject::connect(e, &QPlainTextEdit::textChanged, e, [h = host, id] { SendCommand(h, id, EN_CHANGE); });
+        w = e;
+      } else {
+        auto* e = new QLineEdit(Q(n.text), parent);
+        e->setReadOnly(n.HasStyle("readonly"));
+        if (n.HasStyle("password")) e->setEchoMode(QLineEdit::Password);
+        if (n.HasStyle("number")) e->setValidator(new QIntValidator(0, 2147483647, e));
+        QObject::connect(e, &QLineEdit::textChanged, e, [h = host, id] { SendCommand(h, id, EN_CHANGE); });
+        w = e;
+      }
+      Tag(w, id, ControlKind::Edit);
+    } else if (k == "static") {
+      auto* l = new QLabel(StaticText(n.text), parent);
+      l->setProperty("qlmText", Q(n.text));
+      Tag(l, id, ControlKind::Static);
+      w = l;
+    } else if (k == "list") {
+      auto* t = new QTreeWidget(parent);
+      t->setRootIsDecorated(false);
+      t->setColumnCount(0);
+      t->setHeaderLabels({});
+      t->setSelectionMode(QAbstractItemView::SingleSelection);
+      t->setSelectionBehavior(QAbstractItemView::SelectRows);
+      QObject::connect(t, &QTreeWidget::itemSelectionChanged, t, [h = host, id, t] {
+        if (!IsQuiet(t)) SendNotify(h, id, LVN_ITEMCHANGED);
+      });
+      QObject::connect(t, &QTreeWidget::itemClicked, t, [h = host, id] { SendNotify(h, id, NM_CLICK); });
+      QObject::connect(t, &QTreeWidget::itemDoubleClicked, t, [h = host, id] { SendNotify(h, id, NM_DBLCLK); });
+      QObject::connect(t->header(), &QHeaderView::sectionClicked, t, [h = host, id] { SendNotify(h, id, LVN_COLUMNCLICK); });
+      Tag(t, id, ControlKind::ReportList);
+      w = t;
+    } else if (k == "listbox") {
+      auto* l = new QListWidget(parent);
+      if (n.HasStyle("sort")) l->setSortingEnabled(true);
+      QObject::connect(l, &QListWidget::itemSelectionChanged, l, [h = host, id, l] {
+        if (!IsQuiet(l)) SendCommand(h, id, LBN_SELCHANGE);
+      });
+      QObject::connect(l, &QListWidget::itemDoubleClicked, l, [h = host, id] { SendCommand(h, id, LBN_DBLCLK); });
+      Tag(l, id, ControlKind::ListBox);
+      w = l;
+    } else if (k == "combo") {
+      auto* c = new ComboBox(host, id, parent);
+      c->setEditable(n.HasStyle("dropdown"));
+      if (n.HasStyle("sort")) c->setInsertPolicy(QComboBox::InsertAlphabetically);
+      QObject::connect(c, &QComboBox::activated, c, [h = host, id] { SendCommand(h, id, CBN_SELCHANGE); });
+      if (c->isEditable())
+        QObject::connect(c, &QComboBox::editTextChanged, c, [h = host, id, c] {
+          if (!IsQuiet(c)) SendCommand(h, id, CBN_EDITCHANGE);
+        });
+      Tag(c, id, ControlKind::Combo);
+      w = c;
+    } else if (k == "slider") {
+      auto* s = new QSlider(n.HasStyle("vertical") ? Qt::Vertical : Qt::Horizontal, parent);
+      int lo = 0, hi = 100;
+      Range(n, lo, hi);
+      s->setRange(lo, hi);
+      QObject::connect(s, &QSlider::valueChanged, s, [h = host, id, s] {
+        if (!IsQuiet(s)) SendNotify(h, id, s->isSliderDown() ? TB_THUMBTRACK : TB_ENDTRACK);
+      });
+      QObject::connect(s, &QSlider::sliderReleased, s, [h = host, id] { SendNotify(h, id, TB_ENDTRACK); });
+      Tag(s, id, ControlKind::Slider);
+      w = s;
+    } else if (k == "spin") {
+      auto* s = new QSpinBox(parent);
+      int lo = 0, hi = 100;
+      Range(n, lo, hi);
+      s->setRange(std::min(lo, hi), std::max(lo, hi));
+      QObject::connect(s, &QSpinBox::valueChanged, s, [h = host, id, s] {
+        if (!IsQuiet(s)) SendNotify(h, id, UDN_DELTAPOS);
+      });
+      Tag(s, id, ControlKind::Spin);
+      w = s;
+    } else if (k == "tree") {
+      auto* t = new QTreeWidget(parent);
+      t->setHeaderHidden(true);
+      t->setColumnCount(1);
+      QObject::connect(t, &QTreeWidget::currentItemChanged, t, [h = host, id, t] {
+        if (!IsQuiet(t)) SendNotify(h, id, TVN_SELCHANGED);
+      });
+      Tag(t, id, ControlKind::Tree);
+      w = t;
+    } else if (k == "datetime") {
+      auto* d = new QDateTimeEdit(parent);
+      d->setDisplayFormat(n.HasStyle("time") ? "HH:mm:ss" : n.HasStyle("date") ? "yyyy/MM/dd" : "yyyy/MM/dd HH:mm:ss");
+      QObject::connect(d, &QDateTimeEdit::dateTimeChanged, d, [h = host, id, d] {
+        if (!IsQuiet(d)) SendNotify(h, id, DTN_DATETIMECHANGE);
+      });
+      Tag(d, id, ControlKind::DateTime);
+      w = d;
+    } else if (k == "richedit") {
+      auto* e = new QTextEdit(parent);
+      e->setAcceptRichText(false);
+      e->setReadOnly(n.HasStyle("readonly"));
+      QObject::connect(e, &QTextEdit::textChanged, e, [h = host, id] { SendCommand(h, id, EN_CHANGE); });
+      Tag(e, id, ControlKind::RichEdit);
+      w = e;
+    } else if (k == "progress") {
+      auto* p = new QProgressBar(parent);
+      int lo = 0, hi = 100;
+      Range(n, lo, hi);
+      p->setRange(lo, hi);
+      p->setValue(lo);
+      p->setProperty("qlmStep", 10);
+      Tag(p, id, ControlKind::Progress);
+      w = p;
+    }
+    if (w) ApplyCommon(w, n);
+    return w;
+  }
+
+  void Build(QWidget* parent, QBoxLayout* layout, const std::vector<res::DialogNode>& nodes) {
+    for (const auto& n : nodes) {
+      const std::string& k = n.kind;
+      if (k == "stretch") {
+        layout->addStretch(1);
+      } else if (k == "row" || k == "buttons") {
+        auto* row = new QHBoxLayout;
+        if (k == "buttons") row->addStretch(1);
+        layout->addLayout(row);
+        Build(parent, row, n.children);
+      } else if (k == "column") {
+        auto* col = new QVBoxLayout;
+        layout->addLayout(col);
+        Build(parent, col, n.children);
+      } else if (k == "group") {
+        auto* g = new QGroupBox(Q(n.text), parent);
+        Tag(g, n.id, ControlKind::Group);
+        ApplyCommon(g, n);
+        auto* inner = new QVBoxLayout(g);
+        layout->addWidget(g);
+        Build(g, inner, n.children);
+      } else if (k == "tabs") {
+        bool hasPages = !n.children.empty();
+        if (hasPages) {
+          auto* tabs = new QTabWidget(parent);
+          Tag(tabs, n.id, ControlKind::Tab);
+          int id = n.id;
+          Window* h = host;
+          QObject::connect(tabs, &QTabWidget::currentChanged, tabs, [h, id, tabs] {
+            if (!IsQuiet(tabs)) SendNotify(h, id, TCN_SELCHANGE);
+          });
+          for (const auto& page : n.children) {
+            auto* pw = new QWidget(tabs);
+            auto* pl = new QVBoxLayout(pw);
+            Build(pw, pl, page.children);
+            pl->addStretch(1);
+            tabs->addTab(pw, Q(page.text));
+          }
+          ApplyCommon(tabs, n);
+          layout->addWidget(tabs);
+        } else {
+          auto* bar = new QTabBar(parent);
+          Tag(bar, n.id, ControlKind::Tab);
+          int id = n.id;
+          Window* h = host;
+          QObject::connect(bar, &QTabBar::currentChanged, bar, [h, id, bar] {
+            if (!IsQuiet(bar)) SendNotify(h, id, TCN_SELCHANGE);
+          });
+          ApplyCommon(bar, n);
+          layout->addWidget(bar);
+        }
+      } else if (QWidget* w = MakeControl(n, parent)) {
+        layout->addWidget(w);
+      }
+    }
+  }
+};
+
+QWidget* Find(const Window* owner, int id) {
+  QWidget* top = WidgetOf(owner);
+  if (!top || id == IDC_STATIC) return nullptr;
+  for (QWidget* w : top->findChildren<QWidget*>()) {
+    QVariant v = w->property("qlmCtrlId");
+    if (v.isValid() && v.toInt() == id && WindowOfWidget(w) == owner) return w;
+  }
+  return nullptr;
+}
+
+QTreeWidgetItem* TreeItem(QTreeWidget* t, int handle) {
+  for (QTreeWidgetItemIterator it(t); *it; ++it)
+    if ((*it)->data(0, kHandleRole).toInt() == handle) return *it;
+  return nullptr;
+}
+
+bool IsReport(QWidget* w) {
+  return w && static_cast<ControlKind>(w->property("qlmKind").toInt()) == ControlKind::ReportList;
+}
+
+}  // namespace
+
+bool BuildControls(Window& host, const res::DialogTemplate& tmpl) {
+  QWidget* top = WidgetOf(&host);
+  if (!top) return false;
+  Builder b{&host, top};
+  auto* layout = new QVBoxLayout(top);
+  b.Build(top, layout, tmpl.nodes);
+  return true;
+}
+
+bool ClickControlOf(Window& host, int id) {
+  auto* b = qobject_cast<QAbstractButton*>(Find(&host, id));
+  if (!b || !b->isEnabled()) return false;
+  b->click();
+  return true;
+}
+
+std::vector<int> ControlHost::ControlIds() const {
+  std::vector<int> ids;
+  QWidget* top = WidgetOf(HostWindow());
+  if (!top) return ids;
+  for (QWidget* w : top->findChildren<QWidget*>()) {
+    QVariant v = w->property("qlmCtrlId");
+    if (v.isValid() && v.toInt() != IDC_STATIC && WindowOfWidget(w) == HostWindow()) ids.push_back(v.toInt());
+  }
+  return ids;
+}
+
+long long ControlHost::GetDlgItemInt(int id, bool* ok) const {
+  std::string s = GetDlgItemText(id);
+  std::size_t i = 0;
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  long long v = 0;
+  const char* first = s.data() + i;
+  if (i < s.size() && s[i] == '+') ++first;
+  auto [p, ec] = std::from_chars(first, s.data() + s.size(), v);
+  bool good = ec == std::errc{} && p != first;
+  if (ok) *ok = good;
+  return good ? v : 0;
+}
+
+void ControlHost::CheckRadioButton(int first, int last, int check) {
+  for (int id = first; id <= last; ++id)
+    if (HasControl(id)) Item(id).SetCheck(id == check ? 1 : 0);
+}
+
+int ControlHost::GetCheckedRadioButton(int first, int last) const {
+  for (int id = first; id <= last; ++id)
+    if (HasControl(id) && Item(id).GetCheck()) return id;
+  return 0;
+}
+
+// --- Control ---------------------------------------------------------------------------
+
+bool Control::Exists() const { return Find(owner_, id_) != nullptr; }
+
+ControlKind Control::Kind() const {
+  QWidget* w = Find(owner_, id_);
+  return w ? static_cast<ControlKind>(w->property("qlmKind").toInt()) : ControlKind::None;
+}
+
+void Control::SetText(std::string_view text) {
+  QWidget* w = Find(owner_, id_);
+  if (!w) return;
+  if (auto* l = qobject_cast<QLabel*>(w)) {
+    l->setProperty("qlmText", Q(text));
+    l->setText(StaticText(text));
+  } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+    b->setText(Q(text));
+  } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+    e->setText(Q(text));
+  } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
+    p->setPlainText(Q(text));
+  } else if (auto* r = qobject_cast<QTextEdit*>(w)) {
+    r->setPlainText(Q(text));
+  } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+    Quiet q(c);
+    if (c->isEditable()) c->setEditText(Q(text));
+    else c->setCurrentIndex(c->findText(Q(text)));
+  } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+    g->setTitle(Q(text));
+  } else if (auto* s = qobject_cast<QSpinBox*>(w)) {
+    Quiet q(s);
+    s->setValue(std::atoi(std::string(text).c_str()));
+  }
+}
+
+std::string Control::GetText() const {
+  QWidget* w = Find(owner_, id_);
+  if (!w) return {};
+  if (auto* l = qobject_cast<QLabel*>(w)) return U(l->property("qlmText").toString());
+  if (auto* b = qobject_cast<QAbstractButton*>(w)) return U(b->text());
+  if (auto* e = qobject_cast<QLineEdit*>(w)) return U(e->text());
+  if (auto* p = qobject_cast<QPlainTextEdit*>(w)) return U(p->toPlainText());
+  if (auto* r = qobject_cast<QTextEdit*>(w)) return U(r->toPlainText());
+  if (auto* c = qobject_cast<QComboBox*>(w)) return U(c->currentText());
+  if (auto* g = qobject_cast<QGroupBox*>(w)) return U(g->title());
+  if (auto* s = qobject_cast<QSpinBox*>(w)) return std::to_string(s->value());
+  if (auto* d = qobject_cast<QDateTimeEdit*>(w)) return U(d->text());
+  return {};
+}
+
+void Control::Enable(bool enable) {
+  if (QWidget* w = Find(owner_, id_)) w->setEnabled(enable);
+}
+bool Control::IsEnabled() const {
+  QWidget* w = Find(owner_, id_);
+  return w && w->isEnabled();
+}
+void Control::Show(bool show) {
+  if (QWidget* w = Find(owner_, id_)) w->setVisible(show);
+}
+bool Control::IsVisible() const {
+  QWidget* w = Find(owner_, id_);
+  return w && !w->isHidden();
+}
+void Control::SetFocus() {
+  if (QWidget* w = Find(owner_, id_)) w->setFocus(Qt::OtherFocusReason);
+}
+
+void Control::SetCheck(int check) {
+  auto* b = qobject_cast<QAbstractButton*>(Find(owner_, id_));
+  if (!b) return;
+  if (auto* r = qobject_cast<QRadioButton*>(b); r && check == 0 && r->group()) {
+    // An exclusive group refuses to clear its checked button; clear it the way the system can.
+    QButtonGroup* g = r->group();
+    g->setExclusive(false);
+    r->setChecked(false);
+    g->setExclusive(true);
+    return;
+  }
+  b->setCheckable(true);
+  b->setChecked(check != 0);
+}
+
+int Control::GetCheck() const {
+  auto* b = qobject_cast<QAbstractButton*>(Find(owner_, id_));
+  return b && b->isChecked() ? 1 : 0;
+}
+
+void Control::SetReadOnly(bool readOnly) {
+  QWidget* w = Find(owner_, id_);
+  if (auto* e = qobject_cast<QLineEdit*>(w)) e->setReadOnly(readOnly);
+  else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) p->setReadOnly(readOnly);
+  else if (auto* r = qobject_cast<QTextEdit*>(w)) r->setReadOnly(readOnly);
+}
+
+void Control::ReplaceSel(std::string_view text) {
+  QWidget* w = Find(owner_, id_);
+  if (auto* e = qobject_cast<QLineEdit*>(w)) e->insert(Q(text));
+  else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) p->insertPlainText(Q(text));
+  else if (auto* r = qobject_cast<QTextEdit*>(w)) {
+    r->moveCursor(QTextCursor::End);
+    r->insertPlainText(Q(text));
+  }
+}
+
+void Control::SetLimitText(int chars) {
+  if (auto* e = qobject_cast<QLineEdit*>(Find(owner_, id_))) e->setMaxLength(chars > 0 ? chars : 32767);
+}
+
+void Control::ResetContent() {
+  QWidget* w = Find(owner_, id_);
+  if (auto* c = qobject_cast<QComboBox*>(w)) {
+    Quiet q(c);
+    c->clear();
+  } else if (auto* l = qobject_cast<QListWidget*>(w)) {
+    Quiet q(l);
+    l->clear();
+  } else if (IsReport(w)) {
+    static_cast<QTreeWidget*>(w)->clear();
+  } else if (auto* t = qobject_cast<QTabBar*>(w)) {
+    Quiet q(t);
+    while (t->count() > 0) t->removeTab(0);
+  }
+}
+
+int Control::AddString(std::string_view text) { return InsertString(-1, text); }
+
+int Control::InsertString(int index, std::string_view text) {
+  QWidget* w = Find(owner_, id_);
+  if (auto* c = qobject_cast<QComboBox*>(w)) {
+    Quiet q(c);
+    if (index < 0 || index > c->count()) index = c->count();
+    c->insertItem(index, Q(text));
+    return index;
+  }
+  if (auto* l = qobject_cast<QListWidget*>(w)) {
+    Quiet q(l);
+    if (index < 0 || index > l->count()) index = l->count();
+    l->insertItem(index, Q(text));
+    return index;
+  }
+  if (auto* t = qobject_cast<QTabBar*>(w)) {
+    Quiet q(t);
+    if (index < 0 || index > t->count()) index = t->count();
+    return t->insertTab(index, Q(text));
+  }
+  if (IsReport(w)) return InsertItem(index, text);
+  return -1;
+}
+
+bool Control::DeleteString(int index) {
+  QWidget* w = Find(owner_, id_);
+  if (index < 0 || index >= GetCount()) return false;
+  if (auto* c = qobject_cast<QComboBox*>(w)) {
+    Quiet q(c);
+    c->removeItem(index);
+  } else if (auto* l = qobject_cast<QListWidget*>(w)) {
+    Quiet q(l);
+    delete l->takeItem(index);
+  } else if (auto* t = qobject_cast<QTabBar*>(w)) {
+    Quiet q(t);
+    t->removeTab(index);
+  } else if (IsReport(w)) {
+    delete static_cast<QTreeWidget*>(w)->takeTopLevelItem(index);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+int Control::GetCount() const {
+  QWidget* w = Find(owner_, id_);
+  if (auto* c = qobject_cast<QComboBox*>(w)) return c->count();
+  if (auto* l = qobject_cast<QListWidget*>(w)) return l->count();
+  if (auto* t = qobject_cast<QTabBar*>(w)) return t->count();
+  if (auto* t = qobject_cast<QTabWidget*>(w)) return t->count();
+  if (IsReport(w)) return static_cast<QTreeWidget*>(w)->topLevelItemCount();
+  return 0;
+}
+
+int Control::GetCurSel() const {
+  QWidget* w = Find(owner_, id_);
+  if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentIndex();
+  if (auto* l = qobject_cast<QListWidget*>(w)) {
+    auto sel = l->selectedItems();
+    return sel.isEmpty() ? -1 : l->row(sel.front());
+  }
+  if (auto* t = qobject_cast<QTabBar*>(w)) return t->currentIndex();
+  if (auto* t = qobject_cast<QTabWidget*>(w)) return t->currentIndex();
+  if (IsReport(w)) {
+    auto sel = GetSelectedIndexes();
+    return sel.empty() ? -1 : sel.front();
+  }
+  return -1;
+}
+
+void Control::SetCurSel(int index) {
+  QWidget* w = Find(owner_, id_);
+  if (index >= GetCount()) index = -1;
+  if (auto* c = qobject_cast<QComboBox*>(w)) {
+    Quiet q(c);
+    c->setCurrentIndex(index);
+  } else if (auto* l = qobject_cast<QListWidget*>(w)) {
+    Quiet q(l);
+    l->clearSelection();
+    if (index >= 0) {
+      l->item(index)->setSelected(true);
+      l->setCurrentRow(index);
+    }
+  } else if (auto* t = qobject_cast<QTabBar*>(w)) {
+    Quiet q(t);
+    if (index >= 0) t->setCurrentIndex(index);
+  } else if (auto* t = qobject_cast<QTabWidget*>(w)) {
+    Quiet q(t);
+    if (index >= 0) t->setCurrentIndex(index);
+  } else if (IsReport(w)) {
+    auto* t = static_cast<QTreeWidget*>(w);
+    t->clearSelection();
+    if (index >= 0) t->topLevelItem(index)->setSelected(true);
+  }
+}
+
+std::string Control::GetString(int index) const {
+  QWidget* w = Find(owner_, id_);
+  if (index < 0 || index >= GetCount()) return {};
+  if (auto* c = qobject_cast<QComboBox*>(w)) return U(c->itemText(index));
+  if (auto* l = qobject_cast<QListWidget*>(w)) return U(l->item(index)->text());
+  if (auto* t = qobject_cast<QTabBar*>(w)) return U(t->tabText(index));
+  if (auto* t = qobject_cast<QTabWidget*>(w)) return U(t->tabText(index));
+  if (IsReport(w)) return GetItemText(index, 0);
+  return {};
+}
+
+int Control::FindStringExact(std::string_view text) const {
+  for (int i = 0; i < GetCount(); ++i)
+    if (QString::compare(Q(GetString(i)), Q(text), Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+void Control::SetItemData(int index, std::intptr_t data) {
+  QWidget* w = Find(owner_, id_);
+  if (index < 0 || index >= GetCount()) return;
+  QVariant v = QVariant::fromValue<qlonglong>(data);
+  if (auto* c = qobject_cast<QComboBox*>(w)) c->setItemData(index, v, kDataRole);
+  else if (auto* l = qobject_cast<QListWidget*>(w)) l->item(index)->setData(kDataRole, v);
+  else if (IsReport(w)) static_cast<QTreeWidget*>(w)->topLevelItem(index)->setData(0, kDataRole, v);
+}
+
+std::intptr_t Control::GetItemData(int index) const {
+  QWidget* w = Find(owner_, id_);
+  if (index < 0 || index >= GetCount()) return 0;
+  if (auto* c = qobject_cast<QComboBox*>(w)) return static_cast<std::intptr_t>(c->itemData(index, kDataRole).toLongLong());
+  if (auto* l = qobject_cast<QListWidget*>(w)) return static_cast<std::intptr_t>(l->item(index)->data(kDataRole).toLongLong());
+  if (IsReport(w))
+    return static_cast<std::intptr_t>(static_cast<QTreeWidget*>(w)->topLevelItem(index)->data(0, kDataRole).toLongLong());
+  return 0;
+}
+
+void Control::SetSelected(int index, bool selected) {
+  QWidget* w = Find(owner_, id_);
+  if (index < 0 || index >= GetCount()) return;
+  if (auto* l = qobject_cast<QListWidget*>(w)) {
+    Quiet q(l);
+    l->item(index)->setSelected(selected);
+  } else if (IsReport(w)) {
+    static_cast<QTreeWidget*>(w)->topLevelItem(index)->setSelected(selected);
+  }
+}
+
+bool Control::IsSelected(int index) const {
+  QWidget* w = Find(owner_, id_);
+  if (index < 0 || index >= GetCount()) return false;
+  if (auto* l = qobject_cast<QListWidget*>(w)) return l->item(index)->isSelected();
+  if (IsReport(w)) return static_cast<QTreeWidget*>(w)->topLevelItem(index)->isSelected();
+  return false;
+}
+
+std::vector<int> Control::GetSelectedIndexes() const {
+  std::vector<int> out;
+  for (int i = 0; i < GetCount(); ++i)
+    if (IsSelected(i)) out.push_back(i);
+  return out;
+}
+
+int Control::InsertColumn(int col, std::string_view title, int widthPx) {
+  QWidget* w = Find(owner_, id_);
+  if (!IsReport(w)) return -1;
+  auto* t = static_cast<QTreeWidget*>(w);
+  QStringList labels;
+  for (int i = 0; i < t->columnCount(); ++i) labels << t->headerItem()->text(i);
+  if (col < 0 || col > labels.size()) col = static_cast<int>(labels.size());
+  labels.insert(col, Q(title));
+  t->setColumnCount(static_cast<int>(labels.size()));
+  t->setHeaderLabels(labels);
+  t->setColumnWidth(col, widthPx);
+  return col;
+}
+
+int Control::GetColumnCount() const {
+  QWidget* w = Find(owner_, id_);
+  return IsReport(w) ? static_cast<QTreeWidget*>(w)->columnCount() : 0;
+}
+
+int Control::InsertItem(int row, std::string_view text) {
+  QWidget* w = Find(owner_, id_);
+  if (!IsReport(w)) return -1;
+  auto* t = static_cast<QTreeWidget*>(w);
+  if (row < 0 || row > t->topLevelItemCount()) row = t->topLevelItemCount();
+  auto* item = new QTreeWidgetItem;
+  item->setText(0, Q(text));
+  t->insertTopLevelItem(row, item);
+  return row;
+}
+
+bool Control::SetItemText(int row, int col, std::string_view text) {
+  QWidget* w = Find(owner_, id_);
+  if (!IsReport(w)) return false;
+  auto* t = static_cast<QTreeWidget*>(w);
+  if (row < 0 || row >= t->topLevelItemCount() || col < 0 || col >= std::max(t->columnCount(), 1)) return false;
+  t->topLevelItem(row)->setText(col, Q(text));
+  return true;
+}
+
+std::string Control::GetItemText(int row, int col) const {
+  QWidget* w = Find(owner_, id_);
+  if (!IsReport(w)) return {};
+  auto* t = static_cast<QTreeWidget*>(w);
+  if (row < 0 || row >= t->topLevelItemCount() || col < 0) return {};
+  return U(t->topLevelItem(row)->text(col));
+}
+
+void Control::DeleteAllItems() {
+  QWidget* w = Find(owner_, id_);
+  if (IsReport(w)) static_cast<QTreeWidget*>(w)->clear();
+}
+
+void Control::SetFullRowSelect(bool on) {
+  QWidget* w = Find(owner_, id_);
+  if (IsReport(w))
+    static_cast<QTreeWidget*>(w)->setSelectionBehavior(on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+}
+
+void Control::SetGridLines(bool on) {
+  QWidget* w = Find(owner_, id_);
+  if (IsReport(w)) static_cast<QTreeWidget*>(w)->setAlternatingRowColors(on);
+}
+
+void Control::SetMultiSelect(bool on) {
+  QWidget* w = Find(owner_, id_);
+  auto mode = on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection;
+  if (auto* l = qobject_cast<QListWidget*>(w)) l->setSelectionMode(mode);
+  else if (IsReport(w)) static_cast<QTreeWidget*>(w)->setSelectionMode(mode);
+}
+
+void Control::SetRange(int low, int high) {
+  QWidget* w = Find(owner_, id_);
+  if (auto* s = qobject_cast<QSlider*>(w)) {
+    Quiet q(s);
+    s->setRange(low, high);
+  } else if (auto* sp = qobject_cast<QSpinBox*>(w)) {
+    Quiet q(sp);
+    sp->setRange(std::min(low, high), std::max(low, high));
+  } else if (auto* p = qobject_cast<QProgressBar*>(w)) {
+    p->setRange(low, high);
+  }
+}
+
+int Control::GetRangeLow() const {
+  QWidget* w = Find(owner_, id_);
+  if (auto* s = qobject_cast<QSlider*>(w)) return s->minimum();
+  if (auto* sp = qobject_cast<QSpinBox*>(w)) return sp->minimum();
+  if (auto* p = qobject_cast<QProgressBar*>(w)) return p->minimum();
+  return 0;
+}
+
+int Control::GetRangeHigh() const {
+  QWidget* w = Find(owner_, id_);
+  if (auto* s = qobject_cast<QSlider*>(w)) return s->maximum();
+  if (auto* sp = qobject_cast<QSpinBox*>(w)) return sp->maximum();
+  if (auto* p = qobject_cast<QProgressBar*>(w)) return p->maximum();
+  return 0;
+}
+
+void Control::SetPos(int pos) {
+  QWidget* w = Find(owner_, id_);
+  if (auto* s = qobject_cast<QSlider*>(w)) {
+    Quiet q(s);
+    s->setValue(pos);
+  } else if (auto* sp = qobject_cast<QSpinBox*>(w)) {
+    Quiet q(sp);
+    sp->setValue(pos);
+  } else if (auto* p = qobject_cast<QProgressBar*>(w)) {
+    p->setValue(std::clamp(pos, p->minimum(), p->maximum()));
+  }
+}
+
+int Control::GetPos() const {
+  QWidget* w = Find(owner_, id_);
+  if (auto* s = qobject_cast<QSlider*>(w)) return s->value();
+  if (auto* sp = qobject_cast<QSpinBox*>(w)) return sp->value();
+  if (auto* p = qobject_cast<QProgressBar*>(w)) return p->value();
+  return 0;
+}
+
+void Control::SetStep(int step) {
+  if (auto* p = qobject_cast<QProgressBar*>(Find(owner_, id_))) p->setProperty("qlmStep", step);
+}
+
+void Control::StepIt() {
+  auto* p = qobject_cast<QProgressBar*>(Find(owner_, id_));
+  if (!p) return;
+  int next = p->value() + p->property("qlmStep").toInt();
+  // The bar starts again from its low end when a step passes the high end.
+  if (next > p->maximum()) next = p->minimum() + (next - p->maximum()) % std::max(1, p->maximum() - p->minimum());
+  p->setValue(next);
+}
+
+int Control::InsertTreeItem(std::string_view text, int parent) {
+  auto* t = qobject_cast<QTreeWidget*>(Find(owner_, id_));
+  if (!t || IsReport(t)) return 0;
+  int handle = t->property("qlmNextHandle").toInt() + 1;
+  t->setProperty("qlmNextHandle", handle);
+  QTreeWidgetItem* item = nullptr;
+  if (parent == 0) {
+    item = new QTreeWidgetItem(t);
+  } else {
+    QTreeWidgetItem* p = TreeItem(t, parent);
+    if (!p) return 0;
+    item = new QTreeWidgetItem(p);
+  }
+  item->setText(0, Q(text));
+  item->setData(0, kHandleRole, handle);
+  return handle;
+}
+
+int Control::GetSelectedTreeItem() const {
+  auto* t = qobject_cast<QTreeWidget*>(Find(owner_, id_));
+  if (!t || IsReport(t) || !t->currentItem()) return 0;
+  return t->currentItem()->data(0, kHandleRole).toInt();
+}
+
+void Control::SelectTreeItem(int item) {
+  auto* t = qobject_cast<QTreeWidget*>(Find(owner_, id_));
+  if (!t || IsReport(t)) return;
+  t->setCurrentItem(item ? TreeItem(t, item) : nullptr);
+}
+
+std::string Control::GetTreeItemText(int item) const {
+  auto* t = qobject_cast<QTreeWidget*>(Find(owner_, id_));
+  if (!t || IsReport(t)) return {};
+  QTreeWidgetItem* i = TreeItem(t, item);
+  return i ? U(i->text(0)) : std::string{};
+}
+
+void Control::DeleteAllTreeItems() {
+  auto* t = qobject_cast<QTreeWidget*>(Find(owner_, id_));
+  if (t && !IsReport(t)) {
+    Quiet q(t);
+    t->clear();
+  }
+}
+
+void Control::SetDateTime(const DateTime& v) {
+  auto* d = qobject_cast<QDateTimeEdit*>(Find(owner_, id_));
+  if (!d) return;
+  Quiet q(d);
+  d->setDateTime(QDateTime(QDate(v.year, v.month, v.day), QTime(v.hour, v.minute, v.second)));
+}
+
+DateTime Control::GetDateTime() const {
+  auto* d = qobject_cast<QDateTimeEdit*>(Find(owner_, id_));
+  if (!d) return {};
+  QDateTime t = d->dateTime();
+  return {t.date().year(), t.date().month(), t.date().day(), t.time().hour(), t.time().minute(), t.time().second()};
+}
+
+}  // namespace ui
