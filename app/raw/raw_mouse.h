@@ -1,0 +1,93 @@
+#pragma once
+// Mouse on the raw page: the drag selection that the five rows share (a stretch may run
+// from one row into the next), and the plain rules that turn a pointer position into an
+// epoch of the page, a sample of a channel or the bands a drag inverts.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+
+#include "platform/draw/geometry.h"
+
+class LyrRawAreaView;
+
+inline constexpr int kRawSelectionRows = 5;
+
+struct RawSelectionState {
+  std::int16_t pressState = 0;  // 0 idle, 1 button pressed, 2 dragging
+  std::int16_t rangeRow = -1;   // row where the drag started, -1 none
+  draw::Point anchor{};         // press point in the view's client coordinates
+  // Per row: the drag's end point in that row (x -1 none) and its inverted band (empty none).
+  std::array<draw::Point, kRawSelectionRows> rowEnd{};
+  std::array<draw::Rect, kRawSelectionRows> band{};
+  std::int64_t startSample = -1;
+  std::int32_t startChannel = -1;
+  std::int64_t endSample = -1;
+  std::int32_t endChannel = -1;
+
+  void ClearRowEnds() {
+    for (auto& p : rowEnd) p = draw::Point{-1, -1};
+  }
+};
+// Program-wide: one selection whatever row holds the pointer.
+extern RawSelectionState RawSelection;
+
+// Picks the preview modes hand to the windows that asked for them. The owners of those windows
+// set these; an empty hook answers Cancel (2) or does nothing.
+struct RawPreviewPick {
+  int row = -1;
+  int channel = -1;
+  std::int64_t first = -1;  // ordered sample range of the pick
+  std::int64_t last = -1;
+};
+struct RawPreviewHooks {
+  // Mode 1: the sleep-disturbance confirmation (kinds 11-15, 17-19) and the wave-form
+  // recognition confirmation; 1 OK, 2 Cancel.
+  std::function<int(const RawPreviewPick&)> sleepDisturbanceConfirmation;
+  std::function<int(const RawPreviewPick&)> waveFormConfirmation;
+  // Mode 2: the simple spectrum of a channel from a sample.
+  std::function<void(int row, int channel, std::int64_t sample)> simpleSpectrum;
+  // Mode 4: the zoom range (channels and samples from the press to the release).
+  std::function<void(const RawPreviewPick& press, const RawPreviewPick& release)> zoomRange;
+  // Shows again the settings window that asked for the pick, when a pick ends.
+  std::function<void()> showRequester;
+  // Right button on a recognised wave of the page: opens the list window on it.
+  std::function<void(int waveIndex)> openWaveList;
+  // The confirmation dialog of the threshold kind (19) is running.
+  bool thresholdConfirmationRunning = false;
+};
+extern RawPreviewHooks RawPreview;
+
+namespace rawmouse {
+
+// Epoch position of the page under x: trunc(x / ((page width + 1) / E)), E - 1 right of the
+// page; lowered while the page's first epoch + position lies at or beyond the epoch count.
+int EpochAtX(int x, int pageWidth, int pageRight, int epochsPerPage, std::int64_t firstEpoch,
+             std::int64_t epochCount);
+
+// Sample from the recording start under column x: page start sample + offset + the column's
+// entry, or the page's last sample when x lies beyond the columns.
+std::int64_t SampleAtX(int x, std::span<const std::int32_t> columns, std::int64_t pageStartSeconds, int rate,
+                       std::int64_t startOffset, int pageSeconds);
+
+// A move counts as a drag once it is more than 5 pixels from the anchor in both x and y.
+bool IsDrag(draw::Point anchor, draw::Point p);
+
+// Bands of a drag from the anchor row to the pointer row: the anchor row from the anchor's
+// x to its page edge in the drag's direction, the rows between over the whole page, the
+// pointer row from the page edge to the pointer's x. Rows outside the span get none (left
+// == right). Each band's x range is [left, right); its height is the caller's.
+struct BandSpan {
+  int left = 0;
+  int right = 0;
+  bool Empty() const { return right <= left; }
+};
+std::array<BandSpan, kRawSelectionRows> DragBands(int anchorRow, int anchorX, int row, int x, int pageLeft,
+                                                  int pageRight);
+
+// Where the recognised-wave list window goes beside a wave's frame (screen coordinates):
+// right of the frame + 5, or left of it - width - 5 when it would pass the screen's right
+// edge, never below 0; its top at the frame's top.
+draw::Point WaveListWindowPos(const draw::Rect& frameOnScreen, int windowWidth, int screenWidth);
+
+}  // namespace rawmouse
