@@ -29,18 +29,19 @@ namespace {
 
 constexpr std::uint32_t kCmdHumanReport = 33044;
 constexpr int kLinesPerPicture = 100;
-constexpr std::size_t kCellWidth = 13;  // characters of a cell in the viewer's columns
+constexpr std::size_t kLabelWidth = 22;  // characters of a line's first cell
+constexpr std::size_t kCellWidth = 13;   // characters of every further cell
 
 // A report line as a viewer with tab stops shows it: each cell padded to its column.
 std::string Columns(const std::string& line, char delimiter) {
   std::string out;
   std::size_t from = 0;
-  for (;;) {
+  for (std::size_t width = kLabelWidth;; width = kCellWidth) {
     const std::size_t next = line.find(delimiter, from);
     std::string cell = line.substr(from, next == std::string::npos ? std::string::npos : next - from);
     if (next == std::string::npos) return out + cell;
     out += cell;
-    out.append(kCellWidth > cell.size() ? kCellWidth - cell.size() : 1, ' ');
+    out.append(width > cell.size() ? width - cell.size() : 1, ' ');
     from = next + 1;
   }
 }
@@ -90,12 +91,15 @@ bool SampleReportShots(ShotContext& c) {
   if (report == nullptr) return false;
   for (int i = 0; i < 10; ++i) report->CheckDlgButton(LyrDlgReport::kFirstSection + i, 1);
   report->ClickButton(LyrDlgReport::kFile);
+  // The path the "..." button's file dialog would give; the closing "Text output is complete."
+  // is answered as a user would.
   const std::string text = c.out + "/sample_report.txt";
   std::remove(text.c_str());
-  testhooks::AnswerFileDialog(ui::IDOK, {text});
-  report->ClickButton(LyrDlgReport::kPath);
+  report->m_OutputPath = text;
   testhooks::AnswerMessageBox(ui::IDOK);
+  testhooks::AcceptMessageBoxes(true);
   report->ClickButton(ui::IDOK);
+  testhooks::AcceptMessageBoxes(false);
   report->ClickButton(ui::IDCANCEL);
   testhooks::ProcessMessages();
 
