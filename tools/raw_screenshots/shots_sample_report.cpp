@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,8 @@
 #include "app/workspace/workspace_dummy_view.h"
 #include "platform/draw/dc.h"
 #include "platform/draw/image.h"
+#include "platform/system/code_page.h"
+#include "platform/system/locale.h"
 #include "platform/testing/ui_testing.h"
 #include "platform/ui/app.h"
 #include "platform/ui/command.h"
@@ -103,7 +107,10 @@ bool SampleReportShots(ShotContext& c) {
   report->ClickButton(ui::IDCANCEL);
   testhooks::ProcessMessages();
 
-  std::ifstream in(text, std::ios::binary);
+  // The file is in the language's code page.
+  std::ifstream file(text, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::istringstream in(sys::ToUtf8(bytes, sys::AnsiCodePage()));
   std::vector<std::string> lines;
   const char delimiter = OutputDelimiterIsTab == 1 ? '\t' : ',';
   for (std::string l; std::getline(in, l);) {
