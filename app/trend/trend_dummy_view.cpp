@@ -160,8 +160,8 @@ void LyrTrendDummyView::ZoomToEpoch(std::int32_t epoch) {
   // panes are centred on it with the new span, as the raw page would have them.
   const CQLM2_AnalyzerDoc* doc = Doc();
   if (doc != nullptr && DocumentLoaded != 0) {
-    ResetCursorEpoch(1);
     FollowRawCurrentEpoch(doc->CurrentEpoch);
+    ResetCursorEpoch(1);
   } else {
     AlignGraphsWithHypnogram();
   }
