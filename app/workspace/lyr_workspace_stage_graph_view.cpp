@@ -342,7 +342,7 @@ int LyrWorkspaceStageGraphView::OutputText(int mode) {
   std::string heading = "Time";
   heading += d;
   for (int i = 0; i < kStageGraphItems; ++i)
-    if (StageItemFlags[static_cast<std::size_t>(i)] != 0) (heading += nameOf(i)) += d;
+    if (StageItemFlags[static_cast<std::size_t>(i)] != 0) (heading += DelimitedField(nameOf(i), d)) += d;
   out.Put(heading + "\n");
   ++out.Lines;
   bool ok = !out.Failed();
