@@ -7,7 +7,9 @@
 //
 // Nights: the sample night (seed 1) and seeds 2 and 3, then harder signals: heart rates from
 // 40 to 160 a minute with irregular beats, small complexes on a wandering baseline with mains
-// hum, downward complexes (the lab inverts the channel), and hypopneas just before apneas.
+// hum (with the sample's R level and with a lower one), small complexes with hum, normal ones
+// on a wandering baseline with hum, downward complexes (as recorded and with the channel
+// inverted by the lab), and hypopneas just before apneas.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -108,7 +110,17 @@ void BM_HeartRate40To160Irregular(benchmark::State& state) {
   o.heartMinBpm = 40.0;
   o.heartMaxBpm = 160.0;
   o.irregularBeats = true;
-  ScreenNight(state, {"heart rate 40-160, irregular beats, seed 4", o, {}});
+  ScreenNight(state, {"heart rate 40-160, irregular beats, seed 4 (spacing as set for the sample)", o, {}});
+}
+BENCHMARK(BM_HeartRate40To160Irregular)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_HeartRate40To160IrregularSpacingSet(benchmark::State& state) {
+  samples::Options o = Human(4);
+  o.heartMinBpm = 40.0;
+  o.heartMaxBpm = 160.0;
+  o.irregularBeats = true;
+  ScreenNight(state, {"heart rate 40-160, irregular beats, seed 4 (spacing 200 ms)", o,
+                      [](CQLM2_AnalyzerDoc& doc) { doc.Params.sleepDstrb.rWaveInvalidMs = 200.0; }});
 }
 BENCHMARK(BM_HeartRate40To160Irregular)->Unit(benchmark::kSecond)->Iterations(1);
 
@@ -126,10 +138,30 @@ void BM_SmallQrsWanderHumLevelSet(benchmark::State& state) {
   o.qrsScale = 0.3;
   o.baselineWander = true;
   o.mainsHum = true;
-  ScreenNight(state, {"R waves of 0.33 mV, baseline wander, mains hum, seed 5 (R level 0.15 mV)", o,
-                      [](CQLM2_AnalyzerDoc& doc) { doc.Params.sleepDstrb.ecgPeakLevel = 0.15; }});
+  ScreenNight(state, {"R waves of 0.33 mV, baseline wander, mains hum, seed 5 (R level set to 0.25 mV)", o,
+                      [](CQLM2_AnalyzerDoc& doc) { doc.Params.sleepDstrb.ecgPeakLevel = 0.25; }});
 }
 BENCHMARK(BM_SmallQrsWanderHumLevelSet)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_SmallQrsHumLevelSet(benchmark::State& state) {
+  samples::Options o = Human(8);
+  o.qrsScale = 0.3;
+  o.mainsHum = true;
+  ScreenNight(state, {"R waves of 0.33 mV, mains hum, seed 8 (R level 0.28 mV, spacing 300 ms)", o,
+                      [](CQLM2_AnalyzerDoc& doc) {
+                        doc.Params.sleepDstrb.ecgPeakLevel = 0.28;
+                        doc.Params.sleepDstrb.rWaveInvalidMs = 300.0;
+                      }});
+}
+BENCHMARK(BM_SmallQrsHumLevelSet)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_WanderHum(benchmark::State& state) {
+  samples::Options o = Human(9);
+  o.baselineWander = true;
+  o.mainsHum = true;
+  ScreenNight(state, {"baseline wander, mains hum, seed 9", o, {}});
+}
+BENCHMARK(BM_WanderHum)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_InvertedQrs(benchmark::State& state) {
   samples::Options o = Human(6);

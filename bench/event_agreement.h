@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -88,7 +89,12 @@ inline bool Overlap(const Span& a, const Span& b) { return a.from < b.to && b.fr
 inline Row MatchSpans(const std::string& kind, const std::vector<Span>& truth, const std::vector<Span>& found) {
   Row r{kind, truth.size(), found.size(), 0.0, 0.0, {}};
   std::size_t hit = 0, good = 0;
-  for (const Span& t : truth) hit += std::any_of(found.begin(), found.end(), [&](const Span& f) { return Overlap(t, f); });
+  const bool list = std::getenv("QLM_AGREEMENT_MISSES") != nullptr;
+  for (const Span& t : truth) {
+    const bool found1 = std::any_of(found.begin(), found.end(), [&](const Span& f) { return Overlap(t, f); });
+    hit += found1;
+    if (list && !found1) std::printf("  missed %s at %.1f s, %.1f s long\n", kind.c_str(), t.from, t.to - t.from);
+  }
   for (const Span& f : found) good += std::any_of(truth.begin(), truth.end(), [&](const Span& t) { return Overlap(t, f); });
   r.sensitivity = truth.empty() ? 100.0 : 100.0 * hit / truth.size();
   r.precision = found.empty() ? (truth.empty() ? 100.0 : 0.0) : 100.0 * good / found.size();
