@@ -122,7 +122,7 @@ void BM_HeartRate40To160IrregularSpacingSet(benchmark::State& state) {
   ScreenNight(state, {"heart rate 40-160, irregular beats, seed 4 (spacing 200 ms)", o,
                       [](CQLM2_AnalyzerDoc& doc) { doc.Params.sleepDstrb.rWaveInvalidMs = 200.0; }});
 }
-BENCHMARK(BM_HeartRate40To160Irregular)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_HeartRate40To160IrregularSpacingSet)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_SmallQrsWanderHum(benchmark::State& state) {
   samples::Options o = Human(5);
