@@ -1,6 +1,6 @@
 // A page of the sample night after screening it with the settings made for it: the R peaks the
 // ECG pass found ticked on the ECG, and the recognised apnea, hypopnea, desaturation and leg
-// movement marks on their channels, on the page of the night's first mixed apnea.
+// movement marks on their channels, on the page of the middle of the night's first mixed apnea.
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -25,7 +25,7 @@ int ChannelNamed(const CQLM2_AnalyzerDoc& doc, const std::string& name) {
   return -1;
 }
 
-// Onset of the first apnea of the class (any apnea when there is none), seconds; -1 for none.
+// Middle of the first apnea of the class (any apnea when there is none), seconds; -1 for none.
 double FirstApnea(const std::string& recording, const std::string& wanted) {
   std::ifstream in(samples::CompanionPath(recording, ".events"));
   double any = -1.0;
@@ -35,8 +35,8 @@ double FirstApnea(const std::string& recording, const std::string& wanted) {
     std::string type, detail;
     if (!(f >> onset >> duration >> type) || type != "apnea") continue;
     f >> detail;
-    if (detail == wanted) return onset;
-    if (any < 0) any = onset;
+    if (detail == wanted) return onset + duration / 2;
+    if (any < 0) any = onset + duration / 2;
   }
   return any;
 }
