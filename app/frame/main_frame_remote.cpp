@@ -45,7 +45,8 @@ bool CMainFrame::OnCopyData(ui::Window* /*sender*/, const ui::CopyData& data) {
     return false;
   }
   if (result != 1) {
-    ui::MessageBox(res::LoadString(kStrNotInEffect), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    // The reason the batch gave, naming the recording.
+    ui::MessageBox(res::LoadString(kStrNotInEffect) + remoteNotes_, ui::MB_OK | ui::MB_ICONEXCLAMATION);
     return false;
   }
   const sys::PathParts parts = sys::SplitPath(request.dataPath);
@@ -69,6 +70,7 @@ std::uint16_t CMainFrame::RunRemoteScreening(const std::string& dataPath, std::u
                                              std::string* folderText) {
   *folderMode = 0;
   folderText->clear();
+  remoteNotes_.clear();
   // A batch being set up or running (its progress window lets this request in) is neither
   // screened in place nor entered a second time.
   if (MultiScreeningDlg != nullptr || ScreeningRunning != 0) return 0;
@@ -86,6 +88,7 @@ std::uint16_t CMainFrame::RunRemoteScreening(const std::string& dataPath, std::u
   *folderMode = window->Settings.UseResultFolder;
   *folderText = window->Settings.ResultFolder;
   const int ran = window->RunScreening(1);
+  remoteNotes_ = window->LastNotes();
   // A run refused by a check leaves the window open; the request's window goes with it.
   if (MultiScreeningDlg == window && !window->IsEnded()) window->EndDialog(ui::IDCANCEL);
   return ran != 0 ? 1 : 0xFFFF;
