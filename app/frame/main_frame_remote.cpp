@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/document/qlm2_analyzer_doc.h"
+#include "app/document/recording_probe.h"
 #include "app/frame/frame_globals.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/remote_screening.h"
@@ -79,8 +80,8 @@ std::uint16_t CMainFrame::RunRemoteScreening(const std::string& dataPath, std::u
   ui::App* app = ui::App::Current();
   ui::Document* opened = app != nullptr ? app->OpenDocumentFile(dataPath) : nullptr;
   CQLM2_AnalyzerDoc* doc = dynamic_cast<CQLM2_AnalyzerDoc*>(opened);
-  if (doc == nullptr || DocumentLoaded == 0 || doc->RecordInfo.path != dataPath) return 0;
-  opened->SetPathName(dataPath, true);
+  if (doc == nullptr || DocumentLoaded == 0 || doc->RecordInfo.path != AbsoluteRecordingPath(dataPath)) return 0;
+  opened->SetPathName(doc->RecordInfo.path, true);
 
   OpenMultiScreeningDlg();
   LyrDlgMultiScreening* window = MultiScreeningDlg;

@@ -10,6 +10,7 @@
 #include "app/document/byte_image.h"
 #include "app/document/epoch_record.h"
 #include "app/document/qlm2_analyzer_doc.h"
+#include "app/document/recording_probe.h"
 #include "app/frame/frame_globals.h"
 #include "app/frame/lyr_dlg_output_progress.h"
 #include "app/frame/main_frame.h"
@@ -427,7 +428,9 @@ bool LyrMultiScreening::OpenRecording(int index, Recording* rec) {
   CMainFrame* frame = CQLM2_AnalyzerDoc::MainFrame();
   ui::Document* opened = frame != nullptr ? frame->OpenRecordingOfBatch(path, &told) : app->OpenDocumentFile(path);
   doc_ = dynamic_cast<CQLM2_AnalyzerDoc*>(opened);
-  if (doc_ == nullptr || DocumentLoaded == 0 || doc_->RecordInfo.path != path) {
+  // The open keeps paths absolute: a listed path relative to the current folder is the same
+  // recording.
+  if (doc_ == nullptr || DocumentLoaded == 0 || doc_->RecordInfo.path != AbsoluteRecordingPath(path)) {
     if (!told.empty()) {
       std::string text;
       for (const std::string& t : told) text += (text.empty() ? "" : " ") + t;
@@ -439,7 +442,7 @@ bool LyrMultiScreening::OpenRecording(int index, Recording* rec) {
   }
   for (const std::string& t : told) notes_.push_back(t);
   CQLM2_AnalyzerDoc& d = *doc_;
-  rec->path = path;
+  rec->path = d.RecordInfo.path;
   rec->channels = std::clamp(d.RecordInfo.channelCount, 0, 32);
   const int e = EpochSeconds;
   if (rec->channels == 0 || e <= 0) {
@@ -513,7 +516,7 @@ bool LyrMultiScreening::OpenRecording(int index, Recording* rec) {
     BlockSampleCount += r * mstrend::kBlockSeconds + 1;
   }
   ChannelGain.fill(-1.0f);
-  ResultBasePath = ResultFolderFor(path) + "/" + sys::FileTitleOf(path);
+  ResultBasePath = ResultFolderFor(rec->path) + "/" + sys::FileTitleOf(rec->path);
   return true;
 }
 

@@ -256,6 +256,19 @@ TEST_F(MultiScreeningTest, SkippedRecordingsAndOneAnimalOfTwoChannels) {
   ASSERT_FALSE(file.empty());
   EXPECT_EQ(bytes::Get<std::uint32_t>(file, raf::kHeaderSize + raf::kInfoChannelCount), 2u);
 
+  // A listed path relative to the current folder names the same recording.
+  fs::remove(data_ + "/two_01.raf");
+  const fs::path cwd = fs::current_path();
+  fs::current_path(data_);
+  LyrMultiScreeningSetting relative = Settings({"two.fyd"});
+  relative.Conditions.erase(relative.Conditions.begin());
+  LyrMultiScreening relativeEngine(relative);
+  const int relativeRun = relativeEngine.Run();
+  relativeEngine.EndProgress();
+  fs::current_path(cwd);
+  EXPECT_EQ(relativeRun, 1);
+  EXPECT_EQ(relativeEngine.ResultFiles(), std::vector<std::string>{data_ + "/two_01.raf"});
+
   // A scheduled start after the end (the recording runs 07:00 - 07:06) skips it.
   LyrMultiScreeningSetting late = Settings({two});
   late.Conditions.erase(late.Conditions.begin());

@@ -54,7 +54,7 @@ bool ShootLanguage(ShotContext& c, const std::string& folder, const std::string&
 }
 
 bool Shoot(ShotContext& c) {
-  const std::string folder = c.out + "/multiscreening_batch";
+  const std::string folder = std::filesystem::absolute(c.out + "/multiscreening_batch").lexically_normal().string();
   std::filesystem::create_directories(folder);
   if (!WriteDay(folder + "/cage-a.fyd", 3, 1.0) || !WriteDay(folder + "/cage-b.fyd", 2, 0.5)) return false;
   bool ok = ShootLanguage(c, folder, "");
