@@ -20,6 +20,7 @@
 #include "platform/draw/image.h"
 #include "platform/res/resource_store.h"
 #include "platform/system/file_system.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/messages.h"
 
 namespace {
@@ -318,6 +319,11 @@ int LyrWorkspaceStageGraphView::OutputText(int mode) {
   WorkspaceTextOut out;
   const int header = TimeHeader;
   TimeHeader = 0;
+  // A table of times alone is no stage graph: the user is told and nothing is written.
+  if (std::none_of(StageItemFlags.begin(), StageItemFlags.end(), [](std::uint16_t f) { return f != 0; })) {
+    ui::MessageBoxId(IDS_SG_NO_STAGE, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    return 2;
+  }
   if (!out.Open(mode, OutputPath)) return 0;
   out.Lines = 1;
   CQLM2_AnalyzerDoc* doc = UtilityMode == 0 ? Doc() : nullptr;

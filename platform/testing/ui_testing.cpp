@@ -10,6 +10,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -21,6 +22,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 
 #include "platform/draw/dc.h"
@@ -399,6 +401,26 @@ std::vector<FitProblem> FindUnfittedControls(ui::Window& window) {
     CheckControl(c, id.toInt(), out);
   }
   return out;
+}
+
+void AcceptMessageBoxes(bool on) {
+  static QTimer* timer = nullptr;
+  if (!on) {
+    delete timer;
+    timer = nullptr;
+    return;
+  }
+  if (timer != nullptr) return;
+  ui::EnsureToolkit();
+  timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible()) return;
+    QAbstractButton* button = box->defaultButton();
+    if (button == nullptr && !box->buttons().isEmpty()) button = box->buttons().front();
+    if (button != nullptr) button->click();
+  });
+  timer->start(50);
 }
 
 }  // namespace testhooks

@@ -100,6 +100,11 @@ void SetVirtualScreen(int widthPx, int heightPx, int widthMm, int heightMm);
 draw::Image RenderWindow(ui::Window& window);
 bool RenderWindowToPng(ui::Window& window, const std::string& path);
 
+// Under a real display (where message boxes are not scripted): while on, every message box
+// that shows is answered at once with its default button (its first button when it has no
+// default), so that a tool can run a command that ends with a message.
+void AcceptMessageBoxes(bool on);
+
 // --- Program folder ---------------------------------------------------------------------
 // A fresh folder under the system's temporary folder, removed with the object; while it
 // lives it is the program folder ("beside the program").
