@@ -1,6 +1,7 @@
 // Multi-screening of a batch of ten generated 8-hour recordings, each of two animals (EEG, EMG
 // and locomotion at the sample maker's rate), with the default settings: goal under 20 s for
-// the whole batch. After the run each animal's result file is compared with the true
+// the whole batch, run by the engine alone and as the user runs it (the first night open, the
+// Multi-screening window, the nine others added, "Start Screening"). After the run each animal's result file is compared with the true
 // hypnogram the maker wrote beside its recording (FILE_NN.stages) and the agreement of wake
 // against sleep and of every stage code is printed.
 #include <benchmark/benchmark.h>
@@ -12,9 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "app/frame/main_frame.h"
 #include "app/results/result_file_layout.h"
+#include "app/scoring/lyr_dlg_multi_screening.h"
 #include "app/scoring/lyr_multi_screening.h"
 #include "platform/system/file_io.h"
+#include "platform/testing/ui_testing.h"
+#include "platform/ui/command.h"
+#include "platform/ui/messages.h"
 #include "sample_night.h"
 
 namespace {
@@ -111,6 +117,48 @@ void BM_MultiScreenTenDaysOfTwoAnimals(benchmark::State& state) {
   PrintAgreement(batch);
 }
 BENCHMARK(BM_MultiScreenTenDaysOfTwoAnimals)->Unit(benchmark::kSecond)->Iterations(1);
+
+// Result files of the batch's folder.
+int ResultFileCount(const Batch& batch) {
+  int n = 0;
+  for (const auto& e : std::filesystem::directory_iterator(batch.folder)) n += e.path().extension() == ".raf";
+  return n;
+}
+
+void BM_MultiScreenTenDaysThroughTheWindow(benchmark::State& state) {
+  static Batch batch;
+  benchnight::OpenProgram program(batch.paths.front(), 10, 10);
+  if (!program.error.empty()) {
+    state.SkipWithError(program.error.c_str());
+    return;
+  }
+  program.Doc().Params.stageType.stageType = 3;
+  std::string closing;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (const auto& e : std::filesystem::directory_iterator(batch.folder))
+      if (e.path().extension() == ".raf") std::filesystem::remove(e.path());
+    testhooks::Reset();
+    state.ResumeTiming();
+    ui::ExecuteCommand(program.Frame(), 33166);  // "&Multi-screening...": lists the open night
+    LyrDlgMultiScreening* dlg = program.Frame().MultiScreeningDlg;
+    if (dlg == nullptr) {
+      state.SkipWithError("the Multi-screening window did not open");
+      return;
+    }
+    testhooks::AnswerFileDialog(ui::IDOK, std::vector<std::string>(batch.paths.begin() + 1, batch.paths.end()));
+    dlg->ClickButton(IDC_MS_ADD);
+    dlg->ClickButton(ui::IDOK);  // "Start Screening(&O)"
+    testhooks::ProcessMessages();
+    const auto& boxes = testhooks::ShownMessageBoxes();
+    closing = boxes.empty() ? std::string() : boxes.back().text;
+  }
+  const int files = ResultFileCount(batch);
+  state.counters["result_files"] = files;
+  std::printf("\nclosing message: %s\n", closing.c_str());
+  if (files != kRecordings * kAnimals) state.SkipWithError("not every recording of the batch was staged");
+}
+BENCHMARK(BM_MultiScreenTenDaysThroughTheWindow)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 

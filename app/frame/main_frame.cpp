@@ -374,9 +374,26 @@ void CMainFrame::ApplyAnimalSetting() {
 }
 
 bool CMainFrame::ForbidsClosingRecording() const {
+  return (MultiScreeningDlg != nullptr && !batchOpensRecording_) || WindowsHoldRecording();
+}
+
+bool CMainFrame::WindowsHoldRecording() const {
   return ScreeningDlg != nullptr || LogicDlg != nullptr || WaveFormRecognitionDlg != nullptr ||
-         SleepDisturbanceParentDlg != nullptr || MultiScreeningDlg != nullptr || IsReportDlgOpen() ||
-         (MakeAviDlg != nullptr && AviRunning != 0);
+         SleepDisturbanceParentDlg != nullptr || IsReportDlgOpen() || (MakeAviDlg != nullptr && AviRunning != 0);
+}
+
+ui::Document* CMainFrame::OpenRecordingOfBatch(const std::string& path, std::vector<std::string>* messages) {
+  ui::App* app = ui::App::Current();
+  if (app == nullptr) return nullptr;
+  // The batch's own window is hidden while it runs; it is the batch that replaces the
+  // recording, so the window does not stand in the way of this open.
+  const bool before = batchOpensRecording_;
+  batchOpensRecording_ = true;
+  ui::InformationCollector collected;
+  ui::Document* opened = app->OpenDocumentFile(path);
+  batchOpensRecording_ = before;
+  if (messages != nullptr) messages->insert(messages->end(), collected.Texts().begin(), collected.Texts().end());
+  return opened;
 }
 
 void CMainFrame::LoadDefaultGlobalSettings() {

@@ -156,8 +156,18 @@ class CMainFrame : public ui::Frame {
   void ApplyAnimalSetting();
   // Empties the frame's text of the open recording.
   void ClearWorkingText() { workingText_.clear(); }
-  // True while an open batch dialog or capture forbids closing the recording.
+  // True while an open batch dialog or capture forbids closing the recording. The
+  // multi-screening window does not count while its own batch replaces the recording
+  // (OpenRecordingOfBatch).
   bool ForbidsClosingRecording() const;
+  // True while a window other than the multi-screening window holds the open recording (the
+  // screening, Logic, wave-form recognition and sleep-disturbance windows, the report dialog,
+  // a capture): a batch that replaces the recording cannot run then.
+  bool WindowsHoldRecording() const;
+  // The multi-screening batch opens its next recording through the ordinary open road. Boxes
+  // that only inform are not shown meanwhile: their texts go to *messages, for the batch's
+  // closing message. The open document, or null when the recording did not open.
+  ui::Document* OpenRecordingOfBatch(const std::string& path, std::vector<std::string>* messages);
   // Whether the workspace's modeless report dialog is open.
   bool IsReportDlgOpen() const;
 
@@ -461,6 +471,8 @@ class CMainFrame : public ui::Frame {
   // Opens the recording and screens it in the Multi-screening window: 1 done, 0xFFFF the run
   // failed, 0 the recording could not be opened or the window not made.
   std::uint16_t RunRemoteScreening(const std::string& dataPath, std::uint32_t* folderMode, std::string* folderText);
+  // Why the last remote run failed (each line naming the recording), for its message.
+  const std::string& RemoteRunNotes() const { return remoteNotes_; }
   // Receives the requests of other programs on the socket path; false when another program
   // listens there.
   bool ListenForRemoteRequests(const std::string& socketPath);
@@ -512,6 +524,8 @@ class CMainFrame : public ui::Frame {
   LyrWorkspaceDlgVideoSync* VideoSyncDlg = nullptr;
 
  private:
+  // Set while the multi-screening batch opens its next recording.
+  bool batchOpensRecording_ = false;
   void MapPagingCommands();
   const std::vector<std::int32_t>& ParameterCodeList();
   void MapDisplayCommands();
@@ -543,4 +557,5 @@ class CMainFrame : public ui::Frame {
   std::int64_t pageValuesKey_ = -1;
   std::int64_t CurrentPageValuesKey();
   std::shared_ptr<ui::CopyDataListener> remoteRequests_;
+  std::string remoteNotes_;
 };

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/document/qlm2_analyzer_doc.h"
+#include "app/document/recording_probe.h"
 #include "app/frame/frame_globals.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/remote_screening.h"
@@ -45,7 +46,8 @@ bool CMainFrame::OnCopyData(ui::Window* /*sender*/, const ui::CopyData& data) {
     return false;
   }
   if (result != 1) {
-    ui::MessageBox(res::LoadString(kStrNotInEffect), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    // The reason the batch gave, naming the recording.
+    ui::MessageBox(res::LoadString(kStrNotInEffect) + remoteNotes_, ui::MB_OK | ui::MB_ICONEXCLAMATION);
     return false;
   }
   const sys::PathParts parts = sys::SplitPath(request.dataPath);
@@ -69,6 +71,7 @@ std::uint16_t CMainFrame::RunRemoteScreening(const std::string& dataPath, std::u
                                              std::string* folderText) {
   *folderMode = 0;
   folderText->clear();
+  remoteNotes_.clear();
   // A batch being set up or running (its progress window lets this request in) is neither
   // screened in place nor entered a second time.
   if (MultiScreeningDlg != nullptr || ScreeningRunning != 0) return 0;
@@ -77,8 +80,8 @@ std::uint16_t CMainFrame::RunRemoteScreening(const std::string& dataPath, std::u
   ui::App* app = ui::App::Current();
   ui::Document* opened = app != nullptr ? app->OpenDocumentFile(dataPath) : nullptr;
   CQLM2_AnalyzerDoc* doc = dynamic_cast<CQLM2_AnalyzerDoc*>(opened);
-  if (doc == nullptr || DocumentLoaded == 0 || doc->RecordInfo.path != dataPath) return 0;
-  opened->SetPathName(dataPath, true);
+  if (doc == nullptr || DocumentLoaded == 0 || doc->RecordInfo.path != AbsoluteRecordingPath(dataPath)) return 0;
+  opened->SetPathName(doc->RecordInfo.path, true);
 
   OpenMultiScreeningDlg();
   LyrDlgMultiScreening* window = MultiScreeningDlg;
@@ -86,6 +89,7 @@ std::uint16_t CMainFrame::RunRemoteScreening(const std::string& dataPath, std::u
   *folderMode = window->Settings.UseResultFolder;
   *folderText = window->Settings.ResultFolder;
   const int ran = window->RunScreening(1);
+  remoteNotes_ = window->LastNotes();
   // A run refused by a check leaves the window open; the request's window goes with it.
   if (MultiScreeningDlg == window && !window->IsEnded()) window->EndDialog(ui::IDCANCEL);
   return ran != 0 ? 1 : 0xFFFF;

@@ -33,6 +33,7 @@ constexpr std::uint32_t kIdsSelectRawData = 62354;
 constexpr std::uint32_t kIdsLogicChannel = 62355;
 constexpr std::uint32_t kIdsComplete = 62304;
 constexpr std::uint32_t kIdsPartFailed = 62357;
+constexpr std::uint32_t kIdsCloseHoldingWindows = 62389;
 constexpr std::uint32_t kIdsSameRawFile = 62410;
 constexpr std::uint32_t kIdsTooManyFiles = 62411;
 constexpr std::uint32_t kIdsSelectFolder = 62412;
@@ -765,6 +766,18 @@ void LyrDlgMultiScreening::LogicClosed() {
 
 int LyrDlgMultiScreening::RunScreening(int silent) {
   if (CheckEmgAttribute(silent) == 0 || CheckRawDataFiles(silent) == 0 || CheckLogicChannels(silent) == 0) return 0;
+  // The batch replaces the open recording with the listed ones: a window that holds the
+  // recording would refuse every one of them, so the run does not start.
+  if (frame_ != nullptr && frame_->WindowsHoldRecording()) {
+    CQLM2_AnalyzerDoc* doc = frame_->GetDocument();
+    const std::string open = doc != nullptr && DocumentLoaded != 0 ? doc->RecordInfo.path : std::string();
+    const bool replaces = std::any_of(Settings.FileList.begin(), Settings.FileList.end(),
+                                      [&](const std::string& f) { return f != open; });
+    if (replaces) {
+      if (silent == 0) ui::MessageBox(res::LoadString(kIdsCloseHoldingWindows), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+      return 0;
+    }
+  }
   // Scoring not yet saved is saved or given up on purpose before the batch replaces it.
   if (silent == 0 && frame_ != nullptr && !frame_->KeepOrGiveUpUnsavedScoring()) return 0;
   Settings.SaveResume();
@@ -790,9 +803,11 @@ void LyrDlgMultiScreening::ReportResult(int result, int silent) {
   if (silent != 0) return;
   std::string text = res::LoadString(kIdsComplete);
   if (result != 0) {
-    ui::MessageBox(text, ui::MB_OK | ui::MB_ICONINFORMATION);
+    // What the recordings' opening told on the way, when anything.
+    ui::MessageBox(text + lastNotes_, ui::MB_OK | ui::MB_ICONINFORMATION);
     return;
   }
+  // Each recording that was not screened is named with the reason.
   text += "\n" + res::LoadString(kIdsPartFailed) + lastNotes_;
   ui::MessageBox(text, ui::MB_OK | ui::MB_ICONEXCLAMATION);
 }

@@ -68,6 +68,9 @@ class LyrDlgMultiScreening : public ui::Dialog {
   int CheckRawDataFiles(int silent);
   int CheckLogicChannels(int silent);
   void ReportResult(int result, int silent);
+  // What the last run told about its recordings, each line after a line break (empty when
+  // nothing): the recordings not screened, with the reasons.
+  const std::string& LastNotes() const { return lastNotes_; }
   // The Logic window hands its values back (conditions, last-stage and occupancy fields).
   void TakeLogic(const LyrMultiScreeningSetting& logic);
   // The Logic window is gone: this window shows again.

@@ -442,8 +442,21 @@ bool LyrDlgScreeningLogic::ApplyRow() {
 // ---- count, delete, move ---------------------------------------------------------------
 
 void LyrDlgScreeningLogic::SetCount(int count) {
-  while (static_cast<int>(Values.Conditions.size()) < count) Values.AddCondition();
-  if (static_cast<int>(Values.Conditions.size()) > count) Values.Conditions.resize(static_cast<std::size_t>(count));
+  // The count takes effect at every keystroke, so a number on its way ("2" of "20") passes
+  // through smaller counts: the conditions beyond it are kept aside and come back unchanged
+  // when the count grows again. Only OK gives them up.
+  while (static_cast<int>(Values.Conditions.size()) > count) {
+    hidden_.insert(hidden_.begin(), Values.Conditions.back());
+    Values.Conditions.pop_back();
+  }
+  while (static_cast<int>(Values.Conditions.size()) < count) {
+    if (hidden_.empty()) {
+      Values.AddCondition();
+    } else {
+      Values.Conditions.push_back(hidden_.front());
+      hidden_.erase(hidden_.begin());
+    }
+  }
   int row = SelectedRow();
   FillList();
   if (row < 0 || row >= count) row = count - 1;

@@ -86,6 +86,8 @@ class LyrDlgScreeningLogic : public ui::Dialog {
   std::string StageName(int code) const;
 
   LyrDlgMultiScreening* owner_;
+  // Conditions beyond the count, in order: a count that grows again takes them back.
+  std::vector<MultiScreeningCondition> hidden_;
   std::vector<std::pair<int, std::string>> stages_;
   CIconButtonEx deleteButton_, upButton_, downButton_;
   TzrCStaticEx hint_;

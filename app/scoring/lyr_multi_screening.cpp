@@ -4,11 +4,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 
 #include "app/document/byte_image.h"
 #include "app/document/epoch_record.h"
 #include "app/document/qlm2_analyzer_doc.h"
+#include "app/document/recording_probe.h"
 #include "app/frame/frame_globals.h"
 #include "app/frame/lyr_dlg_output_progress.h"
 #include "app/frame/main_frame.h"
@@ -48,6 +50,13 @@ constexpr std::uint32_t kIdsGain = 62376;
 constexpr std::uint32_t kIdsFreeStageMemory = 62377;
 constexpr std::uint32_t kIdsRangeTooShort = 62378;
 constexpr std::uint32_t kIdsNoSpectrum = 62381;
+constexpr std::uint32_t kIdsNotOpened = 62382;
+constexpr std::uint32_t kIdsNoAnimal = 62383;
+constexpr std::uint32_t kIdsStartAfterEnd = 62384;
+constexpr std::uint32_t kIdsNoMemory = 62385;
+constexpr std::uint32_t kIdsReadFailed = 62386;
+constexpr std::uint32_t kIdsWriteFailed = 62387;
+constexpr std::uint32_t kIdsCancelled = 62388;
 
 std::function<void(LyrMultiScreening&, int)>& StepHook() {
   static std::function<void(LyrMultiScreening&, int)> hook;
@@ -80,6 +89,19 @@ std::string FilesText(int file, int files, const std::string& name) {
   const std::size_t s = pattern.find("%s");
   if (s != std::string::npos) pattern.replace(s, 2, name);
   return pattern;
+}
+
+// A string-table text with its "%s" filled in order.
+std::string Note(std::uint32_t id, std::initializer_list<std::string> values) {
+  std::string text = res::LoadString(id);
+  std::size_t from = 0;
+  for (const std::string& v : values) {
+    const std::size_t at = text.find("%s", from);
+    if (at == std::string::npos) break;
+    text.replace(at, 2, v);
+    from = at + v.size();
+  }
+  return text;
 }
 
 int SecondOfDay(std::uint16_t h, std::uint16_t m, std::uint16_t s) { return h * 3600 + m * 60 + s; }
@@ -349,7 +371,10 @@ int LyrMultiScreening::Run() {
   const int files = static_cast<int>(settings_.FileList.size());
   for (int f = 0; f < files; ++f) {
     Recording rec;
+    failure_.clear();
     if (!OpenRecording(f, &rec)) {
+      // Skipped, with the reason in the closing message; the list goes on.
+      if (!failure_.empty()) notes_.push_back(failure_);
       allProcessed = false;
       continue;
     }
@@ -371,9 +396,22 @@ int LyrMultiScreening::Run() {
       progress_->SetPos(0);
       progress_->SetText2(FilesText(f + 1, files, sys::FileTitleOf(rec.path)));
     }
-    if (!ProcessRecording(f, rec)) return 0;
+    if (ProcessRecording(f, rec)) continue;
+    allProcessed = false;
+    if (cancelled_) {
+      // Cancel ends the run: what this recording left unfinished is gone, finished files stay.
+      notes_.push_back(Note(kIdsCancelled, {sys::FileNameOf(rec.path)}));
+      return 0;
+    }
+    // A recording that fails on the way is named with the reason; the others still run.
+    notes_.push_back(!failure_.empty() ? failure_ : Note(kIdsReadFailed, {sys::FileNameOf(rec.path)}));
   }
   return allProcessed ? 1 : 0;
+}
+
+void LyrMultiScreening::Fail(std::uint32_t id, const std::string& path, const std::string& detail) {
+  if (!failure_.empty()) return;  // the first cause is the one told
+  failure_ = detail.empty() ? Note(id, {sys::FileNameOf(path)}) : Note(id, {sys::FileNameOf(path), detail});
 }
 
 bool LyrMultiScreening::OpenRecording(int index, Recording* rec) {
@@ -384,16 +422,39 @@ bool LyrMultiScreening::OpenRecording(int index, Recording* rec) {
   if (app == nullptr) return false;
   // The batch stands in for the user: no question about results of the previous recording.
   ResultModifiedState = 0;
-  doc_ = dynamic_cast<CQLM2_AnalyzerDoc*>(app->OpenDocumentFile(path));
-  if (doc_ == nullptr || DocumentLoaded == 0 || doc_->RecordInfo.path != path) return false;
+  // The recording is opened through the frame, so that the batch's own hidden window does
+  // not refuse it; what the open would tell in a box is told in the closing message instead.
+  std::vector<std::string> told;
+  CMainFrame* frame = CQLM2_AnalyzerDoc::MainFrame();
+  ui::Document* opened = frame != nullptr ? frame->OpenRecordingOfBatch(path, &told) : app->OpenDocumentFile(path);
+  doc_ = dynamic_cast<CQLM2_AnalyzerDoc*>(opened);
+  // The open keeps paths absolute: a listed path relative to the current folder is the same
+  // recording.
+  if (doc_ == nullptr || DocumentLoaded == 0 || doc_->RecordInfo.path != AbsoluteRecordingPath(path)) {
+    if (!told.empty()) {
+      std::string text;
+      for (const std::string& t : told) text += (text.empty() ? "" : " ") + t;
+      failure_ = text;
+    } else {
+      Fail(kIdsNotOpened, path);
+    }
+    return false;
+  }
+  for (const std::string& t : told) notes_.push_back(t);
   CQLM2_AnalyzerDoc& d = *doc_;
-  rec->path = path;
+  rec->path = d.RecordInfo.path;
   rec->channels = std::clamp(d.RecordInfo.channelCount, 0, 32);
   const int e = EpochSeconds;
-  if (rec->channels == 0 || e <= 0) return false;
+  if (rec->channels == 0 || e <= 0) {
+    Fail(kIdsNoAnimal, path);
+    return false;
+  }
 
   ChannelsPerAnimal = ChannelsPerAnimalFor(settings_, rec->channels);
-  if (ChannelsPerAnimal < 1) return false;
+  if (ChannelsPerAnimal < 1) {
+    Fail(kIdsNoAnimal, path);
+    return false;
+  }
   AnimalCount = rec->channels / ChannelsPerAnimal;
 
   for (int c = 0; c < rec->channels; ++c) {
@@ -414,7 +475,10 @@ bool LyrMultiScreening::OpenRecording(int index, Recording* rec) {
   const int length = d.GetRecordSec();
   rec->hasStartTime = d.RecordInfo.startTimeValid != 0;
   int s0 = 0, s1 = 0;
-  if (!AnalysisRange(settings_, rec->hasStartTime, d.RecordInfo.startDateTime, length, &s0, &s1)) return false;
+  if (!AnalysisRange(settings_, rec->hasStartTime, d.RecordInfo.startDateTime, length, &s0, &s1)) {
+    Fail(kIdsStartAfterEnd, path);
+    return false;
+  }
   if (rec->hasStartTime) {
     for (MsDateTime* t : {&settings_.RangeStartTime, &settings_.LightPhaseStart}) {
       (*t)[0] = d.RecordInfo.startDateTime[0];
@@ -425,9 +489,7 @@ bool LyrMultiScreening::OpenRecording(int index, Recording* rec) {
   const int epochs = (s1 - s0) / e;
   if (epochs < 1) {
     // A range shorter than an epoch would give result files of no epochs.
-    std::string note = res::LoadString(kIdsRangeTooShort);
-    if (const auto at = note.find("%s"); at != std::string::npos) note.replace(at, 2, sys::FileNameOf(path));
-    notes_.push_back(note);
+    Fail(kIdsRangeTooShort, path);
     return false;
   }
   rec->s0 = s0;
@@ -437,7 +499,10 @@ bool LyrMultiScreening::OpenRecording(int index, Recording* rec) {
       86400;
   d.RecordSeconds = epochs * e;
   for (int c = 0; c < 32; ++c) d.ChInfo[static_cast<std::size_t>(c)].startOffset = d.ChInfo[static_cast<std::size_t>(c)].rate * s0;
-  if (d.Init4ChangeEpochTime(epochs, e, rec->channels, 0) == 0) return false;
+  if (d.Init4ChangeEpochTime(epochs, e, rec->channels, 0) == 0) {
+    Fail(kIdsNoMemory, path);
+    return false;
+  }
   ResultModifiedState = 0;
 
   EpochCount = epochs;
@@ -451,7 +516,7 @@ bool LyrMultiScreening::OpenRecording(int index, Recording* rec) {
     BlockSampleCount += r * mstrend::kBlockSeconds + 1;
   }
   ChannelGain.fill(-1.0f);
-  ResultBasePath = ResultFolderFor(path) + "/" + sys::FileTitleOf(path);
+  ResultBasePath = ResultFolderFor(rec->path) + "/" + sys::FileTitleOf(rec->path);
   return true;
 }
 
@@ -460,7 +525,10 @@ bool LyrMultiScreening::ReadFilteredBlock(Recording& rec, int block, std::vector
   CQLM2_AnalyzerDoc& d = *doc_;
   if (!Step(Text(kIdsGetData, block + 1, BlockCount))) return false;
   std::fill(buffer.begin(), buffer.end(), 0.0f);
-  if (d.GetRawData(block, mstrend::kBlockSeconds, buffer.data()) == 0) return false;
+  if (d.GetRawData(block, mstrend::kBlockSeconds, buffer.data()) == 0) {
+    Fail(kIdsReadFailed, rec.path);
+    return false;
+  }
   const int processed = AnimalCount * ChannelsPerAnimal;
   std::size_t offset = 0;
   for (int c = 0; c < rec.channels; ++c) {
@@ -477,8 +545,10 @@ bool LyrMultiScreening::ReadFilteredBlock(Recording& rec, int block, std::vector
     if (ch.filterMode != 4 && m > 0) {
       if (CQLM2_AnalyzerDoc::CalcNotchFilter(part, m, ch.filterKind, ch.notch, ch.lineFrequencyHz, ch.filterMode,
                                              ch.cut1Hz, ch.cut2Hz, ch.rate) == 0 ||
-          CQLM2_AnalyzerDoc::CalcFilter(part, m, ch.filterKind, ch.filterMode, ch.cut1Hz, ch.cut2Hz, ch.rate) == 0)
+          CQLM2_AnalyzerDoc::CalcFilter(part, m, ch.filterKind, ch.filterMode, ch.cut1Hz, ch.cut2Hz, ch.rate) == 0) {
+        Fail(kIdsNoMemory, rec.path);
         return false;
+      }
     }
   }
   if (!Step(Text(kIdsBaseOffset, block + 1, BlockCount))) return false;
@@ -528,6 +598,7 @@ bool LyrMultiScreening::TrendPhase(Recording& rec, Tables& t) {
     if (settings_.FindPosition(kMsEmg, 0) >= 0)
       for (auto& v : t.emg) v.assign(static_cast<std::size_t>(n), 0.0f);
   } catch (const std::bad_alloc&) {
+    Fail(kIdsNoMemory, rec.path);
     return false;
   }
 
@@ -610,11 +681,9 @@ bool LyrMultiScreening::TrendPhase(Recording& rec, Tables& t) {
       if (t.eeg[static_cast<std::size_t>(c)].empty()) continue;
       auto& calc = bands[static_cast<std::size_t>(c)];
       if (!calc) calc = std::make_unique<mstrend::BandPowerCalculator>(settings_, rec.rates[static_cast<std::size_t>(c)]);
-      // No spectrum work area: the run stops, as for its other tables, and says why.
+      // No spectrum work area: this recording stops, as for its other tables, and says why.
       if (!calc->Ready()) {
-        std::string note = res::LoadString(kIdsNoSpectrum);
-        if (const auto at = note.find("%s"); at != std::string::npos) note.replace(at, 2, sys::FileNameOf(rec.path));
-        notes_.push_back(note);
+        Fail(kIdsNoSpectrum, rec.path);
         return false;
       }
       forEachEpoch(block, [&](int j, int epoch) {
@@ -627,25 +696,35 @@ bool LyrMultiScreening::TrendPhase(Recording& rec, Tables& t) {
 }
 
 bool LyrMultiScreening::ProcessRecording(int /*index*/, Recording& rec) {
+  // Every animal's file is built beside its final name; whatever way this recording ends
+  // before an animal is staged, that animal's unfinished file goes.
+  std::vector<std::string> parts;
+  std::size_t staged = 0;
+  struct RemoveUnfinished {
+    std::vector<std::string>& parts;
+    std::size_t& staged;
+    ~RemoveUnfinished() {
+      for (std::size_t k = staged; k < parts.size(); ++k) sys::DeleteFile(parts[k]);
+    }
+  } removeUnfinished{parts, staged};
+
   Tables t;
   if (!TrendPhase(rec, t)) return false;
-  std::vector<std::string> parts;
   for (int a = 0; a < AnimalCount; ++a) {
     if (!Step(Text(kIdsWriteFile, a + 1, AnimalCount))) return false;
     const std::string part = sys::FolderOf(ResultBasePath) + "/" + ResultName(rec.path, a + 1) + ".part";
-    if (!WriteTrendFile(rec, t, a, part)) return false;
     parts.push_back(part);
+    if (!WriteTrendFile(rec, t, a, part)) {
+      Fail(kIdsWriteFailed, rec.path, part.substr(0, part.size() - 5));
+      return false;
+    }
   }
   if (!Step(res::LoadString(kIdsFreeTrendMemory))) return false;
   t = Tables{};
   if (!Step(res::LoadString(kIdsAllocStage))) return false;
   for (int a = 0; a < AnimalCount; ++a) {
-    const bool ok = StageAnimal(rec, a, parts[static_cast<std::size_t>(a)]);
-    if (!ok) {
-      // The unfinished files go; finished animals' files stay.
-      for (std::size_t k = static_cast<std::size_t>(a); k < parts.size(); ++k) sys::DeleteFile(parts[k]);
-      return false;
-    }
+    if (!StageAnimal(rec, a, parts[static_cast<std::size_t>(a)])) return false;
+    ++staged;
   }
   return Step(res::LoadString(kIdsFreeStageMemory));
 }
@@ -735,7 +814,10 @@ bool LyrMultiScreening::StageAnimal(Recording& rec, int a, const std::string& pa
   for (int c = first; c < first + ChannelsPerAnimal; ++c)
     if (settings_.GetPositionAttribute(c, nullptr) == kMsEeg) eegChannels.push_back(c);
   const Layout layout{channels, static_cast<int>(eegChannels.size()), n};
-  if (!file || file->size() != layout.End()) return false;
+  if (!file || file->size() != layout.End()) {
+    Fail(kIdsWriteFailed, rec.path, part.substr(0, part.size() - 5));
+    return false;
+  }
   std::string& bytesOut = *file;
   const bytes::CSpan in(reinterpret_cast<const std::uint8_t*>(bytesOut.data()), bytesOut.size());
   InfoBlock.assign(in.begin() + Layout::kInfo, in.begin() + Layout::kInfo + raf::kInfoBlockSize);
@@ -799,7 +881,10 @@ bool LyrMultiScreening::StageAnimal(Recording& rec, int a, const std::string& pa
       default: return Step(Text(kIdsFinalScoring, a + 1, AnimalCount));
     }
   });
-  if (!staged) return false;
+  if (!staged) {
+    if (!cancelled_) Fail(kIdsNoMemory, rec.path);
+    return false;
+  }
 
   // Gains.
   if (!Step(Text(kIdsGain, a + 1, AnimalCount))) return false;
@@ -856,7 +941,10 @@ bool LyrMultiScreening::StageAnimal(Recording& rec, int a, const std::string& pa
   }
   for (int e = 0; e < n; ++e) bytesOut[Layout::kRecords + static_cast<std::size_t>(e) * kEpochRecBytes] = static_cast<char>(stages[static_cast<std::size_t>(e)]);
   const std::string target = sys::FolderOf(ResultBasePath) + "/" + ResultName(rec.path, a + 1);
-  if (!sys::WriteFileAtomic(target, bytesOut)) return false;
+  if (!sys::WriteFileAtomic(target, bytesOut)) {
+    Fail(kIdsWriteFailed, rec.path, target);
+    return false;
+  }
   sys::DeleteFile(part);
   results_.push_back(target);
   return true;

@@ -50,13 +50,15 @@ class LyrMultiScreening {
   LyrMultiScreening(const LyrMultiScreening&) = delete;
   LyrMultiScreening& operator=(const LyrMultiScreening&) = delete;
 
-  // Processes the file list. 1 when every recording was processed; 0 at once on Cancel, a
-  // failed allocation or a result file that cannot be written or read back; 0 at the end when
-  // some recordings could not be opened or set up (they are skipped).
+  // Processes the file list. 1 when every recording was processed; 0 at once on Cancel; 0 at
+  // the end when some recordings could not be opened, set up, read, computed or written (each
+  // is skipped with its reason in Notes(), its unfinished result files removed, and the list
+  // goes on).
   int Run();
   void EndProgress();
 
-  // Why recordings were skipped, one line each, for the closing message.
+  // Why recordings were skipped (each named), and what their opening told, one line each, for
+  // the closing message.
   const std::vector<std::string>& Notes() const { return notes_; }
   // The information block of a result file before any recording is known (the defaults).
   static std::vector<std::uint8_t> DefaultInfoBlock();
@@ -92,6 +94,9 @@ class LyrMultiScreening {
   bool StageAnimal(Recording& rec, int animal, const std::string& path);
   std::string ResultFolderFor(const std::string& rawPath);
   void FillInfoDefaults();
+  // Keeps the first reason why the current recording fails: a string-table text naming its
+  // file (and `detail` as a second value).
+  void Fail(std::uint32_t id, const std::string& path, const std::string& detail = {});
 
   LyrMultiScreeningSetting& settings_;
   CQLM2_AnalyzerDoc* doc_ = nullptr;
@@ -112,5 +117,6 @@ class LyrMultiScreening {
   std::uint32_t progressHigh_ = 0;
   bool cancelled_ = false;
   std::vector<std::string> notes_;
+  std::string failure_;
   std::vector<std::string> results_;
 };

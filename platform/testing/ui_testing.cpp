@@ -48,6 +48,7 @@ namespace testhooks {
 using ui::Script;
 
 void AnswerMessageBox(int answer) { Script().boxAnswers.push_back(answer); }
+void RenderNextMessageBoxToPng(std::string path) { Script().boxPictures.push_back(std::move(path)); }
 const std::vector<ShownBox>& ShownMessageBoxes() { return Script().shownBoxes; }
 const std::vector<std::uint32_t>& Beeps() { return Script().beeps; }
 
@@ -123,6 +124,7 @@ int UnansweredCount() { return Script().unanswered; }
 void Reset() {
   ui::ScriptState& s = Script();
   s.boxAnswers.clear();
+  s.boxPictures.clear();
   s.shownBoxes.clear();
   s.beeps.clear();
   s.dialogs.clear();

@@ -37,6 +37,10 @@ struct ShownBox {
 };
 // Every box shown since the last Reset, in order.
 const std::vector<ShownBox>& ShownMessageBoxes();
+// The next box shown is drawn, as the user would see it, into the PNG file `path`; it is then
+// answered from the queue above (or with the safe answer) instead of waiting for a press, on
+// every platform. For pictures of a program's messages.
+void RenderNextMessageBoxToPng(std::string path);
 // Beeps (MessageBeep types) since the last Reset, in order.
 const std::vector<std::uint32_t>& Beeps();
 

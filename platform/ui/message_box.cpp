@@ -1,7 +1,9 @@
 // Message boxes: recorded for the tests, answered by script under the offscreen platform.
 #include "platform/ui/message_box.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPushButton>
 
 #include "platform/res/resource_store.h"
@@ -12,6 +14,11 @@
 
 namespace ui {
 namespace {
+
+InformationCollector*& CurrentCollector() {
+  static InformationCollector* current = nullptr;
+  return current;
+}
 
 std::string& Caption() {
   static std::string caption = "QLM2_Analyzer";
@@ -45,6 +52,10 @@ int SafeAnswer(const std::vector<ButtonSpec>& buttons) {
 
 }  // namespace
 
+InformationCollector::InformationCollector() : previous_(CurrentCollector()) { CurrentCollector() = this; }
+InformationCollector::~InformationCollector() { CurrentCollector() = previous_; }
+InformationCollector* InformationCollector::Current() { return CurrentCollector(); }
+
 void SetMessageBoxCaption(std::string caption) { Caption() = std::move(caption); }
 const std::string& MessageBoxCaption() { return Caption(); }
 
@@ -55,24 +66,11 @@ int MessageBox(std::string_view text, std::uint32_t type, std::string_view capti
 
 int MessageBoxId(std::uint32_t stringId, std::uint32_t type) { return MessageBox(res::LoadString(stringId), type); }
 
-int MessageBox(Window* owner, std::string_view text, std::string_view caption, std::uint32_t type) {
-  std::string cap = caption.empty() ? Caption() : std::string(caption);
-  std::vector<ButtonSpec> buttons = ButtonsOf(type);
-  ScriptState& s = Script();
-  testhooks::ShownBox shown{std::string(text), cap, type, 0, false};
-  if (ScriptedUi()) {
-    if (!s.boxAnswers.empty()) {
-      shown.answer = s.boxAnswers.front();
-      shown.scripted = true;
-      s.boxAnswers.pop_front();
-    } else {
-      shown.answer = SafeAnswer(buttons);
-      ++s.unanswered;
-    }
-    s.shownBoxes.push_back(shown);
-    return shown.answer;
-  }
-  QMessageBox box(WidgetOf(owner));
+namespace {
+
+// The box as the user sees it.
+void BuildBox(QMessageBox& box, const std::string& cap, std::string_view text, std::uint32_t type,
+              const std::vector<ButtonSpec>& buttons) {
   box.setWindowTitle(Q(cap));
   box.setText(Q(text));
   switch (type & MB_ICONMASK) {
@@ -89,6 +87,50 @@ int MessageBox(Window* owner, std::string_view text, std::string_view caption, s
   if (def < buttons.size()) box.setDefaultButton(buttons[def].button);
   for (const auto& b : buttons)
     if (b.id == IDCANCEL || (buttons.size() == 1)) box.setEscapeButton(b.button);
+}
+
+// A picture of the box asked for by a test or a screenshot tool.
+void SavePicture(Window* owner, const std::string& cap, std::string_view text, std::uint32_t type,
+                 const std::vector<ButtonSpec>& buttons, const std::string& path) {
+  QMessageBox box(WidgetOf(owner));
+  BuildBox(box, cap, text, type, buttons);
+  box.show();
+  QCoreApplication::processEvents();
+  box.grab().toImage().save(Q(path), "PNG");
+  box.hide();
+}
+
+}  // namespace
+
+int MessageBox(Window* owner, std::string_view text, std::string_view caption, std::uint32_t type) {
+  std::string cap = caption.empty() ? Caption() : std::string(caption);
+  std::vector<ButtonSpec> buttons = ButtonsOf(type);
+  if (InformationCollector* collector = InformationCollector::Current();
+      collector != nullptr && (type & MB_TYPEMASK) == MB_OK) {
+    collector->Add(std::string(text));
+    return IDOK;
+  }
+  ScriptState& s = Script();
+  testhooks::ShownBox shown{std::string(text), cap, type, 0, false};
+  const bool pictured = !s.boxPictures.empty();
+  if (pictured) {
+    SavePicture(owner, cap, text, type, buttons, s.boxPictures.front());
+    s.boxPictures.pop_front();
+  }
+  if (ScriptedUi() || pictured) {
+    if (!s.boxAnswers.empty()) {
+      shown.answer = s.boxAnswers.front();
+      shown.scripted = true;
+      s.boxAnswers.pop_front();
+    } else {
+      shown.answer = SafeAnswer(buttons);
+      ++s.unanswered;
+    }
+    s.shownBoxes.push_back(shown);
+    return shown.answer;
+  }
+  QMessageBox box(WidgetOf(owner));
+  BuildBox(box, cap, text, type, buttons);
   int pressed = box.exec();
   shown.answer = SafeAnswer(buttons);
   for (const auto& b : buttons)

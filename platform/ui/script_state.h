@@ -29,6 +29,8 @@ struct CommonAnswer {
 
 struct ScriptState {
   std::deque<int> boxAnswers;
+  // PNG files the next boxes are drawn into (they are then answered as by the script).
+  std::deque<std::string> boxPictures;
   std::vector<testhooks::ShownBox> shownBoxes;
   std::vector<std::uint32_t> beeps;
   std::deque<ScriptedDialog> dialogs;

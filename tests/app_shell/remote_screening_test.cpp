@@ -10,6 +10,7 @@
 
 #include "app/frame/program_settings.h"
 #include "app/frame/remote_screening.h"
+#include "app/scoring/multi_screening_setting.h"
 #include "app/scoring/lyr_dlg_multi_screening.h"
 #include "app_shell/app_fixture.h"
 #include "platform/system/copy_data_channel.h"
@@ -215,6 +216,24 @@ TEST_F(RemoteRequest, WrongCodeAndUnopenableRecordingAreToldAndChangeNothing) {
     EXPECT_TRUE(opened_.empty());
     EXPECT_FALSE(fs::exists(folder_->Path() + "/out"));
   }
+}
+
+TEST_F(RemoteRequest, FailedBatchTellsWhyAndCopiesNothing) {
+  // Stored settings that start the analysis after the end of the recording (07:00 - 07:06).
+  LyrMultiScreeningSetting stored;
+  stored.RangeStartMode = 1;
+  stored.RangeStartTime[4] = 12;
+  ASSERT_EQ(stored.SaveResume(), 1);
+  sys::CopyDataMessage m;
+  m.code = kRemoteScreeningCode;
+  m.bytes = Bytes(BuildRemoteScreeningRequest(night_, 1, folder_->Path() + "/out/p7"));
+  WhileProgramRuns([&] { EXPECT_TRUE(sys::SendCopyData(socket_, m, nullptr, nullptr)); });
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{
+                            "The screening information was not in effect.\n\nIt fails in the analysis of a part of "
+                            "data. Please confirm it.\nThe analysis of night.fyd would start at or after the end of "
+                            "the recording; it was not screened."});
+  EXPECT_TRUE(opened_.empty());
+  EXPECT_FALSE(fs::exists(folder_->Path() + "/out"));
 }
 
 TEST_F(RemoteRequest, NoCopyFlagOpensTheRecordingFolderOnly) {

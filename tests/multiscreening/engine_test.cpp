@@ -3,6 +3,7 @@
 // window's checks and closing messages, and the remote request.
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "app/document/byte_image.h"
 #include "app/document/seizure_finding.h"
@@ -107,7 +108,7 @@ std::vector<std::uint8_t> ReadBytes(const std::string& path) {
 }  // namespace
 
 TEST(MultiScreeningTexts, EveryMessageAndStepInBothLanguages) {
-  for (std::uint32_t id = 62350; id <= 62381; ++id) {
+  for (std::uint32_t id = 62350; id <= 62389; ++id) {
     if (id == 62356) continue;  // "Complete multi-screening!" is the remote request's 62304
     const std::string en = res::LoadString(id, res::Language::English);
     const std::string ja = res::LoadString(id, res::Language::Japanese);
@@ -248,10 +249,25 @@ TEST_F(MultiScreeningTest, SkippedRecordingsAndOneAnimalOfTwoChannels) {
   LyrMultiScreening engine(s);
   EXPECT_EQ(engine.Run(), 0);  // the missing recording
   engine.EndProgress();
+  EXPECT_TRUE(BoxTexts().empty()) << "the batch stops for no box";
+  EXPECT_EQ(engine.Notes(), std::vector<std::string>{data_ + "/missing.fyd\nThe file does not exist."});
   EXPECT_EQ(engine.ResultFiles(), std::vector<std::string>{data_ + "/two_01.raf"});
   const std::vector<std::uint8_t> file = ReadBytes(data_ + "/two_01.raf");
   ASSERT_FALSE(file.empty());
   EXPECT_EQ(bytes::Get<std::uint32_t>(file, raf::kHeaderSize + raf::kInfoChannelCount), 2u);
+
+  // A listed path relative to the current folder names the same recording.
+  fs::remove(data_ + "/two_01.raf");
+  const fs::path cwd = fs::current_path();
+  fs::current_path(data_);
+  LyrMultiScreeningSetting relative = Settings({"two.fyd"});
+  relative.Conditions.erase(relative.Conditions.begin());
+  LyrMultiScreening relativeEngine(relative);
+  const int relativeRun = relativeEngine.Run();
+  relativeEngine.EndProgress();
+  fs::current_path(cwd);
+  EXPECT_EQ(relativeRun, 1);
+  EXPECT_EQ(relativeEngine.ResultFiles(), std::vector<std::string>{data_ + "/two_01.raf"});
 
   // A scheduled start after the end (the recording runs 07:00 - 07:06) skips it.
   LyrMultiScreeningSetting late = Settings({two});
@@ -262,6 +278,8 @@ TEST_F(MultiScreeningTest, SkippedRecordingsAndOneAnimalOfTwoChannels) {
   LyrMultiScreening lateEngine(late);
   EXPECT_EQ(lateEngine.Run(), 0);
   EXPECT_FALSE(fs::exists(data_ + "/two_01.raf"));
+  EXPECT_EQ(lateEngine.Notes(), std::vector<std::string>{"The analysis of two.fyd would start at or after the end of "
+                                                          "the recording; it was not screened."});
 
   // A scheduled start that leaves less than an epoch: no file of 0 epochs, a note instead.
   late.RangeStartTime[4] = 7;
@@ -273,15 +291,17 @@ TEST_F(MultiScreeningTest, SkippedRecordingsAndOneAnimalOfTwoChannels) {
   ASSERT_EQ(shortEngine.Notes().size(), 1u);
   EXPECT_NE(shortEngine.Notes()[0].find("two.fyd"), std::string::npos);
 
-  // FFT points that are no power of two: the run stops at the spectra and says so.
+  // FFT points that are no power of two: each recording stops at the spectra and says so.
   LyrMultiScreeningSetting odd = Settings({two, two});
   odd.Conditions.erase(odd.Conditions.begin());
   odd.FftPoints = 100;
   LyrMultiScreening oddEngine(odd);
   EXPECT_EQ(oddEngine.Run(), 0);
   EXPECT_TRUE(oddEngine.ResultFiles().empty());
-  ASSERT_EQ(oddEngine.Notes().size(), 1u);
-  EXPECT_NE(oddEngine.Notes()[0].find("two.fyd"), std::string::npos);
+  ASSERT_EQ(oddEngine.Notes().size(), 2u);
+  EXPECT_EQ(oddEngine.Notes()[0],
+            "The spectra of two.fyd could not be computed (FFT points or memory); it was not screened.");
+  for (const auto& e : fs::directory_iterator(data_)) EXPECT_NE(e.path().extension(), ".part") << e.path();
 }
 
 TEST_F(MultiScreeningTest, ScheduledStartIsStoredWithTheRange) {
@@ -456,7 +476,8 @@ TEST_F(MultiScreeningTest, UsersRunTurnsTheDsiPluginSilentWhileItRunsAndClosesTh
   const auto& boxes = testhooks::ShownMessageBoxes();
   ASSERT_FALSE(boxes.empty());
   EXPECT_EQ(boxes.back().text,
-            "Complete multi-screening!\nIt fails in the analysis of a part of data. Please confirm it.");
+            "Complete multi-screening!\nIt fails in the analysis of a part of data. Please confirm it.\n" + data_ +
+                "/missing.fyd\nThe file does not exist.");
   EXPECT_NE(boxes.back().type & ui::MB_ICONEXCLAMATION, 0u);
   EXPECT_EQ(Frame().MultiScreeningDlg, nullptr);
 }
@@ -498,4 +519,187 @@ TEST_F(MultiScreeningTest, RemoteRequestLeavesOneCopiedResultPerAnimal) {
   ASSERT_NE(Frame().MultiScreeningDlg, nullptr);
   EXPECT_EQ(Frame().RunRemoteScreening(day, &mode, &folderText), 0);
   EXPECT_NE(Frame().MultiScreeningDlg, nullptr);
+}
+
+// ---- a batch of several recordings through the window -------------------------------------
+
+namespace {
+
+// Every result file of the data folder with its bytes.
+std::map<std::string, std::vector<std::uint8_t>> ResultsIn(const std::string& folder) {
+  std::map<std::string, std::vector<std::uint8_t>> out;
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.path().extension() == ".raf") out[e.path().filename().string()] = ReadBytes(e.path().string());
+  return out;
+}
+
+std::vector<std::string> PartFilesIn(const std::string& folder) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(folder))
+    if (e.path().string().find(".part") != std::string::npos) out.push_back(e.path().string());
+  return out;
+}
+
+}  // namespace
+
+class MultiScreeningBatchTest : public MultiScreeningTest {
+ protected:
+  // The user's road: the recording opened by File > Open, Sleep > Multi-screening..., the other
+  // recordings added with "&Add", "Start Screening(&O)". The closing message's box.
+  testhooks::ShownBox RunThroughTheWindow(const std::string& open, const std::vector<std::string>& added) {
+    EXPECT_NE(app_->OpenDocumentFile(open), nullptr);
+    EXPECT_TRUE(ui::ExecuteCommand(Frame(), 33166));  // "&Multi-screening..."
+    LyrDlgMultiScreening* dlg = Frame().MultiScreeningDlg;
+    EXPECT_NE(dlg, nullptr);
+    if (dlg == nullptr) return {};
+    if (!added.empty()) {
+      testhooks::AnswerFileDialog(ui::IDOK, added);
+      EXPECT_TRUE(dlg->ClickButton(IDC_MS_ADD));
+    }
+    testhooks::Reset();
+    EXPECT_TRUE(dlg->ClickButton(ui::IDOK));
+    testhooks::ProcessMessages();
+    EXPECT_EQ(Frame().MultiScreeningDlg, nullptr) << "a finished run closes the window";
+    const auto& boxes = testhooks::ShownMessageBoxes();
+    EXPECT_EQ(boxes.size(), 1u) << (boxes.empty() ? "" : boxes.front().text);
+    return boxes.empty() ? testhooks::ShownBox{} : boxes.back();
+  }
+};
+
+TEST_F(MultiScreeningBatchTest, EveryRecordingIsStagedAsItsOwnBatchWouldStageIt) {
+  const std::string three = Write("three", 0.4, 3);
+  const std::string two = Write("two", 0.3, 2);
+  const std::vector<std::string> names = {"three_01.raf", "three_02.raf", "three_03.raf", "two_01.raf", "two_02.raf"};
+
+  // Both orders: the recording open first, or added.
+  std::map<std::string, std::vector<std::uint8_t>> first;
+  for (const bool threeFirst : {true, false}) {
+    SCOPED_TRACE(threeFirst ? "three open, two added" : "two open, three added");
+    for (const std::string& n : names) fs::remove(data_ + "/" + n);
+    const testhooks::ShownBox box =
+        threeFirst ? RunThroughTheWindow(three, {two}) : RunThroughTheWindow(two, {three});
+    EXPECT_EQ(box.text, "Complete multi-screening!");
+    EXPECT_NE(box.type & ui::MB_ICONINFORMATION, 0u);
+    const auto batch = ResultsIn(data_);
+    std::vector<std::string> written;
+    for (const auto& [name, bytes] : batch) written.push_back(name);
+    EXPECT_EQ(written, names);
+    EXPECT_TRUE(PartFilesIn(data_).empty());
+    EXPECT_EQ(Doc().RecordInfo.path, threeFirst ? two : three) << "the last recording stays open";
+
+    if (!threeFirst) {
+      EXPECT_TRUE(batch == first) << "the order changes no file";
+      continue;
+    }
+    first = batch;
+    // Each recording alone, as the only file of its own batch.
+    for (const std::string& alone : {three, two}) {
+      for (const std::string& n : names) fs::remove(data_ + "/" + n);
+      EXPECT_EQ(RunThroughTheWindow(alone, {}).text, "Complete multi-screening!");
+      for (const auto& [name, bytes] : ResultsIn(data_)) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(batch.count(name), 1u);
+        EXPECT_TRUE(bytes == batch.at(name)) << "differs from the batch's file";
+      }
+    }
+  }
+
+  // A recording of the list that is gone by the time the batch reaches it: named with the
+  // reason in the closing message, while the others are staged all the same.
+  for (const std::string& n : names) fs::remove(data_ + "/" + n);
+  const std::string gone = data_ + "/gone.fyd";
+  fs::copy_file(two, gone);
+  ASSERT_NE(app_->OpenDocumentFile(three), nullptr);
+  ASSERT_TRUE(ui::ExecuteCommand(Frame(), 33166));
+  LyrDlgMultiScreening* dlg = Frame().MultiScreeningDlg;
+  ASSERT_NE(dlg, nullptr);
+  testhooks::AnswerFileDialog(ui::IDOK, {gone, two});
+  ASSERT_TRUE(dlg->ClickButton(IDC_MS_ADD));
+  fs::remove(gone);
+  testhooks::Reset();
+  ASSERT_TRUE(dlg->ClickButton(ui::IDOK));
+  testhooks::ProcessMessages();
+  ASSERT_EQ(testhooks::ShownMessageBoxes().size(), 1u) << "no box stops the batch on the way";
+  const testhooks::ShownBox& box = testhooks::ShownMessageBoxes().front();
+  EXPECT_EQ(box.text, "Complete multi-screening!\nIt fails in the analysis of a part of data. Please confirm it.\n" +
+                          gone + "\nThe file does not exist.");
+  EXPECT_NE(box.type & ui::MB_ICONEXCLAMATION, 0u);
+  EXPECT_EQ(ResultsIn(data_).size(), names.size()) << "the recordings before and after it are staged";
+}
+
+TEST_F(MultiScreeningBatchTest, WindowsThatHoldTheRecordingStopTheBatchBeforeItStarts) {
+  const std::string a = Write("a", 0.1, 1);
+  const std::string b = Write("b", 0.1, 1);
+  ASSERT_NE(app_->OpenDocumentFile(a), nullptr);
+  ASSERT_TRUE(ui::ExecuteCommand(Frame(), 33166));
+  LyrDlgMultiScreening* dlg = Frame().MultiScreeningDlg;
+  ASSERT_NE(dlg, nullptr);
+  // The Logic window of the raw wave window holds the open recording.
+  Frame().OpenDlgRawSetDiscussinTree(0);
+  ASSERT_NE(Frame().LogicDlg, nullptr);
+  testhooks::AnswerFileDialog(ui::IDOK, {b});
+  ASSERT_TRUE(dlg->ClickButton(IDC_MS_ADD));
+  testhooks::Reset();
+  EXPECT_EQ(dlg->RunScreening(0), 0);
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Close the Screening, Logic, Wave form recognition, Sleep disturbance and "
+                                                 "report windows first: the batch replaces the open recording."});
+  EXPECT_EQ(Frame().MultiScreeningDlg, dlg) << "the window stays for the user to close the other one";
+  EXPECT_FALSE(fs::exists(data_ + "/a_01.raf"));
+  Frame().CloseLogicDlg(2);
+  testhooks::ProcessMessages();
+  ASSERT_EQ(Frame().LogicDlg, nullptr);
+  EXPECT_EQ(dlg->RunScreening(0), 1);
+  EXPECT_TRUE(fs::exists(data_ + "/b_01.raf"));
+}
+
+TEST_F(MultiScreeningBatchTest, CancelAndFailuresLeaveNoPartialFileAndEarlierResultsWhole) {
+  const std::string day = Write("day", 0.4, 3);
+  const std::string next = Write("next", 0.2, 1);
+  struct Case {
+    const char* at;         // the progress text at which it happens
+    bool cancel;            // Cancel pressed, else the animal's unfinished file is damaged
+    int replaced;           // animals of "day" whose new file replaced the earlier one
+    bool nextScreened;      // the later recording was screened
+    const char* note;
+  } cases[] = {
+      {"2/3 animals: write analesis file...", true, 0, false,
+       "The run was cancelled during day.fyd: its unfinished result files were removed, and the later recordings "
+       "were not screened."},
+      {"3/3 animals: get trend data...", true, 2, false, nullptr},
+      {"2/3 animals: get trend data...", false, 1, true, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.at);
+    // Earlier results of both recordings, which a stopped run must leave as they are.
+    for (const char* n : {"day_01", "day_02", "day_03", "next_01"})
+      ASSERT_TRUE(sys::WriteFileAtomic(data_ + "/" + n + ".raf", std::string("earlier ") + n));
+    const auto earlier = ResultsIn(data_);
+    bool hit = false;
+    LyrMultiScreening::SetStepHookForTesting([&](LyrMultiScreening& e, int) {
+      if (e.Progress() == nullptr || hit || e.Progress()->GetDlgItemText(IDC_PROGRESS_TEXT1) != c.at) return;
+      hit = true;
+      if (c.cancel) {
+        e.Progress()->OnCancel();  // the progress window's Cancel button
+      } else {
+        for (const std::string& part : PartFilesIn(data_)) std::ofstream(part, std::ios::trunc) << "cut";
+      }
+    });
+    const testhooks::ShownBox box = RunThroughTheWindow(day, {next});
+    LyrMultiScreening::SetStepHookForTesting({});
+    EXPECT_TRUE(hit);
+    EXPECT_TRUE(PartFilesIn(data_).empty());
+    const auto after = ResultsIn(data_);
+    for (int a = 1; a <= 3; ++a) {
+      const std::string n = "day_0" + std::to_string(a) + ".raf";
+      EXPECT_EQ(after.at(n) != earlier.at(n), a <= c.replaced) << n;
+    }
+    EXPECT_EQ(after.at("next_01.raf") != earlier.at("next_01.raf"), c.nextScreened);
+    EXPECT_EQ(box.text.rfind("Complete multi-screening!\nIt fails in the analysis of a part of data. Please confirm it.\n", 0),
+              0u)
+        << box.text;
+    EXPECT_NE(box.text.find("day.fyd"), std::string::npos) << box.text;
+    if (c.note != nullptr) {
+      EXPECT_NE(box.text.find(c.note), std::string::npos) << box.text;
+    }
+  }
 }

@@ -611,3 +611,55 @@ TEST(DestroyedDialogControls, SendNothingToTheGoneDialog) {
   parent.DestroyWindow();
   testhooks::ProcessMessages();
 }
+
+TEST_F(MultiScreeningDialogsTest, LogicCountKeepsTheConditionsOfCountsPassedWhileTyping) {
+  // Twelve conditions the user told apart by their lower bound.
+  LyrDlgMultiScreening& dlg = Open();
+  dlg.Settings.Conditions.clear();
+  for (int i = 0; i < 12; ++i) {
+    dlg.Settings.AddCondition();
+    dlg.Settings.Conditions.back().First.LowerValue = 100.0f + static_cast<float>(i);
+    dlg.Settings.Conditions.back().Stage = static_cast<std::uint8_t>(1 + i % 3);
+  }
+  const std::vector<MultiScreeningCondition> users = dlg.Settings.Conditions;
+  struct Case {
+    std::vector<const char*> typed;  // the field's text after each keystroke (then it loses the focus)
+    std::vector<int> rows;           // the rows listed after each keystroke
+    bool refused;                    // leaving the field gives the range message
+  } cases[] = {
+      {{"2", "21"}, {2, 2}, true},
+      {{"1", "12"}, {1, 12}, false},
+      {{"2", "", "4"}, {2, 2, 4}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed.back());
+    ASSERT_TRUE(dlg.ClickButton(IDC_MS_LOGIC));
+    LyrDlgScreeningLogic* logic = dlg.LogicDlg();
+    ASSERT_NE(logic, nullptr);
+    ui::Control list = logic->Item(IDC_MSL_LIST);
+    ASSERT_EQ(list.GetCount(), 12);
+    for (std::size_t k = 0; k < c.typed.size(); ++k) {
+      Type(*logic, IDC_MSL_COUNT, c.typed[k]);
+      EXPECT_EQ(list.GetCount(), c.rows[k]) << "after \"" << c.typed[k] << "\"";
+    }
+    testhooks::Reset();
+    Command(*logic, IDC_MSL_COUNT, ui::EN_KILLFOCUS);
+    EXPECT_EQ(Boxes().size(), c.refused ? 1u : 0u);
+    const int count = c.rows.back();
+    // The conditions kept are the user's, unchanged; growing again brings back the others.
+    ASSERT_EQ(logic->Values.Conditions.size(), static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) EXPECT_EQ(logic->Values.Conditions[static_cast<std::size_t>(i)], users[static_cast<std::size_t>(i)]) << i;
+    Type(*logic, IDC_MSL_COUNT, "12");
+    EXPECT_TRUE(logic->Values.Conditions == users);
+    EXPECT_EQ(list.GetCount(), 12);
+    // OK with a smaller count hands back exactly that many; Cancel hands back nothing.
+    Type(*logic, IDC_MSL_COUNT, std::to_string(count));
+    logic->SelectRow(-1);
+    testhooks::Reset();
+    logic->OnOK();
+    EXPECT_TRUE(Boxes().empty()) << Boxes().front();
+    testhooks::ProcessMessages();
+    ASSERT_EQ(dlg.Settings.Conditions.size(), static_cast<std::size_t>(count));
+    dlg.Settings.Conditions = users;
+  }
+}

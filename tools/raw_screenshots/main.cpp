@@ -30,8 +30,8 @@ std::vector<RegisteredShot>& RegisteredShots() {
   return shots;
 }
 
-ShotRegistrar::ShotRegistrar(const char* name, ShotFunction function) {
-  RegisteredShots().push_back(RegisteredShot{name, function});
+ShotRegistrar::ShotRegistrar(const char* name, ShotFunction function, bool replacesRecording) {
+  RegisteredShots().push_back(RegisteredShot{name, function, replacesRecording});
 }
 
 namespace {
@@ -222,9 +222,12 @@ int main(int argc, char** argv) {
               paged ? "written" : "FAILED");
   ok = paged && ok;
 
-  // The pictures of the other windows and dialogs, in name order.
+  // The pictures of the other windows and dialogs, in name order; those that replace the
+  // open night come last.
   std::vector<RegisteredShot> shots = RegisteredShots();
-  std::sort(shots.begin(), shots.end(), [](const RegisteredShot& a, const RegisteredShot& b) { return a.name < b.name; });
+  std::sort(shots.begin(), shots.end(), [](const RegisteredShot& a, const RegisteredShot& b) {
+    return a.replacesRecording != b.replacesRecording ? b.replacesRecording : a.name < b.name;
+  });
   ShotContext context{app, frame, doc, recording, out};
   // QLM_SHOTS=name,name picks some of them (all when unset).
   const char* only = std::getenv("QLM_SHOTS");

@@ -3,6 +3,9 @@
 // pictures, with the generated night open and scored from its companion files.
 //
 //   static ShotRegistrar reg("trend", [](ShotContext& c) { ...; return ok; });
+//
+// Shots that replace the open recording (a batch that opens recordings of its own) say so and
+// run after all the others.
 #pragma once
 
 #include <string>
@@ -23,12 +26,13 @@ struct ShotContext {
 using ShotFunction = bool (*)(ShotContext&);
 
 struct ShotRegistrar {
-  ShotRegistrar(const char* name, ShotFunction function);
+  ShotRegistrar(const char* name, ShotFunction function, bool replacesRecording = false);
 };
 
 struct RegisteredShot {
   std::string name;
   ShotFunction function;
+  bool replacesRecording = false;
 };
 
 std::vector<RegisteredShot>& RegisteredShots();
