@@ -187,7 +187,7 @@ TEST_F(ReadersTest, RefusesFilesWhoseCountsOrTablesDoNotFit) {
   }
 
   // A sample time that is not a finite number is not learned from.
-  for (const std::size_t at : {h + 824 + 0, h + 824 + 36 + 32}) {
+  for (const std::size_t at : {h + 824 + 260 + 0, h + 824 + 260 + 36 + 32}) {  // after the one name
     std::string bytes = good;
     const float nan = std::numeric_limits<float>::quiet_NaN();
     std::memcpy(bytes.data() + at, &nan, sizeof nan);
