@@ -12,6 +12,11 @@ CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -DQLM_FUZZ=ON -DCMAKE_BUILD_TYPE
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$BUILD_DIR" -j "${JOBS:-$(nproc)}"
 
+# Targets that start the program's windows run offscreen; leaks inside the system libraries
+# are not the targets' own (the same list as the tests').
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}
+
 status=0
 for src in tests/fuzz/fuzz_*.cpp; do
   [ -e "$src" ] || continue
