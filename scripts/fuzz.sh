@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of tests/fuzz with clang (AddressSanitizer) in build-fuzz and
-# runs each on its seed corpus for a fixed time. A crash, leak or sanitizer report fails.
+# runs each on its seed corpus for a fixed time. A crash, leak or sanitizer report fails, and so
+# does an input that runs longer than FUZZ_INPUT_SECONDS (a hang).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 BUILD_DIR=${FUZZ_BUILD_DIR:-build-fuzz}
 FUZZ_SECONDS=${FUZZ_SECONDS:-30}
+FUZZ_INPUT_SECONDS=${FUZZ_INPUT_SECONDS:-20}
 CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -DQLM_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$BUILD_DIR" -j "${JOBS:-$(nproc)}"
+
+# Targets that start the program's windows run offscreen; leaks inside the system libraries
+# are not the targets' own (the same list as the tests').
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}
 
 status=0
 for src in tests/fuzz/fuzz_*.cpp; do
@@ -23,7 +30,7 @@ for src in tests/fuzz/fuzz_*.cpp; do
     "$BUILD_DIR/bin/seed_$area" "$corpus"
   fi
   echo "fuzzing $name for ${FUZZ_SECONDS}s"
-  if ! "$BUILD_DIR/bin/$name" -max_total_time="$FUZZ_SECONDS" -print_final_stats=1 \
+  if ! "$BUILD_DIR/bin/$name" -max_total_time="$FUZZ_SECONDS" -timeout="$FUZZ_INPUT_SECONDS" -print_final_stats=1 \
       -artifact_prefix="$artifacts" "$corpus" > "$BUILD_DIR/$name.log" 2>&1; then
     echo "fuzz target $name failed; input and report in $artifacts and $BUILD_DIR/$name.log"
     tail -40 "$BUILD_DIR/$name.log"

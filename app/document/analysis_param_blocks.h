@@ -365,6 +365,26 @@ struct AnalysisParamBlocks {
 // FFT size of the LF/HF point setting: 64 << n for n 0..6, 512 for any other value.
 inline int LfHfFftPoints(unsigned setting) { return setting <= 6 ? (64 << setting) : 512; }
 
+// Whether a block read from a file may be used as it is: every value that sizes work or memory,
+// indexes a table or a channel (-1 none, 0 .. 31) within its range, and every floating value
+// finite. Blocks not listed hold nothing of the kind.
+bool InRange(const StageTypeParam& block);
+bool InRange(const ChDispScaleParam& block);
+bool InRange(const FFTBandParam& block);
+bool InRange(const FFTPageParam& block);
+bool InRange(const FFTPageChannelValues& block);
+bool InRange(const FFTPageChannels& block);
+bool InRange(const SleepDstrbParam& block);
+bool InRange(const WaveFormRecognitionParam& block);
+bool InRange(const LogicCondition& condition);
+// Only that every floating value is a finite number: what a template must hold, whose channels
+// the dialogs fit to the recording.
+bool IsFinite(const SleepDstrbParam& block);
+bool IsFinite(const WaveFormRecognitionParam& block);
+bool InRange(const LogicParam& block);
+bool InRange(const LogicOptionParam& block);
+bool InRange(const MarkTypeParam& block);
+
 // Resets. `channelCount` is the open recording's channel count, used by the repair modes.
 void SetDefaultStageTypeParam(StageTypeParam* block);
 void SetDefaultChDispScale(ChDispScaleParam* block);

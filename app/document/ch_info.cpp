@@ -1,6 +1,7 @@
 #include "app/document/ch_info.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -91,6 +92,17 @@ void LoadChannelSettings(const std::uint8_t* record, LyrChInfo& ch) {
   ch.scaleValue = bytes::Get<double>(b, 72);
   bytes::GetArray(b, 80, ch.displayTypeWords);
   std::memcpy(ch.displayTypeData.data(), record + 96, ch.displayTypeData.size());
+}
+
+bool ChannelSettingsInRange(const LyrChInfo& ch) {
+  for (const double v : {ch.cut1Hz, ch.cut2Hz, ch.lineFrequencyHz, ch.gain, ch.scaleValue})
+    if (!std::isfinite(v)) return false;
+  for (int k = 0; k < LyrChInfo::kNamedRanges; ++k) {
+    const LyrChInfo::NamedRange r = ch.GetNamedRange(k);
+    if (!std::isfinite(r.low) || !std::isfinite(r.high)) return false;
+  }
+  return ch.smoothingCount <= kMaxSmoothingPoints && ch.filterMode <= 4 && ch.displayTypeWords[5] <= 7 &&
+         ch.displayTypeWords[6] <= LyrChInfo::kNamedRanges;
 }
 
 LyrChInfo::NamedRange LyrChInfo::GetNamedRange(int index) const {

@@ -111,3 +111,10 @@ void StoreChannelSettings(const LyrChInfo& ch, std::uint8_t* record);
 // Takes every stored field back; padding places are not read, the display invert flag
 // becomes 0 and the non-stored fields stay.
 void LoadChannelSettings(const std::uint8_t* record, LyrChInfo& ch);
+
+// The longest smoothing window, in points, that a channel is smoothed with.
+constexpr std::int32_t kMaxSmoothingPoints = 1001;
+// Whether the settings part of a channel record may be used as it is: smoothing points and
+// filter type within their ranges, the decimals (word 5) 0 .. 7, the label count (word 6) 0 .. 6,
+// and every frequency, gain, scale and range bound a finite number.
+bool ChannelSettingsInRange(const LyrChInfo& ch);

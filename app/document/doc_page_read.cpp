@@ -338,6 +338,8 @@ int CQLM2_AnalyzerDoc::CalcFilter(float* data, unsigned long m, int filterKind, 
 int CQLM2_AnalyzerDoc::CalcSmoothing(const float* source, float* destination, unsigned long m, int count) {
   if (source == nullptr || destination == nullptr || m == 0) return 0;
   std::copy(source, source + m, destination);
+  // However the count was set, the window stays within the longest one the settings allow.
+  count = std::min<int>(count, kMaxSmoothingPoints);
   FynSmoothing smoothing(1, count, m);
   smoothing.SetOrgData(source);
   smoothing.SetDtPoint(m);

@@ -10,6 +10,12 @@
 
 namespace {
 
+// Averaging count and FFT size that a spectrum may be computed with: whatever a file held, the
+// work area stays within the largest the settings offer (100 x 32,768 points).
+bool SpectrumSizeUsable(int averaging, int points) {
+  return averaging >= 1 && averaging <= 100 && points >= 4 && points <= 32768;
+}
+
 int ChannelCount(const CQLM2_AnalyzerDoc& doc) { return std::clamp(doc.RecordInfo.channelCount, 0, 32); }
 
 std::size_t SpanOf(const LyrChInfo& ch) {
@@ -87,7 +93,7 @@ int CQLM2_AnalyzerDoc::CalcEpochFFTData() {
   EpochSpectra.channels.assign(static_cast<std::size_t>(channels), EpochSpectrum{});
   const int A = p.epochAveraging;
   const int N = static_cast<int>(p.epochFftPoints);
-  if (A <= 0 || N < 4) return 1;
+  if (!SpectrumSizeUsable(A, N)) return 1;
   std::vector<float> work(static_cast<std::size_t>(A) * N);
   for (int c = 0; c < channels; ++c) {
     if (Params.fftPageSelection.flags[c] == 0) continue;
@@ -121,7 +127,7 @@ int CQLM2_AnalyzerDoc::calcDiviedPageFFTData(unsigned kind) {
   const int A = p.dividedAveraging;
   const int N = static_cast<int>(p.dividedFftPoints);
   const int bins = N / 2 + 1;
-  if (D <= 0 || A <= 0 || N < 4) return 1;
+  if (D <= 0 || !SpectrumSizeUsable(A, N)) return 1;
   for (int i = 0; i < 3; ++i)
     if (isSet(i)) arrays[i].assign(static_cast<std::size_t>(D) * bins, 0.0f);
   std::vector<float> work(static_cast<std::size_t>(A) * N);

@@ -123,35 +123,23 @@ void SetTrendSettingWord1(std::int16_t word) { TrendSettingWord1 = static_cast<s
 void SetTrendSettingWord2(std::int16_t word) { TrendSettingWord2 = static_cast<std::uint16_t>(word); }
 void SetHypnogramSettingWord(std::int16_t word) { HypnogramSettingWord = static_cast<std::uint16_t>(word); }
 
-void SetDefaultSettings() {
-  LastFolderPath = "c:\\";
-  PluginPath.clear();
+void SetDefaultPageSettings() {
   EpochSeconds = (QLM_PRODUCT_EDITION >= 10 && QLM_PRODUCT_EDITION <= 12) ? 4 : 30;
   PageSeconds = (QLM_PRODUCT_EDITION >= 10 && QLM_PRODUCT_EDITION <= 12) ? 28 : 30;
   WaitingTime = 1;
-  SpareSetting1 = 0;
-  SpareSetting2 = 1;
-  ClockTimeDisplay = 1;
-  DrawActualSize = 0;
+}
+
+void SetDefaultScreenSettings() {
   ScreenWidthMm = 360.0;
   ScreenHeightMm = 260.0;
-  ShowEvent = 1;
-  ShowStageName = 1;
-  ShowScreeningRaw = 1;
-  ShowStageHistory = 0;
-  ShowMarkName = 1;
-  LineUpWithTrend = 0;
-  ShowLogicLine = 1;
-  ShowChannelName = 1;
   ShowEpochMode = 1;
-  HideSubjectName = 0;
   DisplayColors[6] = 0x00665A4B;
   DisplayColors[7] = 0x000FC814;
   DisplayColors[8] = 0x00C81C69;
   ScreenItemHeight = 22;
-  WorkspaceViewSetting = 30;
-  ParameterBarCodes.fill(0);
-  ParameterBarChannels.fill(0);
+}
+
+void SetDefaultPaneRatios() {
   PaneColumnRatio = 0.6;
   PaneRowRatio = 0.5;
   SavedPaneRowRatio = 0.6;
@@ -159,6 +147,9 @@ void SetDefaultSettings() {
   TrendSplitRatio2 = 0.7;
   TrendSplitRatio1 = 0.4;
   RawRowSplitRatio = 0.3;
+}
+
+void SetDefaultTrendSettings() {
   UtilityHypnogramFileCount = 1;
   SetHypnogramSettingWord(1);
   SetTrendSettingWord1(1);
@@ -166,9 +157,6 @@ void SetDefaultSettings() {
   TrendColors = {0x00000000, 0x00FFFFFF, 0x00000000, 0x00008000, 0x00FF0000, 0x000000FF};
   TrendSettingsWord = 0;
   SetTrendSettingWord2(1);
-  ShowStandardBar = 1;
-  ShowEpochBar = 1;
-  ShowParameterBar = 1;
   TrendItem = TrendItemTable{};
   TrendItem.word4.fill(2);
   TrendItem.word6.fill(1);
@@ -176,6 +164,11 @@ void SetDefaultSettings() {
   TrendRangeLower.Fill(0.0);
   TrendRangeMode.fill(2);
   TrendRangeFlag.fill(1);
+}
+
+void SetDefaultOutputSettings() {
+  ParameterBarCodes.fill(0);
+  ParameterBarChannels.fill(0);
   UserProgramTable = UserProgramList{};
   StageGraphSearchSetting1 = 0;
   StageGraphSearchSetting2 = 0;
@@ -188,7 +181,7 @@ void SetDefaultSettings() {
   OutputMaxLines = 0xFFFF;
   ReportOutputSetting = 1;
   OutputToClipboard = 0;
-  WorkspaceEpochSpan = 3600 / EpochSeconds;
+  WorkspaceEpochSpan = EpochSeconds > 0 ? 3600 / EpochSeconds : 3600 / 4;
   AnimalReportSetting = 0;
   ReportEpochSelections = {-1, -1, -1};
   AnimalReportSettings.fill(0);
@@ -197,9 +190,40 @@ void SetDefaultSettings() {
   StageEpisodeRules[0] = {30, 30, 3};
   StageEpisodeRules[1] = {20, 20, 2};
   for (std::size_t r = 2; r < StageEpisodeRules.size(); ++r) StageEpisodeRules[r] = {30, 20, 3};
+  HumanReportSettings = HumanReportSettingsRecord{};
+  HumanReportSettings.words.fill(1);
+}
+
+void SetDefaultShowTypes() {
   ChannelShowTypeTable = ChannelShowTypes{};
   ChannelShowTypeTable.names[0] = res::LoadString(2284);
   for (auto& set : ChannelShowTypeTable.flags) set.fill(1);
-  HumanReportSettings = HumanReportSettingsRecord{};
-  HumanReportSettings.words.fill(1);
+}
+
+void SetDefaultSettings() {
+  LastFolderPath = "c:\\";
+  PluginPath.clear();
+  SetDefaultPageSettings();
+  SpareSetting1 = 0;
+  SpareSetting2 = 1;
+  ClockTimeDisplay = 1;
+  DrawActualSize = 0;
+  ShowEvent = 1;
+  ShowStageName = 1;
+  ShowScreeningRaw = 1;
+  ShowStageHistory = 0;
+  ShowMarkName = 1;
+  LineUpWithTrend = 0;
+  ShowLogicLine = 1;
+  ShowChannelName = 1;
+  HideSubjectName = 0;
+  SetDefaultScreenSettings();
+  WorkspaceViewSetting = 30;
+  SetDefaultPaneRatios();
+  SetDefaultTrendSettings();
+  ShowStandardBar = 1;
+  ShowEpochBar = 1;
+  ShowParameterBar = 1;
+  SetDefaultOutputSettings();
+  SetDefaultShowTypes();
 }

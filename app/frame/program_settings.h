@@ -193,6 +193,17 @@ void SetHypnogramSettingWord(std::int16_t word);
 // Every program-wide setting of the settings file to its default, fonts and colours excepted
 // (InitScreenItemFonts sets those).
 void SetDefaultSettings();
+// The same by group, as the settings file checks them (each group one block):
+// epoch, page and waiting time; screen size, epoch mode, colour slots 7-9 and item height (the
+// fonts and the other colours are InitScreenItemFonts'); the seven pane ratios; the trend and
+// hypnogram settings with their items and scale tables; parameter bar, user programs, outputs,
+// reports and the workspace; the channel show types.
+void SetDefaultPageSettings();
+void SetDefaultScreenSettings();
+void SetDefaultPaneRatios();
+void SetDefaultTrendSettings();
+void SetDefaultOutputSettings();
+void SetDefaultShowTypes();
 
 // The display dialogs and bars know some of these settings by other names; they are the
 // same objects.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "app/document/byte_image.h"
 #include "app/frame/block_readers.h"
@@ -266,24 +267,117 @@ void LoadGlobalRecord(bytes::CSpan b) {
   bytes::GetArray(b, 11008, HumanReportSettings.words);
 }
 
-// Counts, indexes and lengths from the file are checked against what they index, so that a
-// damaged or foreign file cannot lead any window past its tables or into a division by zero.
-void ValidateGlobalSettings() {
-  if (EpochSeconds < kMinEpochSeconds || EpochSeconds > kMaxEpochSeconds)
-    EpochSeconds = (QLM_PRODUCT_EDITION >= 10 && QLM_PRODUCT_EDITION <= 12) ? 4 : 30;
-  if (PageSeconds < EpochSeconds) PageSeconds = EpochSeconds;
-  if (PageSeconds % EpochSeconds != 0 || PageSeconds > kMaxPageSeconds) PageSeconds = EpochSeconds;
+// ---- Range checks of the global record --------------------------------------------------------
+//
+// A damaged or foreign file must not size a loop, an allocation or an index: every value that
+// does is checked on reading. The record is checked in groups, each of which takes its defaults
+// as a whole when one of its values is out of range (the file is then reported as damaged).
+
+template <class T>
+bool Within(T v, T lo, T hi) { return v >= lo && v <= hi; }
+bool FiniteWithin(double v, double lo, double hi) { return std::isfinite(v) && v >= lo && v <= hi; }
+template <std::size_t N>
+bool AllFinite(const std::array<double, N>& a) {
+  return std::all_of(a.begin(), a.end(), [](double v) { return std::isfinite(v); });
+}
+bool IsColour(std::uint32_t c) { return c <= 0x00FFFFFFu; }
+
+constexpr std::int32_t kMaxWaitingSeconds = 3600;
+constexpr double kMaxScreenMm = 100000.0;
+constexpr std::uint32_t kMaxScreenItemHeight = 1000;
+constexpr std::int32_t kMaxFontSize = 1000;
+constexpr std::int32_t kMaxTrendMinutes = 100000;
+constexpr std::int32_t kMaxEpisodeLength = 86400;
+constexpr std::uint16_t kMaxTrendCategory = 24;
+constexpr std::uint16_t kMaxHypnogramLines = 12;
+
+bool PageGroupInRange() {
+  return Within(EpochSeconds, kMinEpochSeconds, kMaxEpochSeconds) && Within(PageSeconds, 1, kMaxPageSeconds) &&
+         Within(WaitingTime, 0, kMaxWaitingSeconds);
+}
+
+bool FontInRange(const draw::LogFont& f) {
+  return Within(f.height, -kMaxFontSize, kMaxFontSize) && Within(f.width, -kMaxFontSize, kMaxFontSize) &&
+         Within(f.escapement, -3600, 3600) && Within(f.orientation, -3600, 3600) && Within(f.weight, 0, 1000);
+}
+
+bool ScreenGroupInRange() {
+  return FiniteWithin(ScreenWidthMm, 0.0, kMaxScreenMm) && FiniteWithin(ScreenHeightMm, 0.0, kMaxScreenMm) &&
+         ShowEpochMode <= 2 && std::all_of(DisplayColors.begin(), DisplayColors.end(), IsColour) &&
+         Within<std::int16_t>(StagePositionOffset, -50, 50) && ScreenItemHeight <= kMaxScreenItemHeight &&
+         std::all_of(DisplayFonts.begin(), DisplayFonts.end(), FontInRange);
+}
+
+bool PaneGroupInRange() {
+  for (double r : {PaneColumnRatio, PaneRowRatio, SavedPaneRowRatio, SavedPaneColumnRatio, TrendSplitRatio2,
+                   TrendSplitRatio1, RawRowSplitRatio})
+    if (!FiniteWithin(r, 0.0, 1.0)) return false;
+  return true;
+}
+
+bool TrendRangeFinite(const TrendRangeTable& t) {
+  return AllFinite(t.a) && AllFinite(t.d) && AllFinite(t.f) && AllFinite(t.h) && AllFinite(t.k) && AllFinite(t.m);
+}
+
+bool TrendGroupInRange() {
+  return Within<std::uint16_t>(HypnogramSettingWord, 1, kMaxHypnogramLines) &&
+         Within<std::uint16_t>(TrendSettingWord1, 1, kMaxHypnogramLines) &&
+         Within<std::uint16_t>(TrendSettingWord2, 1, kMaxTrendGraphs) &&
+         Within(TrendTimeMinutes, 1, kMaxTrendMinutes) && IsColour(TrendColors[0]) && IsColour(TrendColors[1]) &&
+         IsColour(TrendColors[2]) &&
+         std::all_of(TrendItem.category.begin(), TrendItem.category.end(),
+                     [](std::uint16_t c) { return c <= kMaxTrendCategory; }) &&
+         TrendRangeFinite(TrendRangeUpper) && TrendRangeFinite(TrendRangeLower);
+}
+
+bool OutputGroupInRange() {
+  const auto episodeInRange = [](const StageEpisodeRule& r) {
+    return Within(r.first, 0, kMaxEpisodeLength) && Within(r.second, 0, kMaxEpisodeLength);
+  };
+  return std::all_of(ParameterBarChannels.begin(), ParameterBarChannels.end(),
+                     [](std::uint16_t c) { return c < ResumeFile::kChannelCount; }) &&
+         UserProgramTable.count <= kMaxUserPrograms && StageGraphSearchLength >= 0 &&
+         WorkspaceEpochSpan >= 0 &&
+         std::all_of(ReportEpochSelections.begin(), ReportEpochSelections.end(),
+                     [](std::int32_t e) { return e >= -1; }) &&
+         std::all_of(StageEpisodeRules.begin(), StageEpisodeRules.end(), episodeInRange) &&
+         Within(HumanReportSettings.first, 0, kMaxEpisodeLength) &&
+         Within(HumanReportSettings.second, 0, kMaxEpisodeLength) &&
+         FiniteWithin(HumanReportSettings.value, 0.0, 100.0);
+}
+
+bool ShowTypeGroupInRange() {
+  const auto& show = ChannelShowTypeTable;
+  return Within<std::int16_t>(show.count, 1, kMaxShowTypes) && Within<std::int16_t>(show.current, 0, show.count - 1);
+}
+
+// Checks every group and gives the defaults to those out of range; then the repairs that a
+// whole file of any age gets. Returns false when a group took its defaults.
+bool ValidateGlobalSettings() {
+  bool inRange = true;
+  const auto check = [&inRange](bool groupInRange, auto setDefaults) {
+    if (groupInRange) return;
+    setDefaults();
+    inRange = false;
+  };
+  check(PageGroupInRange(), SetDefaultPageSettings);
+  check(ScreenGroupInRange(), [] {
+    InitScreenItemFonts();
+    SetDefaultScreenSettings();
+  });
+  check(PaneGroupInRange(), SetDefaultPaneRatios);
+  check(TrendGroupInRange(), SetDefaultTrendSettings);
+  check(OutputGroupInRange(), SetDefaultOutputSettings);
+  check(ShowTypeGroupInRange(), SetDefaultShowTypes);
+
+  // A parameter-bar code beyond the table shows nothing; a page that is not a whole number of
+  // epochs is one epoch long.
   for (auto& code : ParameterBarCodes)
     if (code > kMaxParameterCode) code = 0;
-  for (auto& ch : ParameterBarChannels)
-    if (ch >= 32) ch = 0;
-  if (UserProgramTable.count > kMaxUserPrograms) UserProgramTable.count = kMaxUserPrograms;
-  auto& show = ChannelShowTypeTable;
-  show.count = std::clamp<std::int16_t>(show.count, 1, kMaxShowTypes);
-  if (show.current < 0 || show.current >= show.count) show.current = 0;
-  if (TrendSettingWord2 > kMaxTrendGraphs) TrendSettingWord2 = kMaxTrendGraphs;
-  StagePositionOffset = std::clamp<std::int16_t>(StagePositionOffset, -50, 50);
+  if (PageSeconds < EpochSeconds) PageSeconds = EpochSeconds;
+  if (PageSeconds % EpochSeconds != 0) PageSeconds = EpochSeconds;
   TrendTimeEpochs = TrendEpochsFor(TrendTimeMinutes, EpochSeconds);
+  return inRange;
 }
 
 // Where each stretch of the current record lies in an older record: {current, old, length}.
@@ -471,10 +565,14 @@ int ResumeFile::ReadGlobal(const std::string& path) {
     NoteDamaged(path);
     return 0;
   }
-  return ReadGlobalFrom({reinterpret_cast<const std::uint8_t*>(data->data()), data->size()});
+  bool damaged = false;
+  const int read = ReadGlobalFrom({reinterpret_cast<const std::uint8_t*>(data->data()), data->size()}, &damaged);
+  if (damaged) NoteDamaged(path);
+  return read;
 }
 
-int ResumeFile::ReadGlobalFrom(std::span<const std::uint8_t> file) {
+int ResumeFile::ReadGlobalFrom(std::span<const std::uint8_t> file, bool* damaged) {
+  if (damaged != nullptr) *damaged = false;
   if (file.size() < 2) return 0;
   const int version = GlobalVersion(static_cast<std::int16_t>(Get<std::uint16_t>(file, 0)));
   const Layout layout = LayoutOf(version);
@@ -496,7 +594,8 @@ int ResumeFile::ReadGlobalFrom(std::span<const std::uint8_t> file) {
   StoreGlobalRecord(record);
   for (const Segment& s : layout.segments) bytes::Copy(record, s.current, stored, s.old, s.length);
   LoadGlobalRecord(record);
-  ValidateGlobalSettings();
+  const bool inRange = ValidateGlobalSettings();
+  if (damaged != nullptr) *damaged = !inRange;
   return 1;
 }
 
@@ -509,11 +608,16 @@ int ResumeFile::ReadDocument(const std::string& path, AnalysisParamBlocks& block
     NoteDamaged(path);
     return 0;
   }
-  return ReadDocumentFrom({reinterpret_cast<const std::uint8_t*>(data->data()), data->size()}, blocks, channels);
+  bool damaged = false;
+  const int read =
+      ReadDocumentFrom({reinterpret_cast<const std::uint8_t*>(data->data()), data->size()}, blocks, channels, &damaged);
+  if (damaged) NoteDamaged(path);
+  return read;
 }
 
 int ResumeFile::ReadDocumentFrom(std::span<const std::uint8_t> file, AnalysisParamBlocks& blocks,
-                                 std::span<LyrChInfo> channels) {
+                                 std::span<LyrChInfo> channels, bool* damaged) {
+  if (damaged != nullptr) *damaged = false;
   for (auto& ch : channels) ch.displayInvert = 0;
   if (file.size() < 2) return 0;
   const std::int16_t version = static_cast<std::int16_t>(Get<std::uint16_t>(file, 0));
@@ -548,15 +652,39 @@ int ResumeFile::ReadDocumentFrom(std::span<const std::uint8_t> file, AnalysisPar
   ReadBlockAt(stream, o.markType, blocks.markType);
   ReadBlockAt(stream, o.optionWords, blocks.optionWords);
 
-  for (std::size_t c = 0; c < std::min(wholeRecords, channels.size()); ++c)
-    LoadChannelSettings(table.data() + c * kChannelSettingsSize, channels[c]);
+  // A channel record out of range takes the default settings; the others are taken as stored.
+  bool inRange = true;
+  for (std::size_t c = 0; c < std::min(wholeRecords, channels.size()); ++c) {
+    LyrChInfo read = channels[c];
+    LoadChannelSettings(table.data() + c * kChannelSettingsSize, read);
+    if (!ChannelSettingsInRange(read)) {
+      std::array<std::uint8_t, kChannelSettingsSize> defaults;
+      StoreChannelSettings(LyrChInfo{}, defaults.data());
+      LoadChannelSettings(defaults.data(), read);
+      inRange = false;
+    }
+    channels[c] = std::move(read);
+  }
 
-  blocks.stageType.Sanitize();
-  blocks.fftBand.Sanitize();
-  blocks.sleepDstrb.Sanitize();
-  blocks.fftPage.Sanitize();
-  blocks.markType.Sanitize();
-  for (auto& ch : blocks.fftPageChannels.channels)
-    if (ch < -1 || ch >= static_cast<std::int32_t>(kChannelCount)) ch = -1;
+  // A block with a value out of its range takes its defaults as a whole.
+  const auto check = [&inRange](bool blockInRange, auto setDefaults) {
+    if (blockInRange) return;
+    setDefaults();
+    inRange = false;
+  };
+  const int channelCount = static_cast<int>(kChannelCount);
+  check(InRange(blocks.stageType), [&] { SetDefaultStageTypeParam(&blocks.stageType); });
+  check(InRange(blocks.chDispScale), [&] { SetDefaultChDispScale(&blocks.chDispScale); });
+  check(InRange(blocks.fftBand), [&] { SetDefaultFFTBandParam(0, &blocks.fftBand, channelCount); });
+  check(InRange(blocks.sleepDstrb), [&] { SetDefaultSleepDstrbParam(0, &blocks.sleepDstrb, channelCount); });
+  check(InRange(blocks.waveForm), [&] { SetDefaultWaveFormRecognitionParam(0, &blocks.waveForm, channelCount); });
+  check(InRange(blocks.logic), [&] { SetDefaultLogicParam(&blocks.logic); });
+  check(InRange(blocks.logicOption), [&] { SetDefaultLogicOption(&blocks.logicOption); });
+  // The page spectrum's channel values, selection and channels go with its block.
+  check(InRange(blocks.fftPage) && InRange(blocks.fftPageChannelValues) && InRange(blocks.fftPageChannels), [&] {
+    SetDefaultFFTPageParam(1, &blocks, EpochSeconds > 0 ? PageSeconds / EpochSeconds : 0, {});
+  });
+  check(InRange(blocks.markType), [&] { SetDefaultMarkTypeParam(0, &blocks.markType, channelCount); });
+  if (damaged != nullptr) *damaged = !inRange;
   return 1;
 }

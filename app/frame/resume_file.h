@@ -36,21 +36,26 @@ class ResumeFile {
 
   // Reads the program-wide settings record. Returns 1 when taken; 0 (nothing changed) when the
   // file cannot be read or its record version is not supported. ReadGlobalFrom reads what
-  // the bytes hold of the record (missing bytes as zero).
+  // the bytes hold of the record (missing bytes as zero). Every value that sizes work, memory
+  // or an index is checked: a group of settings with a value out of its range takes its
+  // defaults, and the file is noted as damaged (`damaged` set).
   static int ReadGlobal(const std::string& path);
-  static int ReadGlobalFrom(std::span<const std::uint8_t> file);
+  static int ReadGlobalFrom(std::span<const std::uint8_t> file, bool* damaged = nullptr);
 
   // Reads the document part into the blocks and the channel records. The display invert flag
   // of every channel record becomes 0 first, whatever happens after. Returns 1 when read, 0 when
   // the file cannot be read or its record version is not supported (the blocks are unchanged).
+  // A block or channel record with a value out of its range takes its defaults, and the file is
+  // noted as damaged, as for the global record.
   static int ReadDocument(const std::string& path, AnalysisParamBlocks& blocks,
                           std::span<LyrChInfo> channels);
   static int ReadDocumentFrom(std::span<const std::uint8_t> file, AnalysisParamBlocks& blocks,
-                              std::span<LyrChInfo> channels);
+                              std::span<LyrChInfo> channels, bool* damaged = nullptr);
 
   // Whether the bytes hold a whole file of a known record version. ReadGlobal and ReadDocument
-  // take nothing from a file that is not whole (the defaults apply): it is noted as damaged and
-  // moved aside to "<name>.damaged" by the next Write of that path.
+  // take nothing from a file that is not whole (the defaults apply). A file not whole, or with a
+  // value out of range, is noted as damaged (told once) and moved aside to "<name>.damaged" by
+  // the next Write of that path.
   static bool IsWhole(std::span<const std::uint8_t> file);
   // The path of a damaged settings file not yet told to the user, once; empty when none.
   static std::string TakeDamagedNotice();

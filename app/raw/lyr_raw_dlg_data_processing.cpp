@@ -1,6 +1,7 @@
 #include "app/raw/lyr_raw_dlg_data_processing.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
@@ -45,7 +46,11 @@ void CheckOneOf(ui::ControlHost& host, std::initializer_list<int> radios, int ch
   for (int id : radios) host.CheckDlgButton(id, id == check ? 1 : 0);
 }
 
-double ReadDecimal(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+// A decimal number typed in an edit; text that is no finite number reads as 0.
+double ReadDecimal(const std::string& text) {
+  const double v = std::strtod(text.c_str(), nullptr);
+  return std::isfinite(v) ? v : 0.0;
+}
 
 }  // namespace
 
@@ -196,7 +201,7 @@ void LyrRawDlgDataProcessing::Apply() {
   if (IsDlgButtonChecked(kProcessingCheck) != 0) {
     if (IsDlgButtonChecked(kSmoothingRadio) != 0) {
       const long long value = GetDlgItemInt(kPointsEdit);
-      points = static_cast<std::int32_t>(std::clamp<long long>(value, 1, 0x7FFFFFFE));
+      points = static_cast<std::int32_t>(std::clamp<long long>(value, 1, kMaxSmoothingPoints - 1));
       if (points % 2 == 0) ++points;
     } else if (IsDlgButtonChecked(kFilterRadio) != 0) {
       if (IsDlgButtonChecked(kSelectFilterCheck) != 0) {

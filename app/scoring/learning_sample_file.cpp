@@ -1,6 +1,7 @@
 #include "app/scoring/learning_sample_file.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -173,6 +174,7 @@ LearningFileStatus ParseLearningFileHeader(const std::string& file, bool checkVe
   h.epochCount = bytes::Get<std::int32_t>(b, 816);
 
   if (h.stageType > 3 || h.parameterCount != kLearningParameterCount) return LearningFileStatus::Damaged;
+  if (!std::isfinite(h.height) || !std::isfinite(h.weight)) return LearningFileStatus::Damaged;
   const std::vector<std::string>& classes = StagingClassNames(h.stageType);
   if (h.stageCount != static_cast<int>(classes.size())) return LearningFileStatus::Damaged;
   for (std::size_t i = 0; i < h.stageNames.size(); ++i)
@@ -201,6 +203,10 @@ LearningFileStatus ParseLearningSamples(const std::string& file, int sampleLimit
   for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
     std::memcpy(set.samples[i].data(), file.data() + samplesAt + i * kLearningSampleBytes, kLearningSampleBytes);
     std::memcpy(set.stages[i].data(), file.data() + stagesAt + i * kLearningStageBytes, kLearningStageBytes);
+    // The times and the EMG integral are learned from: each must be a finite number.
+    const LearningFeatures f = ReadLearningFeatures(set.samples[i]);
+    for (const double v : {f[0], f[2], f[3], f[6], f[7], f[8], f[9]})
+      if (!std::isfinite(v)) return LearningFileStatus::Damaged;
   }
   *out = std::move(set);
   return LearningFileStatus::Ok;

@@ -1,6 +1,7 @@
 #include "app/scoring/multi_screening_setting.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -55,6 +56,12 @@ class Reader {
     std::memcpy(&v, b_.data() + at_ - sizeof(T), sizeof(T));
     return v;
   }
+  // A float that must be a finite number; one that is not makes the whole read fail.
+  float GetFinite() {
+    const float v = Get<float>();
+    if (!std::isfinite(v)) ok_ = false;
+    return v;
+  }
   bool Skip(std::size_t n) { return Take(n); }
   bool Match(const char* text, std::size_t n) {
     if (!Take(n)) return false;
@@ -104,10 +111,10 @@ MultiScreeningTerm GetTerm(Reader& r) {
   t.ChannelKind = r.Get<std::uint16_t>();
   t.ChannelNumber = r.Get<std::uint16_t>();
   t.LowerKind = r.Get<std::uint16_t>();
-  t.LowerValue = r.Get<float>();
+  t.LowerValue = r.GetFinite();
   t.LowerExclusive = r.Get<std::uint32_t>();
   t.UpperKind = r.Get<std::uint16_t>();
-  t.UpperValue = r.Get<float>();
+  t.UpperValue = r.GetFinite();
   t.UpperExclusive = r.Get<std::uint32_t>();
   return t;
 }
@@ -301,17 +308,17 @@ bool ParseBody(Reader& in, LyrMultiScreeningSetting& r, std::uint32_t* message) 
     a.Attribute = in.Get<std::uint16_t>();
     a.LevelMode = in.Get<std::uint16_t>();
     in.Skip(2);
-    a.Level = in.Get<float>();
+    a.Level = in.GetFinite();
     r.ChannelAttributes.push_back(a);
   }
   for (int p = 0; p < n; ++p) {
     MultiScreeningChannelFilter f;
     f.BaseOffset = in.Get<std::uint32_t>();
     f.FilterType = in.Get<std::uint16_t>();
-    f.Cutoff1 = in.Get<float>();
-    f.Cutoff2 = in.Get<float>();
+    f.Cutoff1 = in.GetFinite();
+    f.Cutoff2 = in.GetFinite();
     f.NotchOn = in.Get<std::uint32_t>();
-    f.NotchFrequency = in.Get<float>();
+    f.NotchFrequency = in.GetFinite();
     r.ChannelFilters.push_back(f);
   }
   r.RangeStartMode = in.Get<std::uint16_t>();
@@ -321,11 +328,13 @@ bool ParseBody(Reader& in, LyrMultiScreeningSetting& r, std::uint32_t* message) 
   r.RangeEndHours = in.Get<std::uint16_t>();
   r.FftPoints = in.Get<std::uint16_t>();
   r.FftAverage = in.Get<std::uint16_t>();
+  // The spectrum's size and averaging size the work of every epoch.
+  if (in.Ok() && (r.FftPoints < 64 || (r.FftPoints & (r.FftPoints - 1)) != 0 || r.FftAverage > 100)) return false;
   r.FftWindow = in.Get<std::uint16_t>();
   r.FftUnit = in.Get<std::uint32_t>();
   r.FftRateMode = in.Get<std::uint32_t>();
-  r.EffectiveBandFrom = in.Get<float>();
-  r.EffectiveBandTo = in.Get<float>();
+  r.EffectiveBandFrom = in.GetFinite();
+  r.EffectiveBandTo = in.GetFinite();
   const int m = in.Get<std::int16_t>();
   if (!in.Ok()) return false;
   if (m < 0 || m > kMsMaxBands) return false;
@@ -334,8 +343,8 @@ bool ParseBody(Reader& in, LyrMultiScreeningSetting& r, std::uint32_t* message) 
   for (int i = 0; i < m; ++i) {
     MultiScreeningBand b;
     b.Name = in.Text(kBandNameField);
-    b.From = in.Get<float>();
-    b.To = in.Get<float>();
+    b.From = in.GetFinite();
+    b.To = in.GetFinite();
     r.Bands.push_back(b);
   }
   const int k = in.Get<std::int16_t>();
@@ -354,9 +363,9 @@ bool ParseBody(Reader& in, LyrMultiScreeningSetting& r, std::uint32_t* message) 
   r.LastStageFrom = in.Get<std::uint8_t>();
   r.LastStageTarget = in.Get<std::uint8_t>();
   r.LastStageResult = in.Get<std::uint8_t>();
-  for (float& t : r.TargetOccupancy) t = in.Get<float>();
+  for (float& t : r.TargetOccupancy) t = in.GetFinite();
   r.LightPhaseStart = in.Time();
-  r.LightPhaseShare = in.Get<float>();
+  r.LightPhaseShare = in.GetFinite();
   return in.Ok();
 }
 

@@ -1,6 +1,7 @@
 #include "app/settings/logic_template_file.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "app/document/byte_image.h"
@@ -111,6 +112,8 @@ LogicTemplateStatus ParseLogicTemplate(std::string_view text, std::uint16_t stag
       c.Load(std::span<const std::uint8_t, LogicCondition::kSize>(r.data(), LogicCondition::kSize));
   }
   t.option.Load(std::span<const std::uint8_t, LogicOptionParam::kSize>(b.data() + optionAt, LogicOptionParam::kSize));
+  // A level that is not a finite number would pass every comparison unnoticed.
+  if (!std::isfinite(t.option.remEmgLevel)) return LogicTemplateStatus::damaged;
 
   const int used = CountUsedConditions(t.set);
   for (int i = 0; i < kLogicTemplateRecords; ++i) {
@@ -119,7 +122,7 @@ LogicTemplateStatus ParseLogicTemplate(std::string_view text, std::uint16_t stag
       c.stage = 0;
       continue;
     }
-    if (!StageAllowed(c.stage) || c.term1.valueCode > 32 || c.term2.valueCode > 32)
+    if (!StageAllowed(c.stage) || c.term1.valueCode > 32 || c.term2.valueCode > 32 || !InRange(c))
       return LogicTemplateStatus::damaged;
     CheckChannel(c.term1, channelCount);
     CheckChannel(c.term2, channelCount);

@@ -400,6 +400,7 @@ void LyrRawDlgSleepDisturbanceParent::ReadTemplate() {
     case SdrFileStatus::kCutShort:
       text = Replace(Replace(res::LoadString(IDS_SD_TEMPLATE_CUT_SHORT), "%d", std::to_string(size)), "%s", path);
       break;
+    case SdrFileStatus::kOutOfRange: text = Replace(res::LoadString(IDS_SD_TEMPLATE_OUT_OF_RANGE), "%s", path); break;
     default: text = Replace(res::LoadString(IDS_SD_TEMPLATE_NOT_OPENED), "%s", path); break;
   }
   ui::MessageBeep(ui::MB_ICONEXCLAMATION);

@@ -48,6 +48,8 @@ constexpr std::uint32_t kIdsAnimalTemplate = 2535;
 constexpr std::uint32_t kIdsTemplateFilter = 63201;
 constexpr std::uint32_t kIdsTemplateNotOpened = 63202;
 constexpr std::uint32_t kIdsTemplateNotWritten = 63203;
+constexpr std::uint32_t kIdsTemplateCutShort = 63204;
+constexpr std::uint32_t kIdsTemplateOutOfRange = 63205;
 
 // Controls that only the human settings show: the established bands, the K-complex and eye
 // movement rows with their headings, and the precision.
@@ -504,9 +506,22 @@ void LyrRawDlgWaveFormRecognition::OnBTemplateRead() {
   const std::string path = ChooseTemplatePath(true, this);
   if (path.empty()) return;
   WaveFormRecognitionParam read = *b;
-  switch (ReadWaveFormTemplate(path, &read)) {
+  std::size_t size = 0;
+  switch (ReadWaveFormTemplate(path, &read, &size)) {
     case WaveTemplateRead::kCannotOpen:
       ShowFileMessage(kIdsTemplateNotOpened, path);
+      return;
+    case WaveTemplateRead::kCutShort: {
+      std::string text = res::LoadString(kIdsTemplateCutShort);
+      if (const auto at = text.find("%d"); at != std::string::npos) text.replace(at, 2, std::to_string(size));
+      if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, path);
+      ui::MessageBeep(ui::MB_ICONEXCLAMATION);
+      ui::MessageBox(text, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+      return;
+    }
+    case WaveTemplateRead::kOutOfRange:
+      ui::MessageBeep(ui::MB_ICONEXCLAMATION);
+      ShowFileMessage(kIdsTemplateOutOfRange, path);
       return;
     case WaveTemplateRead::kRefused:
       ui::MessageBeep(ui::MB_ICONEXCLAMATION);

@@ -16,6 +16,7 @@ SdrFileStatus ReadSdrTemplateImage(std::span<const std::uint8_t> image, SleepDst
   SleepDstrbParam read = *block;
   if (ReadSleepDisturbanceBlock(&stream, &read) == 0) return SdrFileStatus::kWrongVersion;
   read.Sanitize();
+  if (!IsFinite(read)) return SdrFileStatus::kOutOfRange;
   *block = read;
   return SdrFileStatus::kOk;
 }

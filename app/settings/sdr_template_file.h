@@ -15,11 +15,13 @@ enum class SdrFileStatus {
   kCannotOpen,      // missing or unreadable
   kWrongVersion,    // the first word is neither 1 nor 2
   kCutShort,        // fewer than 696 bytes
+  kOutOfRange,      // a number that is not finite (NaN or an infinity)
   kCannotWrite,
 };
 
 // Reads a template image over the block; anything but kOk leaves the block unchanged. A
-// block that was read is sanitised (position count 1..6, FFT point index 0..6).
+// block that was read is sanitised (position count 1..6, FFT point index 0..6), and refused when
+// one of its numbers is not finite (NaN or an infinity).
 SdrFileStatus ReadSdrTemplateImage(std::span<const std::uint8_t> image, SleepDstrbParam* block);
 SdrFileStatus ReadSdrTemplateFile(const std::string& path, SleepDstrbParam* block, std::size_t* bytesRead = nullptr);
 SdrFileStatus WriteSdrTemplateFile(const std::string& path, const SleepDstrbParam& block);

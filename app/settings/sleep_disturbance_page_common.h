@@ -25,6 +25,7 @@ inline constexpr std::uint32_t IDS_SD_ERROR = 63310;
 inline constexpr std::uint32_t IDS_SD_TEMPLATE_FILTER = 63311;
 inline constexpr std::uint32_t IDS_SD_TEMPLATE_NOT_OPENED = 63312;
 inline constexpr std::uint32_t IDS_SD_TEMPLATE_CUT_SHORT = 63313;
+inline constexpr std::uint32_t IDS_SD_TEMPLATE_OUT_OF_RANGE = 63318;
 inline constexpr std::uint32_t IDS_SD_TEMPLATE_NOT_WRITTEN = 63314;
 inline constexpr std::uint32_t IDS_SD_MEASURE_FAILED = 63315;
 // "Cannot open the file. The version is different." (the text of the result files' refusal).

@@ -6,17 +6,23 @@
 #include "platform/system/file_io.h"
 
 WaveTemplateRead ParseWaveFormTemplate(std::span<const std::uint8_t> bytes, WaveFormRecognitionParam* block) {
-  if (block == nullptr || bytes.size() < WaveFormRecognitionParam::kSize) return WaveTemplateRead::kRefused;
+  if (block == nullptr) return WaveTemplateRead::kRefused;
+  if (bytes.size() >= 2 && (bytes[0] | (bytes[1] << 8)) != WaveFormRecognitionParam::kCurrentVersion)
+    return WaveTemplateRead::kRefused;
+  if (bytes.size() < WaveFormRecognitionParam::kSize) return WaveTemplateRead::kCutShort;
   // The reader fills a copy, so that a refusal leaves the caller's block as it was.
   WaveFormRecognitionParam read = *block;
   BlockStream stream(bytes.first(WaveFormRecognitionParam::kSize));
   if (ReadWaveFormRecognitionBlock(&stream, &read) != 1) return WaveTemplateRead::kRefused;
+  if (!IsFinite(read)) return WaveTemplateRead::kOutOfRange;
   *block = read;
   return WaveTemplateRead::kRead;
 }
 
-WaveTemplateRead ReadWaveFormTemplate(const std::string& path, WaveFormRecognitionParam* block) {
+WaveTemplateRead ReadWaveFormTemplate(const std::string& path, WaveFormRecognitionParam* block,
+                                      std::size_t* bytesRead) {
   const std::optional<std::string> bytes = sys::ReadWholeFile(path);
+  if (bytesRead != nullptr) *bytesRead = bytes ? bytes->size() : 0;
   if (!bytes) return WaveTemplateRead::kCannotOpen;
   return ParseWaveFormTemplate(
       std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), block);

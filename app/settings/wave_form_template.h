@@ -3,6 +3,7 @@
 // written exactly as the document holds it, version word included, nothing before or after.
 // The dialog of the recognition settings saves and loads it; these are the file rules without
 // the windows.
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -12,15 +13,19 @@
 // How a template image was taken.
 enum class WaveTemplateRead {
   kRead,         // the block holds the template
-  kRefused,      // not version 1, or shorter than a block: the block is unchanged
+  kRefused,      // not version 1: the block is unchanged
+  kCutShort,     // shorter than a block: the block is unchanged
+  kOutOfRange,   // a number that is not finite (NaN or an infinity): the block is unchanged
   kCannotOpen,   // the file could not be read: the block is unchanged
 };
 
 // Takes a template's bytes over `block` through the settings file's block reader (version 1
 // only). A file shorter than the block is refused as well: what it lacks would be undefined.
+// So is a block holding a number that is not finite.
 WaveTemplateRead ParseWaveFormTemplate(std::span<const std::uint8_t> bytes, WaveFormRecognitionParam* block);
-// Reads the file at `path` and parses it as above.
-WaveTemplateRead ReadWaveFormTemplate(const std::string& path, WaveFormRecognitionParam* block);
+// Reads the file at `path` and parses it as above; `bytesRead` receives the file's length.
+WaveTemplateRead ReadWaveFormTemplate(const std::string& path, WaveFormRecognitionParam* block,
+                                      std::size_t* bytesRead = nullptr);
 
 // The block's 784 bytes as a template file holds them.
 std::string WaveFormTemplateBytes(const WaveFormRecognitionParam& block);

@@ -48,7 +48,8 @@ TEST(CsvCells, OnlyWhollyFiniteDecimalNumbersAreNumbers) {
     const char* cell;
     bool number;
     double value;
-  } cases[] = {{"12", true, 12},     {"-1.25", true, -1.25}, {" 3e2 ", true, 300}, {".5", true, 0.5},
+  } cases[] = {{"12", true, 12},     {"-1.25", true, -1.25}, {"3e2", true, 300},   {".5", true, 0.5},
+               {" 12", false, 0},    {"12 ", false, 0},      {"\t5", false, 0},    {" 3e2 ", false, 0},
                {"+7", true, 7},      {"1,5", false, 0},      {"", false, 0},       {"0x10", false, 0},
                {"inf", false, 0},    {"nan", false, 0},      {"1e999", false, 0},  {"12abc", false, 0},
                {"00:01:30", false, 0}, {"-", false, 0},      {"1e", false, 0}};
@@ -59,6 +60,17 @@ TEST(CsvCells, OnlyWhollyFiniteDecimalNumbersAreNumbers) {
       EXPECT_DOUBLE_EQ(*v, c.value) << c.cell;
     }
   }
+}
+
+TEST(CsvCells, ANulByteKeepsTheWholeCell) {
+  std::string reason;
+  const auto t = csvbook::ParseCsv(std::string("ab\0cd,\"x\0,y\"\r\n", 14), &reason);
+  ASSERT_TRUE(t) << reason;
+  ASSERT_EQ((*t)[0].size(), 2u);
+  EXPECT_EQ((*t)[0][0], std::string("ab\0cd", 5));
+  EXPECT_EQ(csvbook::BookText((*t)[0][0]), "ab_x0000_cd");
+  EXPECT_EQ(csvbook::BookText((*t)[0][1]), "x_x0000_,y");
+  EXPECT_FALSE(csvbook::NumberOf(std::string("1\0", 2)));
 }
 
 TEST(CsvSheets, NamesAreCutCleanedAndUnique) {

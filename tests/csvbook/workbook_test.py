@@ -31,10 +31,14 @@ def read_book(path):
     with zipfile.ZipFile(path) as z:
         wb = ET.fromstring(z.read("xl/workbook.xml"))
         names = [s.get("name") for s in wb.find("m:sheets", NS)]
+        def text_of(t):
+            # The format writes control characters as _xHHHH_.
+            return re.sub(r"_x([0-9A-Fa-f]{4})_", lambda m: chr(int(m.group(1), 16)), t or "")
+
         shared = []
         if "xl/sharedStrings.xml" in z.namelist():
             for si in ET.fromstring(z.read("xl/sharedStrings.xml")).findall("m:si", NS):
-                shared.append("".join(t.text or "" for t in si.iter("{%s}t" % NS["m"])))
+                shared.append("".join(text_of(t.text) for t in si.iter("{%s}t" % NS["m"])))
         sheets = []
         for i in range(len(names)):
             ws = ET.fromstring(z.read("xl/worksheets/sheet%d.xml" % (i + 1)))
@@ -44,7 +48,7 @@ def read_book(path):
                 if c.get("t") == "s":
                     cells[c.get("r")] = shared[int(v.text)]
                 elif c.get("t") == "inlineStr":
-                    cells[c.get("r")] = "".join(t.text or "" for t in c.iter("{%s}t" % NS["m"]))
+                    cells[c.get("r")] = "".join(text_of(t.text) for t in c.iter("{%s}t" % NS["m"]))
                 else:
                     cells[c.get("r")] = float(v.text)
             sheets.append(cells)
@@ -58,6 +62,7 @@ with tempfile.TemporaryDirectory() as tmp:
         f.write(b"EpochNo,Delta,Time\r\n1,12.5,00:00:30\r\n2,-3e2,\r\n")
     with open(os.path.join(out, "a_text.CSV"), "wb") as f:
         f.write(b'"Name, first","say ""hi""",,x\r\n')
+        f.write(b'ab\x00cd, 12,12 ,"q\x00,r"\r\n')
     with open(os.path.join(out, "c_japanese.csv"), "wb") as f:
         f.write("被検者名,睡眠段階\r\n田中,12\r\n".encode("cp932"))
     long_name = "0123456789" * 4
@@ -73,7 +78,10 @@ with tempfile.TemporaryDirectory() as tmp:
     names, sheets = read_book(book)
     check(names == [long_name[:31], "a_text", "b_numbers", "c_japanese"], "sheets in name order: %r" % names)
     longsheet, text, numbers, japanese = sheets
-    check(text == {"A1": "Name, first", "B1": 'say "hi"', "D1": "x"}, "quoted cells, empty cell left out: %r" % text)
+    check({k: v for k, v in text.items() if k.endswith("1")} == {"A1": "Name, first", "B1": 'say "hi"', "D1": "x"},
+          "quoted cells, empty cell left out: %r" % text)
+    check(text.get("A2") == "ab\x00cd" and text.get("D2") == "q\x00,r", "a NUL byte keeps the whole cell: %r" % text)
+    check(text.get("B2") == " 12" and text.get("C2") == "12 ", "a number with blanks stays text: %r" % text)
     check(numbers.get("A2") == 1.0 and numbers.get("B2") == 12.5 and numbers.get("B3") == -300.0,
           "numbers are number cells: %r" % numbers)
     check(numbers.get("C2") == "00:00:30" and numbers.get("A1") == "EpochNo", "other cells are text: %r" % numbers)

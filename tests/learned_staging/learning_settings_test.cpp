@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
@@ -123,6 +124,9 @@ TEST_F(LearningSettingsTest, EachBadParameterGivesOneMessage) {
       {"sample limit 0", DefaultWith<std::int32_t>(276, 0)},
       {"selection limit 101", DefaultWith<std::int16_t>(272, 101)},
       {"cut-point limit 0", DefaultWith<std::int16_t>(280, 0)},
+      {"threshold NaN", DefaultWith<double>(264, std::nan(""))},
+      {"significance infinite", DefaultWith<double>(288, HUGE_VAL)},
+      {"confidence factor NaN", DefaultWith<double>(296, -std::nan(""))},
   };
   for (const Case& c : cases) {
     testhooks::Reset();

@@ -4,7 +4,9 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
+#include <limits>
 
 #include "app/document/byte_image.h"
 #include "app/scoring/learning_sample_file.h"
@@ -167,6 +169,8 @@ TEST_F(ReadersTest, RefusesFilesWhoseCountsOrTablesDoNotFit) {
       {"negative epoch count", h + 816, i32(-1), LearningFileStatus::Damaged},
       {"epochs past the end", h + 816, i32(7), LearningFileStatus::Damaged},
       {"huge epoch count", h + 816, i32(0x7FFFFFFF), LearningFileStatus::Damaged},
+      {"NaN height", h + 432, {0, 0, 0, 0, 0, 0, 0xF8, 0x7F}, LearningFileStatus::Damaged},
+      {"infinite weight", h + 440, {0, 0, 0, 0, 0, 0, 0xF0, 0xFF}, LearningFileStatus::Damaged},
   };
   const std::string path = (folder / "bad.msf").string();
   for (const Patch& p : patches) {
@@ -180,6 +184,17 @@ TEST_F(ReadersTest, RefusesFilesWhoseCountsOrTablesDoNotFit) {
     LearningFileHeader head;
     EXPECT_EQ(ReadLearningFileHeader(path, &head, &message), p.status) << p.what;
     EXPECT_EQ(message, path + " can't read or version incorrect. 2013") << p.what;
+  }
+
+  // A sample time that is not a finite number is not learned from.
+  for (const std::size_t at : {h + 824 + 260 + 0, h + 824 + 260 + 36 + 32}) {  // after the one name
+    std::string bytes = good;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::memcpy(bytes.data() + at, &nan, sizeof nan);
+    ASSERT_TRUE(sys::WriteFileAtomic(path, bytes));
+    LearningSampleSet set;
+    std::string message;
+    EXPECT_EQ(ReadLearningSamples(path, 30000, &set, &message), LearningFileStatus::Damaged) << at;
   }
 
   // The lists refuse another version; the learning does not compare it.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "app/settings/logic_template_file.h"
@@ -160,6 +161,12 @@ TEST(LogicTemplateFile, CutOrImpossibleFilesAreRefused) {
   std::string badCode2 = good;
   PutAt<std::uint16_t>(badCode2, 2 + 44 + 30, 40);
   std::string olderShort(465, '\0');
+  std::string nanLevel = good;
+  PutAt<float>(nanLevel, 2 + 44 + 4, std::numeric_limits<float>::quiet_NaN());
+  std::string infLevel = good;
+  PutAt<float>(infLevel, 2 + 44 + 24 + 12, std::numeric_limits<float>::infinity());
+  std::string nanOption = good;
+  PutAt<float>(nanOption, 882 + 8, std::numeric_limits<float>::quiet_NaN());
   const Case cases[] = {
       {"empty", std::string()},
       {"one byte", std::string(1, '\0')},
@@ -169,6 +176,9 @@ TEST(LogicTemplateFile, CutOrImpossibleFilesAreRefused) {
       {"used record with stage 11", badStage},
       {"used record testing code 33", badCode},
       {"used record's clause 2 testing code 40", badCode2},
+      {"used record with a NaN lower bound", nanLevel},
+      {"used record with an infinite upper bound", infLevel},
+      {"NaN REM EMG level", nanOption},
   };
   for (const Case& c : cases) {
     LogicTemplate t;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "app/document/byte_image.h"
 #include "app/scoring/multi_screening_setting.h"
@@ -156,6 +157,12 @@ TEST(MultiScreeningSettingFile, RefusedAndDamagedFilesLeaveTheRecord) {
       {"m 7", patched(271 + 4 * 32 + 46, std::int16_t{7}), kIdsMsFailerToReadData},
       {"k 21", patched(271 + 4 * 32 + 48 + 3 * 18, std::int16_t{21}), kIdsMsFailerToReadData},
       {"k -1", patched(271 + 4 * 32 + 48 + 3 * 18, std::int16_t{-1}), kIdsMsFailerToReadData},
+      {"NaN level", patched(271 + 6, std::numeric_limits<float>::quiet_NaN()), kIdsMsFailerToReadData},
+      {"infinite band edge", patched(271 + 4 * 32 + 38, std::numeric_limits<float>::infinity()),
+       kIdsMsFailerToReadData},
+      {"FFT points 0", patched(271 + 4 * 32 + 24, std::uint16_t{0}), kIdsMsFailerToReadData},
+      {"FFT points 100", patched(271 + 4 * 32 + 24, std::uint16_t{100}), kIdsMsFailerToReadData},
+      {"FFT averaging 101", patched(271 + 4 * 32 + 26, std::uint16_t{101}), kIdsMsFailerToReadData},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,5 +1,6 @@
 // A settings file that cannot be read whole gives the defaults and a message, and is kept as
 // "<name>.damaged" before the next write; the window keeps its panes and bars.
+#include <cstring>
 #include <random>
 
 #include "app/frame/resume_file.h"
@@ -71,6 +72,30 @@ TEST_F(DamagedSettings, DefaultsMessageAndTheFileKeptAside) {
     EXPECT_TRUE(ResumeFile::IsWhole({reinterpret_cast<const std::uint8_t*>(rewritten.data()), rewritten.size()}));
     Stop();
   }
+}
+
+// A file of the right length whose channel record asks for a smoothing window of 319,736,626
+// points: the start with a recording on the command line finishes, the channel takes the
+// default settings while the rest of the file is taken, one message names the file, and the
+// file is kept aside at the next write.
+TEST_F(DamagedSettings, AValueOutOfRangeGivesItsBlockTheDefaults) {
+  std::string file = WholeFile();
+  const std::int32_t smoothing = 319736626;
+  std::memcpy(file.data() + 18104 + 4, &smoothing, sizeof smoothing);
+  const std::string path = ResumeFile::Path();
+  WriteBytes(path, file);
+  const std::string night = WriteNight("night.fyd");
+  ASSERT_TRUE(Start({night}));
+  const std::vector<std::string> texts = BoxTexts();
+  ASSERT_EQ(texts.size(), 1u) << testing::PrintToString(texts);
+  EXPECT_NE(texts[0].find(path), std::string::npos) << texts[0];
+  EXPECT_EQ(DocumentLoaded, 1);
+  EXPECT_EQ(Doc().ChInfo[0].smoothingCount, 1);
+  EXPECT_EQ(PageSeconds, 90) << "the global settings are taken";
+  EXPECT_EQ(Frame().StepNextPage(), 1);
+  ASSERT_EQ(Frame().WriteResumeFile(), 1);
+  EXPECT_EQ(Bytes(path + ".damaged"), file);
+  Stop();
 }
 
 }  // namespace

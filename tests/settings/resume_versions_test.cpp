@@ -184,7 +184,7 @@ TEST_F(SettingsVersions, ShortFileKeepsWhatLiesPastItsEnd) {
   ASSERT_EQ(ResumeFile::ReadGlobalFrom(global), 1);
   EXPECT_EQ(EpochSeconds, 20);
   EXPECT_EQ(ChannelShowTypeTable.count, 1);
-  EXPECT_EQ(TrendTimeEpochs, 0);
+  EXPECT_EQ(TrendTimeEpochs, 720 * 60 / 20) << "a zero span is out of range: the trend defaults";
 }
 
 struct LengthCase { std::int32_t epoch, page, expectedEpoch, expectedPage; };
@@ -204,53 +204,33 @@ TEST_P(EpochAndPageChecks, StoredLengthsAreChecked) {
   EXPECT_EQ(TrendTimeEpochs, 600 * 60 / c.expectedEpoch);
 }
 
+// A length out of its range gives the page settings their defaults (4-s epochs, 28-s pages); a
+// page that is not a whole number of epochs is one epoch long.
 INSTANTIATE_TEST_SUITE_P(Table, EpochAndPageChecks,
                          ::testing::Values(LengthCase{20, 30, 20, 20}, LengthCase{20, 40, 20, 40},
                                            LengthCase{20, 10, 20, 20}, LengthCase{30, 86400, 30, 86400},
-                                           LengthCase{4, 86404, 4, 4}, LengthCase{0, 28, 4, 28},
-                                           LengthCase{-30, 60, 4, 60}, LengthCase{61, 120, 4, 120},
-                                           LengthCase{3, 9, 4, 4}));
+                                           LengthCase{4, 86404, 4, 28}, LengthCase{0, 28, 4, 28},
+                                           LengthCase{-30, 60, 4, 28}, LengthCase{61, 120, 4, 28},
+                                           LengthCase{3, 9, 4, 28}));
 
-TEST_F(SettingsVersions, CountsAndIndexesFromTheFileAreBroughtIntoRange) {
+// A parameter-bar code beyond the table shows nothing and the rest of the file is taken; every
+// other count and index is checked in settings_ranges_test.
+TEST_F(SettingsVersions, ParameterBarCodesBeyondTheTableBecomeZero) {
   Bytes file = MarkedFile();
   Poke<std::uint16_t>(file, 1256, 33);
   Poke<std::uint16_t>(file, 1258, 0xFFFF);
   Poke<std::uint16_t>(file, 1260, 32);
-  Poke<std::uint16_t>(file, 1268, 40);
   Poke<std::uint16_t>(file, 1270, 31);
-  Poke<std::uint16_t>(file, 1366, 25);     // trend graphs
-  Poke<std::uint16_t>(file, 7100, 11);     // user programs
-  Poke<std::int16_t>(file, 10232, 5);      // current show type ...
-  Poke<std::int16_t>(file, 10234, 3);      // ... of three
-  std::memset(file.data() + 10236, 'A', 20);  // name without terminator
-  Poke<std::uint16_t>(file, 11056, 7);             // stage type
-  Poke<std::uint16_t>(file, 11056 + 532, 5);       // free stages in use
-  Poke<std::uint16_t>(file, 12176 + 76, 9);        // FFT band count
-  Poke<std::int32_t>(file, 12464 + 460, 0);        // positions in use
-  Poke<std::uint16_t>(file, 17488 + 46, 0);        // page FFT band count
-  Poke<std::int32_t>(file, 18092, 40);             // divided-page channel
-  Poke<std::uint16_t>(file, 25784, 11);            // mark items with trigger detection
-  Poke<std::int32_t>(file, 1348, INT32_MAX);       // trend minutes: the epoch span must not overflow
-  ASSERT_EQ(ResumeFile::ReadGlobalFrom(file), 1);
-  ASSERT_EQ(ResumeFile::ReadDocumentFrom(file, blocks_, channels_), 1);
+  std::memset(file.data() + 10236, 'A', 20);  // show-type name without terminator
+  bool damaged = true;
+  ASSERT_EQ(ResumeFile::ReadGlobalFrom(file, &damaged), 1);
+  EXPECT_FALSE(damaged);
   EXPECT_EQ(ParameterBarCodes[0], 0);
   EXPECT_EQ(ParameterBarCodes[1], 0);
   EXPECT_EQ(ParameterBarCodes[2], 32);
-  EXPECT_EQ(ParameterBarChannels[0], 0);
   EXPECT_EQ(ParameterBarChannels[1], 31);
-  EXPECT_EQ(TrendSettingWord2, 20);
-  EXPECT_EQ(UserProgramTable.count, 10);
-  EXPECT_EQ(ChannelShowTypeTable.count, 3);
-  EXPECT_EQ(ChannelShowTypeTable.current, 0);
+  EXPECT_EQ(UserProgramTable.count, 2);
   EXPECT_EQ(ChannelShowTypeTable.names[0], std::string(20, 'A'));
-  EXPECT_EQ(blocks_.stageType.stageType, 3);
-  EXPECT_EQ(blocks_.stageType.sharedInUse, 3);
-  EXPECT_EQ(blocks_.fftBand.bandCount, 6);
-  EXPECT_EQ(blocks_.sleepDstrb.positionsInUse, 1);
-  EXPECT_EQ(blocks_.fftPage.bandCount, 1);
-  EXPECT_EQ(blocks_.fftPageChannels.channels[0], -1);
-  EXPECT_EQ(blocks_.markType.triggerCount, 10);
-  EXPECT_EQ(TrendTimeEpochs, INT32_MAX);
   // Written again, the unterminated name keeps its terminator in the file.
   ASSERT_EQ(ResumeFile::Write(ResumeFile::Path(), blocks_, channels_), 1);
   EXPECT_EQ(ReadBytes(ResumeFile::Path())[10236 + 19], 0);
@@ -261,9 +241,12 @@ TEST_F(SettingsVersions, ShowTypeCountsOutsideTheTable) {
     Bytes file = MarkedFile();
     Poke<std::int16_t>(file, 10232, -1);
     Poke<std::int16_t>(file, 10234, count);
-    ASSERT_EQ(ResumeFile::ReadGlobalFrom(file), 1);
-    EXPECT_EQ(ChannelShowTypeTable.count, count < 1 ? 1 : 9) << count;
+    bool damaged = false;
+    ASSERT_EQ(ResumeFile::ReadGlobalFrom(file, &damaged), 1);
+    EXPECT_TRUE(damaged) << count;
+    EXPECT_EQ(ChannelShowTypeTable.count, 1) << count;
     EXPECT_EQ(ChannelShowTypeTable.current, 0) << count;
+    EXPECT_EQ(UserProgramTable.count, 2) << "the other groups are taken";
   }
 }
 

@@ -96,6 +96,7 @@ TEST_F(DataProcessingDialogTest, ListShowsEveryChannelsProcessing) {
   });
 }
 
+// The window is at most 1,001 points: a longer one is what a damaged settings file is refused for.
 TEST_F(DataProcessingDialogTest, SmoothingPointsAreOddAndAtLeastOne) {
   struct Case {
     const char* text;
@@ -103,7 +104,7 @@ TEST_F(DataProcessingDialogTest, SmoothingPointsAreOddAndAtLeastOne) {
     const char* cell;
   };
   for (const Case& c : {Case{"4", 5, "ON:5"}, Case{"7", 7, "ON:7"}, Case{"0", 1, "OFF"}, Case{"", 1, "OFF"},
-                        Case{"-3", 1, "OFF"}}) {
+                        Case{"-3", 1, "OFF"}, Case{"5000", 1001, "ON:1001"}, Case{"1000", 1001, "ON:1001"}}) {
     SCOPED_TRACE(c.text);
     doc.ChInfo[0].smoothingCount = 1;
     Run([&](D& d) {

@@ -1,4 +1,7 @@
 // The two pages of the setup window by control id, in the menu and the screening context.
+#include <array>
+#include <cmath>
+#include <cstring>
 #include <set>
 
 #include "app/settings/sleep_disturbance_page_common.h"
@@ -254,6 +257,14 @@ TEST_F(SetupPages, TemplateThatCannotBeReadChangesNothingAndSaysWhy) {
   const std::string wrong = folder.WriteFile("wrong.sdr", std::string("\x03\x00", 2) + std::string(694, '\0'));
   const std::string shortFile = folder.WriteFile("short.sdr", std::string("\x02\x00", 2) + std::string(100, '\0'));
   const std::string missing = folder.Path() + "/missing.sdr";
+  // A whole block whose air-flow apnea level is NaN, which no check of the page would catch.
+  SleepDstrbParam nanBlock;
+  SetDefaultSleepDstrbParam(0, &nanBlock, 0);
+  std::array<std::uint8_t, SleepDstrbParam::kSize> image{};
+  nanBlock.Store(image);
+  const double nan = std::nan("");
+  std::memcpy(image.data() + 48, &nan, sizeof nan);
+  const std::string notANumber = folder.WriteFile("nan.sdr", std::string(image.begin(), image.end()));
   struct Case {
     std::string path;
     std::string text;
@@ -262,7 +273,9 @@ TEST_F(SetupPages, TemplateThatCannotBeReadChangesNothingAndSaysWhy) {
   const SleepDstrbParam before = Block();
   for (const Case& c : {Case{wrong, "Cannot open the file. The version is different."},
                         Case{shortFile, "The template file is cut short: it holds 102 of 696 bytes.\n" + shortFile},
-                        Case{missing, "The template file could not be opened:\n" + missing}}) {
+                        Case{missing, "The template file could not be opened:\n" + missing},
+                        Case{notANumber,
+                             "The template file holds a number that is not finite (NaN or an infinity):\n" + notANumber}}) {
     SCOPED_TRACE(c.path);
     testhooks::Reset();
     testhooks::AnswerFileDialog(ui::IDOK, {c.path});

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -99,6 +101,30 @@ TEST(SdrTemplate, VersionsAndBrokenFilesAsATable) {
   SleepDstrbParam block;
   EXPECT_EQ(ReadSdrTemplateFile("/nonexistent/folder/x.sdr", &block), SdrFileStatus::kCannotOpen);
   EXPECT_EQ(WriteSdrTemplateFile("/nonexistent/folder/x.sdr", block), SdrFileStatus::kCannotWrite);
+}
+
+// A value that is not a finite number is refused whatever the dialog's checks would say of it;
+// the block stays as it was.
+TEST(SdrTemplate, NonFiniteValuesAreRefused) {
+  struct Case {
+    const char* what;
+    std::size_t at;
+    double value;
+  };
+  const Case cases[] = {{"NaN apnea level", 48, std::nan("")},
+                        {"infinite SpO2 level", 240, HUGE_VAL},
+                        {"-infinite position bound", 480 + 32 * 2, -HUGE_VAL},
+                        {"NaN arousal duration", 680, std::nan("")}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::uint8_t> image = ImageOf(Edited());
+    std::memcpy(image.data() + c.at, &c.value, sizeof c.value);
+    SleepDstrbParam block;
+    SetDefaultSleepDstrbParam(0, &block, 0);
+    const std::vector<std::uint8_t> before = ImageOf(block);
+    EXPECT_EQ(ReadSdrTemplateImage(image, &block), SdrFileStatus::kOutOfRange);
+    EXPECT_EQ(ImageOf(block), before);
+  }
 }
 
 // Counts the lists cannot show are brought into range when read.

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <cmath>
 #include <cstring>
 
 #include "app/document/mode_ini.h"
@@ -55,6 +56,13 @@ TEST(WaveTemplateBytes, FreshBlockHasTheStoredLayout) {
   EXPECT_EQ(At<double>(b, 640 + 32), 40.0) << "EOG(R) detect angle";
 }
 
+// The image with one value written over it.
+template <class T>
+std::string Put(std::string image, std::size_t at, T value) {
+  std::memcpy(image.data() + at, &value, sizeof value);
+  return image;
+}
+
 TEST(WaveTemplateBytes, ParseRefusesOtherVersionsAndShortFilesLeavingTheBlock) {
   res::SetLanguage(res::Language::English);
   WaveFormRecognitionParam good;
@@ -71,9 +79,11 @@ TEST(WaveTemplateBytes, ParseRefusesOtherVersionsAndShortFilesLeavingTheBlock) {
   v2[0] = 2;
   for (const Case& c : {Case{"version 1", image, WaveTemplateRead::kRead}, Case{"version 0", v0, WaveTemplateRead::kRefused},
                         Case{"version 2", v2, WaveTemplateRead::kRefused},
-                        Case{"783 bytes", image.substr(0, 783), WaveTemplateRead::kRefused},
-                        Case{"two bytes", image.substr(0, 2), WaveTemplateRead::kRefused},
-                        Case{"empty", std::string{}, WaveTemplateRead::kRefused},
+                        Case{"783 bytes", image.substr(0, 783), WaveTemplateRead::kCutShort},
+                        Case{"two bytes", image.substr(0, 2), WaveTemplateRead::kCutShort},
+                        Case{"empty", std::string{}, WaveTemplateRead::kCutShort},
+                        Case{"NaN in the Delta record", Put(image, 8 + 24, std::nan("")), WaveTemplateRead::kOutOfRange},
+                        Case{"infinity in K-Complex", Put(image, 568 + 48, -HUGE_VAL), WaveTemplateRead::kOutOfRange},
                         Case{"longer than a block", image + "tail", WaveTemplateRead::kRead}}) {
     SCOPED_TRACE(c.what);
     WaveFormRecognitionParam block;
@@ -144,12 +154,19 @@ TEST_F(WaveFormSetupTest, LoadRefusesWrongVersionsShortAndMissingFilesChangingNo
     const char* what;
     std::string bytes;  // empty: no file
     std::string text;
+    bool named;         // the text is followed by the file's path
     bool beep;
   };
   const std::string refused = res::LoadString(2278);
-  for (const Case& c : {Case{"version 0", v0, refused, true}, Case{"version 2", v2, refused, true},
-                        Case{"783 bytes", image.substr(0, 783), refused, true},
-                        Case{"missing", std::string{}, "The template file could not be opened:\n", false}}) {
+  std::string nan = image;
+  const double notANumber = std::nan("");
+  std::memcpy(nan.data() + 8 + 40, &notANumber, sizeof notANumber);  // Delta's lowest frequency
+  for (const Case& c : {Case{"version 0", v0, refused, false, true}, Case{"version 2", v2, refused, false, true},
+                        Case{"783 bytes", image.substr(0, 783),
+                             "The template file is cut short: it holds 783 of 784 bytes.\n", true, true},
+                        Case{"NaN", nan, "The template file holds a number that is not finite (NaN or an infinity):\n",
+                             true, true},
+                        Case{"missing", std::string{}, "The template file could not be opened:\n", true, false}}) {
     SCOPED_TRACE(c.what);
     testhooks::Reset();
     const std::string path = OutPath(std::string(c.what) + ".wtf");
@@ -158,11 +175,7 @@ TEST_F(WaveFormSetupTest, LoadRefusesWrongVersionsShortAndMissingFilesChangingNo
     ASSERT_TRUE(dlg.ClickButton(LyrRawDlgWaveFormRecognition::kLoad));
     ASSERT_EQ(testhooks::ShownMessageBoxes().size(), 1u);
     const std::string shown = testhooks::ShownMessageBoxes()[0].text;
-    if (c.bytes.empty()) {
-      EXPECT_EQ(shown, c.text + path) << "the message names the file";
-    } else {
-      EXPECT_EQ(shown, c.text);
-    }
+    EXPECT_EQ(shown, c.named ? c.text + path : c.text);
     EXPECT_EQ(!testhooks::Beeps().empty() && testhooks::Beeps()[0] == ui::MB_ICONEXCLAMATION, c.beep);
     EXPECT_EQ(Bytes(), before);
   }

@@ -102,11 +102,7 @@ std::optional<Table> ParseCsv(std::string_view bytes, std::string* reason) {
 }
 
 std::optional<double> NumberOf(std::string_view cell) {
-  std::size_t b = 0;
-  std::size_t e = cell.size();
-  while (b < e && (cell[b] == ' ' || cell[b] == '\t')) ++b;
-  while (e > b && (cell[e - 1] == ' ' || cell[e - 1] == '\t')) --e;
-  const std::string_view s = cell.substr(b, e - b);
+  const std::string_view s = cell;
   std::size_t i = 0;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
   std::size_t digits = 0;
@@ -128,6 +124,18 @@ std::optional<double> NumberOf(std::string_view cell) {
   const double v = std::strtod(text.c_str(), nullptr);
   if (!std::isfinite(v)) return std::nullopt;
   return v;
+}
+
+std::string BookText(std::string_view cell) {
+  std::string out;
+  out.reserve(cell.size());
+  for (const char c : cell) {
+    if (c == '\0')
+      out += "_x0000_";
+    else
+      out += c;
+  }
+  return out;
 }
 
 std::string SheetName(const std::string& fileName, std::vector<std::string>& taken) {

@@ -24,10 +24,14 @@ using Table = std::vector<std::vector<std::string>>;
 // exceeds a worksheet's rows, columns or cell length, or a quote is never closed.
 std::optional<Table> ParseCsv(std::string_view bytes, std::string* reason);
 
-// The value of a cell that is wholly a finite decimal number ("-1.25", "3e2", "+7", ".5"):
-// optional blanks around it are allowed. nullopt for anything else (empty, "1,5", "0x10",
-// "inf", "nan").
+// The value of a cell that is wholly a finite decimal number ("-1.25", "3e2", "+7", ".5").
+// nullopt for anything else (empty, " 12", "12 ", "1,5", "0x10", "inf", "nan"): such a cell
+// stays text as it was written.
 std::optional<double> NumberOf(std::string_view cell);
+
+// A text cell as the book's string takes it: the whole text, a NUL byte (which would end the
+// library's string) written as the format's escape of that character, "_x0000_".
+std::string BookText(std::string_view cell);
 
 // The sheet name of a file name: the name without its extension, each of []:*?/\ replaced by
 // "_", cut to 31 characters, and made unique among `taken` (compared without regard to

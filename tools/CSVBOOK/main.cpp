@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
         const auto col = static_cast<lxw_col_t>(c);
         const std::optional<double> number = csvbook::NumberOf(cell);
         const lxw_error err = number ? worksheet_write_number(ws, row, col, *number, nullptr)
-                                     : worksheet_write_string(ws, row, col, cell.c_str(), nullptr);
+                                     : worksheet_write_string(ws, row, col, csvbook::BookText(cell).c_str(), nullptr);
         if (err != LXW_NO_ERROR) {
           ok = false;
           break;
