@@ -1,25 +1,29 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of tests/fuzz with clang (AddressSanitizer) in build-fuzz and
-# runs each on its seed corpus for a fixed time. A crash, leak or sanitizer report fails, and so
-# does an input that runs longer than FUZZ_INPUT_SECONDS (a hang).
+# runs each on its seed corpus for a fixed time, as many at once as there are jobs. A crash,
+# a leak or a sanitizer report fails, and so does an input that runs longer than
+# FUZZ_INPUT_SECONDS (a hang).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 BUILD_DIR=${FUZZ_BUILD_DIR:-build-fuzz}
 FUZZ_SECONDS=${FUZZ_SECONDS:-30}
 FUZZ_INPUT_SECONDS=${FUZZ_INPUT_SECONDS:-20}
+JOBS=${JOBS:-$(nproc)}
+# Optimised lightly, with line tables only: the reports stay symbolised, the build stays small.
 CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -DQLM_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build "$BUILD_DIR" -j "${JOBS:-$(nproc)}"
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG" \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG" >/dev/null
+cmake --build "$BUILD_DIR" -j "$JOBS"
 
 # Targets that start the program's windows run offscreen; leaks inside the system libraries
 # are not the targets' own (the same list as the tests').
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}
 
-status=0
-for src in tests/fuzz/fuzz_*.cpp; do
-  [ -e "$src" ] || continue
+run_target() {
+  local src=$1 name area corpus artifacts
   name=$(basename "$src" .cpp)
   area=${name#fuzz_}
   corpus="$BUILD_DIR/corpus/$area"
@@ -29,14 +33,28 @@ for src in tests/fuzz/fuzz_*.cpp; do
   if [ -x "$BUILD_DIR/bin/seed_$area" ]; then
     "$BUILD_DIR/bin/seed_$area" "$corpus"
   fi
-  echo "fuzzing $name for ${FUZZ_SECONDS}s"
-  if ! "$BUILD_DIR/bin/$name" -max_total_time="$FUZZ_SECONDS" -timeout="$FUZZ_INPUT_SECONDS" -print_final_stats=1 \
-      -artifact_prefix="$artifacts" "$corpus" > "$BUILD_DIR/$name.log" 2>&1; then
+  if ! "$BUILD_DIR/bin/$name" -max_total_time="$FUZZ_SECONDS" -timeout="$FUZZ_INPUT_SECONDS" \
+      -print_final_stats=1 -artifact_prefix="$artifacts" "$corpus" > "$BUILD_DIR/$name.log" 2>&1; then
     echo "fuzz target $name failed; input and report in $artifacts and $BUILD_DIR/$name.log"
     tail -40 "$BUILD_DIR/$name.log"
-    status=1
-  else
-    grep -E '^stat::number_of_executed_units' "$BUILD_DIR/$name.log" || true
+    return 1
   fi
+  echo "fuzzed $name for ${FUZZ_SECONDS}s: $(grep -E '^stat::number_of_executed_units' "$BUILD_DIR/$name.log" || true)"
+}
+
+status=0
+running=0
+for src in tests/fuzz/fuzz_*.cpp; do
+  [ -e "$src" ] || continue
+  if [ "$running" -ge "$JOBS" ]; then
+    wait -n || status=1
+    running=$((running - 1))
+  fi
+  run_target "$src" &
+  running=$((running + 1))
+done
+while [ "$running" -gt 0 ]; do
+  wait -n || status=1
+  running=$((running - 1))
 done
 exit $status

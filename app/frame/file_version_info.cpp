@@ -97,7 +97,7 @@ std::string StringKey(std::uint16_t language, std::uint16_t codePage, const char
 
 }  // namespace
 
-FileVersionInfo::FileVersionInfo(const char* path) : path_(path != nullptr ? path : sys::ProgramFilePath()) {
+FileVersionInfo::FileVersionInfo(const char* path) : path_(path != nullptr ? path : sys::ModuleFilePathOf(&kProgramVersion)) {
   std::string text;
   if (!ReadVersionText(path_, &text)) return;
   hasData_ = true;

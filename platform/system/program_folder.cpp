@@ -1,6 +1,11 @@
 #include "platform/system/program_folder.h"
 
+#include <dlfcn.h>
+#include <link.h>
 #include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
 
 #include <mutex>
 
@@ -21,6 +26,18 @@ std::string ReadExePath() {
 std::string ProgramFilePath() {
   static const std::string path = ReadExePath();
   return path;
+}
+
+std::string ModuleFilePathOf(const void* address) {
+  Dl_info info{};
+  link_map* map = nullptr;
+  if (::dladdr1(address, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) == 0 || map == nullptr ||
+      map->l_name == nullptr || map->l_name[0] == '\0') {
+    return ProgramFilePath();  // the executable itself
+  }
+  char resolved[PATH_MAX];
+  if (::realpath(map->l_name, resolved) == nullptr) return map->l_name;
+  return resolved;
 }
 
 std::string ProgramBaseName() {

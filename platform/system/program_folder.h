@@ -9,6 +9,9 @@ namespace sys {
 
 // Full path of the running executable.
 std::string ProgramFilePath();
+// Full path of the file whose code or data holds `address`: the running executable, or the
+// shared library it lies in where the program is built in pieces.
+std::string ModuleFilePathOf(const void* address);
 // File name of the running executable without folder and extension ("QLM2_Analyzer").
 std::string ProgramBaseName();
 // Folder of the running executable (or the testing override), without a trailing '/'.
