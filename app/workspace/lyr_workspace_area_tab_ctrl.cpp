@@ -299,12 +299,13 @@ void LyrWorkspaceAreaTabCtrl::ShowSelectedPane(int id) {
   // its picture only while it is seen, and shows the current time's frame when it comes back.
   CMainFrame* frame = CQLM2_AnalyzerDoc::MainFrame();
   LyrWorkspaceDummyView* ws = frame != nullptr && &frame->WorkspaceTabs == this ? frame->WorkspaceView() : nullptr;
-  if (ws != nullptr) VideoWindowFloating = ws->VideoPane.IsWindow() && ws->VideoPane.Docked == 0 ? 1 : 0;
+  if (ws != nullptr && ws->VideoPane.IsWindow()) VideoWindowFloating = ws->VideoPane.Docked == 0 ? 1 : 0;
   VideoWindowShown = (id == 12 || VideoWindowFloating != 0) ? 1 : 0;
   if (ws != nullptr) {
     const bool cameBack = ws->VideoPane.VideoShowingFlag == 0 && VideoWindowShown != 0;
     ws->VideoPane.VideoShowingFlag = VideoWindowShown;
-    if (cameBack && ws->Video.IsVideoAttached()) ws->Video.ShowVideoAtTime(ws->Video.CurrentTime);
+    if (cameBack && ws->Video.IsVideoAttached() && !ws->VideoPane.Playing)
+      ws->Video.ShowVideoAtTime(ws->Video.CurrentTime);
   }
 }
 

@@ -221,6 +221,8 @@ TEST_P(VideoFileOpen, EveryWaveTimeShowsTheFrameWhoseSpanHoldsItAndStepsMoveOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, VideoFileOpen, ::testing::Values(Rate{25, 1}, Rate{30000, 1001}),
-                         [](const ::testing::TestParamInfo<Rate>& i) { return i.param.num == 25 ? "Fps25" : "Fps29_97"; });
+                         [](const ::testing::TestParamInfo<Rate>& i) {
+                           return i.param.num == 25 ? "Fps25" : "Fps29_97";
+                         });
 
 }  // namespace
