@@ -67,7 +67,11 @@ bool ShootVideoOpen(ShotContext& c) {
   bool ok = c.frame.VideoSyncDlg != nullptr;
   if (ok) {
     for (int n = 0; n < 3; ++n) testhooks::ClickControl(ws->VideoPane.Bar(), LyrWorkspaceDlgVideoBar::kFrameForward);
+    testhooks::ProcessMessages();
+    ws->VideoPane.RefreshSurface();
     ok &= Save(WithDialog(c.frame, *c.frame.VideoSyncDlg), c.out + "/video_open_sync.png");
+    if (LyrWorkspaceVideoBaseView* base = ws->VideoPane.Base())
+      ok &= Save(testhooks::RenderWindow(*base), c.out + "/video_open_sync_pane.png");
     // Cancelled: no range file is written for the generated night.
     c.frame.VideoSyncDlg->ClickButton(ui::IDCANCEL);
     testhooks::ProcessMessages();
@@ -77,6 +81,11 @@ bool ShootVideoOpen(ShotContext& c) {
       ws->Video.LoadVideoFileTable(s.path) != 0) {
     ws->PrepareVideoWindow();
     ws->Video.OpenVideo(0);
+    // The epoch spectra of the first two channels.
+    c.doc.Params.fftPageSelection.flags = {};
+    for (int ch = 0; ch < 2 && ch < c.doc.RecordInfo.channelCount; ++ch)
+      c.doc.Params.fftPageSelection.flags[static_cast<std::size_t>(ch)] = 1;
+    c.doc.CalcEpochFFTData();
     c.frame.WorkspaceTabs.SelectPane(3);
     c.frame.WorkspaceTabs.ShowSelectedPane(3);
     testhooks::ProcessMessages();
