@@ -207,8 +207,18 @@ void CMainFrame::OnVideoFileOpen() {
     WaveFollowFlag = 1;
     return;
   }
-  // The table was just made from the chosen file: no range file to read.
+  // The video window and its first picture show before the synchronisation asks for the
+  // moment of the frame shown; the table was just made from the chosen file: no range file.
+  LyrWorkspaceDummyView* ws = WorkspaceView();
+  if (ws != nullptr) ws->PrepareVideoWindow();
+  WorkspaceTabs.SelectPane(12);
+  WorkspaceTabs.ShowSelectedPane(12);
+  if (ws != nullptr) ws->VideoPane.VideoShowingFlag = 1;
   if (video->OpenVideo(0) == 0) return;
+  if (ws != nullptr) {
+    ws->VideoSetOpened();
+    ws->VideoPane.RelayoutPanes();
+  }
   OpenVideoSyncDlg();
 }
 

@@ -115,9 +115,12 @@ int CVPInfoExchange::InitVideoDll() {
 // ---- Auto-play list ----------------------------------------------------------------------------
 
 int CVPInfoExchange::ReadAutoPlayFile() {
-  const auto data = sys::ReadWholeFile(AutoPlayFilePath());
+  const std::string path = AutoPlayFilePath();
+  const auto data = sys::ReadWholeFile(path);
+  autoPlayUnreadable_ = false;
   if (!data || !DecodeAutoPlayList(*data, AutoPlayEntries)) {
     AutoPlayEntries.clear();
+    autoPlayUnreadable_ = sys::FileExists(path);
     return 0;
   }
   return 1;
@@ -126,9 +129,12 @@ int CVPInfoExchange::ReadAutoPlayFile() {
 bool CVPInfoExchange::WriteAutoPlayFile() {
   if (AutoPlayEntries.empty()) {
     sys::DeleteFile(AutoPlayFilePath());
+    autoPlayUnreadable_ = false;
     return true;
   }
-  return sys::WriteFileAtomic(AutoPlayFilePath(), EncodeAutoPlayList(AutoPlayEntries));
+  if (!sys::WriteFileAtomic(AutoPlayFilePath(), EncodeAutoPlayList(AutoPlayEntries))) return false;
+  autoPlayUnreadable_ = false;
+  return true;
 }
 
 void CVPInfoExchange::PlayAutoPlayEntry() {
@@ -165,8 +171,20 @@ std::string CVPInfoExchange::ResolveRecordPath(const VideoFileRecord& r) const {
   return ResolveRecordPath(r, rangeFilePath_);
 }
 
+bool IsSynchronisedSet(std::int16_t setWord, const std::vector<VideoFileRecord>& records) {
+  if (setWord != 1 || records.empty()) return false;
+  for (const VideoFileRecord& r : records) {
+    const bool full = (!r.name.empty() && (r.name.front() == '/' || r.name.front() == '\\')) ||
+                      (r.name.find('\\') != std::string::npos && r.name.find(':') != std::string::npos);
+    if (!full) return false;
+  }
+  return true;
+}
+
 int CVPInfoExchange::LoadVideoFileTable(const std::string& path) {
   setWord_ = 1;
+  // A new set: no range file of it written yet.
+  RangeFileWritten = 0;
   records_.assign(1, VideoFileRecord{});
   double length = 0.0;
   if (!bound_ || !dll_.GetMPEGFileDurationTimeSec || dll_.GetMPEGFileDurationTimeSec(path.c_str(), &length, 0) == 0) {
@@ -208,6 +226,9 @@ int CVPInfoExchange::LoadRangeFile() {
   // The measured lengths are kept: the file was read whole, so it is rewritten (beside and
   // renamed into place) with the names as read.
   if (completed) WriteRanges(records_, rangeFilePath_, false);
+  // A set the synchronisation wrote stays one after a restart: its ranges are not edited and
+  // its start time can be set anew.
+  RangeFileWritten = IsSynchronisedSet(setWord_, records_) ? 1 : 0;
   return 1;
 }
 
@@ -465,8 +486,14 @@ int CVPInfoExchange::SetPlayPositions(int mode) {
     H().RefreshPanes();
     return 1;
   }
-  // Opens the record that shows a time and holds frame g there.
-  auto jumpTo = [&](double time, std::int64_t offsetA, std::int64_t offsetB, std::int64_t shownOffset) {
+  // A frame step moves from the frame shown (the one whose time span holds the current time)
+  // to its neighbour; past the range's end or before its begin it passes to the next or the
+  // previous range when that lies less than 2 s away, else there is no picture.
+  stepShown_ = false;
+  const std::int64_t shown = FrameOf(CurrentTime - F.startTime);
+  // Opens the record that shows a time and holds its frame there (the current time then lies
+  // in that frame's span and in the range).
+  auto jumpTo = [&](double time, bool lastFrameBefore) {
     ReopenPlayer();
     CurrentTime = time;
     if (OpenFileAt(time) == 0) {
@@ -475,34 +502,42 @@ int CVPInfoExchange::SetPlayPositions(int mode) {
     }
     H().RefreshSurface();
     const VideoFileRecord& G = records_[static_cast<std::size_t>(CurrentFile)];
-    const std::int64_t g = FrameOf(time - G.startTime + fd - sp);
-    const std::int64_t a = g + offsetA, b = g + offsetB;
-    if (dll_.SetPositions) dll_.SetPositions(&a, &b, 0);
+    std::int64_t g = FrameOf(time - G.startTime);
+    if (lastFrameBefore && G.startTime + TimeOf(g) >= time - 1e-9) --g;
+    g = std::max<std::int64_t>(g, 0);
+    const std::int64_t next = g + 1;
+    if (dll_.SetPositions) dll_.SetPositions(&g, &next, 0);
     if (dll_.VideoPause) dll_.VideoPause(0);
-    CurrentTime = G.startTime + TimeOf(g + shownOffset);
+    const double frameStart = G.startTime + TimeOf(g);
+    CurrentTime = lastFrameBefore ? std::min(frameStart, time) : std::max(frameStart, time);
+    stepShown_ = true;
   };
   if (mode == 0) {
-    const std::int64_t c = startFrame;
-    if (c < stopFrame - 1) {
+    const std::int64_t c = shown + 1;
+    if (F.startTime + TimeOf(c) < re - 1e-9) {
       if (dll_.SetPositions) dll_.SetPositions(&c, &stopFrame, 0);
       if (dll_.VideoPause) dll_.VideoPause(0);
+      CurrentTime = F.startTime + TimeOf(c);
+      stepShown_ = true;
     } else {
       double ns = 0.0, ne = 0.0;
       if (FindPlayRange(1, CurrentTime, ns, ne) != 0 && ns - CurrentTime < kJoinGapSeconds) {
-        jumpTo(ns, 0, 1, 0);
+        jumpTo(ns, false);
       } else {
         NoPicture();
       }
     }
   } else {
-    const std::int64_t c = startFrame - 2;
-    if (c >= FrameOf(rs - F.startTime)) {
+    const std::int64_t c = shown - 1;
+    if (c >= 0 && F.startTime + TimeOf(c + 1) > rs + 1e-9) {
       if (dll_.SetPositions) dll_.SetPositions(&c, &stopFrame, 0);
       if (dll_.VideoPause) dll_.VideoPause(0);
+      CurrentTime = std::max(F.startTime + TimeOf(c), rs);
+      stepShown_ = true;
     } else {
       double ps = 0.0, pe = 0.0;
       if (FindPlayRange(2, CurrentTime, ps, pe) != 0 && CurrentTime - pe < kJoinGapSeconds) {
-        jumpTo(pe, -2, -1, -2);
+        jumpTo(pe, true);
       } else {
         NoPicture();
       }
@@ -520,7 +555,7 @@ bool CVPInfoExchange::UpdateTimeFromPlayer() {
     return false;
   std::int64_t current = 0, stop = 0;
   if (dll_.GetPositions) dll_.GetPositions(&current, &stop, 0);
-  if (current != stop) current += 1;
+  // The time is the shown frame's: the wave follows the picture it sees.
   const double fileStart = records_[static_cast<std::size_t>(CurrentFile)].startTime;
   CurrentTime = fileStart + TimeOf(current);
   // Never beyond the recording's end: back frame by frame (bounded by the file's start).
@@ -551,9 +586,6 @@ void CVPInfoExchange::ShowVideoAtTime(double t) {
       } else {
         H().RefreshSurface();
         PlayMode = 5;
-        SetPlayPositions(0);
-        UpdateTimeFromPlayer();
-        CurrentTime = t;
       }
     }
     double rs = 0.0, re = 0.0;
@@ -561,12 +593,11 @@ void CVPInfoExchange::ShowVideoAtTime(double t) {
       NoPicture();
     } else if (open) {
       const VideoFileRecord& F = records_[static_cast<std::size_t>(CurrentFile)];
+      // The frame whose time span holds t; the current time stays t, inside that span.
       const std::int64_t f = FrameOf(t - F.startTime);
       const std::int64_t g = f + 1;
       if (dll_.SetPositions) dll_.SetPositions(&f, &g, 0);
       if (dll_.VideoPause) dll_.VideoPause(0);
-      if (dll_.StepFrame) dll_.StepFrame(1, 0);
-      CurrentTime += GetFrameDuration();
       SetVideoWindowPosition();
       H().ShowSurfacePane();
       if (dll_.GetCurrentBuffer) dll_.GetCurrentBuffer(0);
@@ -640,15 +671,20 @@ void CVPInfoExchange::StepFrame(std::int16_t direction) {
   if (!bound_) return;
   ShowVideo(1);
   PlayMode = 5;
+  const double before = CurrentTime;
+  stepShown_ = false;
   SetPlayPositions(direction == 5 ? 0 : 1);
   SetVideoWindowPosition();
-  const double fd = GetFrameDuration();
-  const double e = std::max(CurrentTime - AnalysisStartSeconds, 0.0);
-  SyncWave(e - fd);
+  // With a picture shown the current time is in its frame's span already; without one it
+  // moves by a frame.
+  if (!stepShown_) {
+    const double fd = GetFrameDuration();
+    CurrentTime = before + (direction == 5 ? fd : -fd);
+  }
+  SyncWave(std::max(CurrentTime - AnalysisStartSeconds, 0.0));
   H().ShowTime(1);
   H().UpdateLocationBar();
   H().RefreshPanes();
-  CurrentTime += direction == 5 ? fd : -fd;
 }
 
 void CVPInfoExchange::OnPlayTimer() {

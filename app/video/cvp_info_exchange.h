@@ -34,6 +34,7 @@ struct AutoPlayEntry {
   // Year, month, day of week, day, hour, minute, second, millisecond.
   std::array<std::uint16_t, 8> recordingStart{};
   double recordingOffset = 0.0;
+  bool operator==(const AutoPlayEntry&) const = default;
 };
 
 // One video file of a video set with its play ranges (seconds from the file's start).
@@ -150,6 +151,9 @@ class CVPInfoExchange {
   static std::string AutoPlayFilePath();
   // The result of reading the list when the library was bound.
   int AutoPlayFileRead() const { return autoPlayRead_; }
+  // AutoPlay.inf is there but could not be read whole: the list shown is not what it holds,
+  // so the file is kept unless the user agrees to replace it.
+  bool AutoPlayFileUnreadable() const { return autoPlayUnreadable_; }
   // Plays the active auto-play entry from its start.
   void PlayAutoPlayEntry();
 
@@ -234,6 +238,8 @@ class CVPInfoExchange {
   std::array<std::int32_t, 4> StoredWindowRect{};
   std::array<std::int32_t, 4> AppliedRect{};
   std::int16_t Continuing = 0;
+  // 1 while the set's range file is the one the synchronisation wrote (its chosen file named
+  // by full path): set by that write and by reading such a file, cleared by any other write.
   std::int32_t RangeFileWritten = 0;
 
   std::int16_t AutoPlayRunning = 0;
@@ -267,6 +273,9 @@ class CVPInfoExchange {
   VideoPlayerEntryPoints dll_;
   int bound_ = 0;
   int autoPlayRead_ = 0;
+  bool autoPlayUnreadable_ = false;
+  // Whether the last frame step left a picture shown (else the no-picture state).
+  bool stepShown_ = false;
 };
 
 // ---- Stored forms ----
@@ -287,6 +296,9 @@ std::string VideoSizeText(std::uint64_t bytes);
 int RangesOverlap(double a1, double a2, double b1, double b2);
 // Appends a play range to a record; returns 1.
 int AddEffectiveRangeInfo(VideoFileRecord& record, double begin, double end);
+// A range file as the synchronisation writes it: a set made from one chosen file (set word 1)
+// whose records name their files by full path, not yet moved into the set folder.
+bool IsSynchronisedSet(std::int16_t setWord, const std::vector<VideoFileRecord>& records);
 // A set whose lengths were just measured: each file but the last that runs past the next
 // one's start ends there, and so does its last play range.
 void TrimOverlappingFiles(std::vector<VideoFileRecord>& records);

@@ -74,7 +74,13 @@ bool DecodeAutoPlayList(std::string_view data, std::vector<AutoPlayEntry>& entri
   if (data.size() < 4 + static_cast<std::size_t>(count) * size) return false;
   std::vector<AutoPlayEntry> read(static_cast<std::size_t>(count));
   std::size_t off = 4;
+  // A path that runs to its field's end without its terminator was cut: the file is damaged.
+  auto terminated = [&b](std::size_t at) {
+    const bytes::CSpan field = b.subspan(at, 260);
+    return std::find(field.begin(), field.end(), std::uint8_t{0}) != field.end();
+  };
   for (AutoPlayEntry& e : read) {
+    if (!terminated(off) || !terminated(off + 260)) return false;
     e.rawPath = bytes::GetPath(b, off, 260);
     e.resultPath = bytes::GetPath(b, off + 260, 260);
     e.startTime = bytes::Get<double>(b, off + 520);

@@ -38,6 +38,7 @@ constexpr std::uint32_t kIdsResultFilter = 64923;
 constexpr std::uint32_t kIdsShortcutProduct = 64935;
 constexpr std::uint32_t kIdsShortcutName = 64936;
 constexpr std::uint32_t kIdsSaveError = 2371;
+constexpr std::uint32_t kIdsReplaceUnreadable = 64937;
 
 std::int64_t Trunc(double v) { return static_cast<std::int64_t>(std::trunc(v)); }
 
@@ -402,14 +403,26 @@ void LyrWorkspaceDlgVideoAutoPlay::Finish() {
 }
 
 void LyrWorkspaceDlgVideoAutoPlay::OnOK() {
-  // The list stays in memory either way; a file that could not be written is said so.
-  if (!owner_.Video->WriteAutoPlayFile()) Warn(kIdsSaveError);
+  // The list stays in memory either way; a file that could not be written is said so. A file
+  // that could not be read is not what the list shows: it is kept as it is unless the list was
+  // edited and the user agrees to replace it.
+  CVPInfoExchange& video = *owner_.Video;
+  bool write = true;
+  if (video.AutoPlayFileUnreadable()) {
+    write = Entries() != backup_ &&
+            ui::MessageBox(res::LoadString(kIdsReplaceUnreadable),
+                           ui::MB_YESNO | ui::MB_ICONEXCLAMATION | ui::MB_DEFBUTTON2) == ui::IDYES;
+  }
+  if (write && !video.WriteAutoPlayFile()) Warn(kIdsSaveError);
   Finish();
 }
 
 void LyrWorkspaceDlgVideoAutoPlay::OnCancel() {
+  // The list as the dialog found it is what the file holds already (or, when the file could
+  // not be read, the file itself is): only an edited list is written back.
+  const bool edited = Entries() != backup_;
   Entries() = backup_;
-  if (!owner_.Video->WriteAutoPlayFile()) Warn(kIdsSaveError);
+  if (edited && !owner_.Video->AutoPlayFileUnreadable() && !owner_.Video->WriteAutoPlayFile()) Warn(kIdsSaveError);
   Finish();
 }
 

@@ -287,11 +287,26 @@ void LyrWorkspaceAreaTabCtrl::ShowSelectedPane(int id) {
   for (int p = 0; p < 12; ++p) ShowIf(PaneWindow(p), false);
   ShowIf(FFTStrip.get(), false);
   ShowIf(SearchStrip.get(), false);
+  // The video pane lies under all others and is seen when they are all hidden. A pane paints
+  // only what it draws, so the one under it would show through: the video pane is out of
+  // sight while another pane is forward.
+  ShowIf(PaneWindow(12), id == 12 || id >= 13);
   if (id != 12) ShowIf(PaneWindow(id), true);
   if (id == 2 || id == 3) ShowIf(FFTStrip.get(), true);
   if (id >= 7 && id <= 10) ShowIf(SearchStrip.get(), true);
   if (id < 13) RawPreviewMode = id == 1 ? 4 : id == 2 ? 2 : 0;
+  // The video window is seen on the Video pane or floating on its own; the controller moves
+  // its picture only while it is seen, and shows the current time's frame when it comes back.
+  CMainFrame* frame = CQLM2_AnalyzerDoc::MainFrame();
+  LyrWorkspaceDummyView* ws = frame != nullptr && &frame->WorkspaceTabs == this ? frame->WorkspaceView() : nullptr;
+  if (ws != nullptr && ws->VideoPane.IsWindow()) VideoWindowFloating = ws->VideoPane.Docked == 0 ? 1 : 0;
   VideoWindowShown = (id == 12 || VideoWindowFloating != 0) ? 1 : 0;
+  if (ws != nullptr) {
+    const bool cameBack = ws->VideoPane.VideoShowingFlag == 0 && VideoWindowShown != 0;
+    ws->VideoPane.VideoShowingFlag = VideoWindowShown;
+    if (cameBack && ws->Video.IsVideoAttached() && !ws->VideoPane.Playing)
+      ws->Video.ShowVideoAtTime(ws->Video.CurrentTime);
+  }
 }
 
 bool LyrWorkspaceAreaTabCtrl::IsLogicPaneActive() const {

@@ -69,6 +69,11 @@ class LyrWorkspaceDummyView : public ui::View {
   // 1 when the player library was (re)bound for the recording's video set, else 0.
   int OpenVideoForRecording(const std::string& recordingPath);
   int OpenVideoSet(const std::string& recordingPath);
+  // Before a set opens: its position state starts anew and the video window exists in the
+  // "Video" pane, so that the set's first picture shows at once.
+  void PrepareVideoWindow();
+  // After a set opened: the main frame's open-state words follow the player's.
+  void VideoSetOpened();
   // The recording has no video: the video pane shows none.
   void MarkNoVideo();
   int ListClears = 0;

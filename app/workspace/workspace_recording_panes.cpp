@@ -88,9 +88,24 @@ int LyrWorkspaceDummyView::OpenVideoForRecording(const std::string& recordingPat
   return Video.InitVideoDll();
 }
 
+void LyrWorkspaceDummyView::PrepareVideoWindow() {
+  // A new set: nothing edited, no synchronised time, no mark on the page.
+  VideoAttached = 0;
+  VideoSyncTime = -1.0;
+  VideoMarkX = 0xFFFF;
+  VideoPane.FileOpen = true;
+  LyrWorkspaceAreaTabCtrl* tabs = TabsOf();
+  if (tabs != nullptr && tabs->VideoPane) VideoPane.CreateIn(tabs->VideoPane.get());
+}
+
+void LyrWorkspaceDummyView::VideoSetOpened() {
+  if (VideoPane.Main == nullptr) return;
+  VideoPane.Main->VideoOpenState = Video.OpenState;
+  VideoPane.Main->VideoOpen = Video.OpenState != 0 ? 1 : 0;
+}
+
 int LyrWorkspaceDummyView::OpenVideoSet(const std::string& recordingPath) {
   VideoSetPath = recordingPath;
-  // A new set: nothing edited, no synchronised time, no mark on the page.
   VideoAttached = 0;
   VideoSyncTime = -1.0;
   VideoMarkX = 0xFFFF;
@@ -103,13 +118,9 @@ int LyrWorkspaceDummyView::OpenVideoSet(const std::string& recordingPath) {
     if (Video.IsBound() && Video.ActiveAutoPlayEntry == -1) Video.UnloadVideoDll();
     return 1;
   }
-  LyrWorkspaceAreaTabCtrl* tabs = TabsOf();
-  if (tabs != nullptr && tabs->VideoPane) VideoPane.CreateIn(tabs->VideoPane.get());
+  PrepareVideoWindow();
   if (Video.IsBound()) Video.OpenVideo(1);
-  if (VideoPane.Main != nullptr) {
-    VideoPane.Main->VideoOpenState = Video.OpenState;
-    VideoPane.Main->VideoOpen = Video.OpenState != 0 ? 1 : 0;
-  }
+  VideoSetOpened();
   if (Video.IsBound() && Video.ActiveAutoPlayEntry >= 0) Video.PlayAutoPlayEntry();
   return 1;
 }

@@ -412,6 +412,19 @@ ui::Rect RectInWindow(ui::Window& child, ui::Window& ancestor) {
   return ToRect(QRect(c->mapTo(a, QPoint(0, 0)), c->size()));
 }
 
+bool ShowsAt(ui::Window& child, ui::Window& ancestor, ui::Point point) {
+  QWidget* c = ui::WidgetOf(&child);
+  QWidget* a = ui::WidgetOf(&ancestor);
+  if (!c || !a || !c->isVisible()) return false;
+  SettleLayout(a);
+  const QPoint at = c->mapTo(a, QPoint(point.x, point.y));
+  for (QWidget* w = a->childAt(at); w != nullptr; w = w->parentWidget()) {
+    if (w == c) return true;
+    if (w == a) break;
+  }
+  return false;
+}
+
 namespace {
 
 void CollectMenuTexts(const QList<QAction*>& actions, QStringList& out) {

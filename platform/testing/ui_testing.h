@@ -159,6 +159,10 @@ namespace testhooks {
 ui::Size MinimumWindowSize(ui::Window& window);
 // A child window's rectangle in the coordinates of a window that contains it.
 ui::Rect RectInWindow(ui::Window& child, ui::Window& ancestor);
+// True when the user sees the child at a point of its own client area: no window above it
+// within the ancestor covers that point (the topmost visible window there is the child or
+// one of its descendants).
+bool ShowsAt(ui::Window& child, ui::Window& ancestor, ui::Point point);
 
 // The characters of the texts a window shows (its menu bar's titles and items, its controls'
 // texts) that none of the fonts it draws them with has a glyph for: they would show as empty

@@ -161,6 +161,64 @@ TEST_F(AutoPlayDialog, CancelPutsBackTheListAndItsFile) {
   EXPECT_GT(repaints_, 0);
 }
 
+TEST_F(AutoPlayDialog, AnUnreadableListFileIsKeptUnlessTheUserReplacesIt) {
+  const std::string path = CVPInfoExchange::AutoPlayFilePath();
+  const std::string good = EncodeAutoPlayList({Entry(10, 20), Entry(30, 40)});
+  std::string longer = good;
+  longer[2] = 3;  // three entries counted, two present
+  std::string unterminated = good;
+  std::fill(unterminated.begin() + 4 + 694, unterminated.begin() + 4 + 694 + 260, 'p');  // second raw path
+  struct Case {
+    const char* what;
+    const std::string& bytes;
+  };
+  for (const Case& c : {Case{"count past the entries", longer}, Case{"unterminated path", unterminated}}) {
+    SCOPED_TRACE(c.what);
+    // Cancel and OK with no edit, Cancel after an edit, OK after an edit answered No: the file
+    // stays byte for byte.
+    for (int way = 0; way < 4; ++way) {
+      SCOPED_TRACE(way);
+      ASSERT_TRUE(sys::WriteFileAtomic(path, c.bytes));
+      EXPECT_EQ(video_.ReadAutoPlayFile(), 0);
+      EXPECT_TRUE(video_.AutoPlayEntries.empty());
+      EXPECT_TRUE(video_.AutoPlayFileUnreadable());
+      List& list = Open();
+      if (way >= 2) {
+        ASSERT_TRUE(list.ClickButton(List::kAdd));
+        SetTime(*owner_.AutoPlayRange(), true, 0, 50);
+        SetTime(*owner_.AutoPlayRange(), false, 0, 55);
+        ASSERT_TRUE(owner_.AutoPlayRange()->ClickButton(ui::IDOK));
+        ASSERT_EQ(video_.AutoPlayEntries.size(), 1u);
+      }
+      if (way == 3) testhooks::AnswerMessageBox(ui::IDNO);
+      ASSERT_TRUE(list.ClickButton(way % 2 == 0 ? ui::IDCANCEL : ui::IDOK));
+      ui::PumpPendingMessages();
+      EXPECT_EQ(ReadAll(path), c.bytes);
+      EXPECT_EQ(testhooks::UnansweredCount(), 0);
+    }
+    // Yes: the list shown replaces the file.
+    ASSERT_TRUE(sys::WriteFileAtomic(path, c.bytes));
+    video_.ReadAutoPlayFile();
+    List& list = Open();
+    ASSERT_TRUE(list.ClickButton(List::kAdd));
+    SetTime(*owner_.AutoPlayRange(), true, 0, 50);
+    SetTime(*owner_.AutoPlayRange(), false, 0, 55);
+    ASSERT_TRUE(owner_.AutoPlayRange()->ClickButton(ui::IDOK));
+    testhooks::AnswerMessageBox(ui::IDYES);
+    ASSERT_TRUE(list.ClickButton(ui::IDOK));
+    ui::PumpPendingMessages();
+    EXPECT_EQ(ReadAll(path), EncodeAutoPlayList(video_.AutoPlayEntries));
+    EXPECT_FALSE(video_.AutoPlayFileUnreadable());
+  }
+  // A readable list closed with Cancel and no edit writes nothing either.
+  ASSERT_TRUE(sys::WriteFileAtomic(path, good));
+  ASSERT_EQ(video_.ReadAutoPlayFile(), 1);
+  std::filesystem::remove(path);
+  ASSERT_TRUE(Open().ClickButton(ui::IDCANCEL));
+  ui::PumpPendingMessages();
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
 TEST_F(AutoPlayDialog, EditPathChangesTheSelectedEntry) {
   video_.AutoPlayEntries = {Entry(10, 20)};
   List& list = Open();

@@ -207,33 +207,38 @@ TEST_F(Controller, PlayCrossesGapsUnderTwoSecondsAndStopsAtTwoOrMore) {
 }
 
 TEST_F(Controller, StepsAcrossRangeEndsAndBackFromTheRecordingEnd) {
-  // Forward from a's last frame: into b, 1.54 s on.
+  // The current time lies in the shown frame's span. Forward from a's last frame: into b's
+  // first, 1.54 s on.
   video.CurrentFile = 0;
   video.CurrentTime = 9.96;
   video.StepFrame(5);
   EXPECT_EQ(S().opened.back(), File("b.mpg"));
   EXPECT_EQ(S().start, 0);
-  EXPECT_NEAR(video.CurrentTime, 11.54, 1e-9);
-  // Back from b's second frame: into a's end.
+  EXPECT_NEAR(video.CurrentTime, 11.5, 1e-9);
+  // Back from b's first frame: a's last.
   video.StepFrame(4);
   EXPECT_EQ(S().opened.back(), File("a.mpg"));
-  EXPECT_EQ(S().start, 248);
+  EXPECT_EQ(S().start, 249);
+  EXPECT_NEAR(video.CurrentTime, 9.96, 1e-9);
   // Forward from b's last frame: c is 3 s away, so no picture.
   video.CurrentFile = 1;
-  video.CurrentTime = 19.96;
+  video.CurrentTime = 19.99;
   const int before = host.noPicture;
   video.StepFrame(5);
   EXPECT_EQ(host.noPicture, before + 1);
   EXPECT_EQ(S().shown, 0);
-  // Inside a range a step moves one frame and the waves follow.
+  // Inside a range a step moves one frame and the waves follow to the frame shown.
   video.CurrentFile = 2;
   video.CurrentTime = 25.0;
   host.waveSyncs.clear();
   video.StepFrame(5);
-  EXPECT_EQ(S().start, 50);
+  EXPECT_EQ(S().start, 51);
   ASSERT_EQ(host.waveSyncs.size(), 1u);
-  EXPECT_NEAR(host.waveSyncs[0], 25.0 - 0.04, 1e-9);
+  EXPECT_NEAR(host.waveSyncs[0], 25.04, 1e-9);
   EXPECT_TRUE(host.synchronised);
+  video.StepFrame(4);
+  EXPECT_EQ(S().start, 50);
+  EXPECT_NEAR(video.CurrentTime, 25.0, 1e-9);
   // The player at the recording's end: the time steps back inside it.
   S().start = S().stop = 175;  // c's frame at 30 s
   video.CurrentTime = 29.0;

@@ -123,8 +123,9 @@ TEST_F(VideoWindow, SetLengthsAreMeasuredAndTheSurfaceFollowsTheWaveTime) {
     EXPECT_EQ(video.CurrentFile, c.file);
     const int shown = CodeOf(Surface());
     ASSERT_GE(shown, 0);
-    EXPECT_NEAR(c.fileStart + shown * kFd, video.CurrentTime, kFd / 2 + 1e-6) << "the frame of the current time";
-    EXPECT_NEAR(c.fileStart + shown * kFd, c.t, kFd + 1e-6) << "within one frame of the wave time";
+    EXPECT_DOUBLE_EQ(video.CurrentTime, c.t);
+    EXPECT_LE(c.fileStart + shown * kFd, c.t + 1e-6) << "the frame whose time span holds the wave time";
+    EXPECT_LT(c.t, c.fileStart + (shown + 1) * kFd - 1e-6);
   }
   // The gaps are blue.
   for (double gap : {3.8, 6.0, 7.9}) {
@@ -142,7 +143,7 @@ TEST_F(VideoWindow, PlayingCrossesTheShortGapAndStopsAtTheLongOne) {
   EXPECT_TRUE(frame.Playing);
   ASSERT_TRUE(RunUntil([&] { return !frame.Playing; })) << "c is 3 s after b";
   EXPECT_EQ(video.CurrentFile, 1);
-  EXPECT_NEAR(video.CurrentTime, 5.5, kFd) << "b played to its end";
+  EXPECT_NEAR(video.CurrentTime, 5.5 - kFd, 1e-6) << "b played to its last frame";
 }
 
 }  // namespace

@@ -147,6 +147,45 @@ TEST_F(VideoWindowApp, RunStopArmsTheClockAndGuardsTheButtons) {
   EXPECT_TRUE(v.CanSeek());
 }
 
+TEST_F(VideoWindowApp, EachTabShowsItsOwnPaneWithOrWithoutAVideo) {
+  LyrWorkspaceAreaTabCtrl& tabs = Frame().WorkspaceTabs;
+  // Clicks on the main tabs and the button strips, the FFT tab also after Zoom and back.
+  struct Click {
+    int tab, button, pane;
+  };
+  const Click clicks[] = {{8, -1, 12}, {3, 0, 2}, {3, 1, 3}, {1, -1, 1}, {3, -1, 3}, {3, 0, 2}, {1, -1, 1},
+                          {3, -1, 2},  {0, -1, 0}, {2, -1, 4}, {4, -1, 5}, {5, -1, 6}, {6, 3, 8}, {6, 1, 9},
+                          {6, 2, 10},  {6, 0, 7},  {7, -1, 11}, {8, -1, 12}, {3, 1, 3}};
+  for (bool withVideo : {true, false}) {
+    SCOPED_TRACE(withVideo ? "video set open" : "no video");
+    if (!withVideo) Player().UnloadVideoDll();
+    for (const Click& c : clicks) {
+      SCOPED_TRACE(c.pane);
+      tabs.ClickTab(c.tab);
+      if (c.button >= 0) {
+        ui::TabStrip* strip = c.tab == 3 ? static_cast<ui::TabStrip*>(tabs.FFTStrip.get())
+                                         : static_cast<ui::TabStrip*>(tabs.SearchStrip.get());
+        strip->ClickTab(c.button);
+      }
+      testhooks::ProcessMessages();
+      EXPECT_EQ(tabs.CurrentPane, c.pane);
+      ui::Window* pane = tabs.PaneWindow(c.pane);
+      ASSERT_NE(pane, nullptr);
+      // What the user sees in the middle of the pane: the video window on the Video tab with a
+      // set open, else the pane itself.
+      ui::Window& seen = c.pane == 12 && withVideo ? static_cast<ui::Window&>(Video()) : *pane;
+      const ui::Rect r = seen.GetClientRect();
+      ASSERT_GT(r.Width(), 0);
+      EXPECT_TRUE(testhooks::ShowsAt(seen, tabs, {r.Width() / 2, r.Height() / 2}));
+      // A pane paints only what it draws: the video window under it must be out of sight.
+      if (c.pane != 12) {
+        EXPECT_FALSE(Video().IsWindowVisible()) << "no video under the pane";
+      }
+      EXPECT_EQ(Video().VideoShowingFlag, c.pane == 12 ? 1 : 0);
+    }
+  }
+}
+
 TEST_F(VideoWindowApp, MarkMenuMarksTheSpanAndResumesPlayback) {
   MarkTypes();
   LyrWorkspaceVideoFrame& v = Video();

@@ -96,8 +96,9 @@ TEST_F(WorkspaceWindow, PaneIdsSelectTabsShowPanesAndSetThePreviewMode) {
     EXPECT_EQ(Tabs().VideoWindowShown, c.videoShown);
     const std::vector<int> expected = c.id < 12 ? std::vector<int>{c.id} : std::vector<int>{};
     EXPECT_EQ(ShownPanes(), expected);
-    // The video pane is never hidden: it lies under the others.
-    EXPECT_TRUE(Tabs().PaneWindow(12)->IsWindowVisible());
+    // The video pane lies under the others: it is seen on its own tab and when every other
+    // pane is hidden, and out of sight under another pane (which would not cover it whole).
+    EXPECT_EQ(Tabs().PaneWindow(12)->IsWindowVisible(), c.id >= 12);
     if (c.id < 13) {
       EXPECT_EQ(Tabs().GetCurrentPane(), c.id);
     }
