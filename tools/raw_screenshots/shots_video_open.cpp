@@ -1,6 +1,6 @@
 // File > "Video file Open..." as a user runs it: the main window with the video pane showing
-// the chosen file's picture (stepped to frame 3) while the synchronisation dialog asks for its
-// moment, then the FFT tab's epoch spectra with that video open.
+// the chosen file's picture (frame 0 as it opens, then stepped to frame 3) while the
+// synchronisation dialog asks for its moment, then the FFT tab's epoch spectra with that video open.
 #include <cstdio>
 #include <filesystem>
 
@@ -45,8 +45,9 @@ bool ShootVideoOpen(ShotContext& c) {
   namespace fs = std::filesystem;
   LyrWorkspaceDummyView* ws = c.frame.WorkspaceView();
   if (ws == nullptr || !CVPInfoExchange::LibraryExists()) return false;
-  // A camera file named after the recording, outside its set folder.
-  const fs::path camera = fs::path(c.out) / "camera";
+  // A camera file named after the recording, outside its set folder, by its full path as the
+  // file dialog gives it (the output folder may be given relative).
+  const fs::path camera = fs::absolute(fs::path(c.out) / "camera");
   fs::create_directories(camera);
   SampleVideoSpec s;
   s.path = (camera / (fs::path(c.recording).stem().string() + ".mpg")).string();
@@ -66,6 +67,8 @@ bool ShootVideoOpen(ShotContext& c) {
   c.frame.OnCmdMsg(ID_VIDEO_FILE_OPEN, ui::CmdMode::Execute, nullptr);
   bool ok = c.frame.VideoSyncDlg != nullptr;
   if (ok) {
+    // Frame 0 as the dialog comes up, before any step.
+    ok &= Save(WithDialog(c.frame, *c.frame.VideoSyncDlg), c.out + "/video_open_sync_frame0.png");
     for (int n = 0; n < 3; ++n) testhooks::ClickControl(ws->VideoPane.Bar(), LyrWorkspaceDlgVideoBar::kFrameForward);
     testhooks::ProcessMessages();
     ws->VideoPane.RefreshSurface();
