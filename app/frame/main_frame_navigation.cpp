@@ -56,6 +56,16 @@ std::uint8_t StageCodeOfKey(const StageTypeParam& block, std::uint32_t key) {
 
 namespace {
 
+// Every move of the current epoch takes the trend window along: its cursor stands on the
+// epoch, and the hypnogram and the graphs show it together (also when no paint of the raw
+// page follows the move).
+void TrendFollowsCurrentEpoch(CMainFrame& frame) {
+  const CQLM2_AnalyzerDoc* doc = frame.GetDocument();
+  LyrTrendDummyView* trend = frame.TrendView();
+  if (doc == nullptr || trend == nullptr || ScreeningRunning == 1 || DocumentLoaded == 0) return;
+  if (!trend->ShowsCursorAt(doc->CurrentEpoch)) trend->FollowRawCurrentEpoch(doc->CurrentEpoch);
+}
+
 bool IsWorkspaceAccelerator(std::uint32_t ch) {
   switch (ch) {
     case 'z': case 'Z': case 't': case 'T': case 'g': case 'G': case 'a': case 'A':
@@ -322,6 +332,7 @@ void CMainFrame::SetPageByEpoch(std::int32_t page, std::int32_t epoch) {
   if (doc->CurrentEpoch > N - 1 && N > 0) doc->CurrentEpoch = N - 1;
   UpdateTimePointPanel(doc->CurrentEpoch);
   RefreshAllViews(-1);
+  TrendFollowsCurrentEpoch(*this);
   UpdateFrameBarTime();
   if (LyrWorkspaceDummyView* ws = WorkspaceView()) ws->Invalidate();
   FollowVideo();
@@ -361,6 +372,7 @@ void CMainFrame::JumpToEpoch(std::int32_t epoch, int restore) {
     SetPageByEpoch(perPage > 0 ? epoch / perPage : 0, epoch);
     return;
   }
+  TrendFollowsCurrentEpoch(*this);
   doc->CalcEpochFFTData();
   if (LyrWorkspaceDummyView* ws = WorkspaceView()) ws->Invalidate();
 }

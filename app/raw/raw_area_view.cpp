@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -307,6 +308,48 @@ void LyrRawAreaView::DrawChannelName(draw::Dc& dc, int channel, const draw::Rect
   dc.SelectFont(oldFont);
 }
 
+void LyrRawAreaView::DrawChannelNames(draw::Dc& dc, const std::vector<int>& channels, const draw::Rect& page) const {
+  if (ShowChannelName == 0 || channels.empty()) return;
+  const CQLM2_AnalyzerDoc* doc = Doc(*this);
+  std::vector<int> tops;
+  int bandHeight = std::numeric_limits<int>::max();
+  for (int c : channels) {
+    int top = 0, bottom = 0;
+    if (!GetChannelBand(c, &top, &bottom)) return;
+    tops.push_back(top);
+    bandHeight = std::min(bandHeight, bottom - top);
+  }
+  // The name font, no taller than the channels' bands down to the smallest legible size.
+  draw::LogFont lf = DisplayFonts[kChannelNameFont];
+  const draw::Font oldFont = dc.SelectFont(draw::Font(lf));
+  const int ownHeight = dc.GetTextExtent("Mg").cy;
+  const int wanted = rawpage::ChannelNamePixels(ownHeight, bandHeight);
+  if (wanted < ownHeight) {
+    // Cell heights: the largest font whose cell fits.
+    lf.height = wanted;
+    dc.SelectFont(draw::Font(lf));
+    for (int px = wanted; px > rawpage::kMinChannelNamePixels && dc.GetTextExtent("Mg").cy > wanted; --px) {
+      lf.height = -px;
+      dc.SelectFont(draw::Font(lf));
+    }
+  }
+  std::vector<draw::Size> sizes;
+  for (int c : channels) sizes.push_back(dc.GetTextExtent(doc->ChInfo[static_cast<std::size_t>(c)].name));
+  const std::vector<draw::Rect> boxes = rawpage::PlaceChannelNames(page, tops, sizes);
+  const int oldMode = dc.SetBkMode(draw::TRANSPARENT);
+  const draw::ColorRef oldColour = dc.GetTextColor();
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    const LyrChInfo& ch = doc->ChInfo[static_cast<std::size_t>(channels[i])];
+    dc.FillSolidRect(boxes[i], DisplayColour(6));
+    dc.SetTextColor(ch.colour);
+    dc.TextOut(boxes[i].left + 2, boxes[i].top + 2, ch.name);
+  }
+  NameBoxes = boxes;
+  dc.SetTextColor(oldColour);
+  dc.SetBkMode(oldMode);
+  dc.SelectFont(oldFont);
+}
+
 void LyrRawAreaView::DrawChannelValueLabels(draw::Dc& dc, const FynDrawWave& wave, int channel,
                                             const float* samples, std::uint32_t count) const {
   const CQLM2_AnalyzerDoc* doc = Doc(*this);
@@ -524,6 +567,7 @@ void LyrRawAreaView::DrawPage(draw::Dc& dc) {
     const int pageWidth = page.right - page.left;
     bool readXReported = false;
     bool eventsDrawn = false;
+    std::vector<int> namedChannels;
     std::size_t offset = 0;  // channel spans follow each other in the page buffer
     // Recognition of the page's wave forms runs for every channel, drawn or not.
     WaveRecognitionContext recognitionCtx =
@@ -609,7 +653,9 @@ void LyrRawAreaView::DrawPage(draw::Dc& dc) {
         if (ch.scaleMode != 0) DrawScaleBar(dc, static_cast<int>(c), base, yPixelsPerCm / ch.unitsPerCm, page);
         if (!eventsDrawn && ShowEvent != 0) DrawEvents(overlays, wave, ch.rate, static_cast<std::int64_t>(count));
         eventsDrawn = true;
-        DrawChannelName(dc, static_cast<int>(c), page);
+        // On the screen the names go over all waves once they are drawn.
+        if (printing) DrawChannelName(dc, static_cast<int>(c), page);
+        else namedChannels.push_back(static_cast<int>(c));
         if (!screening) {
           DrawSleepDstrbOverlays(overlays, static_cast<int>(c), base, wave);
           DrawSpO2LevelBoxes(overlays, static_cast<int>(c), base, wave);
@@ -618,6 +664,7 @@ void LyrRawAreaView::DrawPage(draw::Dc& dc) {
       recognition_->WaveFormRecognitionTransaction(recognitionCtx, static_cast<int>(c), channelPage);
       CalcChannelEpochValues(epochValues, static_cast<int>(c));
     }
+    DrawChannelNames(dc, namedChannels, page);
     recognition_->CountEyeMovements(recognitionCtx);
     // The current page's values are in the frame's arrays: the parameter bar shows them.
     if (rowIndex_ == kMiddleRow && !printing)

@@ -45,6 +45,8 @@ class LyrRawAreaView : public ui::View {
   std::int64_t GetPageStartSec() const;
   // Times GetReadX failures were reported (once per drawn page at most).
   int ReadXFailureReports() const { return readXReports_; }
+  // Where the last screen page put its channel names (boxes in channel order).
+  mutable std::vector<draw::Rect> NameBoxes;
 
   // ---- Mouse on the page (raw_mouse.cpp) ----
   void OnLButtonDown(std::uint32_t flags, ui::Point client) override;
@@ -143,6 +145,9 @@ class LyrRawAreaView : public ui::View {
   void DrawEpochLabels(draw::Dc& dc, const draw::Rect& page) const;
   void DrawScaleBar(draw::Dc& dc, int channel, int base, double pixelsPerUnit, const draw::Rect& page) const;
   void DrawChannelName(draw::Dc& dc, int channel, const draw::Rect& page) const;
+  // The names of the drawn channels on the screen page, over the waves, each on a box of the
+  // page colour (NameBoxes), in a font no taller than the bands down to a legible size.
+  void DrawChannelNames(draw::Dc& dc, const std::vector<int>& channels, const draw::Rect& page) const;
   void DrawChannelValueLabels(draw::Dc& dc, const class FynDrawWave& wave, int channel, const float* samples,
                               std::uint32_t count) const;
   void DrawStageNames(draw::Dc& dc, const draw::Rect& page) const;

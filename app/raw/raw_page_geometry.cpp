@@ -67,6 +67,43 @@ std::vector<std::optional<Band>> ChannelBands(const draw::Rect& page, std::span<
   return bands;
 }
 
+int ChannelNamePixels(int fontPixels, int bandHeight) {
+  const int own = std::max(fontPixels, 1);
+  return std::min(own, std::max(bandHeight, kMinChannelNamePixels));
+}
+
+std::vector<draw::Rect> PlaceChannelNames(const draw::Rect& page, std::span<const int> bandTops,
+                                          std::span<const draw::Size> textSizes) {
+  constexpr int kMargin = 2;
+  const std::size_t n = std::min(bandTops.size(), textSizes.size());
+  int column = 0;
+  for (std::size_t i = 0; i < n; ++i) column = std::max(column, textSizes[i].cx + 2 * kMargin + 4);
+  std::vector<draw::Rect> boxes;
+  boxes.reserve(n);
+  const auto overlaps = [](const draw::Rect& a, const draw::Rect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+  };
+  for (std::size_t i = 0; i < n; ++i) {
+    const int w = textSizes[i].cx + 2 * kMargin;
+    const int h = textSizes[i].cy + 2 * kMargin;
+    const int top = std::max(page.top, std::min(bandTops[i], page.bottom - h));
+    draw::Rect box{page.left + 5, top, page.left + 5 + w, top + h};
+    // Right into the next column while a name placed before is in the way.
+    for (bool moved = true; moved;) {
+      moved = false;
+      for (const draw::Rect& other : boxes) {
+        if (!overlaps(box, other)) continue;
+        box.left += column;
+        box.right += column;
+        moved = true;
+        break;
+      }
+    }
+    boxes.push_back(box);
+  }
+  return boxes;
+}
+
 int BaselineInBand(const Band& band, int position) {
   if (position == 0) return band.top + (band.bottom - band.top) / 2;
   if (position == 1) return band.bottom;

@@ -37,6 +37,18 @@ std::vector<std::optional<Band>> ChannelBands(const draw::Rect& page, std::span<
 // Base line in a band: position 0 the middle, 1 the bottom, other values the top.
 int BaselineInBand(const Band& band, int position);
 
+// Channel names on the screen page. The smallest name font in pixels that stays legible.
+inline constexpr int kMinChannelNamePixels = 10;
+// Pixel height of the name font for bands of the given height: the font's own height, no
+// taller than the band, but never below kMinChannelNamePixels (nor above the font's own).
+int ChannelNamePixels(int fontPixels, int bandHeight);
+// Boxes of the names (text plus a margin of 2 pixels around it), in channel order: each at
+// its band's top at the page's left + 5, kept inside the page's height, and moved right,
+// one column of the widest box at a time, while it would cover a box placed before it. No
+// two boxes overlap.
+std::vector<draw::Rect> PlaceChannelNames(const draw::Rect& page, std::span<const int> bandTops,
+                                          std::span<const draw::Size> textSizes);
+
 // Samples the painter gets for a channel of the row's page: rate x page seconds + 1, or the
 // whole epochs left when the page holds the recording's last epoch; never beyond what the
 // channel's span in the page buffer holds (rate x page seconds + 1). 0 when nothing is left.

@@ -180,6 +180,30 @@ void LyrTrendTrendAreaDummyView::SetCenterEpoch(std::int32_t epoch) {
     if (LyrTrendTrendAreaView* view = GraphView(g)) view->SetStartEpoch(first);
 }
 
+void LyrTrendTrendAreaDummyView::ShowFrom(std::int32_t first, int size) {
+  if (size != TableSize()) {
+    const int fill = tableFill_;
+    epochTable_.assign(static_cast<std::size_t>(std::max(size, 0)), 0);
+    tableFill_ = fill;
+  }
+  FillFrom(first);
+  const std::int32_t start = GetEpoch(0);
+  for (int g = 0; g < 20; ++g)
+    if (LyrTrendTrendAreaView* view = GraphView(g)) view->SetStartEpoch(start);
+}
+
+bool LyrTrendTrendAreaDummyView::ShowsFrom(std::int32_t first, int size) const {
+  if (size != TableSize()) return false;
+  if (size == 0) return true;
+  // FillFrom starts at 0 when the first epoch lies past the recording.
+  const std::int32_t start = GetEpoch(0);
+  const std::int32_t expected = first > 0 && first < EpochCountOf(*this) ? first : 0;
+  if (start != expected) return false;
+  for (int g = 0; g < TrendGraphCountHeld(); ++g)
+    if (const LyrTrendTrendAreaView* view = GraphView(g); view != nullptr && view->StartEpoch() != start) return false;
+  return true;
+}
+
 void LyrTrendTrendAreaDummyView::ZoomAround(std::int32_t epoch) {
   const int minutes = ZoomSpanMinutes(TrendZoomState);
   if (minutes == 0 || EpochSeconds <= 0) return;

@@ -54,6 +54,10 @@ class LyrTrendTrendAreaDummyView : public ui::View {
   void AdvanceEpoch(std::int32_t epoch);
   void FillFrom(std::int32_t first);
   void SetCenterEpoch(std::int32_t epoch);
+  // The table holds `size` epochs from `first` (as FillFrom fills it) and every graph starts
+  // there; nothing is repainted.
+  void ShowFrom(std::int32_t first, int size);
+  bool ShowsFrom(std::int32_t first, int size) const;
   // The armed zoom's span around the epoch (nothing while no zoom is armed).
   void ZoomAround(std::int32_t epoch);
   // Every graph draws that epoch's value at once (live path).

@@ -136,6 +136,8 @@ class LyrTrendTrendAreaView : public ui::View {
   // XOR line at the cursor (onlyNew 0: the previous one removed first); stores the mark.
   void DrawCursor(int onlyNew);
   void DrawCursorIfShown();
+  // The epoch whose cursor line the shown picture holds; -1 none.
+  std::int32_t DrawnCursor() const { return drawnCursor_; }
   // 0 none, 1 upper, 2 lower line under the pointer's y.
   int HitTestLogicLine(ui::Point p) const;
   void StoreDraggedThreshold(ui::Point p);

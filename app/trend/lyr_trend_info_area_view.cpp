@@ -107,28 +107,49 @@ void LyrTrendInfoAreaView::LayoutControls() {
       if (const int k = kKeyRows[r][c]; k >= 0)
         ui::Control(this, kKeypadFirstId + k)
             .Move(ui::Rect{left + c * KeyWidth, top + r * KeyHeight, left + (c + 1) * KeyWidth, top + (r + 1) * KeyHeight});
-  // Rows beside the graphs.
+  // Rows beside the graphs: each row's value label, and under it the upper and lower edits
+  // with their set buttons where the row has room for them. Where it has not, the edits go
+  // and the value stays readable; the last row ends above "Undo".
   const int h = GetClientRect().Height();
-  const int y0 = static_cast<int>(h * rowRatio) + 7;
   const int n = TrendGraphCountHeld();
+  const int undoTop = h - ch - 5;
+  const int ew = editWidth_;
   for (int i = 0; i < kRows; ++i) {
+    const RowPlaces row = RowPlacesOf(i);
     const bool shown = i < n;
-    const int y = (h - y0 - 18) / n * i + y0;
-    const auto place = [&](int id, const ui::Rect& r) {
+    rowEdits_[static_cast<std::size_t>(i)] = shown && row.edits;
+    const auto place = [&](int id, const ui::Rect& r, bool show) {
       ui::Control c(this, id);
-      c.Move(shown ? r : ui::Rect{-1, -1, -1, -1});
-      c.Show(shown);
+      c.Move(show ? r : ui::Rect{-1, -1, -1, -1});
+      c.Show(show);
     };
-    place(kValueLabelFirstId + i, ui::Rect{10, y, w, y + ch});
+    const int y = row.top;
+    place(kValueLabelFirstId + i, ui::Rect{10, y, w, y + ch}, shown);
     const int yu = y + ch + 2, yl = y + 2 * ch + 8;
-    const int ew = editWidth_;
-    place(kUpperEditFirstId + i, ui::Rect{10, yu, 10 + ew, yu + ch + 2});
-    place(kUpperSetFirstId + i, ui::Rect{ew + 11, yu, ew + 31, yu + 20});
-    place(kLowerEditFirstId + i, ui::Rect{10, yl, 10 + ew, yl + ch + 2});
-    place(kLowerSetFirstId + i, ui::Rect{ew + 11, yl, ew + 31, yl + 20});
+    const int edits = shown && row.edits;
+    // The buttons are 20 pixels high at most, and no higher than their edits.
+    const int bh = std::min(20, ch + 2);
+    place(kUpperEditFirstId + i, ui::Rect{10, yu, 10 + ew, yu + ch + 2}, edits);
+    place(kUpperSetFirstId + i, ui::Rect{ew + 11, yu, ew + 31, yu + bh}, edits);
+    place(kLowerEditFirstId + i, ui::Rect{10, yl, 10 + ew, yl + ch + 2}, edits);
+    place(kLowerSetFirstId + i, ui::Rect{ew + 11, yl, ew + 31, yl + bh}, edits);
   }
-  ui::Control(this, kUndoButtonId).Move(ui::Rect{10, h - ch - 5, 10 + std::max(5 * cw, editWidth_), h - 2});
+  ui::Control(this, kUndoButtonId).Move(ui::Rect{10, undoTop, 10 + std::max(5 * cw, editWidth_), h - 2});
   Invalidate();
+}
+
+LyrTrendInfoAreaView::RowPlaces LyrTrendInfoAreaView::RowPlacesOf(int row) const {
+  const int h = GetClientRect().Height();
+  const int ch = charHeight_;
+  const int y0 = static_cast<int>(h * TrendHypnogramRowRatio()) + 7;
+  const int n = TrendGraphCountHeld();
+  const int pitch = (h - y0 - 18) / n;
+  RowPlaces places;
+  places.top = pitch * row + y0;
+  // A row reaches the next row's label, the last one the top of "Undo".
+  const int bottom = row + 1 < n ? places.top + pitch : h - ch - 5;
+  places.edits = places.top + 3 * ch + 12 <= bottom;
+  return places;
 }
 
 void LyrTrendInfoAreaView::OnDraw(draw::Dc& dc) {
@@ -139,6 +160,7 @@ void LyrTrendInfoAreaView::OnDraw(draw::Dc& dc) {
   const int n = TrendGraphCountHeld();
   const draw::ColorRef upperColour = DisplayColors[7], lowerColour = DisplayColors[8];
   for (int i = 0; i < n; ++i) {
+    if (!rowEdits_[static_cast<std::size_t>(i)]) continue;
     const int y = (h - y0 - 18) / n * i + y0;
     dc.FillSolidRect(draw::Rect{6, y + ch + 3, 9, y + 2 * ch + 3}, upperColour);
     dc.FillSolidRect(draw::Rect{6, y + 2 * ch + 8, 9, y + 3 * ch + 8}, lowerColour);

@@ -64,10 +64,18 @@ class LyrTrendInfoAreaView : public ui::View {
   static bool IsThresholdNumber(const std::string& text);
 
  private:
+  // Where a graph's row starts, and whether its edits fit under its value.
+  struct RowPlaces {
+    int top = 0;
+    bool edits = false;
+  };
+  RowPlaces RowPlacesOf(int row) const;
   CQLM2_AnalyzerDoc* Doc() const;
   LyrTrendDummyView* host_;
   std::array<LogicParam, kUndoDepth> undoCopies_{};
   std::array<int, kUndoDepth> undoTags_{};
   int undoCount_ = 0;
   int charWidth_ = 8, charHeight_ = 16, editWidth_ = 80;
+  // Rows whose threshold edits are shown (the last layout).
+  std::array<bool, 20> rowEdits_{};
 };

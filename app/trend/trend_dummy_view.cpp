@@ -122,21 +122,49 @@ void LyrTrendDummyView::DrawCursor() {
 
 void LyrTrendDummyView::FollowRawCurrentEpoch(std::int32_t epoch) {
   SetCursorEpoch(-1, epoch);
-  const int shown = ShownEpochs();
-  if (epoch >= 0 && (epoch < StageArea.GetEpochAt(0) || epoch >= StageArea.GetEpochAt(0) + shown))
+  // The hypnogram decides what is shown; the graphs show the same epochs. Centring each pane
+  // on its own test would leave them apart whenever one had been moved without the other.
+  const std::int32_t first = StageArea.GetEpochAt(0);
+  if (epoch >= 0 && (epoch < first || epoch >= first + StageArea.TableSize())) {
     StageArea.SetCenterEpoch(epoch);
-  if (epoch >= 0 && (epoch < TrendArea.GetEpoch(0) || epoch >= TrendArea.GetEpoch(0) + shown)) {
-    TrendArea.SetCenterEpoch(epoch);
-    TrendArea.RedrawGraphs();
+    StageArea.UpdateScrollBar();
   }
+  AlignGraphsWithHypnogram();
   DrawCursor();
+}
+
+bool LyrTrendDummyView::ShowsCursorAt(std::int32_t epoch) const {
+  const std::int32_t first = StageArea.GetEpochAt(0);
+  return cursorEpoch_ == epoch && epoch >= first && epoch < first + StageArea.TableSize() &&
+         TrendArea.ShowsFrom(first, StageArea.TableSize());
+}
+
+void LyrTrendDummyView::AlignGraphsWithHypnogram() {
+  const std::int32_t first = StageArea.GetEpochAt(0);
+  if (TrendArea.ShowsFrom(first, StageArea.TableSize())) return;
+  TrendArea.ShowFrom(first, StageArea.TableSize());
+  TrendArea.RedrawGraphs();
 }
 
 void LyrTrendDummyView::ZoomToEpoch(std::int32_t epoch) {
   const int minutes = ZoomSpanMinutes(TrendZoomState);
   if (minutes == 0) return;
-  StageArea.ZoomAround(epoch);
-  TrendArea.ZoomAround(epoch);
+  {
+    // The panes repaint once both are zoomed: a paint of the raw page in between would centre
+    // the hypnogram on the page's epoch while the graphs still showed the old span.
+    const ui::Window::DeferredPaints deferred(this);
+    StageArea.ZoomAround(epoch);
+    TrendArea.ZoomAround(epoch);
+  }
+  // The cursor stays on the raw page's epoch; when the zoomed span does not hold it, both
+  // panes are centred on it with the new span, as the raw page would have them.
+  const CQLM2_AnalyzerDoc* doc = Doc();
+  if (doc != nullptr && DocumentLoaded != 0) {
+    FollowRawCurrentEpoch(doc->CurrentEpoch);
+    ResetCursorEpoch(1);
+  } else {
+    AlignGraphsWithHypnogram();
+  }
 }
 
 void LyrTrendDummyView::ClearGraphMarks() { graphMarks_.fill(TrendValue{}); }

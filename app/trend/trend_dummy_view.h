@@ -47,10 +47,17 @@ class LyrTrendDummyView : public ui::View {
   // values at it.
   void DrawCursor();
   int CursorDraws = 0;
-  // The raw page drew its current-epoch frame: the cursor stands on that epoch, and the
-  // hypnogram and graphs are centred on it when it left their display slots.
+  // The raw page's current epoch moved or was drawn: the cursor stands on that epoch, the
+  // hypnogram is centred on it when it left the hypnogram's display slots, and the graphs
+  // show the hypnogram's epochs.
   void FollowRawCurrentEpoch(std::int32_t epoch);
-  // Zooms the hypnogram and the graphs around the epoch with the armed span.
+  // True when the cursor stands on the epoch, the hypnogram shows it and the graphs show the
+  // hypnogram's epochs: following it would change nothing.
+  bool ShowsCursorAt(std::int32_t epoch) const;
+  // The graphs take the hypnogram's first epoch and span when they differ from it.
+  void AlignGraphsWithHypnogram();
+  // Zooms the hypnogram and the graphs around the epoch with the armed span; the cursor
+  // stays on the raw page's epoch, which both panes then show.
   void ZoomToEpoch(std::int32_t epoch);
 
   // ---- Graph marks: each graph's value at the cursor ----

@@ -51,6 +51,7 @@ void LyrWorkspaceZoomView::ResetZoom() {
   AreaMode = 0;
   Mode = 0;
   CursorX = -1;
+  readoutX_ = -1;
   MarkX = -1;
   MarkTimeMs = -1;
   PageBufferKind = 2;
@@ -207,6 +208,7 @@ int LyrWorkspaceZoomView::GetRowBaseline(int channel) const {
 }
 
 void LyrWorkspaceZoomView::InitReadXY(int width) {
+  readoutX_ = -1;
   for (ZoomReadout& r : Readout) {
     r.sample.clear();
     r.value.clear();
@@ -221,6 +223,8 @@ void LyrWorkspaceZoomView::OnDraw(draw::Dc& dc) {
   const ui::Rect r = GetClientRect();
   dc.FillSolidRect(draw::RectFromSize(0, 0, r.Width(), r.Height()), draw::Rgb(255, 255, 255));
   Render(dc, draw::Rect{0, 0, r.Width(), r.Height()});
+  // The read-out at the mouse: the values beside the waves, the time and the cursor line.
+  if (GetShownChannelCount() > 0) DrawReadout(dc);
 }
 
 void LyrWorkspaceZoomView::Render(draw::Dc& dc, const draw::Rect& client) {
@@ -398,30 +402,38 @@ void LyrWorkspaceZoomView::ShowReadout(int x) {
     ReadoutTexts.push_back(text);
     channels.push_back(c);
   }
-  if (!IsWindow()) return;
-  ui::ClientDc client(*this);
-  if (!client.IsValid()) return;
-  draw::Dc& dc = client.dc();
+  readoutX_ = x;
+  readoutChannels_ = std::move(channels);
+  readoutTimeLines_ = timeLines;
+  // The pane paints the read-out over its waves; a picture drawn beside the paint would be
+  // covered by the next one.
+  if (IsWindow()) {
+    Invalidate();
+    UpdateWindow();
+  }
+}
+
+void LyrWorkspaceZoomView::DrawReadout(draw::Dc& dc) {
+  const CQLM2_AnalyzerDoc* doc = Doc();
+  const int x = readoutX_;
+  if (doc == nullptr || x < 0 || ReadoutTexts.empty() || static_cast<std::size_t>(x) >= Readout[0].sample.size()) return;
   const draw::Rect wave = GetWaveRect(client_);
   const int saved = dc.SaveDC();
   dc.SelectFont(draw::Font(spectrum::LookFont(1)));
   dc.SetBkMode(draw::OPAQUE);
   dc.SetBkColor(spectrum::LookColour(5));
   dc.FillSolidRect(draw::Rect{wave.right + 2, client_.top, client_.right, client_.bottom}, spectrum::LookColour(5));
-  for (std::size_t k = 0; k < channels.size(); ++k) {
-    const std::string& text = ReadoutTexts[timeLines + k];
-    dc.SetTextColor(doc->ChInfo[static_cast<std::size_t>(channels[k])].colour);
-    dc.TextOut(wave.right + 5, GetRowBaseline(channels[k]) - dc.GetTextExtent(text).cy / 2, text);
+  for (std::size_t k = 0; k < readoutChannels_.size() && readoutTimeLines_ + k < ReadoutTexts.size(); ++k) {
+    const std::string& text = ReadoutTexts[readoutTimeLines_ + k];
+    dc.SetTextColor(doc->ChInfo[static_cast<std::size_t>(readoutChannels_[k])].colour);
+    dc.TextOut(wave.right + 5, GetRowBaseline(readoutChannels_[k]) - dc.GetTextExtent(text).cy / 2, text);
   }
   dc.SetTextColor(kBlack);
   const int first = client_.right - dc.GetTextExtent(ReadoutTexts[0]).cx;
   dc.TextOut(first, 0, ReadoutTexts[0]);
-  if (timeLines > 1) dc.TextOut(first, dc.GetTextExtent(ReadoutTexts[0]).cy, ReadoutTexts[1]);
+  if (readoutTimeLines_ > 1) dc.TextOut(first, dc.GetTextExtent(ReadoutTexts[0]).cy, ReadoutTexts[1]);
+  dc.SelectPen(draw::Pen{draw::PS_SOLID, 1, kBlack});
   dc.SetROP2(draw::R2_NOT);
-  if (CursorX != -1) {
-    dc.MoveTo(CursorX, wave.top + 1);
-    dc.LineTo(CursorX, wave.bottom - 1);
-  }
   dc.MoveTo(x, wave.top + 1);
   dc.LineTo(x, wave.bottom - 1);
   dc.RestoreDC(saved);
@@ -526,6 +538,7 @@ void LyrWorkspaceZoomView::PickSpans(const RawPreviewPick& press, const RawPrevi
   int c2 = release.channel >= 0 ? release.channel : press.channel;
   if (c1 > c2) std::swap(c1, c2);
   Spans.fill(ZoomSpan{});
+  readoutX_ = -1;
   for (int c = c1; c <= c2 && c < ChannelCount(*doc); ++c) {
     const LyrChInfo& ch = doc->ChInfo[static_cast<std::size_t>(c)];
     if (ch.show == 0 || ch.readX.empty() || ch.rate <= 0) continue;

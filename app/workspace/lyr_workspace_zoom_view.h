@@ -65,8 +65,10 @@ class LyrWorkspaceZoomView : public ui::View {
   draw::Rect GetWaveRect(const draw::Rect& client) const;
   // Base line of a shown channel within its row.
   int GetRowBaseline(int channel) const;
-  // The values and time (or latency) at client column x; the texts are kept in ReadoutTexts.
+  // The values and time (or latency) at client column x; the texts are kept in ReadoutTexts
+  // and the pane paints them with the cursor line at x (ReadoutX) until the spans change.
   void ShowReadout(int x);
+  int ReadoutX() const { return readoutX_; }
   // Peaks between two client columns, each channel's through its own column samples.
   void SearchPeaksBetween(int columnA, int columnB);
   // Drawn twice, the mark line goes again.
@@ -110,9 +112,14 @@ class LyrWorkspaceZoomView : public ui::View {
  private:
   CQLM2_AnalyzerDoc* Doc() const;
   void SearchChannelPeaks(int channel, std::int32_t from, std::int32_t to);
+  // The read-out strip, the time (or latency) and the cursor line of the last ShowReadout.
+  void DrawReadout(draw::Dc& dc);
   // Time in milliseconds from the recording start of a column (first shown channel); -1 none.
   std::int64_t ColumnTimeMs(int x) const;
   LyrDlgPeakInformation* peakDlg_ = nullptr;
   draw::Rect client_{};
   int labelHeight_ = 0;
+  int readoutX_ = -1;
+  std::vector<int> readoutChannels_;
+  std::size_t readoutTimeLines_ = 0;
 };

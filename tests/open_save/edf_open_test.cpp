@@ -7,6 +7,9 @@
 #include "app/document/import_plugin.h"
 #include "app/frame/program_settings.h"
 #include "app/raw/raw_dummy_view.h"
+#include "app/raw/raw_page_geometry.h"
+#include "app/frame/main_frame.h"
+#include "platform/testing/ui_testing.h"
 #include "open_save_fixture.h"
 #include "platform/draw/dc.h"
 #include "platform/draw/image.h"
@@ -163,6 +166,57 @@ TEST_F(EdfRows, EachChannelStaysInItsRowAtTheDefaultGain) {
     }
     view.SetDocument(nullptr);
     doc.OnNewDocument();
+  }
+}
+
+// A 32-channel recording at the program's first start (rows of a few pixels in a 1366 x 768
+// window): every channel's name stands on its own box of the page colour over the waves, in
+// a font no taller than the rows down to the legible minimum, and no two names overlap.
+TEST_F(EdfOpen, ThirtyTwoChannelNamesStayApartAndLegible) {
+  const std::string dir = folder_->Path();
+  InstallDsiPlugin(dir);
+  EdfSpec spec;
+  spec.channels = 32;
+  spec.seconds = 130;
+  ASSERT_TRUE(WriteEdfRecording(dir + "/n32.edf", spec));
+  ASSERT_EQ(chdir(dir.c_str()), 0);
+  PluginPath.clear();
+  ASSERT_TRUE(Start({"n32.edf"}));
+  ASSERT_EQ(Doc().RecordInfo.channelCount, 32) << testing::PrintToString(BoxTexts());
+  Frame().MoveWindow(ui::Rect{0, 0, 1366, 768});
+  Frame().ShowWindow(ui::SW_SHOW);
+  testhooks::ProcessMessages();
+  LyrRawFrame* row = Frame().RawView()->Row(2);
+  ASSERT_TRUE(row != nullptr && row->AreaView() != nullptr);
+  LyrRawAreaView& view = *row->AreaView();
+  view.RedrawWindow();
+  testhooks::ProcessMessages();
+  const std::vector<draw::Rect> boxes = view.NameBoxes;
+  ASSERT_EQ(boxes.size(), 32u);
+  int bandTop = 0, bandBottom = 0;
+  ASSERT_TRUE(view.GetChannelBand(0, &bandTop, &bandBottom));
+  const int rowHeight = bandBottom - bandTop;
+  const draw::Image shown = testhooks::RenderWindow(view);
+  const draw::ColorRef page = DisplayColors[0];
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    const draw::Rect& b = boxes[i];
+    // The text's cell is the box less its margin of 2 pixels on each side.
+    const int text = b.Height() - 4;
+    EXPECT_GE(text, rawpage::kMinChannelNamePixels) << i;
+    if (rowHeight >= rawpage::kMinChannelNamePixels) {
+      EXPECT_LE(text, rowHeight) << i;
+    }
+    EXPECT_GE(b.top, 0) << i;
+    EXPECT_LE(b.bottom, view.GetClientRect().Height()) << i;
+    // The box's margin shows the page colour, over whatever wave ran there.
+    const int middle = (b.top + b.bottom) / 2;
+    EXPECT_EQ(shown.GetPixel(b.left, middle), page) << i;
+    EXPECT_EQ(shown.GetPixel(b.right - 1, middle), page) << i;
+    for (std::size_t j = 0; j < i; ++j) {
+      const draw::Rect& a = boxes[j];
+      EXPECT_FALSE(a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom)
+          << "names " << j << " and " << i;
+    }
   }
 }
 

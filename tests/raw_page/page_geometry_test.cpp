@@ -2,6 +2,8 @@
 // scales, draw modes and the spectrum cells, as tables; zero counts and lengths draw nothing.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <vector>
 
 #include "app/document/stage_names.h"
@@ -152,6 +154,48 @@ TEST(StageNames, CodesMapToTheStageTypeSet) {
   for (const auto& tc : cases) {
     block.stageType = static_cast<std::uint16_t>(tc.type);
     EXPECT_EQ(GetStageName(block, tc.code), tc.name) << tc.type << "/" << tc.code;
+  }
+}
+
+// Channel names: one column while each name fits its band; where names are taller than the
+// bands, each moves right past the names above it that it would cover, and none overlaps.
+TEST(ChannelNames, FontHeightAndPlacesWithoutOverlap) {
+  EXPECT_EQ(ChannelNamePixels(20, 40), 20);  // the font's own height in a tall band
+  EXPECT_EQ(ChannelNamePixels(20, 14), 14);  // no taller than the band
+  EXPECT_EQ(ChannelNamePixels(20, 8), kMinChannelNamePixels);  // but legible
+  EXPECT_EQ(ChannelNamePixels(8, 4), 8);     // never above the font's own
+  struct Case {
+    int bands, bandHeight, textHeight;
+    int columns;  // columns the names take
+  };
+  const draw::Rect page{0, 0, 800, 0};
+  for (const Case c : {Case{4, 50, 14, 1}, Case{32, 8, 10, 3}, Case{32, 8, 6, 2}, Case{10, 20, 16, 1}}) {
+    SCOPED_TRACE(std::to_string(c.bands) + " bands of " + std::to_string(c.bandHeight));
+    draw::Rect p = page;
+    p.bottom = c.bands * c.bandHeight;
+    std::vector<int> tops;
+    std::vector<draw::Size> sizes;
+    for (int i = 0; i < c.bands; ++i) {
+      tops.push_back(i * c.bandHeight);
+      sizes.push_back(draw::Size{40 + (i % 3) * 10, c.textHeight});
+    }
+    const std::vector<draw::Rect> boxes = PlaceChannelNames(p, tops, sizes);
+    ASSERT_EQ(boxes.size(), tops.size());
+    std::set<int> lefts;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      const draw::Rect& b = boxes[i];
+      EXPECT_EQ(b.Height(), c.textHeight + 4) << i;
+      EXPECT_GE(b.top, p.top) << i;
+      EXPECT_LE(b.bottom, p.bottom) << i;
+      lefts.insert(b.left);
+      for (std::size_t j = 0; j < i; ++j) {
+        const draw::Rect& a = boxes[j];
+        EXPECT_FALSE(a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom)
+            << "names " << j << " and " << i;
+      }
+    }
+    EXPECT_EQ(static_cast<int>(lefts.size()), c.columns);
+    EXPECT_EQ(*lefts.begin(), 5);
   }
 }
 

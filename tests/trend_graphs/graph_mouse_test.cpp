@@ -88,10 +88,12 @@ TEST_F(GraphMouseTest, ClickMovesTheProgramAndStaysOnTheRecording) {
 
 TEST_F(GraphMouseTest, ArmedZoomZoomsOnceAndARightClickOnlyDisarms) {
   TrendZoomState = 1;  // 20 minutes
+  // The cursor stays on the raw page's epoch, which the zoomed span holds.
+  Doc().CurrentEpoch = 15;
   Graph(0).OnLButtonDown(ui::MK_LBUTTON, At(12, 10.0));
   EXPECT_EQ(TrendZoomState, 0);
   EXPECT_EQ(TrendTimeMinutes, 20);
-  EXPECT_EQ(Trend().GetCursorEpoch(0), 12);
+  EXPECT_EQ(Trend().GetCursorEpoch(0), 15);
   EXPECT_EQ(Trend().GetCursorEpoch(1), -1);
   TrendZoomState = 3;
   Trend().Frame()->SetPopupGraph(-1);

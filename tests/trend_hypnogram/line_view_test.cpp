@@ -129,13 +129,15 @@ TEST_F(HypnogramTest, ClicksZoomAndSpanMenu) {
   EXPECT_EQ(host_.CursorEpoch(), 499);
   ScreeningRunning = 0;
 
-  // Armed zoom: the span becomes 30 minutes and the table centres on the click.
+  // Armed zoom: the span becomes 30 minutes and the table centres on the click; the cursor
+  // stays on the raw page's epoch, which the span holds.
   Area().FillFrom(0);
+  doc_.CurrentEpoch = 150;
   TrendZoomState = 2;
   line.OnLButtonDown(0, ui::Point{60, 5});  // epoch 140
   EXPECT_EQ(TrendZoomState, 0);
   EXPECT_EQ(TrendTimeMinutes, 30);
-  EXPECT_EQ(host_.CursorEpoch(), 140);
+  EXPECT_EQ(host_.CursorEpoch(), 150);
   EXPECT_EQ(host_.GetCursorEpoch(1), -1);
   EXPECT_EQ(Area().GetEpochAt(0), 140 - 30);
 

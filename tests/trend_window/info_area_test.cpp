@@ -104,9 +104,12 @@ TEST_F(InfoAreaTest, RowsOfTheShownGraphsOnlyAndKeysAtMost32Pixels) {
     for (int id : {kValueLabelFirstId + i, kUpperEditFirstId + i, kLowerEditFirstId + i, kLowerSetFirstId + i,
                    kUpperSetFirstId + i}) {
       const ui::Rect r = Item(id).GetRectInOwner();
-      EXPECT_EQ(Item(id).IsVisible(), i < 3) << id;
+      // Rows of shown graphs keep their values; their edits only where the row has room.
       if (i >= 3) {
+        EXPECT_FALSE(Item(id).IsVisible()) << id;
         EXPECT_EQ(r.left, -1) << id;
+      } else if (id == kValueLabelFirstId + i) {
+        EXPECT_TRUE(Item(id).IsVisible()) << id;
       }
     }
   }
@@ -116,6 +119,60 @@ TEST_F(InfoAreaTest, RowsOfTheShownGraphsOnlyAndKeysAtMost32Pixels) {
   EXPECT_EQ(Item(kKeypadFirstId + 8).GetRectInOwner().left - Item(kKeypadFirstId + 7).GetRectInOwner().left,
             Info().KeyWidth);
   EXPECT_EQ(Item(kKeypadFirstId + 0).GetRectInOwner().left, Item(kKeypadFirstId + 1).GetRectInOwner().left);
+}
+
+// Every shown row's value label is whole and free of every other control of the column, at
+// each graph count the window leaves a label's height per row for; where a row has no room
+// for its edits, they go and the value stays.
+TEST_F(InfoAreaTest, EveryRowsValueStaysReadableAtEveryGraphCount) {
+  Frame().MoveWindow(ui::Rect{0, 0, 1280, 860});
+  Frame().ShowWindow(ui::SW_SHOW);
+  ShowLogicPane(true);
+  testhooks::ProcessMessages();
+  std::vector<int> ids{kUndoButtonId};
+  for (int k = 0; k <= 9; ++k) ids.push_back(kKeypadFirstId + k);
+  for (int i = 0; i < 20; ++i)
+    for (int first : {kValueLabelFirstId, kUpperEditFirstId, kLowerEditFirstId, kUpperSetFirstId, kLowerSetFirstId})
+      ids.push_back(first + i);
+  const auto overlap = [](const ui::Rect& a, const ui::Rect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+  };
+  int allowed = 0;
+  bool editsAtOne = false;
+  for (int n = 1; n <= 20; ++n) {
+    SCOPED_TRACE("graphs " + std::to_string(n));
+    TrendSettingWord2 = static_cast<std::uint16_t>(n);
+    Info().LayoutControls();
+    const ui::Rect first = Item(kValueLabelFirstId).GetRectInOwner();
+    const int pitch = n > 1 ? Item(kValueLabelFirstId + 1).GetRectInOwner().top - first.top
+                            : Item(kUndoButtonId).GetRectInOwner().top - first.top;
+    if (pitch < first.Height()) break;  // the window leaves no room for this many rows
+    allowed = n;
+    for (int i = 0; i < n; ++i) Item(kValueLabelFirstId + i).SetText("-1234.567 %");
+    if (n == 1) editsAtOne = Item(kUpperEditFirstId).IsVisible();
+    const ui::Rect client = Info().GetClientRect();
+    for (int i = 0; i < n; ++i) {
+      const int label = kValueLabelFirstId + i;
+      ASSERT_TRUE(Item(label).IsVisible()) << "row " << i;
+      const ui::Rect r = Item(label).GetRectInOwner();
+      EXPECT_TRUE(r.top >= 0 && r.bottom <= client.bottom) << "row " << i << " at " << r.top << ".." << r.bottom;
+      // The row's edits come and go together.
+      EXPECT_EQ(Item(kUpperEditFirstId + i).IsVisible(), Item(kLowerSetFirstId + i).IsVisible()) << "row " << i;
+    }
+    for (std::size_t a = 0; a < ids.size(); ++a) {
+      if (!Item(ids[a]).IsVisible()) continue;
+      for (std::size_t b = a + 1; b < ids.size(); ++b) {
+        if (!Item(ids[b]).IsVisible()) continue;
+        EXPECT_FALSE(overlap(Item(ids[a]).GetRectInOwner(), Item(ids[b]).GetRectInOwner()))
+            << ids[a] << " lies on " << ids[b];
+      }
+    }
+    for (const auto& p : testhooks::FindUnfittedControls(Info()))
+      if (p.controlId >= kValueLabelFirstId && p.controlId < kValueLabelFirstId + 20)
+        ADD_FAILURE() << "value " << p.controlId << ": " << p.problem;
+  }
+  EXPECT_GE(allowed, 4) << "four graphs fit a 1280 x 860 window";
+  EXPECT_TRUE(editsAtOne) << "one graph leaves room for its edits";
 }
 
 TEST(ThresholdNumber, OneDecimalNumberOnly) {

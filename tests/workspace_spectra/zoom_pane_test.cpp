@@ -12,6 +12,8 @@
 #include "app/workspace/lyr_workspace_zoom_view.h"
 #include "platform/draw/dc.h"
 #include "platform/draw/image.h"
+#include "platform/testing/ui_testing.h"
+#include "app/workspace/spectrum_rows.h"
 #include "tests/navigation/nav_fixture.h"
 
 namespace {
@@ -193,6 +195,67 @@ TEST_F(ZoomPane, OneInstantDrawsOnlyTheOutline) {
   Zoom().Render(dc, draw::Rect{0, 0, 600, 300});
   EXPECT_EQ(image.GetPixel(kLeft, 150), draw::Rgb(0, 0, 0));
   EXPECT_EQ(image.GetPixel(200, 150), draw::Rgb(255, 255, 255));
+}
+
+// In the shown window a mouse move over the waves paints the read-out strip, the time and
+// the cursor line (the page inverted along it), also in latency mode after a mark.
+TEST_F(ZoomPane, ReadoutShowsInTheWindowInReadoutAndLatencyModes) {
+  Frame().MoveWindow(ui::Rect{0, 0, 1200, 800});
+  Frame().ShowWindow(ui::SW_SHOW);
+  LyrWorkspaceAreaTabCtrl& tabs = Frame().WorkspaceTabs;
+  tabs.SelectPane(1);
+  tabs.ShowSelectedPane(1);
+  Zoom().Spans[0] = {1, 0, 100};
+  Zoom().Spans[1] = {1, 0, 200};
+  Zoom().Invalidate();
+  ui::PumpPendingMessages();
+  testhooks::ProcessMessages();
+  const ui::Rect c = Zoom().GetClientRect();
+  ASSERT_GT(c.Width(), 200);
+  ASSERT_GT(c.Height(), 100);
+  const draw::Rect wave = Zoom().GetWaveRect(draw::Rect{0, 0, c.Width(), c.Height()});
+  const auto send = [&](std::uint32_t message, int x, int y) {
+    Zoom().SendMessage(message, 0,
+                       static_cast<std::intptr_t>(ui::MakeLong(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y))));
+    testhooks::ProcessMessages();
+  };
+  const auto expectReadout = [&](const char* step, const draw::Image& before, int x) {
+    SCOPED_TRACE(step);
+    const draw::Image after = testhooks::RenderWindow(Zoom());
+    EXPECT_EQ(Zoom().ReadoutX(), x);
+    // The strip right of the waves in display colour 5.
+    EXPECT_EQ(after.GetPixel(c.Width() - 1, c.Height() - 1), spectrum::LookColour(5));
+    // The cursor line inverts the page along the column.
+    for (int y : {wave.top + 3, (wave.top + wave.bottom) / 2, wave.bottom - 3})
+      EXPECT_EQ(after.GetPixel(x, y), before.GetPixel(x, y) ^ 0xFFFFFFu) << "y " << y;
+    // The time (or latency) at the top right and the values in the strip are written.
+    int written = 0;
+    for (int y = 0; y < c.Height(); ++y)
+      for (int xs = wave.right + 3; xs < c.Width(); ++xs)
+        written += after.GetPixel(xs, y) != spectrum::LookColour(5) ? 1 : 0;
+    EXPECT_GT(written, 50) << "no read-out text";
+  };
+  const int y = (wave.top + wave.bottom) / 2;
+  const int x1 = wave.left + (wave.right - wave.left) / 3;
+  const draw::Image plain = testhooks::RenderWindow(Zoom());
+  send(ui::WM_MOUSEMOVE, x1, y);
+  expectReadout("read-out mode", plain, x1);
+  ASSERT_EQ(Zoom().ReadoutTexts.size(), 3u);
+  EXPECT_EQ(Zoom().ReadoutTexts[0].size(), std::string("01.00:00:03.300").size());
+
+  // Latency: "Latency", a click marks, a move shows the read-out and the mark stays.
+  ui::ExecuteCommand(WsFrame(), 32974);
+  send(ui::WM_LBUTTONUP, x1, y);
+  ASSERT_EQ(Zoom().Mode, 4);
+  const int x2 = wave.left + 2 * (wave.right - wave.left) / 3;
+  Zoom().Invalidate();
+  testhooks::ProcessMessages();
+  const draw::Image marked = testhooks::RenderWindow(Zoom());
+  send(ui::WM_MOUSEMOVE, x2, y);
+  expectReadout("latency mode", marked, x2);
+  ASSERT_GE(Zoom().ReadoutTexts.size(), 2u);
+  EXPECT_EQ(Zoom().ReadoutTexts[0].size(), std::string("00:03.300").size()) << Zoom().ReadoutTexts[0];
+  EXPECT_EQ(Zoom().MarkX, x1) << "the mark stays";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "app/frame/frame_globals.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/program_settings.h"
+#include "app/raw/raw_dummy_view.h"
 #include "app/workspace/lyr_workspace_area_tab_ctrl.h"
 #include "app/workspace/lyr_workspace_dlg_fft.h"
 #include "app/workspace/lyr_workspace_dlg_text_out_fft.h"
@@ -79,6 +80,36 @@ bool SpectraShots(ShotContext& c) {
   zoom.OnLButtonUp(0, ui::Point{r.Width() / 3, r.Height() / 2});
   ok &= Shot(*ws, c.out + "/workspace_zoom_mark.png");
   zoom.ResetZoom();
+
+  // A drag on the raw page picks the spans; the mouse over the zoom waves then shows the
+  // read-out (values, time, cursor line), and again in latency mode after a mark.
+  if (LyrRawFrame* row = frame.RawView() != nullptr ? frame.RawView()->Row(2) : nullptr; row != nullptr && row->AreaView() != nullptr) {
+    const auto send = [](ui::Window& w, std::uint32_t message, std::uintptr_t flags, int x, int y) {
+      w.SendMessage(message, flags,
+                    static_cast<std::intptr_t>(ui::MakeLong(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y))));
+      testhooks::ProcessMessages();
+    };
+    show(1);
+    testhooks::ProcessMessages();
+    LyrRawAreaView& raw = *row->AreaView();
+    const ui::Rect rr = raw.GetClientRect();
+    send(raw, ui::WM_LBUTTONDOWN, ui::MK_LBUTTON, rr.Width() / 4, rr.Height() / 6);
+    send(raw, ui::WM_MOUSEMOVE, ui::MK_LBUTTON, rr.Width() / 3, rr.Height() / 2);
+    send(raw, ui::WM_LBUTTONUP, 0, rr.Width() / 3, rr.Height() / 2);
+    const ui::Rect zr = zoom.GetClientRect();
+    const draw::Rect wave = zoom.GetWaveRect(draw::Rect{0, 0, zr.Width(), zr.Height()});
+    const int y = (wave.top + wave.bottom) / 2;
+    send(zoom, ui::WM_MOUSEMOVE, 0, wave.left + (wave.right - wave.left) / 2, y);
+    ok &= Shot(*ws, c.out + "/workspace_zoom_readout.png");
+    ui::ExecuteCommand(*ws->Frame(), 32974);  // Latency
+    send(zoom, ui::WM_LBUTTONUP, 0, wave.left + (wave.right - wave.left) / 4, y);
+    send(zoom, ui::WM_MOUSEMOVE, 0, wave.left + 3 * (wave.right - wave.left) / 4, y);
+    ok &= Shot(*ws, c.out + "/workspace_zoom_latency.png");
+    std::printf("zoom read-out after a drag: %d channel(s), %zu text(s)\n", zoom.GetShownChannelCount(),
+                zoom.ReadoutTexts.size());
+    zoom.ResetZoom();
+    RawPreviewMode = 0;
+  }
 
   const int lastEpoch = std::max(EpochSeconds > 0 ? doc.GetDivNum(EpochSeconds) - 1 : 0, 0);
   for (auto lang : {res::Language::English, res::Language::Japanese}) {

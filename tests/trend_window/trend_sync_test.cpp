@@ -1,0 +1,217 @@
+// The hypnogram and the trend graphs show the same epochs, and their cursor stands on the raw
+// page's epoch, after every way of moving them: zoom clicks on a graph and on a hypnogram
+// line, the scroll bar, the arrow key, page keys, jumps and scoring, all through the
+// program's own routing in a shown window whose paints run between the steps.
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "app/frame/navigation_state.h"
+#include "app/frame/program_settings.h"
+#include "app/raw/raw_dummy_view.h"
+#include "app/trend/lyr_trend_frame.h"
+#include "app/trend/lyr_trend_graph_view.h"
+#include "app/trend/trend_settings.h"
+#include "platform/ui/messages.h"
+#include "sample_recording.h"
+#include "tests/app_shell/app_fixture.h"
+
+namespace {
+
+class TrendSyncTest : public AppTest {
+ protected:
+  static void SetUpTestSuite() {
+    night_ = new std::string(
+        (std::filesystem::temp_directory_path() / ("qlm_trend_sync_" + std::to_string(::getpid()) + ".fyd")).string());
+    samples::Options o;
+    o.kind = samples::Kind::Human;
+    o.hours = 2.0;
+    o.rateHz = 32;
+    o.seed = 7;
+    std::string error;
+    ASSERT_TRUE(samples::WriteSampleRecording(o, *night_, &error)) << error;
+  }
+  static void TearDownTestSuite() {
+    for (const char* ext : {"", ".stages", ".events"}) {
+      std::error_code ec;
+      std::filesystem::remove(ext[0] ? samples::CompanionPath(*night_, ext) : *night_, ec);
+    }
+    delete night_;
+  }
+  void SetUp() override {
+    AppTest::SetUp();
+    savedItems_ = TrendItem;
+    savedWords_ = {TrendSettingWord1, TrendSettingWord2};
+    savedEpoch_ = EpochSeconds;
+    savedPage_ = PageSeconds;
+    savedMinutes_ = TrendTimeMinutes;
+    // One 30-s epoch a page, as a human night is scored.
+    EpochSeconds = 30;
+    PageSeconds = 30;
+    ASSERT_TRUE(Start());
+    Frame().MoveWindow(ui::Rect{0, 0, 1280, 860});
+    Frame().ShowWindow(ui::SW_SHOW);
+    ASSERT_NE(ui::App::Current()->OpenDocumentFile(*night_, false), nullptr) << testing::PrintToString(BoxTexts());
+    // The settings read at the opening bring their own epoch: 30-s epochs, one a page, as
+    // the Epoch dialog sets them.
+    if (EpochSeconds != 30 || PageSeconds != 30) {
+      EpochSeconds = 30;
+      PageSeconds = 30;
+      CQLM2_AnalyzerDoc& doc = Doc();
+      doc.RecordSeconds = std::max(doc.GetRecordSec(), 0) / 30 * 30;
+      doc.Init4ChangeEpochTime(doc.RecordSeconds / 30, 30, doc.RecordInfo.channelCount, 1);
+      doc.CurrentEpoch = 0;
+      doc.CurrentPage = 0;
+      doc.SetPageData();
+    }
+    ASSERT_EQ(Doc().GetDivNum(EpochSeconds), 240);
+    ResultModifiedState = 1;
+    Frame().KeyRepeatPauseMs = 0;
+    // Four graphs: EMG integral, Delta %Time, Theta %Time, SpO2 minimum; one hypnogram line
+    // of an hour (120 epochs).
+    const int items[4][2] = {{8, 0}, {1, 0}, {2, 0}, {18, 1}};
+    for (int g = 0; g < 4; ++g) {
+      TrendItem.category[static_cast<std::size_t>(g)] = static_cast<std::uint16_t>(items[g][0]);
+      TrendItem.subItem[static_cast<std::size_t>(g)] = static_cast<std::uint16_t>(items[g][1]);
+    }
+    Trend().Frame()->ApplyDisplaySetting(1, 60, 4);
+    testhooks::ProcessMessages();
+  }
+  void TearDown() override {
+    TrendItem = savedItems_;
+    TrendSettingWord1 = savedWords_[0];
+    TrendSettingWord2 = savedWords_[1];
+    EpochSeconds = savedEpoch_;
+    PageSeconds = savedPage_;
+    SetTrendTimeScale(savedMinutes_);
+    TrendZoomState = 0;
+    AppTest::TearDown();
+  }
+  LyrTrendDummyView& Trend() { return *Frame().TrendView(); }
+  LyrTrendTrendAreaView& Graph(int g) { return *Trend().TrendArea.GraphView(g); }
+  void Settle() { testhooks::ProcessMessages(); }
+  void Key(std::uint32_t vk) {
+    Frame().HandleNavigationKey(ui::WM_KEYDOWN, vk, 0, 0);
+    Settle();
+  }
+  void JumpTo(int epoch) {
+    Frame().JumpToEpoch(epoch, 1);
+    Settle();
+  }
+  // A left click on the window at a client point, as the mouse sends it.
+  static void Click(ui::Window& w, int x, int y) {
+    w.SendMessage(ui::WM_LBUTTONDOWN, ui::MK_LBUTTON,
+                  static_cast<std::intptr_t>(ui::MakeLong(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y))));
+    w.SendMessage(ui::WM_LBUTTONUP, 0,
+                  static_cast<std::intptr_t>(ui::MakeLong(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y))));
+    testhooks::ProcessMessages();
+  }
+  // Arms a zoom span from the trend frame's menu and clicks the Delta graph at an epoch.
+  // The raw page waits for a paint (as after an expose), which runs amid the zoom's own.
+  void ZoomOnGraph(std::uint32_t command, int epoch) {
+    ui::ExecuteCommand(*Trend().Frame(), command);
+    Frame().RawView()->Row(2)->AreaView()->Invalidate();
+    const int x = Graph(1).GetXOfEpoch(epoch);
+    ASSERT_GE(x, 0) << "epoch " << epoch << " is not shown";
+    const ui::Rect plot = Graph(1).PlotRect();
+    Click(Graph(1), x + 1, (plot.top + plot.bottom) / 2);
+    EXPECT_EQ(TrendZoomState, 0);
+  }
+
+  // The hypnogram and every graph start at one epoch over one span; the cursor is the raw
+  // page's epoch, and each graph's picture holds its line exactly when the epoch is shown.
+  void ExpectPanesAgree(const std::string& step, bool rawEpochShown = true) {
+    SCOPED_TRACE(step);
+    LyrTrendDummyView& t = Trend();
+    const int first = t.StageArea.GetEpochAt(0);
+    const int span = t.StageArea.TableSize();
+    EXPECT_EQ(span, ShownEpochs());
+    EXPECT_EQ(t.TrendArea.TableSize(), span);
+    EXPECT_EQ(t.TrendArea.GetEpoch(0), first);
+    const int epoch = Doc().CurrentEpoch;
+    EXPECT_EQ(t.CursorEpoch(), epoch);
+    const bool shown = epoch >= first && epoch < first + span;
+    EXPECT_EQ(shown, rawEpochShown) << "epoch " << epoch << ", shown from " << first;
+    for (int g = 0; g < 4; ++g) {
+      EXPECT_EQ(Graph(g).StartEpoch(), first) << "graph " << g;
+      EXPECT_EQ(Graph(g).DrawnCursor(), shown ? epoch : -1) << "graph " << g;
+    }
+  }
+
+  static std::string* night_;
+  TrendItemTable savedItems_;
+  std::array<std::uint16_t, 2> savedWords_{};
+  std::int32_t savedEpoch_ = 0, savedPage_ = 0, savedMinutes_ = 0;
+};
+std::string* TrendSyncTest::night_ = nullptr;
+
+TEST_F(TrendSyncTest, ZoomClicksScrollKeysAndJumpsKeepThePanesTogether) {
+  JumpTo(150);
+  ExpectPanesAgree("jump to 150");
+  EXPECT_EQ(ShownEpochs(), 120);
+
+  // A 20-minute zoom (40 epochs) around epoch 145: 125..164 holds the raw page's 150.
+  ZoomOnGraph(kCmdZoom20, 145);
+  ExpectPanesAgree("20-min zoom near the page");
+  EXPECT_EQ(ShownEpochs(), 40);
+  EXPECT_EQ(Trend().StageArea.GetEpochAt(0), 125);
+
+  // "->" moves the page; the panes stay together and keep their place.
+  Key(ui::VK_RIGHT);
+  EXPECT_EQ(Doc().CurrentEpoch, 151);
+  ExpectPanesAgree("one epoch right");
+  EXPECT_EQ(Trend().StageArea.GetEpochAt(0), 125);
+
+  // A zoom click far from the page (around 130: 110..149 would miss 151) ends centred on
+  // the page's epoch in both panes: 151 - 20 = 131.
+  ZoomOnGraph(kCmdZoom20, 130);
+  ExpectPanesAgree("20-min zoom away from the page");
+  EXPECT_EQ(Trend().StageArea.GetEpochAt(0), 131);
+  Key(ui::VK_RIGHT);
+  ExpectPanesAgree("right after the far zoom");
+
+  // The hypnogram's zoom click does the same: 30 minutes (60 epochs) around 150.
+  ui::ExecuteCommand(*Trend().Frame(), kCmdZoom30);
+  LyrTrendStageAreaView* line = Trend().StageArea.LineView(0);
+  ASSERT_NE(line, nullptr);
+  const double epochWidth = static_cast<double>(line->DrawRect().right - line->DrawRect().left) / line->EpochsPerLine();
+  Click(*line, static_cast<int>((150 - line->StartEpoch() + 0.5) * epochWidth), 5);
+  ExpectPanesAgree("30-min zoom on the hypnogram");
+  EXPECT_EQ(ShownEpochs(), 60);
+
+  // The scroll bar moves both panes away from the page; the cursor stays on its epoch.
+  Trend().StageArea.ScrollBar.Scroll(ui::SB_THUMBPOSITION, 10);
+  Settle();
+  EXPECT_EQ(Trend().StageArea.GetEpochAt(0), 10);
+  ExpectPanesAgree("scrolled to 10", false);
+
+  // Keys and jumps bring both back to the page's epoch.
+  Key(ui::VK_LEFT);
+  ExpectPanesAgree("one epoch left after the scroll");
+  Key(ui::VK_NEXT);
+  ExpectPanesAgree("page down");
+  JumpTo(5);
+  ExpectPanesAgree("far jump to 5");
+  JumpTo(230);
+  ExpectPanesAgree("far jump to 230");
+  Key(ui::VK_UP);
+  ExpectPanesAgree("page up");
+}
+
+TEST_F(TrendSyncTest, ScoringOnTheFirstPagesKeepsTheGraphsWithTheHypnogram) {
+  // Scoring by key re-allocates the hypnogram's table on the first page; the graphs follow.
+  Doc().Params.stageType.stageType = 0;
+  auto set = Doc().Params.stageType.Set(0);
+  for (auto& record : set) record.key = 0;
+  set[0].key = kStageKeyFirst + 2;
+  ZoomOnGraph(kCmdZoom60, 30);
+  JumpTo(0);
+  for (int i = 0; i < 3; ++i) {
+    Key(ui::VK_NUMPAD0 + 2);
+    ExpectPanesAgree("scored epoch " + std::to_string(i));
+  }
+}
+
+}  // namespace
