@@ -242,9 +242,11 @@ bool ChooseMenuCommand(ui::Frame& frame, const std::vector<int>& path, std::uint
       if (a->menu() == nullptr && a->data().toUInt() == command && a->isEnabled()) chosen = a;
   for (auto it = opened.rbegin(); it != opened.rend(); ++it)
     if (*it) (*it)->hide();
-  if (!allOpened || (command != 0 && !chosen)) return false;
-  if (chosen) chosen->trigger();
-  return true;
+  const bool found = allOpened && (command == 0 || chosen);
+  if (found && chosen) chosen->trigger();
+  // What the menus let go of goes now, as the running message loop deletes it.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return found;
 }
 
 void DropFiles(ui::Frame& frame, const std::vector<std::string>& paths) {
