@@ -51,9 +51,11 @@ int CQLM2_AnalyzerDoc::OutputTextHeader(std::string& clipboardText, int* lineCou
 }
 
 int CQLM2_AnalyzerDoc::PutTextHeader(const std::function<void(const std::string&)>& put, int* lineCounter) {
-  const char sep = OutputDelimiterIsTab == 1 ? '\t' : ',';
+  const char sep = OutputDelimiter();
+  // Names, memos and comments are the user's texts: each is one cell whatever it holds.
+  auto cell = [sep](const std::string& text) { return DelimitedField(text, sep); };
   auto labelled = [&](std::uint32_t id, const std::string& value, bool present) {
-    put(present ? res::LoadString(id) + sep + value + "\n" : res::LoadString(id) + "\n");
+    put(present ? cell(res::LoadString(id)) + sep + cell(value) + "\n" : cell(res::LoadString(id)) + "\n");
   };
   const LyrRecordInfo& r = RecordInfo;
   const bool hide = HideSubjectName != 0;
@@ -73,11 +75,11 @@ int CQLM2_AnalyzerDoc::PutTextHeader(const std::function<void(const std::string&
     std::snprintf(label.data(), label.size(), commentFormat.c_str(), i + 1);
     const auto& item = r.freeComments[static_cast<std::size_t>(i)];
     if (item.label.empty() && item.text.empty()) {
-      put(std::string(label.data()) + "\n");
+      put(cell(label.data()) + "\n");
       continue;
     }
     const std::string text = hide && IsNameLabel(item.label) ? HiddenText(item.text) : item.text;
-    put(std::string(label.data()) + sep + item.label + sep + text + "\n");
+    put(cell(label.data()) + sep + cell(item.label) + sep + cell(text) + "\n");
   }
   if (lineCounter != nullptr) *lineCounter += 16;
   return 1;

@@ -1,5 +1,6 @@
 #include "app/document/text_sink.h"
 
+#include "app/frame/program_settings.h"
 #include "platform/system/code_page.h"
 #include "platform/system/locale.h"
 #include "platform/ui/common_dialogs.h"
@@ -7,6 +8,19 @@
 namespace {
 constexpr std::size_t kFlushBytes = 1 << 16;
 }
+
+std::string DelimitedField(std::string_view text, char delimiter) {
+  if (text.find_first_of(std::string{delimiter, '"', '\n', '\r'}) == std::string_view::npos) return std::string(text);
+  std::string out = "\"";
+  for (char ch : text) {
+    if (ch == '"') out += '"';
+    out += ch;
+  }
+  out += '"';
+  return out;
+}
+
+char OutputDelimiter() { return OutputDelimiterIsTab == 1 ? '\t' : ','; }
 
 bool TextSink::Open(const std::string& targetPath) {
   pending_.clear();

@@ -8,6 +8,13 @@
 
 #include "platform/system/file_io.h"
 
+// One cell of a delimited text line. A text holding the delimiter, a double quote or a line
+// end is put between double quotes with each quote inside doubled, so a reader of the line
+// finds the cell whole; any other text is written as it is.
+std::string DelimitedField(std::string_view text, char delimiter);
+// The delimiter the user chose for text outputs: a tab, or else a comma.
+char OutputDelimiter();
+
 class TextSink {
  public:
   TextSink() = default;

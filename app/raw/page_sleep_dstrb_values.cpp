@@ -77,13 +77,17 @@ int FillRepresentativeTable(LyrEpochParameter& tables, int slot, int epoch, std:
   if (N <= 0 || rate <= 0) return 1;
   const long long S = std::min<long long>(static_cast<long long>(rate) * epochSeconds,
                                           static_cast<long long>(epochSamples.size()));
-  const long long block = S / N;
   const bool mean = !(slot == kRprsntLMLeft || slot == kRprsntLMRight || slot == kRprsntSnore);
   const double base = mean ? 0.0 : CalcEpochMean(epochSamples, rate, epochSeconds);
-  long long cursor = 0;
-  for (int k = 0; k < N; ++k)
+  // Point k takes the samples from k x S / N up to (k + 1) x S / N, so that the points cover
+  // the whole epoch and each lies at its own time also when S is not a multiple of N (0.1-s
+  // points at 256 Hz take 25 or 26 samples).
+  for (int k = 0; k < N; ++k) {
+    long long cursor = S * k / N;
+    const long long block = S * (k + 1) / N - cursor;
     out[k] = static_cast<float>(mean ? CalcRprsntMean(epochSamples.first(std::size_t(S)), cursor, block)
                                      : CalcRprsntDeviation(base, epochSamples.first(std::size_t(S)), cursor, block));
+  }
   return 1;
 }
 

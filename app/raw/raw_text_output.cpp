@@ -110,7 +110,7 @@ int Writer::Run(const std::string& path, const std::array<std::uint16_t, 32>& fl
         offsets[static_cast<std::size_t>(c - 1)] + static_cast<std::size_t>(std::max(prev.rate, 0)) * seconds + 1;
   }
   const long long perEpoch = static_cast<long long>(rate) * seconds;
-  const char sep = OutputDelimiterIsTab == 1 ? '\t' : ',';
+  const char sep = OutputDelimiter();
 
   if (!sink_.Open(path)) {
     ui::MessageBoxId(kStrCannotMake, ui::MB_OK | ui::MB_ICONEXCLAMATION);
@@ -122,7 +122,7 @@ int Writer::Run(const std::string& path, const std::array<std::uint16_t, 32>& fl
     Header();
     std::string line = "Time";
     line += sep;
-    for (int c : chosen) (line += doc_.ChInfo[static_cast<std::size_t>(c)].unit) += sep;
+    for (int c : chosen) (line += DelimitedField(doc_.ChInfo[static_cast<std::size_t>(c)].unit, sep)) += sep;
     Put(line + "\n");
     ++count_;
     Next next = ApplyLimit();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/document/qlm2_analyzer_doc.h"
 #include "app/frame/program_settings.h"
 #include "app/results/human_report_format.h"
 #include "app/results/human_report_strings.h"
@@ -44,17 +45,20 @@ double MeanOfMeans(std::initializer_list<std::pair<double, std::int32_t>> means)
 void LyrDlgReport::GetApneaTypeStats(ApneaTypeStats& out, int category, int sub) {
   out = {};
   long long points = 0;
+  std::vector<int> events;
   for (std::int32_t e = BedInEpoch; e <= BedOutEpoch; ++e) {
-    int n = 0;
-    values_.GetApneaValue(category, sub, e, &n);
-    if (n <= 0) continue;
-    ++out.count;
-    points += n;
-    const double seconds = n / kPointsPerSecond;
-    out.longestSeconds = std::max(out.longestSeconds, seconds);
-    if (seconds >= 30.0) ++out.atLeast30;
-    else if (seconds >= 20.0) ++out.from20To30;
-    else if (seconds >= 10.0) ++out.from10To20;
+    // Each event that ends in the epoch counts on its own, as the page marks it: two apneas
+    // ending in one epoch are two apneas, each in its own length class.
+    values_.GetApneaEvents(category, sub, e, events);
+    for (int n : events) {
+      ++out.count;
+      points += n;
+      const double seconds = n / kPointsPerSecond;
+      out.longestSeconds = std::max(out.longestSeconds, seconds);
+      if (seconds >= 30.0) ++out.atLeast30;
+      else if (seconds >= 20.0) ++out.from20To30;
+      else if (seconds >= 10.0) ++out.from10To20;
+    }
   }
   out.totalMinutes = points / kPointsPerSecond / 60.0;
   out.meanSeconds = out.count > 0 ? static_cast<double>(points) / out.count / kPointsPerSecond : 0.0;
@@ -66,15 +70,16 @@ void LyrDlgReport::GetApneaTypeStageStats(const int* stages, int setSize, int ca
                                           ApneaTypeStageStats& out) {
   out = {};
   long long points = 0;
+  std::vector<int> events;
   for (std::int32_t e = SleepOnsetEpoch; e <= LastSleepPageEpoch; ++e) {
     const int code = Stage(e);
     if (std::find(stages, stages + setSize, code) == stages + setSize) continue;
-    int n = 0;
-    values_.GetApneaValue(category, sub, e, &n);
-    if (n <= 0) continue;
-    ++out.count;
-    points += n;
-    out.longestSeconds = std::max(out.longestSeconds, n / kPointsPerSecond);
+    values_.GetApneaEvents(category, sub, e, events);
+    for (int n : events) {
+      ++out.count;
+      points += n;
+      out.longestSeconds = std::max(out.longestSeconds, n / kPointsPerSecond);
+    }
   }
   out.totalMinutes = points / kPointsPerSecond / 60.0;
   out.meanSeconds = out.count > 0 ? static_cast<double>(points / out.count) / kPointsPerSecond : 0.0;
@@ -140,6 +145,15 @@ void LyrDlgReport::RespirationStageBlock(const std::string& name, const std::vec
 
 int LyrDlgReport::OutputRespiration() {
   const char d = Delimiter();
+  // Without the event table every count would read 0: a night without apneas rather than one
+  // that was not analysed.
+  if (m_pDoc->RecognitionTables.RespRcgnz().empty()) {
+    Line(res::LoadString(kIdsReportRespiration));
+    Line(res::LoadString(kIdsReportNoRespiration));
+    OutputCR();
+    OutputCR();
+    return 1;
+  }
   std::array<ApneaTypeStats, 4> t;
   for (std::size_t i = 0; i < kTypes.size(); ++i) GetApneaTypeStats(t[i], kTypes[i].first, kTypes[i].second);
   const auto& [c, o, m, h] = t;

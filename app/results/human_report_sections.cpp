@@ -2,6 +2,7 @@
 // snoring and limb movements. Per-epoch event values come from the trend window's value
 // service; SpO2 and CPAP from the document's representative values.
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -16,6 +17,9 @@
 namespace {
 
 constexpr double kSpO2Artifact = 30.0;
+
+// A level table's "no sample" (FLT_MAX or more).
+bool IsLevel(float v) { return v < FLT_MAX; }
 
 double Hours(std::int32_t epochs) { return static_cast<double>(epochs) * EpochSeconds / 3600.0; }
 
@@ -65,12 +69,18 @@ void LyrDlgReport::GetHeartRateStats(const std::array<int, 4>& codes, std::int32
                                      HeartRateStats& out) {
   out = {};
   std::vector<double> hr, rr;
+  std::int32_t epochs = 0;
   for (std::int32_t e = first; e <= last; ++e) {
     if (!InCodes(Stage(e), codes)) continue;
+    ++epochs;
+    // An epoch without an R-R interval (fewer than two R peaks) has no heart rate: taken as
+    // 0 beats a minute it would pull the mean down by the epochs the ECG gave nothing in.
+    const double interval = values_.GetECGValue(1, e).Number();
+    if (interval == 0.0) continue;
     hr.push_back(values_.GetECGValue(0, e).Number());
-    rr.push_back(values_.GetECGValue(1, e).Number());
+    rr.push_back(interval);
   }
-  out.minutes = static_cast<double>(hr.size()) * EpochSeconds / 60.0;
+  out.minutes = static_cast<double>(epochs) * EpochSeconds / 60.0;
   MeanSdCv(hr, out.meanHr, out.sdHr, out.cvHr);
   MeanSdCv(rr, out.meanRr, out.sdRr, out.cvRr);
 }
@@ -79,6 +89,16 @@ int LyrDlgReport::OutputHeartRate() {
   const char d = Delimiter();
   const std::vector<HrColumn> columns = HeartRateColumns(StageType());
   Line(report::Format("%s%c(during TIB)", res::LoadString(kIdsReportHeartRate).c_str(), d));
+  // Without a single R-R interval in the time in bed every column would read 0.0: a heart
+  // that did not beat rather than an ECG that gave nothing.
+  bool anyInterval = false;
+  for (std::int32_t e = BedInEpoch; e <= BedOutEpoch && !anyInterval; ++e)
+    anyInterval = values_.GetECGValue(1, e).Number() != 0.0;
+  if (!anyInterval) {
+    Line(res::LoadString(kIdsReportNoRPeaks));
+    OutputCR();
+    return 1;
+  }
   std::string header;
   for (const HrColumn& c : columns) (header += d) += c.title;
   Line(header);
@@ -162,6 +182,12 @@ int LyrDlgReport::OutputOXIMETRY() {
   Line(report::Format("%s%c(during SPT)", res::LoadString(kIdsReportOximetry).c_str(), d));
   double mean = 0.0, lowest = 0.0;
   GetSpO2MeanLowest(mean, lowest);
+  // Every value taken is at least 30 %: a mean of 0 means no value at all.
+  if (mean == 0.0) {
+    Line(res::LoadString(kIdsReportNoSpO2));
+    OutputCR();
+    return 1;
+  }
   Line(report::Format("Mean(%%)%c%.1f", d, mean));
   Line(report::Format("Lowest(%%)%c%.1f", d, lowest));
   const double level = HumanReportSettings.value;
@@ -194,10 +220,11 @@ int LyrDlgReport::OutputOXIMETRY() {
 
 std::int32_t LyrDlgReport::CountEventsInPosition(int positionClass, int category, int sub) {
   std::int32_t n = 0;
+  std::vector<int> events;
   for (std::int32_t e = BedInEpoch; e <= BedOutEpoch; ++e) {
-    int points = 0;
-    values_.GetApneaValue(category, sub, e, &points);
-    if (points > 0 && values_.GetMainPositionValue(e).value == positionClass + 1) ++n;
+    values_.GetApneaEvents(category, sub, e, events);
+    if (!events.empty() && values_.GetMainPositionValue(e).value == positionClass + 1)
+      n += static_cast<std::int32_t>(events.size());
   }
   return n;
 }
@@ -239,11 +266,19 @@ void LyrDlgReport::GetBodyPositionStats(int positionClass, BodyPositionStats& ou
 int LyrDlgReport::OutputBodyPosition() {
   const char d = Delimiter();
   Line(report::Format("%s%c(during SPT)", res::LoadString(kIdsReportBodyPosition).c_str(), d));
+  const SleepDstrbParam& p = m_pDoc->Params.sleepDstrb;
+  const int classes = std::clamp<int>(p.positionsInUse, 0, static_cast<int>(p.positions.size()));
+  bool anyPosition = false;
+  for (std::int32_t e = SleepOnsetEpoch; e <= LastSleepPageEpoch && !anyPosition; ++e)
+    anyPosition = values_.GetMainPositionValue(e).value > 0;
+  if (!anyPosition) {
+    Line(res::LoadString(kIdsReportNoPosition));
+    OutputCR();
+    return 1;
+  }
   Line(report::Format("%cTotal%cduration(min.)%cIndex #/h%cCentral(#)%cObstructive(#)%cMixed(#)%cHypopnea(#)%cWake(%%)"
                       "%cREM(%%)%cNREM(%%)",
                       d, d, d, d, d, d, d, d, d, d));
-  const SleepDstrbParam& p = m_pDoc->Params.sleepDstrb;
-  const int classes = std::clamp<int>(p.positionsInUse, 0, static_cast<int>(p.positions.size()));
   for (int k = 0; k < classes; ++k) {
     BodyPositionStats s;
     GetBodyPositionStats(k, s);
@@ -274,6 +309,7 @@ void LyrDlgReport::ClassifyCPAPByEventType(int eventCode, std::array<std::int32_
       const long long p = static_cast<long long>(e) * perEpoch + i;
       if (p < 0 || static_cast<std::size_t>(p) >= events.size() || events[static_cast<std::size_t>(p)] != eventCode)
         continue;
+      if (!IsLevel(v[i])) continue;  // no CPAP sample at this point
       sum += v[i];
       ++points;
     }
@@ -285,10 +321,21 @@ void LyrDlgReport::ClassifyCPAPByEventType(int eventCode, std::array<std::int32_
 }
 
 int LyrDlgReport::OutputCPAP() {
-  // Without a respiratory event table there is nothing to classify; the report goes on.
-  if (m_pDoc->RecognitionTables.RespRcgnz().empty()) return 1;
   const char d = Delimiter();
   Line(report::Format("%s%c(during SPT)", res::LoadString(kIdsReportCpap).c_str(), d));
+  // Without a respiratory event table or a CPAP level there is nothing to classify: the
+  // section says which, and the report goes on.
+  bool anyLevel = false;
+  const int levels = m_pDoc->EpochTables.RprsntCount(kRprsntCPAP);
+  for (std::int32_t e = SleepOnsetEpoch; e <= LastSleepPageEpoch && !anyLevel; ++e)
+    if (const float* v = m_pDoc->EpochTables.Rprsnt(kRprsntCPAP, e))
+      anyLevel = std::any_of(v, v + std::max(levels, 0), IsLevel);
+  const bool noEvents = m_pDoc->RecognitionTables.RespRcgnz().empty();
+  if (noEvents || !anyLevel) {
+    Line(res::LoadString(noEvents ? kIdsReportNoRespiration : kIdsReportNoCpap));
+    OutputCR();
+    return 1;
+  }
   const std::int32_t channel = m_pDoc->Params.sleepDstrb.cpapChannel;
   const std::string unit =
       channel >= 0 && channel < 32 ? m_pDoc->ChInfo[static_cast<std::size_t>(channel)].unit : std::string();
@@ -343,15 +390,25 @@ void LyrDlgReport::GetPLMsStats(PLMsStats& both, PLMsStats& right, PLMsStats& le
 int LyrDlgReport::OutputOthers() {
   const char d = Delimiter();
   Line(report::Format("%s%c(during SPT)", res::LoadString(kIdsReportSnoring).c_str(), d));
-  std::int32_t count = 0;
-  double mean = 0.0, minutes = 0.0, percent = 0.0;
-  GetSnoreStats(count, mean, minutes, percent);
-  Line(report::Format("Total%c%ld", d, static_cast<long>(count)));
-  Line(report::Format("Mean(sec.)%c%.1f", d, mean));
-  Line(report::Format("Total(min.)%c%.1f%c%.1f%%", d, minutes, d, percent));
+  SleepDstrbTables& t = m_pDoc->RecognitionTables;
+  if (t.Snore().empty()) {
+    Line(res::LoadString(kIdsReportNoSnoring));
+  } else {
+    std::int32_t count = 0;
+    double mean = 0.0, minutes = 0.0, percent = 0.0;
+    GetSnoreStats(count, mean, minutes, percent);
+    Line(report::Format("Total%c%ld", d, static_cast<long>(count)));
+    Line(report::Format("Mean(sec.)%c%.1f", d, mean));
+    Line(report::Format("Total(min.)%c%.1f%c%.1f%%", d, minutes, d, percent));
+  }
   OutputCR();
 
   Line(report::Format("%s%c(during SPT)", res::LoadString(kIdsReportPlms).c_str(), d));
+  if (t.LMLeft().empty() && t.LMRight().empty() && t.LMBoth().empty()) {
+    Line(res::LoadString(kIdsReportNoLimbMovements));
+    OutputCR();
+    return 1;
+  }
   Line(report::Format("%cCounts%cIndex #/h%cLM Counts%cMean(sec.)%cTotal(min.)", d, d, d, d, d));
   PLMsStats both, right, left;
   GetPLMsStats(both, right, left);
@@ -367,6 +424,11 @@ int LyrDlgReport::OutputOthers() {
 int LyrDlgReport::OutputEEGArousal() {
   const char d = Delimiter();
   Line(report::Format("%s%c(during SPT)", res::LoadString(kIdsReportEegArousal).c_str(), d));
+  if (m_pDoc->RecognitionTables.ArousalRecognize().empty()) {
+    Line(res::LoadString(kIdsReportNoArousals));
+    OutputCR();
+    return 1;
+  }
   long count = 0;
   for (std::int32_t e = SleepOnsetEpoch; e <= LastSleepPageEpoch; ++e) count += values_.GetArousalValue(0, e).value;
   const double hours = Hours(m_SPT);

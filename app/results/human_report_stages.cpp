@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/document/qlm2_analyzer_doc.h"
+#include "app/document/text_sink.h"
 #include "app/frame/program_settings.h"
 #include "app/results/human_report_format.h"
 #include "app/results/human_report_strings.h"
@@ -132,7 +133,7 @@ int LyrDlgReport::OutputStageDistribution() {
   for (std::size_t i = 0; i < codes.size(); ++i) {
     std::string name;
     m_pDoc->GetStageName(static_cast<signed char>(codes[i]), name);
-    std::string line = report::Format("%s%c", name.c_str(), d);
+    std::string line = DelimitedField(name, d) + d;
     if (totT > 0)
       line += report::Format("%ld%c%.1f%c%.2f%c", static_cast<long>(tib[i]), d, Minutes(tib[i]), d,
                              100.0 * tib[i] / totT, d);

@@ -23,6 +23,15 @@ constexpr std::uint32_t kIdsAlreadyExistsReplace = 64817;
 constexpr std::uint32_t kIdsReportNotWritten = 64818;
 constexpr std::uint32_t kIdsFailureInSetParam = 64820;
 constexpr std::uint32_t kIdsNoPrinter = 64821;
+// What a section says in place of its table when its input gave nothing.
+constexpr std::uint32_t kIdsReportNoRPeaks = 64822;
+constexpr std::uint32_t kIdsReportNoRespiration = 64823;
+constexpr std::uint32_t kIdsReportNoSpO2 = 64824;
+constexpr std::uint32_t kIdsReportNoPosition = 64825;
+constexpr std::uint32_t kIdsReportNoCpap = 64826;
+constexpr std::uint32_t kIdsReportNoSnoring = 64827;
+constexpr std::uint32_t kIdsReportNoLimbMovements = 64828;
+constexpr std::uint32_t kIdsReportNoArousals = 64829;
 
 // Shared texts of other tables.
 constexpr std::uint32_t kIdsFileNotSelected = 2253;

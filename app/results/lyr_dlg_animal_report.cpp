@@ -269,6 +269,12 @@ void LyrDlgAnimalReport::RunOutputs() {
   }
   std::array<int, kAnimalObjects> flags{};
   for (int k = 0; k < kAnimalObjects; ++k) flags[static_cast<std::size_t>(k)] = objectPage_.Checked(k);
+  // A stage graph counts the stages chosen in the list: without one it would be an empty table.
+  if (flags[kObjStageGraph] != 0 && Item(kStageList).GetSelectedIndexes().empty()) {
+    ui::MessageBoxId(IDS_SG_NO_STAGE, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    Item(kStageList).SetFocus();
+    return;
+  }
   if (UsesEpisodes(flags) && episodePage_.IsDlgButtonChecked(LyrDlgEpisodeLengthPage::kUse) != 0 &&
       !episodePage_.Validate()) {
     SelectTab(1);

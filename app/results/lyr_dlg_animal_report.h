@@ -59,7 +59,15 @@ std::string AnimalObjectPath(const std::string& basePath, int object);
 // Range of the progress window for the chosen objects (flags[k] non-zero: chosen).
 std::uint32_t AnimalProgressRange(const std::array<int, kAnimalObjects>& flags);
 // Time value (seconds of the calendar, as the dose-latency output takes them) of a dose s
-// seconds into the recording, and the seconds of a time value.
+// seconds after the recording's start, and the seconds of a time value. Doses are counted from
+// the recording's start, as the "Set dose time" picker and the recording's events count them;
+// the time values and epochs from the data's epoch 0, which a scheduled start or an analysis
+// range puts later.
+std::int64_t DoseTimeValue(const CQLM2_AnalyzerDoc& doc, std::int64_t seconds);
+std::int64_t DoseSecondsOf(const CQLM2_AnalyzerDoc& doc, std::int64_t value);
+// Epoch of a dose s seconds after the recording's start; -1 when it lies before the data's
+// epoch 0 or after its end.
+std::int32_t DoseEpochOf(const CQLM2_AnalyzerDoc& doc, std::int64_t seconds);
 std::int64_t DoseTimeValue(const CQLM2_AnalyzerDoc& doc, std::int64_t seconds);
 std::int64_t DoseSecondsOf(const CQLM2_AnalyzerDoc& doc, std::int64_t value);
 
@@ -114,7 +122,8 @@ class LyrDlgReportObjectPage : public ui::Dialog {
   // Messages 2514, 2516, 2528, 2517 after TakeValues, focus on the field; true when fine.
   bool Validate();
   void Store();
-  // Dose k from seconds of the recording (the text "None" and epoch -1 outside it).
+  // Dose k from seconds after the recording's start (the text "None" and epoch -1 outside the
+  // data).
   void DoseFromSeconds(int k, std::int64_t seconds);
   void EditDose(int k);
   void OnSelectChannels();
@@ -122,7 +131,7 @@ class LyrDlgReportObjectPage : public ui::Dialog {
   std::string SelectedChannelsText() const;
 
   CQLM2_AnalyzerDoc* m_pDoc = nullptr;
-  // The range end the vigilance hours start from (Part of the report's defaults).
+  // The range end the vigilance hours start from (one of the report's defaults).
   std::int32_t m_LastEpoch = 0;
   std::array<std::int64_t, 3> m_DoseTime{};
   std::array<std::int32_t, 3> m_DoseEpoch{-1, -1, -1};

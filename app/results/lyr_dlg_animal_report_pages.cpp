@@ -74,11 +74,20 @@ void SetAnimalObjectFlag(int k, int on) {
 }
 
 std::int64_t DoseTimeValue(const CQLM2_AnalyzerDoc& doc, std::int64_t seconds) {
-  return LyrWorkspaceTextOutDoseLatency::TimeOrigin(doc) + seconds;
+  return LyrWorkspaceTextOutDoseLatency::TimeOrigin(doc) + seconds - LyrWorkspaceTextOutDoseLatency::DataStartSeconds(doc);
 }
 
 std::int64_t DoseSecondsOf(const CQLM2_AnalyzerDoc& doc, std::int64_t value) {
-  return value - LyrWorkspaceTextOutDoseLatency::TimeOrigin(doc);
+  return value - LyrWorkspaceTextOutDoseLatency::TimeOrigin(doc) + LyrWorkspaceTextOutDoseLatency::DataStartSeconds(doc);
+}
+
+std::int32_t DoseEpochOf(const CQLM2_AnalyzerDoc& doc, std::int64_t seconds) {
+  const std::int64_t intoData = seconds - LyrWorkspaceTextOutDoseLatency::DataStartSeconds(doc);
+  const std::int64_t length = std::max<std::int32_t>(doc.GetRecordSec(), 0);
+  if (seconds < 0 || seconds > length || intoData < 0 || intoData > std::max<std::int32_t>(doc.RecordSeconds, 0) ||
+      EpochSeconds <= 0)
+    return -1;
+  return static_cast<std::int32_t>(intoData / EpochSeconds);
 }
 
 // ---- "Set episode length" ----------------------------------------------------------------------
@@ -273,17 +282,23 @@ void LyrDlgReportObjectPage::Store() {
 void LyrDlgReportObjectPage::DoseFromSeconds(int k, std::int64_t seconds) {
   if (k < 0 || k > 2) return;
   const auto slot = static_cast<std::size_t>(k);
-  const std::int64_t length = m_pDoc != nullptr ? std::max<std::int32_t>(m_pDoc->GetRecordSec(), 0) : -1;
-  if (m_pDoc == nullptr || seconds < 0 || seconds > length) {
+  const std::int32_t epoch = m_pDoc != nullptr ? DoseEpochOf(*m_pDoc, seconds) : -1;
+  if (epoch < 0) {
     m_DoseEpoch[slot] = -1;
-    if (m_pDoc != nullptr) m_DoseTime[slot] = DoseTimeValue(*m_pDoc, seconds < 0 ? 0 : length);
+    if (m_pDoc != nullptr) {
+      const std::int64_t start = LyrWorkspaceTextOutDoseLatency::DataStartSeconds(*m_pDoc);
+      const std::int64_t end = start + std::max<std::int32_t>(m_pDoc->RecordSeconds, 0);
+      m_DoseTime[slot] = DoseTimeValue(*m_pDoc, seconds < start ? start : end);
+    }
     SetDlgItemText(kDoseText1 + k, res::LoadString(kStrNone));
     return;
   }
   m_DoseTime[slot] = DoseTimeValue(*m_pDoc, seconds);
-  m_DoseEpoch[slot] = static_cast<std::int32_t>(seconds / Epoch());
+  m_DoseEpoch[slot] = epoch;
+  // The label counts from epoch 0, as every time of the outputs does.
   std::string text;
-  m_pDoc->GetMSecTimeString(ClockTimeDisplay, seconds * 1000, &text);
+  m_pDoc->GetMSecTimeString(ClockTimeDisplay, (seconds - LyrWorkspaceTextOutDoseLatency::DataStartSeconds(*m_pDoc)) * 1000,
+                            &text);
   if (const std::size_t dot = text.rfind('.'); dot != std::string::npos) text.resize(dot);
   SetDlgItemText(kDoseText1 + k, text);
 }

@@ -6,6 +6,7 @@
 
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/document/subject_preview.h"
+#include "app/document/text_sink.h"
 #include "app/frame/frame_globals.h"
 #include "app/frame/parameter_bar.h"
 #include "app/frame/program_settings.h"
@@ -101,7 +102,9 @@ namespace paramout {
 
 std::string DelimitedText(CQLM2_AnalyzerDoc& doc) {
   const Context c = Make(doc);
-  const char d = OutputDelimiterIsTab == 1 ? '\t' : ',';
+  const char d = OutputDelimiter();
+  // Names the user or the recording gives (channels, stages, marks) are one cell each.
+  auto q = [d](const std::string& text) { return DelimitedField(text, d); };
   std::string out;
   doc.OutputTextHeader(out, nullptr);
   auto line = [&](const std::string& text) { (out += "\n") += text; };
@@ -110,7 +113,7 @@ std::string DelimitedText(CQLM2_AnalyzerDoc& doc) {
     bool first = true;
     for (const std::string& cell : list) {
       if (!first) s += d;
-      s += cell;
+      s += q(cell);
       first = false;
     }
     line(s);
@@ -141,20 +144,20 @@ std::string DelimitedText(CQLM2_AnalyzerDoc& doc) {
   for (const Wave& wave : Waves(c)) {
     const BandWaveRecord& b = *wave.band;
     if (b.channel < 0 || b.channel >= c.channels) continue;
-    std::string row = Format("%s%c%s%c%.3f%c%.3f%c%.3f%c%.3f%c%.3f%c%ld%c%s", wave.name.c_str(), d,
-                             ChannelName(c, b.channel).c_str(), d, b.peakDetectLevel, d, b.amplitudeMin, d,
+    std::string row = Format("%s%c%s%c%.3f%c%.3f%c%.3f%c%.3f%c%.3f%c%ld%c%s", q(wave.name).c_str(), d,
+                             q(ChannelName(c, b.channel)).c_str(), d, b.peakDetectLevel, d, b.amplitudeMin, d,
                              b.amplitudeMax, d, b.frequencyMinHz, d, b.frequencyMaxHz, d,
                              static_cast<long>(b.halfWaveCount), d, b.emgCancel != 0 ? "On" : "Off");
     if (b.emgCancel != 0) row += Format("%c%.2f", d, b.emgCancelLevel);
     line(row);
   }
   const KComplexRecord& k = w.kComplex;
-  line(Format("%s%c%s%c%.3f%c%.3f%c%.3f%c%.3f%c%.3f", "K-Complex", d, ChannelName(c, k.channel).c_str(), d,
+  line(Format("%s%c%s%c%.3f%c%.3f%c%.3f%c%.3f%c%.3f", "K-Complex", d, q(ChannelName(c, k.channel)).c_str(), d,
               k.peakDetectLevel, d, k.amplitudeMin, d, k.amplitudeMax, d, k.durationMinMs, d, k.durationMaxMs));
   for (const auto& [name, eog] : {std::pair{"EOG-R", &w.eogRight}, std::pair{"EOG-L", &w.eogLeft}})
-    line(Format("%s%c%s%c%.3f%c%.3f%c%.3f%c%.3f", name, d, ChannelName(c, eog->channel).c_str(), d, eog->detectAngle,
+    line(Format("%s%c%s%c%.3f%c%.3f%c%.3f%c%.3f", name, d, q(ChannelName(c, eog->channel)).c_str(), d, eog->detectAngle,
                 d, eog->amplitudeMin, d, eog->durationMinMs, d, eog->durationMaxMs));
-  line(Format("%s%c%s", "EMG", d, ChannelName(c, w.emgChannel).c_str()));
+  line(Format("%s%c%s", "EMG", d, q(ChannelName(c, w.emgChannel)).c_str()));
   endSection();
 
   line("Logic");
@@ -165,25 +168,25 @@ std::string DelimitedText(CQLM2_AnalyzerDoc& doc) {
     const LogicCondition& cond = set[static_cast<std::size_t>(i)];
     const std::string stage = StageName(c, cond.stage);
     if (i == count - 1 && cond.andSwitch == 0) {
-      line(Format("%d%c%s", i + 1, d, stage.c_str()));
+      line(Format("%d%c%s", i + 1, d, q(stage).c_str()));
       continue;
     }
     const LogicTerm& t = cond.term1;
-    std::string row = Format("%d%c%s%c%.3f%c%s%c%s%c%s%c%.3f", i + 1, d, stage.c_str(), d, t.lower, d,
-                             LowerOp(t.lowerOp, false), d, ParameterName(c, t.valueCode).c_str(), d,
+    std::string row = Format("%d%c%s%c%.3f%c%s%c%s%c%s%c%.3f", i + 1, d, q(stage).c_str(), d, t.lower, d,
+                             LowerOp(t.lowerOp, false), d, q(ParameterName(c, t.valueCode)).c_str(), d,
                              UpperOp(t.upperOp, false), d, t.upper);
     if (cond.andSwitch != 0) {
       const LogicTerm& u = cond.term2;
       row += Format("%c%s%c%.3f%c%s%c%s%c%s%c%.3f", d, "&", d, u.lower, d, LowerOp(u.lowerOp, false), d,
-                    ParameterName(c, u.valueCode).c_str(), d, UpperOp(u.upperOp, false), d, u.upper);
+                    q(ParameterName(c, u.valueCode)).c_str(), d, UpperOp(u.upperOp, false), d, u.upper);
     }
     line(row);
   }
   line("Last stage screening");
   const LogicOptionParam& o = doc.Params.logicOption;
   if (o.lastStageMode == 2)
-    line(Format("%s%c%s->%s%c%s->%s", "Stage change", d, StageName(c, o.stageA).c_str(), StageName(c, o.stageB).c_str(),
-                d, StageName(c, o.stageA).c_str(), StageName(c, o.stageC).c_str()));
+    cells({"Stage change", StageName(c, o.stageA) + "->" + StageName(c, o.stageB),
+           StageName(c, o.stageA) + "->" + StageName(c, o.stageC)});
   endSection();
 
   const MarkTypeParam& m = doc.Params.markType;

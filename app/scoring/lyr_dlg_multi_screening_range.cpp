@@ -1,15 +1,35 @@
 #include "app/scoring/lyr_dlg_multi_screening_range.h"
 
 #include <cstdio>
-#include <algorithm>
-#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "platform/res/resource_store.h"
+#include "platform/ui/app.h"
+#include "platform/ui/message_box.h"
 
 namespace {
 constexpr std::uint32_t kIdsAllHours = 62423;
+constexpr std::uint32_t kIdsDaysRange = 62432;
+constexpr std::uint32_t kIdsHoursRange = 62433;
+constexpr int kMostDays = 10;
+constexpr int kMostHours = 65535;  // the stored field is 16 bits
+
+// A typed whole number from 0 to `most` (blanks around it allowed); nothing for any other text,
+// so that what the dialog shows and what it stores never differ.
+std::optional<int> WholeNumber(const std::string& text, int most) {
+  std::size_t from = text.find_first_not_of(" \t");
+  if (from == std::string::npos) return std::nullopt;
+  const std::size_t to = text.find_last_not_of(" \t") + 1;
+  long long value = 0;
+  for (std::size_t i = from; i < to; ++i) {
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    value = value * 10 + (text[i] - '0');
+    if (value > most) return std::nullopt;
+  }
+  return static_cast<int>(value);
 }
+}  // namespace
 
 LyrDlgMultiScreeningRange::LyrDlgMultiScreeningRange(ui::Window* parent) : ui::Dialog(IDD_MS_RANGE, parent) {
   for (int id : {IDC_MSR_START_RECORDING, IDC_MSR_START_SCHEDULED, IDC_MSR_END_RECORDING, IDC_MSR_END_ELAPSED})
@@ -19,9 +39,7 @@ LyrDlgMultiScreeningRange::LyrDlgMultiScreeningRange(ui::Window* parent) : ui::D
     ShowTotal();
   });
   MapNotify(IDC_MSR_DAYS, ui::EN_CHANGE, [this] {
-    bool ok = false;
-    const long long d = GetDlgItemInt(IDC_MSR_DAYS, &ok);
-    if (ok && d >= 0 && d <= 10) Item(IDC_MSR_DAYS_SPIN).SetPos(static_cast<int>(d));
+    if (const std::optional<int> d = ReadDays()) Item(IDC_MSR_DAYS_SPIN).SetPos(*d);
     ShowTotal();
   });
   MapNotify(IDC_MSR_HOURS, ui::CBN_SELCHANGE, [this] { ShowTotal(); });
@@ -52,14 +70,34 @@ bool LyrDlgMultiScreeningRange::OnInitDialog() {
   return true;
 }
 
-int LyrDlgMultiScreeningRange::ReadHours() const { return std::atoi(GetDlgItemText(IDC_MSR_HOURS).c_str()); }
+std::optional<int> LyrDlgMultiScreeningRange::ReadDays() const {
+  return WholeNumber(GetDlgItemText(IDC_MSR_DAYS), kMostDays);
+}
 
+std::optional<int> LyrDlgMultiScreeningRange::ReadHours() const {
+  return WholeNumber(GetDlgItemText(IDC_MSR_HOURS), kMostHours);
+}
+
+// The total of what OK would store; no total while either field holds what OK refuses.
 void LyrDlgMultiScreeningRange::ShowTotal() {
-  const int total = ReadHours() + Item(IDC_MSR_DAYS_SPIN).GetPos() * 24;
+  const std::optional<int> days = ReadDays();
+  const std::optional<int> hours = ReadHours();
+  if (!days || !hours) {
+    SetDlgItemText(IDC_MSR_TOTAL, "");
+    return;
+  }
   const std::string format = res::LoadString(kIdsAllHours);
   char buf[96];
-  std::snprintf(buf, sizeof buf, format.c_str(), total);
+  std::snprintf(buf, sizeof buf, format.c_str(), *hours + *days * 24);
   SetDlgItemText(IDC_MSR_TOTAL, buf);
+}
+
+bool LyrDlgMultiScreeningRange::Refuse(int id, const std::string& message) {
+  ui::MessageBeep(ui::MB_ICONEXCLAMATION);
+  ui::MessageBox(message, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+  Item(id).SetFocus();
+  Item(id).SetSel(0, -1);
+  return false;
 }
 
 void LyrDlgMultiScreeningRange::EnableControls() {
@@ -79,9 +117,22 @@ void LyrDlgMultiScreeningRange::OnOK() {
     StartMode = 0;
   }
   if (IsDlgButtonChecked(IDC_MSR_END_ELAPSED) != 0) {
+    // A value the fields cannot hold is refused, not stored as something else.
+    const std::optional<int> days = ReadDays();
+    if (!days) {
+      Refuse(IDC_MSR_DAYS, res::LoadString(kIdsDaysRange));
+      return;
+    }
+    const std::optional<int> hours = ReadHours();
+    if (!hours) {
+      char buf[160];
+      std::snprintf(buf, sizeof buf, res::LoadString(kIdsHoursRange).c_str(), kMostHours);
+      Refuse(IDC_MSR_HOURS, buf);
+      return;
+    }
     EndMode = 2;
-    EndDays = static_cast<std::uint16_t>(Item(IDC_MSR_DAYS_SPIN).GetPos());
-    EndHours = static_cast<std::uint16_t>(std::max(0, ReadHours()));
+    EndDays = static_cast<std::uint16_t>(*days);
+    EndHours = static_cast<std::uint16_t>(*hours);
   } else {
     EndMode = 0;
   }

@@ -3,6 +3,8 @@
 // own start or a clock time) and where it ends (its own end or days and hours after the
 // start). The caller fills the values, runs the dialog and takes them back after OK.
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "app/scoring/multi_screening_setting.h"
 #include "platform/ui/dialog.h"
@@ -31,7 +33,9 @@ class LyrDlgMultiScreeningRange : public ui::Dialog {
   std::uint16_t EndHours = 6;
 
  private:
-  int ReadHours() const;
+  std::optional<int> ReadDays() const;
+  std::optional<int> ReadHours() const;
+  bool Refuse(int id, const std::string& message);
   void ShowTotal();
   void EnableControls();
 };

@@ -201,32 +201,64 @@ TrendValue LyrTrendGraphValues::GetKComplexValue(int sub, int epoch) const {
   }
 }
 
+namespace {
+
+// Respiratory event code of a category 11 (sub 0 obstructive, 1 central, 2 mixed) or 12 item;
+// 0 for any other.
+int ApneaCode(int category, int sub) {
+  if (category == 11 && sub >= 0 && sub <= 2) return sub == 0 ? kRespObstructive : sub == 1 ? kRespCentral : kRespMixed;
+  if (category == 12 && sub == 0) return kRespHypopnea;
+  return 0;
+}
+
+// The runs of code that an epoch's value counts, as their lengths in slots: the runs that end
+// in the epoch, the first taken whole when it began in an earlier epoch. An event that runs on
+// into the next epoch belongs to the epoch where it ends.
+template <class OnRun>
+void ApneaRuns(const std::vector<std::uint8_t>& t, int code, int epoch, int slotsPerEpoch, OnRun onRun) {
+  const long long size = static_cast<long long>(t.size());
+  const long long first = static_cast<long long>(epoch) * slotsPerEpoch;
+  if (t.empty() || slotsPerEpoch <= 0 || epoch < 0 || first >= size) return;
+  long long last = std::min(first + slotsPerEpoch - 1, size - 1);
+  const auto holds = [&](long long i) { return t[static_cast<std::size_t>(i)] == code; };
+  if (last < size - 1 && holds(last) && holds(last + 1)) {
+    while (last >= first && holds(last)) --last;
+    if (last < first) return;
+  }
+  int run = 0;
+  if (holds(first))
+    for (long long i = first - 1; i >= 0 && holds(i); --i) ++run;
+  for (long long i = first; i <= last; ++i) {
+    if (!holds(i)) continue;
+    ++run;
+    if (i == last || !holds(i + 1)) {
+      onRun(run);
+      run = 0;
+    }
+  }
+}
+
+}  // namespace
+
 TrendValue LyrTrendGraphValues::GetApneaValue(int category, int sub, int epoch, int* count) const {
   if (count != nullptr) *count = 0;
-  int code = 0;
-  if (category == 11 && sub >= 0 && sub <= 2) code = sub == 0 ? kRespObstructive : sub == 1 ? kRespCentral : kRespMixed;
-  if (category == 12 && sub == 0) code = kRespHypopnea;
+  const int code = ApneaCode(category, sub);
   if (doc_ == nullptr || code == 0) return {};
   const std::vector<std::uint8_t>& t = doc_->RecognitionTables.RespRcgnz();
   const int n = SlotsPerEpoch(0.25);
-  const long long size = static_cast<long long>(t.size());
-  const long long first = static_cast<long long>(epoch) * n;
-  if (t.empty() || n <= 0 || first >= size) return {};
-  long long last = std::min(first + n - 1, size - 1);
-  const auto holds = [&](long long i) { return t[static_cast<std::size_t>(i)] == code; };
-  // An event running on into the next epoch belongs to the epoch where it ends.
-  if (last < size - 1 && holds(last) && holds(last + 1)) {
-    while (last >= first && holds(last)) --last;
-    if (last < first) return Float(0.0);
-  }
+  if (t.empty() || n <= 0 || static_cast<long long>(epoch) * n >= static_cast<long long>(t.size())) return {};
   int slots = 0;
-  for (long long i = first; i <= last; ++i)
-    if (holds(i)) ++slots;
-  // An event that began in an earlier epoch is counted whole here.
-  if (slots > 0 && holds(first))
-    for (long long i = first - 1; i >= 0 && holds(i); --i) ++slots;
+  ApneaRuns(t, code, epoch, n, [&slots](int run) { slots += run; });
   if (count != nullptr) *count = slots;
   return Float(slots * (EpochSeconds * 1000.0 / n) * 0.001);
+}
+
+void LyrTrendGraphValues::GetApneaEvents(int category, int sub, int epoch, std::vector<int>& lengths) const {
+  lengths.clear();
+  const int code = ApneaCode(category, sub);
+  if (doc_ == nullptr || code == 0) return;
+  ApneaRuns(doc_->RecognitionTables.RespRcgnz(), code, epoch, SlotsPerEpoch(0.25),
+            [&lengths](int run) { lengths.push_back(run); });
 }
 
 TrendValue LyrTrendGraphValues::GetECGValue(int sub, int epoch) const {

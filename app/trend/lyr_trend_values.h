@@ -5,6 +5,7 @@
 // no value is is-float 0 with short 0. Every value asked for widens the graph's running
 // range (also no value, as 0), which only a new item resets.
 #include <cstdint>
+#include <vector>
 
 #include "app/trend/lyr_trend_tool.h"
 
@@ -44,6 +45,10 @@ class LyrTrendGraphValues {
   // Respiratory events of category 11 (sub 0 obstructive, 1 central, 2 mixed) or 12:
   // seconds of event in the epoch; count receives the event slots counted.
   TrendValue GetApneaValue(int category, int sub, int epoch, int* count = nullptr) const;
+  // The events that value counts, each as its length in 0.25-s slots (an event that began in
+  // an earlier epoch whole): the events of the code that end in the epoch. lengths is
+  // cleared first; the lengths add up to the value's slot count.
+  void GetApneaEvents(int category, int sub, int epoch, std::vector<int>& lengths) const;
   TrendValue GetECGValue(int sub, int epoch) const;
   // Respiration amplitude (category 14 air flow, 15 chest, 16 abdomen).
   TrendValue GetRespMeanValue(int category, int epoch) const;

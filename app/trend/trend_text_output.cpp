@@ -140,7 +140,7 @@ class TrendTable {
     start_ = std::max(start, 0);
     end_ = std::min(end, count - 1);
     rangeLines_ = rangeLines;
-    sep_ = OutputDelimiterIsTab == 1 ? '\t' : ',';
+    sep_ = OutputDelimiter();
     graphs_ = TrendGraphCountHeld();
     for (int g = 0; g < graphs_; ++g) values_[static_cast<std::size_t>(g)] = LyrTrendGraphValues(&doc_, g);
     if (!out_.Start(path)) return 0;
@@ -166,9 +166,9 @@ class TrendTable {
     if (rangeLines_ == 0) return;
     std::string label;
     doc_.GetEpochTimeString(static_cast<unsigned>(start_), label);
-    Raw(res::LoadString(kStrStartTime) + sep_ + label + sep_ + "\n");
+    Raw(Cell(res::LoadString(kStrStartTime)) + sep_ + label + sep_ + "\n");
     doc_.GetEpochTimeString(static_cast<unsigned>(end_), label);
-    Raw(res::LoadString(kStrEndTime) + sep_ + label + "\n");
+    Raw(Cell(res::LoadString(kStrEndTime)) + sep_ + label + "\n");
     Raw("\n");
   }
   // A counted line that does not meet the limit (the header's own lines).
@@ -201,10 +201,10 @@ class TrendTable {
 
   bool Heading(int kind) {
     std::string line;
-    for (std::uint32_t id : {kStrTimeHeading, kStrEpochNo, kStrStageHeading}) (line += res::LoadString(id)) += sep_;
+    for (std::uint32_t id : {kStrTimeHeading, kStrEpochNo, kStrStageHeading}) (line += Cell(res::LoadString(id))) += sep_;
     for (int g = 0; g < graphs_; ++g) {
       const TrendItemKey item = TrendItemOfGraph(g);
-      if (GetOutputKind(item.category, item.sub) == kind) (line += Name(g)) += sep_;
+      if (GetOutputKind(item.category, item.sub) == kind) (line += Cell(Name(g))) += sep_;
     }
     if (kind == 0) {
       if (out_.Line(line) == Next::kStop) return false;
@@ -216,7 +216,7 @@ class TrendTable {
     for (int g = 0; g < graphs_; ++g) {
       const TrendItemKey item = TrendItemOfGraph(g);
       if (GetOutputKind(item.category, item.sub) == kind)
-        (line += GetTrendItemUnit(src_, item.category, item.sub, item.third)) += sep_;
+        (line += Cell(GetTrendItemUnit(src_, item.category, item.sub, item.third))) += sep_;
     }
     return out_.Line(line) == Next::kGoOn;
   }
@@ -225,8 +225,9 @@ class TrendTable {
     const SleepDstrbParam& p = doc_.Params.sleepDstrb;
     const int positions = std::clamp<int>(p.positionsInUse, 0, static_cast<int>(p.positions.size()));
     std::string cell = index >= 0 && index < positions ? GetPositionName(p, index) : std::string();
-    return cell + sep_;
+    return Cell(cell) + sep_;
   }
+  std::string Cell(const std::string& text) const { return DelimitedField(text, sep_); }
 
   bool Row(int kind, int graph, std::int32_t e) {
     std::string line;
@@ -236,7 +237,7 @@ class TrendTable {
     const int code = doc_.EpochTables.GetStage(doc_.Params.stageType.stageType, e, 0);
     std::string stage;
     doc_.GetStageName(static_cast<signed char>(code), stage);
-    line += stage + (code >= 20 ? "*" : "") + sep_;
+    line += Cell(stage + (code >= 20 ? "*" : "")) + sep_;
     if (kind == 0) {
       for (int g = 0; g < graphs_; ++g) {
         const TrendItemKey item = TrendItemOfGraph(g);
@@ -332,7 +333,7 @@ int WriteEcgRrText(CQLM2_AnalyzerDoc& doc, const std::string& path, std::int32_t
   const long long perEpoch = static_cast<long long>(rate) * EpochSeconds;
   const long long first = perEpoch * start;
   const long long last = (static_cast<long long>(end) + 1) * perEpoch - 1;
-  const char sep = OutputDelimiterIsTab == 1 ? '\t' : ',';
+  const char sep = OutputDelimiter();
   LimitedOutput out(owner);
   if (!out.Start(path)) return 0;
   out.NewFileHeader = [&] {
@@ -343,7 +344,8 @@ int WriteEcgRrText(CQLM2_AnalyzerDoc& doc, const std::string& path, std::int32_t
   try {
     out.NewFileHeader();
     std::string heading;
-    for (std::uint32_t id : {kStrNo, kStrTimeHeading, kStrSec, kStrMsec}) (heading += res::LoadString(id)) += sep;
+    for (std::uint32_t id : {kStrNo, kStrTimeHeading, kStrSec, kStrMsec})
+      (heading += DelimitedField(res::LoadString(id), sep)) += sep;
     if (out.Line(heading) == LimitedOutput::Next::kGoOn) {
       EcgRcgnzTable& peaks = doc.RecognitionTables.ECGRcgnz();
       const std::size_t n = std::min<std::size_t>(peaks.positions.size(), static_cast<std::size_t>(std::max(peaks.count, 0)));

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/document/text_sink.h"
 #include "app/frame/shared_dialog_rules.h"
 #include "platform/res/resource_store.h"
 
@@ -30,7 +31,7 @@ std::string F(double v) {
 int BandCount(const FFTPageParam& fp) { return std::clamp<int>(fp.bandCount, 0, 6); }
 
 std::string UnitCell(const FFTPageParam& fp, const std::string& unit, char d) {
-  return (fp.unit == 0 ? unit + "^2" : unit) + d;
+  return DelimitedField(fp.unit == 0 ? unit + "^2" : unit, d) + d;
 }
 
 std::string UnattendedLines(const AverageLayout& l) {
@@ -67,7 +68,7 @@ std::string BandLines(const AverageLayout& l, const DivisionTable& t) {
   std::string out;
   for (int b = 0; b < BandCount(fp); ++b) {
     const FrequencyBand& band = fp.bands[static_cast<std::size_t>(b)];
-    out += band.name + d;
+    out += DelimitedField(band.name, d) + d;
     for (int j = 0; j < l.divisions; ++j) {
       double sum = 0.0;
       int count = 0;
@@ -143,7 +144,7 @@ std::string PerStageText(const AverageLayout& l, const std::vector<StageTable>& 
     const DivisionTable& t = *row.table;
     out += res::LoadString(kStrTimeDivision) + "(" + l.divisionLabel + ")" + d + DivisionNumbers(l.divisions, d) + "\n\n";
     out += res::LoadString(kStrStage) + d;
-    for (int j = 0; j < l.divisions; ++j) out += row.name + d;
+    for (int j = 0; j < l.divisions; ++j) out += DelimitedField(row.name, d) + d;
     out += "\n" + res::LoadString(kStrHz) + d;
     for (int j = 0; j < l.divisions; ++j) out += UnitCell(*l.fp, l.unit, d);
     out += "\n" + BinLines(l, t) + "\n";
@@ -187,12 +188,12 @@ std::vector<double> BandValues(const FFTPageParam& fp, const Bins& bins, std::sp
 std::string ContinuousHeader(const ContinuousLayout& l) {
   const char d = l.delimiter;
   const FFTPageParam& fp = *l.fp;
-  std::string first = l.name + d + d + d;
+  std::string first = DelimitedField(l.name, d) + d + d + d;
   std::string second = res::LoadString(kStrEpochNo) + d + res::LoadString(kStrStage) + d + "Time" + d;
   if (fp.showContent != 0) {
     for (int b = 0; b < BandCount(fp); ++b) {
       first += fp.contentMode != 0 ? std::string("%") + d : UnitCell(fp, l.unit, d);
-      second += fp.bands[static_cast<std::size_t>(b)].name + d;
+      second += DelimitedField(fp.bands[static_cast<std::size_t>(b)].name, d) + d;
     }
     first += d;
     second += d;

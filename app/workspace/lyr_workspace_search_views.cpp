@@ -12,6 +12,7 @@
 #include "platform/draw/gdi.h"
 #include "platform/res/resource_store.h"
 #include "platform/ui/app.h"
+#include "platform/ui/list_columns.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/messages.h"
 
@@ -83,6 +84,9 @@ int LyrWorkspaceSearchPane::ShowRows(const SearchRows& rows, bool reportNone) {
   list.SetRedraw(false);
   list.DeleteAllItems();
   list.AppendRows(rows.cells, rows.columns);
+  // A column narrower than its rows' texts (a clock time with its date) is widened to show
+  // them whole; a wider one keeps its width.
+  ui::WidenColumnsToRows(*this, kListId, rows.Count());
   list.SetRedraw(true);
   if (rows.Count() == 0 && reportNone) Tell(kStrNotFound);
   return rows.Count();

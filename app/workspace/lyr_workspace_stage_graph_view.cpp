@@ -20,6 +20,7 @@
 #include "platform/draw/image.h"
 #include "platform/res/resource_store.h"
 #include "platform/system/file_system.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/messages.h"
 
 namespace {
@@ -318,6 +319,11 @@ int LyrWorkspaceStageGraphView::OutputText(int mode) {
   WorkspaceTextOut out;
   const int header = TimeHeader;
   TimeHeader = 0;
+  // A table of times alone is no stage graph: the user is told and nothing is written.
+  if (std::none_of(StageItemFlags.begin(), StageItemFlags.end(), [](std::uint16_t f) { return f != 0; })) {
+    ui::MessageBoxId(IDS_SG_NO_STAGE, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    return 2;
+  }
   if (!out.Open(mode, OutputPath)) return 0;
   out.Lines = 1;
   CQLM2_AnalyzerDoc* doc = UtilityMode == 0 ? Doc() : nullptr;
@@ -336,7 +342,7 @@ int LyrWorkspaceStageGraphView::OutputText(int mode) {
   std::string heading = "Time";
   heading += d;
   for (int i = 0; i < kStageGraphItems; ++i)
-    if (StageItemFlags[static_cast<std::size_t>(i)] != 0) (heading += nameOf(i)) += d;
+    if (StageItemFlags[static_cast<std::size_t>(i)] != 0) (heading += DelimitedField(nameOf(i), d)) += d;
   out.Put(heading + "\n");
   ++out.Lines;
   bool ok = !out.Failed();

@@ -37,8 +37,8 @@ class LyrWorkspaceStageGraphView : public LyrWorkspaceListPane {
   void OnEndPrinting(draw::Dc& dc, PrintInfo& info) override;
 
   // mode 2 refills the table; 0 writes it to OutputPath, 1 to the clipboard. 1 done, 0 when
-  // the output failed, 2 when the user stopped it at the line limit. The time-header flag is
-  // cleared in every mode.
+  // the output failed, 2 when nothing was written after the user was told why (no stage item
+  // chosen, or stopped at the line limit). The time-header flag is cleared in every mode.
   int OutputText(int mode);
   // The numbers as drawn and listed.
   StageGraphTable Count() const;

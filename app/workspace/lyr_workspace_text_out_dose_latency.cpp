@@ -70,9 +70,12 @@ std::int64_t LyrWorkspaceTextOutDoseLatency::TimeOrigin(const CQLM2_AnalyzerDoc&
   if (ClockTimeDisplay == 0 || r.startTimeValid == 0) return CalendarSeconds(kElapsedBaseDate);
   const auto& st = r.startDateTime;
   const CalendarTime start{st[0], st[1], st[2], st[3], st[4], st[5]};
+  return CalendarSeconds(start) + DataStartSeconds(doc);
+}
+
+std::int64_t LyrWorkspaceTextOutDoseLatency::DataStartSeconds(const CQLM2_AnalyzerDoc& doc) {
   const LyrChInfo& ch0 = doc.ChInfo[0];
-  const std::int64_t offset = ch0.rate > 0 ? ch0.startOffset / ch0.rate : 0;
-  return CalendarSeconds(start) + offset;
+  return ch0.rate > 0 ? ch0.startOffset / ch0.rate : 0;
 }
 
 std::int64_t LyrWorkspaceTextOutDoseLatency::EpochTimeValue(const CQLM2_AnalyzerDoc& doc, int epoch) {

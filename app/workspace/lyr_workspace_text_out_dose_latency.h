@@ -55,6 +55,10 @@ class LyrWorkspaceTextOutDoseLatency {
   // shown and the start is known, else 1 November 2000 00:00:00; epoch e lies at origin +
   // EpochSeconds x e, and a dose s seconds into the data at origin + s.
   static std::int64_t TimeOrigin(const CQLM2_AnalyzerDoc& doc);
+  // Seconds of the recording before the data's epoch 0 (the start offset of an analysis range
+  // or a scheduled start): a time counted from the recording's start, as the dose pickers give
+  // it, lies this much later than the same number counted from epoch 0.
+  static std::int64_t DataStartSeconds(const CQLM2_AnalyzerDoc& doc);
   static std::int64_t EpochTimeValue(const CQLM2_AnalyzerDoc& doc, int epoch);
 
   // Set by the caller before OutputText.

@@ -210,7 +210,7 @@ bool LyrWorkspaceVSPView::WriteTransitions(WorkspaceTextOut& out, int withSleepT
     std::string line;
     for (const VspDivision& div : Divisions) {
       const VspSlotStat& s = div.slots[static_cast<std::size_t>(slot)];
-      line += label + d + std::to_string(s.count) + d + VspMeanText(s, none) + d + VspSdText(s, none) + d + d + d + d;
+      line += DelimitedField(label, d) + d + std::to_string(s.count) + d + VspMeanText(s, none) + d + VspSdText(s, none) + d + d + d + d;
     }
     put(line);
   }
@@ -233,7 +233,7 @@ bool LyrWorkspaceVSPView::WriteTransitions(WorkspaceTextOut& out, int withSleepT
       const VspEpisodeRec& rec = div.episodes[r];
       std::string name = StageName(rec.code >= 100 ? rec.code - 100 : rec.code);
       if (rec.code >= 100) name += "-";
-      line += std::to_string(r + 1) + d + std::to_string(rec.first) + d + Label(rec.first) + d + name + d +
+      line += std::to_string(r + 1) + d + std::to_string(rec.first) + d + Label(rec.first) + d + DelimitedField(name, d) + d +
               std::to_string(rec.count) + d + std::to_string(static_cast<long>(rec.count) * EpochSeconds) + d + d;
     }
     put(line);
@@ -276,7 +276,7 @@ int LyrWorkspaceVSPView::OutputText(int kind, int toClipboard, const std::string
   };
   if (restaging) {
     std::string names(4, d);
-    for (int code : codes) (names += StageName(code)) += d;
+    for (int code : codes) (names += DelimitedField(StageName(code), d)) += d;
     put(names);
   } else {
     put("");
@@ -337,7 +337,7 @@ int LyrWorkspaceVSPView::OutputText(int kind, int toClipboard, const std::string
         else
           continue;
         for (const auto& [epochsLong, number] : div.durations[static_cast<std::size_t>(slot)])
-          lines[static_cast<std::size_t>(i)].push_back(label + d + std::to_string(static_cast<long>(epochsLong) * seconds) +
+          lines[static_cast<std::size_t>(i)].push_back(DelimitedField(label, d) + d + std::to_string(static_cast<long>(epochsLong) * seconds) +
                                                        d + std::to_string(number) + d + d);
       }
     }

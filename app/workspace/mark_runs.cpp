@@ -133,9 +133,9 @@ bool WriteMarkList(CQLM2_AnalyzerDoc& doc, WorkspaceTextOut& out, int startEpoch
       line += d;
       line += std::to_string(epoch);
       line += d;
-      if (code != 0) line += GetStageName(doc.Params.stageType, code);
+      if (code != 0) line += DelimitedField(GetStageName(doc.Params.stageType, code), d);
       line += d;
-      line += doc.Params.markType.items[static_cast<std::size_t>(t)].name;
+      line += DelimitedField(doc.Params.markType.items[static_cast<std::size_t>(t)].name, d);
       line += d;
       line += Format("%.1f", static_cast<double>(q - p + 1) * 0.1);
       out.Put(line + "\n");

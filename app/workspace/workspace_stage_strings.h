@@ -21,6 +21,7 @@ inline constexpr std::uint32_t IDS_SG_MEMO = 65414;
 inline constexpr std::uint32_t IDS_SG_EVEN_ONLY = 65415;
 inline constexpr std::uint32_t IDS_SG_UNSCORED = 65416;
 inline constexpr std::uint32_t IDS_SG_RANGE = 65417;
+inline constexpr std::uint32_t IDS_SG_NO_STAGE = 65418;
 inline constexpr std::uint32_t IDS_VSP_NO = 65420;
 inline constexpr std::uint32_t IDS_VSP_EPOCH = 65421;
 inline constexpr std::uint32_t IDS_VSP_TIME = 65422;

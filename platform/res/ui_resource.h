@@ -42,7 +42,8 @@
 // (minimum width in characters), maxchars=<n> (maximum width in characters), lines=<n> (minimum height in text lines), maxlines=<n> (a report list at most n rows high),
 // range=<lo>:<hi> (slider, spin, progress), wrap (a row whose items go onto further lines
 // when the window is narrower than one line; a nested row stays together as one item),
-// pushlike (a check shown as a push button that stays down while checked).
+// pushlike (a check shown as a push button that stays down while checked), room (a static
+// that the dialog's pages are laid over: it grows to the smallest size of the largest page).
 #include <cstdint>
 #include <optional>
 #include <string>

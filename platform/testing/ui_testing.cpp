@@ -7,11 +7,13 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLayout>
 #include <QMenu>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPointer>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -21,8 +23,12 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 
 #include "platform/draw/dc.h"
@@ -51,6 +57,23 @@ void ScriptDialog(int templateId, std::function<void(ui::Dialog&)> script) {
   Script().dialogs.push_back({templateId, std::move(script)});
 }
 const std::vector<int>& ShownDialogs() { return Script().shownDialogs; }
+const std::vector<ShownWindow>& ShownWindows() { return Script().shownWindows; }
+
+void ScriptEveryDialog(std::function<void(ui::Dialog&)> script) { Script().everyDialog = std::move(script); }
+
+std::vector<ui::Window*> VisibleWindows() {
+  std::vector<ui::Window*> out;
+  ui::App* app = ui::App::Current();
+  QWidget* main = app != nullptr && app->GetMainWnd() != nullptr ? ui::WidgetOf(app->GetMainWnd()) : nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w == main || !w->isVisible() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) continue;
+    const QVariant v = w->property("qlmWindow");
+    if (!v.isValid()) continue;
+    auto* win = static_cast<ui::Window*>(v.value<void*>());
+    if (ui::IsLiveWindow(win)) out.push_back(win);
+  }
+  return out;
+}
 
 void AnswerFileDialog(int result, std::vector<std::string> paths) {
   ui::CommonAnswer a;
@@ -106,6 +129,9 @@ void Reset() {
   s.beeps.clear();
   s.dialogs.clear();
   s.shownDialogs.clear();
+  s.shownWindows.clear();
+  s.everyDialog = nullptr;
+  s.shownWindowKeys.clear();
   s.commonAnswers.clear();
   s.popupAnswers.clear();
   s.unanswered = 0;
@@ -249,6 +275,27 @@ bool ChooseMenuCommand(ui::Frame& frame, const std::vector<int>& path, std::uint
   return found;
 }
 
+bool TypeIntoControl(ui::Window& host, int controlId, std::string_view text) {
+  QWidget* top = ui::WidgetOf(&host);
+  if (!top) return false;
+  QLineEdit* field = nullptr;
+  for (QWidget* c : top->findChildren<QWidget*>()) {
+    if (ui::ControlIdOfWidget(c) != controlId || !c->property("qlmCtrlId").isValid()) continue;
+    if (auto* e = qobject_cast<QLineEdit*>(c)) field = e;
+    else if (auto* combo = qobject_cast<QComboBox*>(c)) field = combo->lineEdit();
+    if (field) break;
+  }
+  if (!field) return false;
+  field->setFocus(Qt::OtherFocusReason);
+  for (const QChar ch : ui::Q(text)) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(field, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(field, &release);
+  }
+  return true;
+}
+
 void DropFiles(ui::Frame& frame, const std::vector<std::string>& paths) {
   frame.SendMessage(ui::WM_DROPFILES, 0, reinterpret_cast<std::intptr_t>(&paths));
 }
@@ -294,6 +341,19 @@ draw::Image RenderWindow(ui::Window& window) {
 bool RenderWindowToPng(ui::Window& window, const std::string& path) {
   QImage image;
   return Grab(window, image) && image.save(ui::Q(path), "PNG");
+}
+
+void RunLater(int ms, std::function<void()> task) { QTimer::singleShot(ms, qApp, std::move(task)); }
+
+void CloseActiveModal() {
+  if (QWidget* w = QApplication::activeModalWidget()) w->close();
+}
+
+bool RenderScreenToPng(const std::string& path) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return false;
+  const QPixmap shot = screen->grabWindow(0);
+  return !shot.isNull() && shot.save(ui::Q(path), "PNG");
 }
 
 TempProgramFolder::TempProgramFolder() {
@@ -387,7 +447,10 @@ void CheckControl(QWidget* c, int id, std::vector<FitProblem>& out) {
       if (!bar->rect().contains(bar->tabRect(i))) cut(bar->tabText(i), "tab outside its strip");
   } else if (auto* bar = qobject_cast<QTabBar*>(c)) {
     for (int i = 0; i < bar->count(); ++i)
-      if (!bar->rect().contains(bar->tabRect(i))) cut(bar->tabText(i), "tab outside its strip");
+      if (!bar->rect().contains(bar->tabRect(i)))
+        cut(bar->tabText(i), "tab outside its strip (" + std::to_string(bar->tabRect(i).right()) + "," +
+                                 std::to_string(bar->tabRect(i).bottom()) + " in " + std::to_string(bar->width()) +
+                                 "x" + std::to_string(bar->height()) + ")");
   } else if (auto* tree = qobject_cast<QTreeWidget*>(c)) {
     if (tree->isHeaderHidden() || !tree->headerItem()) return;
     const QFontMetrics hfm(tree->header()->font());
@@ -395,6 +458,15 @@ void CheckControl(QWidget* c, int id, std::vector<FitProblem>& out) {
       const QString title = tree->headerItem()->text(col);
       if (!title.isEmpty() && tree->header()->sectionSize(col) < hfm.horizontalAdvance(title) + 8)
         cut(title, "column title cut");
+      // The rows' texts show whole too (the first rows: lists hold rows of alike texts).
+      const int rows = std::min(tree->topLevelItemCount(), 200);
+      for (int r = 0; r < rows; ++r) {
+        const QString text = tree->topLevelItem(r)->text(col);
+        if (!text.isEmpty() && tree->header()->sectionSize(col) < fm.horizontalAdvance(text) + 8) {
+          cut(text, "column " + std::to_string(col) + " cuts its row");
+          break;
+        }
+      }
     }
   }
 }
@@ -462,20 +534,73 @@ std::u32string MissingGlyphs(ui::Window& window) {
   return missing;
 }
 
+namespace {
+
+// A control that shows something: not an empty text standing in for room, nor the room a
+// dialog's pages lie over.
+bool Shows(QWidget* c) {
+  if (c->property("qlmRoom").toBool()) return false;
+  if (auto* l = qobject_cast<QLabel*>(c))
+    return !l->text().isEmpty() || l->frameShape() != QFrame::NoFrame || c->property("qlmCtrlId").toInt() > 0;
+  return true;
+}
+
+QString Describe(QWidget* c) {
+  if (auto* l = qobject_cast<QLabel*>(c)) return l->text();
+  if (auto* b = qobject_cast<QAbstractButton*>(c)) return Shown(b->text());
+  if (auto* g = qobject_cast<QGroupBox*>(c)) return Shown(g->title());
+  return c->metaObject()->className();
+}
+
+}  // namespace
+
 std::vector<FitProblem> FindUnfittedControls(ui::Window& window) {
   std::vector<FitProblem> out;
   QWidget* top = ui::WidgetOf(&window);
   if (!top) return out;
   SettleLayout(top);
   const QRect inside = top->rect();
+  std::vector<QWidget*> shown;
   for (QWidget* c : top->findChildren<QWidget*>()) {
     const QVariant id = c->property("qlmCtrlId");
     if (!id.isValid() || !c->isVisibleTo(top)) continue;
     const QRect r(c->mapTo(top, QPoint(0, 0)), c->size());
     if (!inside.contains(r)) out.push_back({id.toInt(), ui::U(c->objectName()), "outside its window"});
     CheckControl(c, id.toInt(), out);
+    if (Shows(c)) shown.push_back(c);
+  }
+  // No control lies on another of the same window part.
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    for (std::size_t j = i + 1; j < shown.size(); ++j) {
+      QWidget* a = shown[i];
+      QWidget* b = shown[j];
+      if (a->parentWidget() != b->parentWidget() || !a->geometry().intersects(b->geometry())) continue;
+      out.push_back({a->property("qlmCtrlId").toInt(), ui::U(Describe(a)),
+                     "lies on control " + std::to_string(b->property("qlmCtrlId").toInt()) + " \"" +
+                         ui::U(Describe(b)) + "\""});
+    }
   }
   return out;
+}
+
+void AcceptMessageBoxes(bool on) {
+  static QTimer* timer = nullptr;
+  if (!on) {
+    delete timer;
+    timer = nullptr;
+    return;
+  }
+  if (timer != nullptr) return;
+  ui::EnsureToolkit();
+  timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible()) return;
+    QAbstractButton* button = box->defaultButton();
+    if (button == nullptr && !box->buttons().isEmpty()) button = box->buttons().front();
+    if (button != nullptr) button->click();
+  });
+  timer->start(50);
 }
 
 }  // namespace testhooks

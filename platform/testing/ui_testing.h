@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/draw/image.h"
@@ -44,8 +45,23 @@ const std::vector<std::uint32_t>& Beeps();
 // OnInitDialog and drives the dialog by control id (SetText, Check, ClickButton...). When the
 // script has not ended the dialog, it ends with IDCANCEL and is recorded as unanswered.
 void ScriptDialog(int templateId, std::function<void(ui::Dialog&)> script);
+// A script for every modal dialog that has no script of its own queued (until Reset); the
+// dialog then ends as an unscripted one does unless the script ends it.
+void ScriptEveryDialog(std::function<void(ui::Dialog&)> script);
+// The windows of their own (not the main window) that show now.
+std::vector<ui::Window*> VisibleWindows();
 // Template ids of the modal dialogs run since the last Reset, in order.
 const std::vector<int>& ShownDialogs();
+
+// Every window of its own (dialogs, floating windows; not the main window) shown since the last
+// Reset, with where it lies on the screen: a modal dialog as its script starts, any other the
+// last place it was shown or moved to.
+struct ShownWindow {
+  int templateId = 0;  // 0: not built from a template
+  std::string title;
+  ui::Rect rect;
+};
+const std::vector<ShownWindow>& ShownWindows();
 
 // --- Common dialogs ---------------------------------------------------------------
 // Next file, folder, colour or font dialog: IDOK with the path(s) / value, or IDCANCEL.
@@ -95,6 +111,10 @@ bool SendToolkitKeyToControl(ui::Window& window, int controlId, std::uint32_t vk
 // popup fills itself as it opens), closes them and runs the item with the command id from the
 // last popup (0: only opens and closes). False when a popup or an enabled item is missing.
 bool ChooseMenuCommand(ui::Frame& frame, const std::vector<int>& path, std::uint32_t command);
+// Types a text into a control (an edit, or the field of a typed combo) of a dialog or bar, one
+// key press per character, as the keyboard delivers them; the control takes the focus first.
+// False when the control does not exist or has no text field.
+bool TypeIntoControl(ui::Window& host, int controlId, std::string_view text);
 // Drops files on a frame as the desktop would.
 void DropFiles(ui::Frame& frame, const std::vector<std::string>& paths);
 // Runs every posted message and task now.
@@ -107,6 +127,18 @@ void SetVirtualScreen(int widthPx, int heightPx, int widthMm, int heightMm);
 // window does not exist) or a PNG file (false on failure).
 draw::Image RenderWindow(ui::Window& window);
 bool RenderWindowToPng(ui::Window& window, const std::string& path);
+// Runs `task` once after `ms` milliseconds of the event loop (also inside a modal loop that
+// runs meanwhile), and closes the window that runs a modal loop now (a toolkit dialog too).
+void RunLater(int ms, std::function<void()> task);
+void CloseActiveModal();
+// The whole screen as the window system shows it now (under a display such as Xvfb; false
+// where there is no screen to take).
+bool RenderScreenToPng(const std::string& path);
+
+// Under a real display (where message boxes are not scripted): while on, every message box
+// that shows is answered at once with its default button (its first button when it has no
+// default), so that a tool can run a command that ends with a message.
+void AcceptMessageBoxes(bool on);
 
 // --- Program folder ---------------------------------------------------------------------
 // A fresh folder under the system's temporary folder, removed with the object; while it

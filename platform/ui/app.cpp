@@ -44,6 +44,17 @@ ScriptState& Script() {
   return state;
 }
 
+void RecordShownWindow(const void* key, int templateId, std::string title, const Rect& rect) {
+  ScriptState& s = Script();
+  for (std::size_t i = 0; i < s.shownWindowKeys.size(); ++i) {
+    if (s.shownWindowKeys[i] != key) continue;
+    s.shownWindows[i].rect = rect;
+    return;
+  }
+  s.shownWindowKeys.push_back(key);
+  s.shownWindows.push_back({templateId, std::move(title), rect});
+}
+
 bool TakeCommonAnswer(CommonAnswer::Kind kind, CommonAnswer& out) {
   auto& q = Script().commonAnswers;
   for (auto it = q.begin(); it != q.end(); ++it) {

@@ -3,10 +3,13 @@
 
 #include <QClipboard>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
+
+#include <algorithm>
 
 #include "platform/ui/app.h"
 #include "platform/ui/frame.h"
@@ -68,6 +71,31 @@ std::vector<FileFilter> ParseFileFilter(std::string_view filter) {
   return out;
 }
 
+namespace {
+
+// The toolkit's own file dialog squeezes its folder ("Look in") and file-type lists when a
+// panel stands beside them: they are kept as wide as their texts (the folder path up to half
+// the screen), following the folder the user goes to.
+void ShowPlaceAndTypeWhole(QFileDialog& dlg) {
+  const Rect area = ScreenWorkArea();
+  const int most = std::max(area.Width() / 2, 320);
+  if (auto* type = dlg.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
+    int widest = 0;
+    for (int i = 0; i < type->count(); ++i) widest = std::max(widest, type->fontMetrics().horizontalAdvance(type->itemText(i)));
+    type->setMinimumWidth(std::min(widest + 48, most));
+  }
+  if (auto* place = dlg.findChild<QComboBox*>(QStringLiteral("lookInCombo"))) {
+    auto follow = [place, most](const QString& folder) {
+      place->setMinimumWidth(std::min(place->fontMetrics().horizontalAdvance(folder) + 48, most));
+    };
+    follow(dlg.directory().absolutePath());
+    QObject::connect(&dlg, &QFileDialog::directoryEntered, place, follow);
+  }
+  dlg.resize(dlg.size().expandedTo(dlg.minimumSizeHint()));
+}
+
+}  // namespace
+
 FileDialog::FileDialog(bool openDialog, std::string defaultExt, std::string fileName, std::uint32_t flags,
                        std::string filter, Window* parent)
     : open_(openDialog),
@@ -123,6 +151,7 @@ int FileDialog::DoModal() {
       if (onSelect_) onSelect_(U(p));
     });
   }
+  if (dlg.testOption(QFileDialog::DontUseNativeDialog)) ShowPlaceAndTypeWhole(dlg);
   if (onType_) {
     QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, [this, &dlg](const QString& f) {
       onType_(static_cast<int>(dlg.nameFilters().indexOf(f)) + 1);

@@ -38,6 +38,7 @@
 #include <charconv>
 
 #include <QPainter>
+#include <QPalette>
 
 #include "platform/draw/dc.h"
 #include "platform/draw/dc_qt.h"
@@ -45,6 +46,7 @@
 #include "platform/res/ui_resource.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/flow_layout.h"
+#include "platform/ui/list_columns.h"
 #include "platform/ui/qt_internal.h"
 
 namespace ui {
@@ -165,6 +167,37 @@ class FocusOutFilter : public QObject {
   int id_;
 };
 
+// A push button that stays down (a latch) looks plainly pressed while it is down: the toolkit's
+// own checked face differs from the released one by a shade only.
+void ShowLatchedState(QPushButton* b) {
+  if (b->property("qlmLatchLook").toBool()) return;
+  b->setProperty("qlmLatchLook", true);
+  const QPalette released = b->palette();
+  auto follow = [b, released](bool down) {
+    QPalette p = released;
+    if (down) {
+      for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        p.setColor(g, QPalette::Button, released.color(g, QPalette::Button).darker(130));
+    }
+    b->setPalette(p);
+  };
+  QObject::connect(b, &QPushButton::toggled, b, follow);
+  follow(b->isChecked());
+}
+
+// A shown column of a report list narrower than a cell's text is widened to show it whole;
+// a wider one keeps its width.
+void WidenToCell(QTreeWidget* t, int col, const QString& text) {
+  if (col >= t->columnCount() || text.isEmpty()) return;
+  const int width = t->columnWidth(col);
+  if (width <= 0) return;
+  const int need = t->fontMetrics().horizontalAdvance(text) + 12;
+  if (need > width) {
+    Quiet q(t);
+    t->setColumnWidth(col, need);
+  }
+}
+
 // Width a push button needs to show its text: the text and the style's frame around it.
 int TextNeed(QWidget* w) {
   auto* b = qobject_cast<QAbstractButton*>(w);
@@ -248,6 +281,7 @@ struct Builder {
       auto* b = new QPushButton(Q(n.text), parent);
       b->setAutoDefault(false);
       b->setCheckable(true);
+      ShowLatchedState(b);
       QObject::connect(b, &QPushButton::clicked, b, [h = host, id] { SendCommand(h, id, BN_CLICKED); });
       Tag(b, id, ControlKind::LatchButton);
       w = b;
@@ -285,6 +319,8 @@ struct Builder {
     } else if (k == "static") {
       auto* l = new Label(StaticText(n.text), parent);
       l->setProperty("qlmText", Q(n.text));
+      // The room that the dialog's pages are laid over (see GrowPageRoom).
+      if (n.HasStyle("room")) l->setProperty("qlmRoom", true);
       Tag(l, id, ControlKind::Static);
       w = l;
     } else if (k == "list") {
@@ -324,6 +360,8 @@ struct Builder {
     } else if (k == "combo") {
       auto* c = new ComboBox(host, id, parent);
       c->setEditable(n.HasStyle("dropdown"));
+      // A typed entry is what the user typed: the field never completes it from the list.
+      if (c->isEditable()) c->setCompleter(nullptr);
       // A list of choices is as wide as its widest entry, also for entries added later; a
       // typed entry (paths, names) keeps the width the template gives.
       if (!c->isEditable()) {
@@ -466,6 +504,8 @@ struct Builder {
           layout->addWidget(tabs);
         } else {
           auto* bar = new QTabBar(parent);
+          // Every tab shows whole: the row is as wide as its tabs, not scrolled.
+          bar->setUsesScrollButtons(false);
           Tag(bar, n.id, ControlKind::Tab);
           int id = n.id;
           Window* h = host;
@@ -559,6 +599,24 @@ bool CreateControl(Window& owner, ControlKind kind, int id, std::string_view tex
   if (!rect.IsEmpty()) w->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
   w->setVisible(visible);
   return true;
+}
+
+// A page laid over its dialog's room (a static of style "room") gets the room its own controls
+// need: the room, and with it the dialog, grows to the page's smallest size.
+void GrowPageRoom(Window& host, QWidget* page) {
+  QWidget* top = WidgetOf(&host);
+  if (top == nullptr || page == nullptr) return;
+  page->ensurePolished();
+  for (QWidget* c : page->findChildren<QWidget*>()) c->ensurePolished();
+  if (QLayout* l = page->layout()) l->activate();
+  // The pages lie a few pixels inside the room's edges.
+  const QSize need = page->minimumSizeHint().expandedTo(page->minimumSize()) + QSize(16, 12);
+  for (QWidget* room : top->findChildren<QWidget*>()) {
+    if (!room->property("qlmRoom").toBool()) continue;
+    room->setMinimumSize(room->minimumSize().expandedTo(need));
+    if (QLayout* l = top->layout()) l->invalidate();
+    return;
+  }
 }
 
 // Puts `child` into the layout of the host's control `id` (a group box); false without one.
@@ -824,6 +882,7 @@ void Control::SetCheck(int check) {
     return;
   }
   b->setCheckable(true);
+  if (auto* push = qobject_cast<QPushButton*>(b)) ShowLatchedState(push);
   b->setChecked(check != 0);
 }
 
@@ -867,7 +926,10 @@ void Control::SetLimitText(int chars) {
 }
 
 void Control::SetSel(int start, int end) {
-  if (auto* e = qobject_cast<QLineEdit*>(Find(owner_, id_))) {
+  QWidget* w = Find(owner_, id_);
+  QLineEdit* e = qobject_cast<QLineEdit*>(w);
+  if (auto* combo = qobject_cast<QComboBox*>(w)) e = combo->lineEdit();  // a typed combo's field
+  if (e) {
     const int length = static_cast<int>(e->text().size());
     const int from = std::clamp(start, 0, length);
     const int to = end < 0 ? length : std::clamp(end, from, length);
@@ -910,7 +972,10 @@ int Control::InsertString(int index, std::string_view text) {
   if (auto* t = qobject_cast<QTabBar*>(w)) {
     Quiet q(t);
     if (index < 0 || index > t->count()) index = t->count();
-    return t->insertTab(index, Q(text));
+    index = t->insertTab(index, Q(text));
+    // The row is as high as its tabs.
+    t->setMinimumHeight(std::max(t->minimumHeight(), t->sizeHint().height()));
+    return index;
   }
   if (IsReport(w)) return InsertItem(index, text);
   return -1;
@@ -1079,6 +1144,7 @@ int Control::InsertItem(int row, std::string_view text) {
   auto* item = new QTreeWidgetItem;
   item->setText(0, Q(text));
   t->insertTopLevelItem(row, item);
+  WidenToCell(t, 0, item->text(0));
   return row;
 }
 
@@ -1088,6 +1154,7 @@ bool Control::SetItemText(int row, int col, std::string_view text) {
   auto* t = static_cast<QTreeWidget*>(w);
   if (row < 0 || row >= t->topLevelItemCount() || col < 0 || col >= std::max(t->columnCount(), 1)) return false;
   t->topLevelItem(row)->setText(col, Q(text));
+  WidenToCell(t, col, t->topLevelItem(row)->text(col));
   return true;
 }
 
@@ -1157,7 +1224,9 @@ void Control::SetColumnWidth(int col, int widthPx) {
   auto* t = static_cast<QTreeWidget*>(w);
   if (col < 0 || col >= t->columnCount()) return;
   Quiet q(w);
-  t->setColumnWidth(col, widthPx);
+  // A shown column keeps its title whole (a width of 0 hides it).
+  const int titleWidth = t->header()->fontMetrics().horizontalAdvance(t->headerItem()->text(col)) + 12;
+  t->setColumnWidth(col, widthPx > 0 ? std::max(widthPx, titleWidth) : widthPx);
 }
 
 void Control::DeleteAllItems() {
@@ -1242,7 +1311,13 @@ void Control::AutoSizeColumns() {
   QWidget* w = Find(owner_, id_);
   if (!IsReport(w)) return;
   auto* t = static_cast<QTreeWidget*>(w);
-  for (int c = 0; c < t->columnCount(); ++c) t->resizeColumnToContents(c);
+  const QFontMetrics titleMetrics = t->header()->fontMetrics();
+  for (int c = 0; c < t->columnCount(); ++c) {
+    t->resizeColumnToContents(c);
+    // The title whole too, with the room the other columns give theirs.
+    const int title = titleMetrics.horizontalAdvance(t->headerItem()->text(c)) + 12;
+    if (t->columnWidth(c) < title) t->setColumnWidth(c, title);
+  }
 }
 
 void Control::AutoSizeColumnsToRows(int rows) {
@@ -1257,6 +1332,21 @@ void Control::AutoSizeColumnsToRows(int rows) {
     for (int r = 0; r < count; ++r)
       width = std::max(width, cellMetrics.horizontalAdvance(t->topLevelItem(r)->text(c)) + 12);
     t->setColumnWidth(c, width);
+  }
+}
+
+void WidenColumnsToRows(const Window& owner, int listId, int rows) {
+  QWidget* w = Find(&owner, listId);
+  if (!IsReport(w)) return;
+  auto* t = static_cast<QTreeWidget*>(w);
+  const QFontMetrics cellMetrics = t->fontMetrics();
+  const QFontMetrics titleMetrics = t->header()->fontMetrics();
+  const int count = std::min(rows, t->topLevelItemCount());
+  for (int c = 0; c < t->columnCount(); ++c) {
+    int width = titleMetrics.horizontalAdvance(t->headerItem()->text(c)) + 12;
+    for (int r = 0; r < count; ++r)
+      width = std::max(width, cellMetrics.horizontalAdvance(t->topLevelItem(r)->text(c)) + 12);
+    if (width > t->columnWidth(c)) t->setColumnWidth(c, width);
   }
 }
 

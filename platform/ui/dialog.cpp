@@ -6,6 +6,7 @@
 #include <QLayout>
 #include <QWidget>
 
+#include "platform/draw/dc.h"
 #include "platform/res/resource_store.h"
 #include "platform/res/ui_resource.h"
 #include "platform/ui/app.h"
@@ -73,6 +74,14 @@ int Dialog::DoModal() {
     if (ScriptedUi()) {
       ScriptState& s = Script();
       s.shownDialogs.push_back(state_->templateId);
+      // On a screen fixed by the tests the dialog takes the place showing it would give it.
+      if (draw::IsScreenMetricsOverridden()) {
+        dlg->adjustSize();
+        FitIntoWorkArea(dlg, true);
+        const QRect r = dlg->frameGeometry();
+        RecordShownWindow(dlg, state_->templateId, U(dlg->windowTitle()),
+                          Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
+      }
       std::function<void(Dialog&)> script;
       for (auto it = s.dialogs.begin(); it != s.dialogs.end(); ++it) {
         if (it->templateId == state_->templateId) {
@@ -81,7 +90,13 @@ int Dialog::DoModal() {
           break;
         }
       }
-      if (script) script(*this);
+      if (!script && s.everyDialog) {
+        // A copy: the script may run dialogs of its own.
+        std::function<void(Dialog&)> every = s.everyDialog;
+        every(*this);
+      } else if (script) {
+        script(*this);
+      }
       if (!state_->ended) {
         ++s.unanswered;
         state_->ended = true;
@@ -129,6 +144,8 @@ bool Dialog::CreatePage(Window* parent, const Rect& rectInParent) {
   if (!rectInParent.IsEmpty()) w->setGeometry(rectInParent.left, rectInParent.top, rectInParent.Width(), rectInParent.Height());
   w->hide();
   OnInitDialog();
+  extern void GrowPageRoom(Window&, QWidget*);
+  GrowPageRoom(*state_->parent, w);
   return true;
 }
 

@@ -32,13 +32,20 @@ struct ScriptState {
   std::vector<testhooks::ShownBox> shownBoxes;
   std::vector<std::uint32_t> beeps;
   std::deque<ScriptedDialog> dialogs;
+  std::function<void(Dialog&)> everyDialog;  // for dialogs without a script of their own
   std::vector<int> shownDialogs;
+  std::vector<testhooks::ShownWindow> shownWindows;
+  std::vector<const void*> shownWindowKeys;  // the widget of each entry of shownWindows
   std::deque<CommonAnswer> commonAnswers;
   std::deque<std::uint32_t> popupAnswers;
   int unanswered = 0;
 };
 
 ScriptState& Script();
+
+// Notes where a window of its own now lies on the screen (one entry per window, kept up to
+// date as it moves); templateId 0 for windows not built from a template.
+void RecordShownWindow(const void* key, int templateId, std::string title, const Rect& rect);
 
 // Takes the first queued common-dialog answer of that kind; false when none is queued.
 bool TakeCommonAnswer(CommonAnswer::Kind kind, CommonAnswer& out);

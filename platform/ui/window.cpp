@@ -12,6 +12,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QPainter>
@@ -26,6 +27,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/qt_internal.h"
+#include "platform/ui/script_state.h"
 
 #include "platform/draw/dc.h"
 #include "platform/draw/dc_qt.h"
@@ -38,6 +40,8 @@ Window* g_capture = nullptr;
 std::intptr_t PackPoint(int x, int y) {
   return static_cast<std::intptr_t>(MakeLong(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y)));
 }
+
+void KeepOnScreen(QWidget* w);
 
 // A widget that forwards to its window until the window lets go of it.
 class ForwardingOwner {
@@ -57,6 +61,17 @@ class Forwarding : public Base, public ForwardingOwner {
   void Detach() override { owner_ = nullptr; }
 
  protected:
+  // A window of its own (a dialog, a floating frame) stays inside the screen's work area
+  // wherever the program shows, moves or sizes it; where the user drags it is the user's.
+  bool event(QEvent* e) override {
+    const bool done = Base::event(e);
+    const QEvent::Type t = e->type();
+    // A move or size while a mouse button is held is the user's drag.
+    const bool placed = t == QEvent::Show || ((t == QEvent::Move || t == QEvent::Resize) &&
+                                              QGuiApplication::mouseButtons() == Qt::NoButton);
+    if (placed && this->isWindow() && this->isVisible()) KeepOnScreen(this);
+    return done;
+  }
   void paintEvent(QPaintEvent* e) override {
     Base::paintEvent(e);
     if (!owner_) return;
@@ -473,22 +488,56 @@ void FitIntoWorkArea(QWidget* w, bool centre) {
   if (ScriptedUi() && !draw::IsScreenMetricsOverridden()) return;
   const Rect area = ScreenWorkArea();
   if (area.IsEmpty()) return;
+  // The layout first takes the size its controls need (as showing the window would), so the
+  // place is worked out for the size the window will have.
+  if (QLayout* l = w->layout(); l && !w->isVisible()) {
+    w->ensurePolished();
+    for (QWidget* c : w->findChildren<QWidget*>()) c->ensurePolished();
+    l->activate();
+  }
   QSize size = w->size();
   if (!w->testAttribute(Qt::WA_Resized) && w->layout()) size = w->sizeHint().expandedTo(w->minimumSizeHint());
   // The window keeps at least its layout's smallest size.
   const QSize least = w->minimumSizeHint().expandedTo(w->minimumSize());
-  size = size.boundedTo(QSize(area.Width(), area.Height())).expandedTo(least);
+  // The title bar and borders the window system adds go inside the work area too (known once
+  // the window shows; a window's position is that of its frame).
+  QSize edges(0, 0);
+  if (w->isVisible()) edges = (w->frameGeometry().size() - w->geometry().size()).expandedTo(QSize(0, 0));
+  size = size.boundedTo(QSize(area.Width(), area.Height()) - edges).expandedTo(least);
+  const QSize outer = size + edges;
   QPoint at = w->pos();
   if (centre) {
     QRect over(area.left, area.top, area.Width(), area.Height());
     if (QWidget* p = w->parentWidget(); p && p->isVisible()) over = QRect(p->mapToGlobal(QPoint(0, 0)), p->size());
-    at = over.center() - QPoint(size.width() / 2, size.height() / 2);
+    at = over.center() - QPoint(outer.width() / 2, outer.height() / 2);
   }
-  at.setX(std::max(area.left, std::min(at.x(), area.right - size.width())));
-  at.setY(std::max(area.top, std::min(at.y(), area.bottom - size.height())));
+  at.setX(std::max(area.left, std::min(at.x(), area.right - outer.width())));
+  at.setY(std::max(area.top, std::min(at.y(), area.bottom - outer.height())));
   if (size != w->size()) w->resize(size);
   if (at != w->pos()) w->move(at);
 }
+
+namespace {
+bool g_keepingOnScreen = false;
+
+// The main window places itself (maximised or as stored); every other window of its own is
+// moved in where the program's place for it would cut it.
+void KeepOnScreen(QWidget* w) {
+  if (g_keepingOnScreen || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) return;
+  App* app = App::Current();
+  if (app != nullptr && app->GetMainWnd() != nullptr && WidgetOf(app->GetMainWnd()) == w) return;
+  g_keepingOnScreen = true;
+  FitIntoWorkArea(w, false);
+  g_keepingOnScreen = false;
+  if (ScriptedUi()) {
+    const Window* win = WindowOfWidget(w);
+    const auto* dialog = dynamic_cast<const Dialog*>(win);
+    const QRect r = w->frameGeometry();
+    RecordShownWindow(w, dialog != nullptr ? dialog->TemplateId() : 0, U(w->windowTitle()),
+                      Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
+  }
+}
+}  // namespace
 
 void Window::ShowWindow(int cmd) {
   QWidget* w = impl_->widget.data();

@@ -534,6 +534,67 @@ TEST_F(AnimalReport, ChannelTextsAndDosesOfThePage) {
   EXPECT_EQ(ReportEpochSelections[0], -1);
 }
 
+TEST_F(AnimalReport, ADoseOfAResultFromAScheduledStartLandsOnTheResultsEpochs) {
+  // Recorded from 07:00 for two hours, screened from a scheduled start at 08:00: the result's
+  // epoch 0 lies 3,600 s into the recording (each channel's start offset), its 60 epochs of
+  // 10 s after it. The dose picker counts from 07:00.
+  CQLM2_AnalyzerDoc& doc = Doc();
+  doc.RecordInfo.startTimeValid = 1;
+  doc.RecordInfo.startDateTime = {2026, 12, 11, 7, 0, 0};
+  for (std::size_t c = 0; c < 3; ++c) {
+    doc.ChInfo[c].dataCount = 7200 * 100;
+    doc.ChInfo[c].startOffset = 3600 * 100;
+  }
+  const std::uint16_t savedClock = ClockTimeDisplay;
+  ClockTimeDisplay = 1;
+  LyrDlgAnimalReport& d = Open();
+  Choose(d, {1});
+  ObjPage& p = d.ObjectPage();
+  // 08:03 is 3,780 s after the recording's start: 180 s, epoch 18, into the result.
+  testhooks::ScriptDialog(IDD_SET_DOSE_TIME, [](ui::Dialog& s) {
+    dynamic_cast<LyrDlgSetDoseTime&>(s).Panel()->SetSeconds(3780);
+    testhooks::ClickControl(s, ui::IDOK);
+  });
+  ASSERT_TRUE(testhooks::ClickControl(p, ObjPage::kDose1));
+  EXPECT_EQ(p.m_DoseEpoch[0], 18) << "not 378, counted from the recording's start";
+  EXPECT_NE(p.GetDlgItemText(ObjPage::kDoseText1).find("08:03:00"), std::string::npos)
+      << p.GetDlgItemText(ObjPage::kDoseText1);
+  EXPECT_EQ(ReportEpochSelections[0], 3780) << "stored as the picker counts";
+
+  // Opened again, the picker shows the same time.
+  std::int32_t shown = -1;
+  testhooks::ScriptDialog(IDD_SET_DOSE_TIME, [&shown](ui::Dialog& s) {
+    shown = dynamic_cast<LyrDlgSetDoseTime&>(s).Panel()->GetSeconds();
+    testhooks::ClickControl(s, ui::IDOK);
+  });
+  ASSERT_TRUE(testhooks::ClickControl(p, ObjPage::kDose1));
+  EXPECT_EQ(shown, 3780);
+  EXPECT_EQ(p.m_DoseEpoch[0], 18);
+
+  testhooks::AnswerMessageBox(ui::IDNO);
+  ASSERT_TRUE(testhooks::ClickControl(d, ui::IDOK));
+  EXPECT_EQ(ReportEpochSelections[0], 3780);
+  // REM first begins at epoch 30, 08:05:00: 2 minutes after the dose; the stage scored 3
+  // runs on through the dose, so its latency is 0.
+  const std::string ds = Slurp(Out("_DS"));
+  EXPECT_NE(ds.find("08:03:00.000,None,None"), std::string::npos) << ds;
+  EXPECT_NE(ds.find("R,\r\nlatency,0.00:02:00,None,None"), std::string::npos) << ds;
+  EXPECT_NE(ds.find("epochNo,30,None,None"), std::string::npos) << ds;
+  EXPECT_NE(ds.find("latency,0.00:00:00,None,None"), std::string::npos) << ds;
+  ClockTimeDisplay = savedClock;
+}
+
+TEST_F(AnimalReport, AStageGraphWithoutAStageIsRefusedBeforeAnythingIsWritten) {
+  LyrDlgAnimalReport& d = Open();
+  Choose(d, {0, 2});
+  ui::Control stages = d.Item(LyrDlgAnimalReport::kStageList);
+  for (int i = 0; i < stages.GetCount(); ++i) stages.SetSelected(i, false);
+  ASSERT_TRUE(testhooks::ClickControl(d, ui::IDOK));
+  EXPECT_EQ(Texts(), std::vector<std::string>{"No stage is selected.\nSelect the stages to output."});
+  EXPECT_TRUE(Written().empty());
+  EXPECT_FALSE(d.IsEnded());
+}
+
 TEST_F(AnimalReport, CloseKeepsEveryChoiceForTheNextOpening) {
   LyrDlgAnimalReport& d = Open();
   Choose(d, {2, 6});

@@ -1,7 +1,9 @@
 // The whole human report of a small scored night against golden files (tab and comma, stage
 // types 0 and 3, English and Japanese), the edge cases of its sections, and its writes.
 #include <cerrno>
+#include <cfloat>
 #include <cmath>
+#include <functional>
 #include <cstdlib>
 
 #include "platform/system/file_io.h"
@@ -265,13 +267,86 @@ TEST_F(HumanReport, CpapOfTwentyFiveIsInTheLastRowAndNoEventTableLetsTheReportGo
   report_.m_pDoc = &doc_;
   report_.SetObjectEnables();
   SetMarkers(0, 0, 19, 19);
-  // Without an event table the CPAP section writes nothing, and "Others" still follows.
+  // Without an event table the CPAP section says so, and "Others" still follows.
   std::vector<std::string> l = Run();
-  EXPECT_EQ(LineStarting(l, "CPAP"), "");
+  EXPECT_EQ(LineStarting(l, "CPAP"), "CPAP\t(during SPT)");
+  EXPECT_EQ(LineStarting(l, "No respiratory"), "No respiratory events were analysed.");
+  EXPECT_EQ(LineStarting(l, "<4"), "");
   EXPECT_EQ(LineStarting(l, "Snoring"), "Snoring\t(during SPT)");
   Resp(3 * kSlotsPerEpoch, 3 * kSlotsPerEpoch + 60, 1);
   l = Run();
   EXPECT_EQ(LineStarting(l, "<=25"), "<=25\t0\t1\t0\t0\t6.0");
+}
+
+TEST_F(HumanReport, ASectionWhoseInputGaveNothingSaysSoInsteadOfPrintingZeros) {
+  const int n = static_cast<int>(kNight.size());
+  auto levels = [&](int slot, float value) {
+    for (int e = 0; e < n; ++e) {
+      float* v = doc_.EpochTables.Rprsnt(slot, e);
+      for (int i = 0; i < doc_.EpochTables.RprsntCount(slot); ++i) v[i] = value;
+    }
+  };
+  const struct {
+    const char* what;
+    std::function<void()> empty;
+    const char* title;  // the section's first line
+    const char* said;   // the line after it
+  } cases[] = {
+      {"no R-R interval", [&] { doc_.RecognitionTables.ECGLFHF().assign(static_cast<std::size_t>(n), 0.0); },
+       "Heart rate\t(during TIB)", "No R peaks found."},
+      {"no ECG table", [&] { doc_.RecognitionTables.ECGLFHF().clear(); }, "Heart rate\t(during TIB)", "No R peaks found."},
+      {"no respiratory table", [&] { doc_.RecognitionTables.RespRcgnz().clear(); }, "Respiration",
+       "No respiratory events were analysed."},
+      {"no respiratory table for CPAP", [&] { doc_.RecognitionTables.RespRcgnz().clear(); }, "CPAP\t(during SPT)",
+       "No respiratory events were analysed."},
+      {"only artifacts in SpO2", [&] { levels(kRprsntSpO2, 12.0f); }, "OXIMETRY\t(during SPT)", "No SpO2 values found."},
+      {"no position in any class", [&] { levels(kRprsntPosition, -3.0f); }, "Body position(main)\t(during SPT)",
+       "No body position values found."},
+      {"no CPAP sample", [&] { levels(kRprsntCPAP, FLT_MAX); }, "CPAP\t(during SPT)", "No CPAP values found."},
+      {"no snore table", [&] { doc_.RecognitionTables.Snore().clear(); }, "Snoring\t(during SPT)", "No snoring was analysed."},
+      {"no limb-movement tables", [] {}, "PLMs\t(during SPT)", "No limb movements were analysed."},
+      {"no arousal table", [&] { doc_.RecognitionTables.ArousalRecognize().clear(); }, "EEG Arousal\t(during SPT)",
+       "No EEG arousals were analysed."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FullNight();  // every input filled again
+    c.empty();
+    const std::vector<std::string> l = Run();
+    const auto at = std::find(l.begin(), l.end(), std::string(c.title));
+    ASSERT_NE(at, l.end());
+    ASSERT_NE(at + 1, l.end());
+    EXPECT_EQ(*(at + 1), c.said);
+  }
+  // With its input the section writes its table.
+  FullNight();
+  const std::vector<std::string> l = Run();
+  EXPECT_EQ(LineStarting(l, "No "), "No limb movements were analysed.") << "the night has no limb-movement tables";
+  EXPECT_NE(LineStarting(l, "MeanHR(BPM)"), "");
+}
+
+TEST_F(HumanReport, TwoApneasEndingInOneEpochAreTwoApneasEachInItsOwnClass) {
+  Stages(std::vector<int>(20, 4));
+  doc_.RecordInfo.channelCount = 8;
+  doc_.Params.sleepDstrb.airFlow.channel = 0;
+  doc_.Params.sleepDstrb.chest.channel = 1;
+  report_.m_pDoc = &doc_;
+  report_.SetObjectEnables();
+  SetMarkers(0, 0, 19, 19);
+  // Epoch 5: an obstructive apnea of 12 s (48 points), breathing, another of 10 s (40 points).
+  Resp(5 * kSlotsPerEpoch + 4, 5 * kSlotsPerEpoch + 52, 1);
+  Resp(5 * kSlotsPerEpoch + 70, 5 * kSlotsPerEpoch + 110, 1);
+  const std::vector<std::string> l = Run();
+  EXPECT_EQ(LineStarting(l, "Total number"), "Total number\t0\t2\t0\t2\t0\t2") << "as the page marks them";
+  EXPECT_EQ(LineStarting(l, ">=10 <20sec."), ">=10 <20sec.\t0\t2\t0\t2\t0\t2") << "not one of 22 s";
+  EXPECT_EQ(LineStarting(l, "Max duration(sec.)"), "Max duration(sec.)\t0.0\t12.0\t0.0\t12.0\t0.0\t12.0");
+  EXPECT_EQ(LineStarting(l, "Mean duration(sec.)"), "Mean duration(sec.)\t0.0\t11.0\t0.0\t11.0\t0.0\t11.0");
+  // The trend window's value of the epoch holds both: 22 s.
+  LyrTrendGraphValues values(&doc_, 0);
+  EXPECT_FLOAT_EQ(values.GetApneaValue(11, 0, 5).floatValue, 22.0f);
+  std::vector<int> events;
+  values.GetApneaEvents(11, 0, 5, events);
+  EXPECT_EQ(events, (std::vector<int>{48, 40}));
 }
 
 TEST_F(HumanReport, EventCountsEqualTheTrendWindowsValues) {

@@ -301,6 +301,60 @@ TEST_F(MultiScreeningDialogsTest, RangeDialogAndTexts) {
   EXPECT_EQ(dlg.Settings.RangeEndHours, 100);
 }
 
+// What the range dialog shows is what it stores: a typed "2" stays 2 (no completion from the
+// list), and a value the fields cannot hold shows no total and is refused at OK with a message,
+// the dialog staying open, until the user types one they can.
+TEST_F(MultiScreeningDialogsTest, RangeDialogStoresWhatItShowsAndRefusesTheRest) {
+  LyrDlgMultiScreening& dlg = Open();
+  struct Case {
+    const char* days;
+    const char* hours;
+    const char* total;  // shown before OK; empty: no total
+    bool refused;
+  };
+  const Case cases[] = {
+      {"0", "2", "(All 2 hours)", false},   {"1", " 30 ", "(All 54 hours)", false},
+      {"0", "-5x", "", true},               {"0", "-5", "", true},
+      {"0", "", "", true},                  {"0", "65536", "", true},
+      {"11", "6", "", true},                {"2x", "6", "", true},
+      {"10", "65535", "(All 65775 hours)", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.days) + " days, hours \"" + c.hours + "\"");
+    dlg.Settings.RangeEndMode = 0;
+    dlg.Settings.RangeEndDays = 0;
+    dlg.Settings.RangeEndHours = 6;
+    bool stayedOpen = false;
+    testhooks::Reset();
+    testhooks::ScriptDialog(IDD_MS_RANGE, [&](ui::Dialog& d) {
+      d.ClickButton(IDC_MSR_END_ELAPSED);
+      // The fields emptied as the user's deleting would, then typed into.
+      d.Item(IDC_MSR_DAYS).SetText("");
+      d.Item(IDC_MSR_HOURS).SetText("");
+      Command(d, IDC_MSR_HOURS, ui::CBN_EDITCHANGE);
+      ASSERT_TRUE(testhooks::TypeIntoControl(d, IDC_MSR_DAYS, c.days));
+      ASSERT_TRUE(testhooks::TypeIntoControl(d, IDC_MSR_HOURS, c.hours));
+      EXPECT_EQ(d.GetDlgItemText(IDC_MSR_HOURS), c.hours) << "the field completed the typed text";
+      EXPECT_EQ(d.GetDlgItemText(IDC_MSR_TOTAL), c.total);
+      d.ClickButton(ui::IDOK);
+      stayedOpen = !d.IsEnded();
+      if (stayedOpen) d.EndDialog(ui::IDCANCEL);
+    });
+    EXPECT_TRUE(dlg.ClickButton(IDC_MS_SET_TIME));
+    EXPECT_EQ(stayedOpen, c.refused);
+    EXPECT_EQ(testhooks::ShownMessageBoxes().size(), c.refused ? 1u : 0u);
+    if (c.refused) {
+      EXPECT_EQ(dlg.Settings.RangeEndMode, 0) << "a refused range is not stored";
+      EXPECT_EQ(dlg.Settings.RangeEndHours, 6);
+    } else {
+      EXPECT_EQ(dlg.Settings.RangeEndMode, 2);
+      EXPECT_EQ(dlg.Settings.RangeEndDays * 24 + dlg.Settings.RangeEndHours,
+                std::atoi(std::string(c.total).substr(5).c_str()))
+          << "the stored range is the total shown";
+    }
+  }
+}
+
 TEST_F(MultiScreeningDialogsTest, FftDialogBandsAndRefusal) {
   const std::string a = Write("a");
   ASSERT_NE(app_->OpenDocumentFile(a), nullptr);

@@ -171,7 +171,7 @@ TEST_F(ScreeningTest, ResumeAfterTheLastEpochStartsNothing) {
 }
 
 // The end of a run recognises the respiratory events from the values its pages collected:
-// the night's apneas are found, and nothing is marked outside them.
+// the night's apneas are found, and nothing is marked outside its apneas and hypopneas.
 TEST_F(ScreeningTest, RunEndRecognisesTheNightsApneasFromItsPages) {
   SleepDstrbParam& s = Doc().Params.sleepDstrb;
   s.airFlow.channel = 6;
@@ -188,7 +188,8 @@ TEST_F(ScreeningTest, RunEndRecognisesTheNightsApneasFromItsPages) {
     std::istringstream fields(line);
     double onset = 0, duration = 0;
     std::string type;
-    if (fields >> onset >> duration >> type && type == "apnea") apneas.emplace_back(onset, onset + duration);
+    if (fields >> onset >> duration >> type && (type == "apnea" || type == "hypopnea"))
+      apneas.emplace_back(onset, onset + duration);
   }
   ASSERT_FALSE(apneas.empty());
   const std::vector<std::uint8_t>& events = Doc().RecognitionTables.RespRcgnz();

@@ -2,12 +2,14 @@
 // Japanese) and to the clipboard, with the line limit and its continuation files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "app/document/qlm2_analyzer_doc.h"
+#include "app/document/text_sink.h"
 #include "app/frame/frame_globals.h"
 #include "app/frame/program_settings.h"
 #include "app/trend/trend_text_output.h"
@@ -152,6 +154,43 @@ TEST_F(TrendTextTest, TableCellsAndSections) {
   EXPECT_NE(all.find(",1,R,,1.750000,\r\n"), std::string::npos);
   EXPECT_NE(all.find(",1,R,,,,,,,,,\r\n"), std::string::npos) << "eight empty position cells";
   EXPECT_NE(all.find(",5,S2,Supine,"), std::string::npos);
+}
+
+// A cell that holds the delimiter stays one cell: quoted, a quote inside doubled; with the
+// other delimiter the same text needs no quotes.
+TEST_F(TrendTextTest, CellsHoldingTheDelimiterAreQuoted) {
+  struct Case {
+    const char* text;
+    char delimiter;
+    const char* cell;
+  };
+  const Case cases[] = {
+      {"Synthetic recording, seed 1", ',', "\"Synthetic recording, seed 1\""},
+      {"Synthetic recording, seed 1", '\t', "Synthetic recording, seed 1"},
+      {"a\tb", '\t', "\"a\tb\""},
+      {"a\tb", ',', "a\tb"},
+      {"the \"deep\" one", ',', "\"the \"\"deep\"\" one\""},
+      {"\"", '\t', "\"\"\"\""},
+      {"two\nlines", ',', "\"two\nlines\""},
+      {"plain", ',', "plain"},
+      {"", ',', ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(DelimitedField(c.text, c.delimiter), c.cell) << "\"" << c.text << "\" with '" << c.delimiter << "'";
+
+  // Through the trend table: the header's memo and a position name in the rows.
+  doc_.RecordInfo.memo = "Synthetic recording, seed 1";
+  doc_.Params.sleepDstrb.positions[1].name = "Left, prone";
+  ASSERT_EQ(WriteTrendTextTable(doc_, Path("q.txt"), 2, 2, 0, nullptr), 1);
+  const std::vector<std::string> lines = Lines(ReadAll(Path("q.txt")));
+  const std::string memo = res::LoadString(2358) + ",\"Synthetic recording, seed 1\"";
+  EXPECT_NE(std::find(lines.begin(), lines.end(), memo), lines.end()) << "expected the line " << memo;
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "01.00:00:08,2,S1*,\"Left, prone\",1.250000,"), lines.end());
+  OutputDelimiterIsTab = 1;
+  ASSERT_EQ(WriteTrendTextTable(doc_, Path("q.txt"), 2, 2, 0, nullptr), 1);
+  const std::string all = ReadAll(Path("q.txt"));
+  EXPECT_NE(all.find(res::LoadString(2358) + "\tSynthetic recording, seed 1\r\n"), std::string::npos);
+  EXPECT_NE(all.find("\tLeft, prone\t"), std::string::npos);
 }
 
 TEST_F(TrendTextTest, LineLimitContinuesInNewFiles) {

@@ -129,13 +129,34 @@ TEST_F(Marks, TheMarkWindowFloatsBesideItsPaneAndDocksAgain) {
   LyrWorkspaceMarkFrame* mark = Frame().WorkspaceTabs.MarkPane->MarkFrame();
   ASSERT_NE(mark, nullptr);
   ASSERT_TRUE(mark->IsDocked());
+  // The button as it is drawn: the mean brightness of its face (0-255), plainly darker while
+  // it is down (the window floats) than once it is up again (docked).
+  auto face = [this] {
+    const ui::Rect r = View().Item(LyrWorkspaceMarkView::kFloatId).GetRectInOwner();
+    const draw::Image shown = testhooks::RenderWindow(View());
+    long long sum = 0, n = 0;
+    for (int y = r.top + 4; y < r.bottom - 4; ++y)
+      for (int x = r.left + 4; x < r.right - 4; ++x, ++n) {
+        const draw::ColorRef c = shown.GetPixel(x, y);
+        sum += (c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF);
+      }
+    return n > 0 ? static_cast<int>(sum / (3 * n)) : -1;
+  };
   ASSERT_TRUE(testhooks::ClickControl(View(), LyrWorkspaceMarkView::kFloatId));
   EXPECT_FALSE(mark->IsDocked());
   EXPECT_EQ(Frame().WorkspaceTabs.MarkWindowDocked, 0);
   EXPECT_EQ(mark->GetParent(), nullptr);
+  testhooks::ProcessMessages();
+  EXPECT_EQ(View().Item(LyrWorkspaceMarkView::kFloatId).GetCheck(), 1) << "Float stays down while the window floats";
+  const int pressed = face();
   ASSERT_TRUE(testhooks::ClickControl(View(), LyrWorkspaceMarkView::kFloatId));
   EXPECT_TRUE(mark->IsDocked());
   EXPECT_EQ(Frame().WorkspaceTabs.MarkWindowDocked, 1);
+  testhooks::ProcessMessages();
+  EXPECT_EQ(View().Item(LyrWorkspaceMarkView::kFloatId).GetCheck(), 0);
+  const int released = face();
+  ASSERT_GT(pressed, 0);
+  EXPECT_LT(pressed, released - 24) << "the pressed Float button looks like the released one";
   // Without a recording the button springs back.
   DocumentLoaded = 0;
   ASSERT_TRUE(testhooks::ClickControl(View(), LyrWorkspaceMarkView::kFloatId));

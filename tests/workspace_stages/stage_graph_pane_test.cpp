@@ -16,6 +16,7 @@
 #include "platform/draw/image.h"
 #include "platform/system/file_system.h"
 #include "platform/testing/ui_testing.h"
+#include "platform/ui/common_dialogs.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/messages.h"
 #include "tests/navigation/nav_fixture.h"
@@ -315,6 +316,37 @@ TEST_F(StageGraphPane, AFileThatCannotBeMadeIsReportedAsSuch) {
   ASSERT_TRUE(ui::ExecuteCommand(WsFrame(), 32959));
   ASSERT_EQ(testhooks::ShownMessageBoxes().size(), 1u);
   EXPECT_EQ(testhooks::ShownMessageBoxes()[0].text, "There was an error saving this file.");
+}
+
+TEST_F(StageGraphPane, NoStageItemIsToldAndNothingIsWrittenToFileOrClipboard) {
+  Night(40, 2);
+  const std::string folder = sys::CreateTempFolder("sgnone");
+  Doc().RecordInfo.path = folder + "/night.edf";
+  Graph().FirstEpoch = 0;
+  Graph().LastEpoch = 39;
+  Graph().StageItemFlags = {};
+  StageGraphTimeDivision = 5;
+  ASSERT_EQ(Graph().OutputText(2), 1);
+  ASSERT_GT(Graph().TableRows(), 0) << "the pane lists its divisions, with no stage column";
+  for (int clipboard : {0, 1}) {
+    SCOPED_TRACE(clipboard);
+    testhooks::Reset();
+    OutputToClipboard = static_cast<std::uint16_t>(clipboard);
+    ui::SetClipboardText("kept");
+    testhooks::ScriptDialog(190, [&](ui::Dialog& d) {
+      d.ClickButton(1627);
+      d.EndDialog(ui::IDOK);
+    });
+    ASSERT_TRUE(ui::ExecuteCommand(WsFrame(), 32959));
+    std::vector<std::string> texts;
+    for (const auto& b : testhooks::ShownMessageBoxes()) texts.push_back(b.text);
+    EXPECT_EQ(texts, std::vector<std::string>{"No stage is selected.\nSelect the stages to output."})
+        << "no \"Text output is complete.\"";
+    EXPECT_FALSE(std::filesystem::exists(folder + "/night_SG.txt"));
+    EXPECT_EQ(ui::GetClipboardText(), "kept");
+  }
+  OutputToClipboard = 0;
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(StageGraphPane, PrintCommandPrintsOnePageThroughThePrintDialog) {

@@ -18,7 +18,15 @@ int Usage() {
                "(onset and duration in seconds, event type). With --settings, also the program's\n"
                "settings file made for the kind's montage, when there is no such file yet.\n"
                "--animals A (animal kind): A animals side by side, each of EEG, EMG and locomotion,\n"
-               "with FILE_NN.stages the hypnogram of animal NN.\n");
+               "with FILE_NN.stages the hypnogram of animal NN.\n"
+               "Human kind: FILE.beats holds the time of each R peak of the ECG. Harder signals:\n"
+               "  --heart-rate MIN-MAX  the rate sweeps between MIN and MAX a minute (30-min cycle)\n"
+               "  --irregular           irregular beats, some premature\n"
+               "  --qrs-scale F         size of the ECG complexes (1: R waves of 1.1 mV)\n"
+               "  --inverted-qrs        downward complexes\n"
+               "  --wander              ECG baseline wander\n"
+               "  --hum                 50-Hz mains hum on the ECG\n"
+               "  --adjacent-events     hypopneas just before apneas\n");
   return 2;
 }
 
@@ -32,6 +40,15 @@ int main(int argc, char** argv) {
   bool haveHours = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--irregular" || arg == "--inverted-qrs" || arg == "--wander" || arg == "--hum" ||
+        arg == "--adjacent-events") {
+      if (arg == "--irregular") options.irregularBeats = true;
+      if (arg == "--inverted-qrs") options.invertedQrs = true;
+      if (arg == "--wander") options.baselineWander = true;
+      if (arg == "--hum") options.mainsHum = true;
+      if (arg == "--adjacent-events") options.adjacentEvents = true;
+      continue;
+    }
     if (i + 1 >= argc) return Usage();
     const std::string value = argv[++i];
     char* endp = nullptr;
@@ -55,6 +72,16 @@ int main(int argc, char** argv) {
     } else if (arg == "--animals") {
       options.animals = static_cast<int>(std::strtol(value.c_str(), &endp, 10));
       if (*endp != '\0' || options.animals < 1 || options.animals > 10) return Usage();
+    } else if (arg == "--heart-rate") {
+      options.heartMinBpm = std::strtod(value.c_str(), &endp);
+      if (*endp != '-') return Usage();
+      options.heartMaxBpm = std::strtod(endp + 1, &endp);
+      if (*endp != '\0' || !(options.heartMinBpm >= 20.0) || !(options.heartMaxBpm >= options.heartMinBpm) ||
+          options.heartMaxBpm > 300.0)
+        return Usage();
+    } else if (arg == "--qrs-scale") {
+      options.qrsScale = std::strtod(value.c_str(), &endp);
+      if (*endp != '\0' || !(options.qrsScale > 0.0) || options.qrsScale > 4.0) return Usage();
     } else if (arg == "--out") {
       out = value;
     } else if (arg == "--settings") {

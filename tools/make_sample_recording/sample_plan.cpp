@@ -78,6 +78,86 @@ std::vector<int> AnimalHypnogram(int epochs, Rng& rng) {
 
 bool Asleep(int stage) { return stage != kWake; }
 
+// The apneas get their class (most obstructive, some central, mixed ones where the apnea is
+// long enough for a central start of at least 12 s and an obstructive end of at least 15 s),
+// and
+// hypopneas with their desaturations are put between them, where breathing is otherwise
+// calm; with Options::adjacentEvents some of them end just before the next apnea instead.
+// A separate random source keeps the rest of the night as it was.
+template <class StageAt>
+void RespiratoryClasses(Plan& plan, std::vector<Event>& ev, const StageAt& stageAt) {
+  Rng own(plan.options.seed * 0xD6E8FEB86659FD93ull + 7);
+  std::vector<std::size_t> apneas;
+  for (std::size_t i = 0; i < ev.size(); ++i)
+    if (ev[i].type == "apnea") apneas.push_back(i);
+  for (std::size_t i : apneas) {
+    const double u = own.Uniform();
+    Event& a = ev[i];
+    a.detail = u < 0.2 ? "central" : (u < 0.5 && a.durationSeconds >= 28.0) ? "mixed" : "obstructive";
+  }
+  std::vector<Event> added;
+  for (std::size_t k = 0; k + 1 < apneas.size(); ++k) {
+    const Event& before = ev[apneas[k]];
+    const Event& after = ev[apneas[k + 1]];
+    const double from = before.onsetSeconds + before.durationSeconds + 40.0;
+    const double to = after.onsetSeconds - 40.0;
+    const double duration = 12.0 + own.Uniform() * 18.0;
+    const bool adjacent = plan.options.adjacentEvents && own.Uniform() < 0.5;
+    const double gap = own.Uniform() * 10.0;
+    const double pick = own.Uniform();
+    if (adjacent) {
+      const double onset = after.onsetSeconds - gap - duration;
+      if (onset < from || !Asleep(stageAt(onset))) continue;
+      added.push_back({"hypopnea", onset, duration});
+      continue;
+    }
+    if (to - from < duration || own.Uniform() < 0.3) continue;
+    const double onset = from + pick * (to - from - duration);
+    if (!Asleep(stageAt(onset)) || !Asleep(stageAt(onset + duration))) continue;
+    added.push_back({"hypopnea", onset, duration});
+    added.push_back({"desaturation", onset + 15.0, duration + 10.0});
+  }
+  ev.insert(ev.end(), added.begin(), added.end());
+}
+
+// The heart beats of a human night: the rate of the stage (70 a minute awake, 66 in REM, 58
+// in non-REM sleep, a little jitter), or with Options::heartMaxBpm a sweep between the two
+// rates; irregular beats vary by up to 15 % and every twentieth comes early (at 70 % of the
+// interval) with a pause after it.
+std::vector<double> HumanBeats(const Plan& plan) {
+  const Options& o = plan.options;
+  Rng rng(o.seed * 0x9FB21C651E98DF25ull + 11);
+  const double total = static_cast<double>(plan.stages.size()) * plan.epochSeconds;
+  std::vector<double> beats;
+  const bool sweep = o.heartMaxBpm > 0.0;
+  const double low = sweep ? std::max(20.0, std::min(o.heartMinBpm, o.heartMaxBpm)) : 0.0;
+  const double high = sweep ? std::max(low, o.heartMaxBpm) : 0.0;
+  double pause = 0.0;
+  for (double t = 0.5; t < total;) {
+    beats.push_back(t);
+    double bpm = 0.0;
+    if (sweep) {
+      bpm = low + (high - low) * 0.5 * (1.0 - std::cos(6.283185307179586 * t / 1800.0));
+    } else {
+      const auto e = std::min<std::size_t>(static_cast<std::size_t>(t / plan.epochSeconds), plan.stages.size() - 1);
+      const int s = plan.stages[e];
+      bpm = s == kWake ? 70.0 : s == kRem ? 66.0 : 58.0;
+    }
+    double rr = 60.0 / bpm;
+    const double jitter = o.irregularBeats ? 0.15 : 0.04;
+    rr *= 1.0 + jitter * (2.0 * rng.Uniform() - 1.0);
+    if (pause > 0.0) {
+      rr = pause;
+      pause = 0.0;
+    } else if (o.irregularBeats && rng.Uniform() < 0.05) {
+      pause = 1.3 * rr;
+      rr *= 0.7;
+    }
+    t += rr;
+  }
+  return beats;
+}
+
 void HumanEvents(Plan& plan, Rng& rng) {
   const double total = static_cast<double>(plan.stages.size()) * plan.epochSeconds;
   auto stageAt = [&](double t) {
@@ -112,6 +192,21 @@ void HumanEvents(Plan& plan, Rng& rng) {
       t += 300.0;
     }
   }
+  // Isolated leg movements in any sleep stage, far from the series.
+  {
+    Rng own(plan.options.seed * 0xA24BAED4963EE407ull + 5);
+    std::vector<Event> alone;
+    for (double t = 700.0; t < total - 120.0; t += 240.0 + own.Uniform() * 480.0) {
+      const double duration = 0.5 + own.Uniform() * 4.5;
+      if (!Asleep(stageAt(t)) || !Asleep(stageAt(t + 60.0)) || own.Uniform() < 0.5) continue;
+      bool clear = true;
+      for (const Event& e : ev)
+        if (e.type == "leg_movement" && std::fabs(e.onsetSeconds - t) < 60.0) clear = false;
+      if (clear) alone.push_back({"leg_movement", t, duration});
+    }
+    ev.insert(ev.end(), alone.begin(), alone.end());
+  }
+  RespiratoryClasses(plan, ev, stageAt);
   // Spindles and K-complexes in stage 2 (spindles also in stage 3), rapid eye movements in REM.
   // Stage 2 has a spindle every 6 to 11 s (two or more in most epochs), some followed by a
   // K-complex.
@@ -182,7 +277,10 @@ Plan MakePlan(const Options& options) {
   const int epochs = std::max(1, static_cast<int>(seconds / plan.epochSeconds));
   Rng rng(options.seed * 0x9E3779B97F4A7C15ull + (human ? 1 : 2));
   plan.stages = human ? HumanHypnogram(epochs, rng) : AnimalHypnogram(epochs, rng);
-  if (human) HumanEvents(plan, rng);
+  if (human) {
+    HumanEvents(plan, rng);
+    plan.beats = HumanBeats(plan);
+  }
   const bool grouped = !human && options.animals > 0;
   if (grouped) {
     for (int a = 0; a < options.animals; ++a) {

@@ -6,6 +6,7 @@
 // movements). Everything is deterministic for a seed.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace samples {
@@ -21,6 +22,15 @@ struct Options {
   // Animal kind only: A > 0 writes A animals side by side, each of EEG, EMG and locomotion
   // (activity bursts while awake) following a hypnogram of its own.
   int animals = 0;
+  // Human kind only: harder signals for trying the recognisers.
+  double heartMinBpm = 0.0;   // with heartMaxBpm > 0: the heart rate sweeps between the two
+  double heartMaxBpm = 0.0;   // (a 30-minute cycle) instead of following the stage
+  bool irregularBeats = false;  // R-R intervals vary by up to 15 %, 5 % of beats premature
+  double qrsScale = 1.0;        // size of the ECG complexes (1: R waves of 1.1 mV)
+  bool invertedQrs = false;     // the complexes point downwards
+  bool baselineWander = false;  // the ECG baseline drifts with breathing (0.3 mV) and slowly
+  bool mainsHum = false;        // 50-Hz hum of 0.08 mV on the ECG
+  bool adjacentEvents = false;  // hypopneas just before apneas, 0 to 10 s of breathing between
 };
 
 // Stage codes of the .stages file: 1 W, 2 REM, 3 stage 1, 4 stage 2, 5 stage 3, 6 stage 4
@@ -28,10 +38,14 @@ struct Options {
 enum Stage : int { kWake = 1, kRem = 2, kS1 = 3, kS2 = 4, kS3 = 5, kS4 = 6, kNrem = 3 };
 
 struct Event {
-  std::string type;  // "apnea", "desaturation", "leg_movement", "spindle", "k_complex",
-                     // "eye_movement", "position_change"
+  Event() = default;
+  Event(std::string t, double onset, double duration, std::string d = {})
+      : type(std::move(t)), onsetSeconds(onset), durationSeconds(duration), detail(std::move(d)) {}
+  std::string type;  // "apnea", "hypopnea", "desaturation", "leg_movement", "spindle",
+                     // "k_complex", "eye_movement", "position_change"
   double onsetSeconds = 0.0;
   double durationSeconds = 0.0;
+  std::string detail;  // apneas: "obstructive", "central" or "mixed"; else empty
 };
 
 struct ChannelInfo {
@@ -48,6 +62,7 @@ struct Plan {
   std::vector<int> stages;  // one per epoch
   std::vector<std::vector<int>> animalStages;  // with Options::animals, one hypnogram per animal
   std::vector<Event> events;
+  std::vector<double> beats;  // human kind: the R peaks of the ECG, seconds from the start
   std::vector<ChannelInfo> channels;
   std::uint32_t dataCount = 0;  // samples per channel
 };
@@ -71,7 +86,9 @@ class SignalSource {
 };
 
 // Writes FILE (the recording, staged beside it and renamed into place), FILE.stages (one
-// stage code a line, one line an epoch) and FILE.events ("onset<TAB>duration<TAB>type").
+// stage code a line, one line an epoch), FILE.events ("onset<TAB>duration<TAB>type", with
+// "<TAB>class" after an apnea) and, for the human kind, FILE.beats (the time of each R peak
+// in seconds, one a line).
 // Returns false with a message on failure.
 bool WriteSampleRecording(const Options& options, const std::string& path, std::string* error);
 

@@ -6,6 +6,7 @@
 #include "sample_recording.h"
 
 struct AnalysisParamBlocks;
+struct SleepDstrbParam;
 class LyrChInfo;
 
 namespace samples {
@@ -19,6 +20,11 @@ namespace samples {
 // - animal: the program's animal preset (10-s epochs, three stages) on EEG1 and EMG.
 // Defaults are set first, so nothing is left from earlier settings.
 void ApplySampleSettings(Kind kind, AnalysisParamBlocks& blocks, LyrChInfo* channels, int channelCount);
+
+// The sleep-disturbance levels that fit the human night's signals, as a scorer sets them in
+// the setup dialog after looking at the signals: the 100 % breathing amplitudes, the R-wave
+// level and spacing and the leg-movement level and durations.
+void SetSampleDisturbanceLevels(SleepDstrbParam& s);
 
 // Writes the settings file at `path` (beside it and renamed into place) with the settings
 // above, unless a file is there already: the user's own settings are never replaced. Returns

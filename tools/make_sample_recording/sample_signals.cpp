@@ -32,8 +32,6 @@ struct ChannelState {
   std::array<Osc, 4> osc{};
   double low = 0.0;  // low-pass state of the background noise
   double amp = 1.0;  // amplitude factor of the previous second
-  double lastBeat = -1.0;
-  double nextBeat = 0.5;
 };
 
 double Bump(double t, double at, double width) {
@@ -41,11 +39,13 @@ double Bump(double t, double at, double width) {
   return std::exp(-x * x);
 }
 
-double Envelope(double t, const Event& e) {
-  const double x = (t - e.onsetSeconds) / e.durationSeconds;
-  if (x < 0.0 || x >= 1.0) return 0.0;
-  const double s = std::sin(3.141592653589793 * x);
-  return s * s;
+// A leg movement: the muscle switches on and off within 50 ms and holds its level between,
+// so the burst lasts as long as the event list says.
+double LegEnvelope(double t, const Event& e) {
+  const double x = t - e.onsetSeconds;
+  if (x < 0.0 || x >= e.durationSeconds) return 0.0;
+  const double edge = std::min(x, e.durationSeconds - x);
+  return std::min(1.0, edge / 0.05);
 }
 
 // A spindle waxes and wanes over its first and last 0.15 s and holds its amplitude between,
@@ -104,6 +104,7 @@ struct SignalSource::State {
   std::vector<float> values;
   std::vector<const Event*> active;
   std::size_t positionCursor = 0;
+  std::size_t beatCursor = 0;  // first beat that can still reach the current sample
   int positionChanges = 0;  // body-position changes up to the current second
 
   explicit State(const Plan& p) : plan(p), rate(p.options.rateHz) {
@@ -153,7 +154,6 @@ void SignalSource::State::Human(int type, ChannelState& c, int stage, double t0,
   const bool deep = stage == kS3 || stage == kS4;
   // Shared per-second choices (the same for every channel that uses them).
   const double breathHz = (stage == kWake ? 0.28 : stage == kRem ? 0.26 + 0.04 * shared.Uniform() : 0.23);
-  const double heartHz = (stage == kWake ? 70.0 : stage == kRem ? 66.0 : 58.0) / 60.0;
   const bool blink = stage == kWake && shared.Uniform() < 0.3;
   const double blinkAt = shared.Uniform() * 0.7;
   const double newAmp = 0.7 + 0.6 * shared.Uniform();
@@ -229,7 +229,7 @@ void SignalSource::State::Human(int type, ChannelState& c, int stage, double t0,
         const double t = t0 + i / r;
         double a = base;
         const Event* e = nullptr;
-        if (type == kLeg && InEvent("leg_movement", t, &e)) a += 45.0 * Envelope(t, *e);
+        if (type == kLeg && InEvent("leg_movement", t, &e)) a += 45.0 * LegEnvelope(t, *e);
         // An arousal after each apnea raises the chin tone for a few seconds.
         if (type == kChin) {
           for (const Event* ap : active) {
@@ -242,16 +242,24 @@ void SignalSource::State::Human(int type, ChannelState& c, int stage, double t0,
       break;
     }
     case kEcg: {
+      // Each planned beat: the R wave at its time, a small S wave after it and a T wave that
+      // comes earlier at higher rates.
+      const Options& o = plan.options;
+      const std::vector<double>& beats = plan.beats;
+      const double size = (o.invertedQrs ? -1.0 : 1.0) * o.qrsScale;
       for (int i = 0; i < n; ++i) {
         const double t = t0 + i / r;
-        if (t >= c.nextBeat) {
-          c.lastBeat = c.nextBeat;
-          c.nextBeat += (1.0 + 0.04 * c.noise.Next()) / heartHz;
-        }
+        while (beatCursor < beats.size() && beats[beatCursor] < t - 0.8) ++beatCursor;
         double v = 0.02 * c.noise.Next();
-        for (double beat : {c.lastBeat, c.nextBeat}) {
-          v += 1.1 * Bump(t, beat, 0.012) - 0.15 * Bump(t, beat + 0.03, 0.015) + 0.25 * Bump(t, beat + 0.25, 0.05);
+        for (std::size_t b = beatCursor; b < beats.size() && beats[b] < t + 0.1; ++b) {
+          const double beat = beats[b];
+          const double rr = b > 0 ? beat - beats[b - 1] : 1.0;
+          const double tAt = 0.25 * std::sqrt(std::clamp(rr, 0.3, 1.2));
+          v += size * (1.1 * Bump(t, beat, 0.012) - 0.15 * Bump(t, beat + 0.03, 0.015) +
+                       0.25 * Bump(t, beat + tAt, 0.05));
         }
+        if (o.baselineWander) v += 0.3 * std::sin(kTwoPi * breathHz * t) + 0.3 * std::sin(kTwoPi * 0.02 * t);
+        if (o.mainsHum) v += 0.08 * std::sin(kTwoPi * 50.0 * t);
         values[static_cast<std::size_t>(i)] = static_cast<float>(v);
       }
       break;
@@ -266,16 +274,33 @@ void SignalSource::State::Human(int type, ChannelState& c, int stage, double t0,
         double effort = 1.0;
         double paradox = 1.0;
         for (const Event* ap : active) {
-          if (ap->type != "apnea") continue;
+          const bool apnea = ap->type == "apnea";
+          if (!apnea && ap->type != "hypopnea") continue;
           const double end = ap->onsetSeconds + ap->durationSeconds;
           if (t >= ap->onsetSeconds && t < end) {
-            // Obstructive: no airflow, rising effort with the belts out of phase.
-            flow = 0.05;
-            effort = 1.0 + 0.5 * (t - ap->onsetSeconds) / ap->durationSeconds;
-            paradox = -1.0;
+            const double x = (t - ap->onsetSeconds) / ap->durationSeconds;
+            // A mixed apnea starts central for 45 % of its length, then turns obstructive.
+            const bool central = ap->detail == "central" || (ap->detail == "mixed" && x < 0.45);
+            if (!apnea) {
+              // Hypopnea: the airflow falls to 40 %, the effort to 70 %.
+              flow = 0.4;
+              effort = 0.7;
+              paradox = 1.0;
+            } else if (central) {
+              // Central: neither airflow nor effort.
+              flow = 0.05;
+              effort = 0.05;
+              paradox = 1.0;
+            } else {
+              // Obstructive: no airflow, rising effort with the belts out of phase.
+              flow = 0.05;
+              effort = 1.0 + 0.5 * x;
+              paradox = -1.0;
+            }
           } else if (t >= end && t < end + 10.0) {
-            flow = 1.6;
-            effort = 1.4;
+            flow = apnea ? 1.6 : 1.3;
+            effort = apnea ? 1.4 : 1.2;
+            paradox = 1.0;
           }
         }
         double v = 0.0;
@@ -291,7 +316,8 @@ void SignalSource::State::Human(int type, ChannelState& c, int stage, double t0,
       double v = 96.5 + 0.5 * std::sin(t0 / 900.0);
       for (const Event* d : active) {
         if (d->type != "desaturation" || t0 < d->onsetSeconds || t0 >= d->onsetSeconds + d->durationSeconds) continue;
-        const double depth = 3.0 + std::fmod(d->onsetSeconds * 7.31, 5.0);
+        // 4 to 9 % below the baseline, which itself moves by 0.5 % either way.
+        const double depth = 4.0 + std::fmod(d->onsetSeconds * 7.31, 5.0);
         const double x = (t0 - d->onsetSeconds) / d->durationSeconds;
         v -= depth * (x < 0.6 ? x / 0.6 : 1.0 - (x - 0.6) / 0.4);
       }

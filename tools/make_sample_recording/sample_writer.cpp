@@ -149,8 +149,11 @@ bool WriteSampleRecording(const Options& options, const std::string& path, std::
   for (int s : plan.stages) stages += std::to_string(s) + "\n";
   std::string events;
   for (const Event& e : plan.events) {
-    events += FormatSeconds(e.onsetSeconds) + "\t" + FormatSeconds(e.durationSeconds) + "\t" + e.type + "\n";
+    events += FormatSeconds(e.onsetSeconds) + "\t" + FormatSeconds(e.durationSeconds) + "\t" + e.type;
+    events += e.detail.empty() ? "\n" : "\t" + e.detail + "\n";
   }
+  std::string beats;
+  for (double b : plan.beats) beats += FormatSeconds(b) + "\n";
   for (std::size_t a = 0; a < plan.animalStages.size(); ++a) {
     std::string own;
     for (int s : plan.animalStages[a]) own += std::to_string(s) + "\n";
@@ -160,7 +163,8 @@ bool WriteSampleRecording(const Options& options, const std::string& path, std::
       return Fail(error, "cannot write the hypnograms beside " + path);
   }
   if (!sys::WriteFileAtomic(CompanionPath(path, ".stages"), stages) ||
-      !sys::WriteFileAtomic(CompanionPath(path, ".events"), events)) {
+      !sys::WriteFileAtomic(CompanionPath(path, ".events"), events) ||
+      (!plan.beats.empty() && !sys::WriteFileAtomic(CompanionPath(path, ".beats"), beats))) {
     return Fail(error, "cannot write the hypnogram or event list beside " + path);
   }
   return true;

@@ -1,0 +1,190 @@
+// Sleep-disturbance recognition against the events the sample maker drew: generated human
+// nights are opened with the settings made for the sample night (the settings file of
+// make_sample_recording --settings), screened page by page on the step timer as the program
+// runs it, and the recognised R peaks, apneas by class, hypopneas, desaturations and leg
+// movements are compared with FILE.beats and FILE.events. The time measured is the screening
+// run; after it the agreement table of the night is printed.
+//
+// Nights: the sample night (seed 1) and seeds 2 and 3, then harder signals: heart rates from
+// 40 to 160 a minute with irregular beats, small complexes on a wandering baseline with mains
+// hum (with the sample's R level and with a lower one), small complexes with hum, normal ones
+// on a wandering baseline with hum, downward complexes (as recorded and with the channel
+// inverted by the lab), and hypopneas just before apneas.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/document/qlm2_analyzer_app.h"
+#include "app/document/qlm2_analyzer_doc.h"
+#include "app/frame/frame_globals.h"
+#include "app/frame/main_frame.h"
+#include "app/frame/navigation_state.h"
+#include "app/frame/program_settings.h"
+#include "app/frame/resume_file.h"
+#include "event_agreement.h"
+#include "offscreen_main.h"
+#include "platform/system/file_system.h"
+#include "platform/testing/ui_testing.h"
+#include "sample_recording.h"
+#include "sample_settings.h"
+
+namespace {
+
+constexpr int kEcgChannel = 5;
+
+struct Night {
+  const char* title;
+  samples::Options options;
+  // What the lab changes for this recording after looking at it; may be empty.
+  std::function<void(CQLM2_AnalyzerDoc&)> lab;
+};
+
+void ScreenNight(benchmark::State& state, const Night& night) {
+  const std::string folder = sys::TempFolder() + "/event_agreement_" + std::to_string(::getpid());
+  std::filesystem::create_directories(folder);
+  const std::string path = folder + "/night.fyd";
+  std::string error;
+  if (!samples::WriteSampleRecording(night.options, path, &error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  const agreement::Truth truth = agreement::ReadTruth(path);
+  {
+    testhooks::TempProgramFolder program;
+    if (!samples::WriteSampleSettings(samples::Kind::Human, ResumeFile::Path(), &error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    auto app = std::make_unique<CQLM2_AnalyzerApp>();
+    app->SetArguments({"QLM2_Analyzer"});
+    if (!app->InitInstance() || app->OpenDocumentFile(path, false) == nullptr) {
+      state.SkipWithError("the night did not open");
+      return;
+    }
+    CQLM2_AnalyzerDoc& doc = *app->Document();
+    CMainFrame& frame = *app->MainFrame();
+    if (night.lab) night.lab(doc);
+    for (auto _ : state) {
+      if (frame.StartScreening(0) == 0) {
+        state.SkipWithError("the run did not start");
+        break;
+      }
+      frame.SetTimer(kTimerScreeningStep, 0);
+      while (frame.IsTimerArmed(kTimerScreeningStep)) frame.OnTimer(kTimerScreeningStep);
+    }
+    agreement::Print(night.title, agreement::Compare(doc, truth, HumanReportSettings.value - 3.0));
+    ScreeningRunning = 0;
+    app->ExitInstance();
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+}
+
+samples::Options Human(std::uint32_t seed) {
+  samples::Options o;
+  o.kind = samples::Kind::Human;
+  o.hours = 8.0;
+  o.seed = seed;
+  return o;
+}
+
+void BM_SampleNightSeed1(benchmark::State& state) {
+  ScreenNight(state, {"8-h sample night, seed 1", Human(1), {}});
+}
+BENCHMARK(BM_SampleNightSeed1)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_NightSeed2(benchmark::State& state) { ScreenNight(state, {"8-h night, seed 2", Human(2), {}}); }
+BENCHMARK(BM_NightSeed2)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_NightSeed3(benchmark::State& state) { ScreenNight(state, {"8-h night, seed 3", Human(3), {}}); }
+BENCHMARK(BM_NightSeed3)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_HeartRate40To160Irregular(benchmark::State& state) {
+  samples::Options o = Human(4);
+  o.heartMinBpm = 40.0;
+  o.heartMaxBpm = 160.0;
+  o.irregularBeats = true;
+  ScreenNight(state, {"heart rate 40-160, irregular beats, seed 4 (spacing as set for the sample)", o, {}});
+}
+BENCHMARK(BM_HeartRate40To160Irregular)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_HeartRate40To160IrregularSpacingSet(benchmark::State& state) {
+  samples::Options o = Human(4);
+  o.heartMinBpm = 40.0;
+  o.heartMaxBpm = 160.0;
+  o.irregularBeats = true;
+  ScreenNight(state, {"heart rate 40-160, irregular beats, seed 4 (spacing 200 ms)", o,
+                      [](CQLM2_AnalyzerDoc& doc) { doc.Params.sleepDstrb.rWaveInvalidMs = 200.0; }});
+}
+BENCHMARK(BM_HeartRate40To160IrregularSpacingSet)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_SmallQrsWanderHum(benchmark::State& state) {
+  samples::Options o = Human(5);
+  o.qrsScale = 0.3;
+  o.baselineWander = true;
+  o.mainsHum = true;
+  ScreenNight(state, {"R waves of 0.33 mV, baseline wander, mains hum, seed 5 (level as set for the sample)", o, {}});
+}
+BENCHMARK(BM_SmallQrsWanderHum)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_SmallQrsWanderHumLevelSet(benchmark::State& state) {
+  samples::Options o = Human(5);
+  o.qrsScale = 0.3;
+  o.baselineWander = true;
+  o.mainsHum = true;
+  ScreenNight(state, {"R waves of 0.33 mV, baseline wander, mains hum, seed 5 (R level set to 0.25 mV)", o,
+                      [](CQLM2_AnalyzerDoc& doc) { doc.Params.sleepDstrb.ecgPeakLevel = 0.25; }});
+}
+BENCHMARK(BM_SmallQrsWanderHumLevelSet)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_SmallQrsHumLevelSet(benchmark::State& state) {
+  samples::Options o = Human(8);
+  o.qrsScale = 0.3;
+  o.mainsHum = true;
+  ScreenNight(state, {"R waves of 0.33 mV, mains hum, seed 8 (R level 0.28 mV, spacing 300 ms)", o,
+                      [](CQLM2_AnalyzerDoc& doc) {
+                        doc.Params.sleepDstrb.ecgPeakLevel = 0.28;
+                        doc.Params.sleepDstrb.rWaveInvalidMs = 300.0;
+                      }});
+}
+BENCHMARK(BM_SmallQrsHumLevelSet)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_WanderHum(benchmark::State& state) {
+  samples::Options o = Human(9);
+  o.baselineWander = true;
+  o.mainsHum = true;
+  ScreenNight(state, {"baseline wander, mains hum, seed 9", o, {}});
+}
+BENCHMARK(BM_WanderHum)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_InvertedQrs(benchmark::State& state) {
+  samples::Options o = Human(6);
+  o.invertedQrs = true;
+  ScreenNight(state, {"downward complexes, seed 6 (channel as recorded)", o, {}});
+}
+BENCHMARK(BM_InvertedQrs)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_InvertedQrsChannelInverted(benchmark::State& state) {
+  samples::Options o = Human(6);
+  o.invertedQrs = true;
+  ScreenNight(state, {"downward complexes, seed 6 (the ECG channel inverted)", o,
+                      [](CQLM2_AnalyzerDoc& doc) { doc.ChInfo[kEcgChannel].invert = 1; }});
+}
+BENCHMARK(BM_InvertedQrsChannelInverted)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_HypopneasBeforeApneas(benchmark::State& state) {
+  samples::Options o = Human(7);
+  o.adjacentEvents = true;
+  ScreenNight(state, {"hypopneas just before apneas, seed 7", o, {}});
+}
+BENCHMARK(BM_HypopneasBeforeApneas)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) { return benchnight::RunOffscreenBenchmarks(argc, argv); }

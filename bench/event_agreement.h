@@ -1,0 +1,185 @@
+#pragma once
+// Agreement of the sleep-disturbance recognisers of a screened night with the events the
+// sample maker drew (FILE.events, FILE.beats): per kind the true count, the count found, the
+// share of true events found (sensitivity) and the share of found events that are true
+// (precision). Events match when they overlap; R peaks match within 20 ms.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/document/epoch_parameter.h"
+#include "app/document/qlm2_analyzer_doc.h"
+#include "app/document/sleep_dstrb_tables.h"
+#include "sample_recording.h"
+
+namespace agreement {
+
+struct Span {
+  double from = 0.0;  // seconds
+  double to = 0.0;
+};
+
+struct Truth {
+  std::vector<double> beats;
+  std::vector<Span> apneas, obstructive, central, mixed, hypopneas, desaturations, legMovements;
+};
+
+inline Truth ReadTruth(const std::string& recording) {
+  Truth t;
+  std::ifstream events(samples::CompanionPath(recording, ".events"));
+  for (std::string line; std::getline(events, line);) {
+    std::istringstream in(line);
+    double onset = 0.0, duration = 0.0;
+    std::string type, detail;
+    if (!(in >> onset >> duration >> type)) continue;
+    in >> detail;
+    const Span s{onset, onset + duration};
+    if (type == "apnea") {
+      t.apneas.push_back(s);
+      (detail == "central" ? t.central : detail == "mixed" ? t.mixed : t.obstructive).push_back(s);
+    } else if (type == "hypopnea") {
+      t.hypopneas.push_back(s);
+    } else if (type == "desaturation") {
+      t.desaturations.push_back(s);
+    } else if (type == "leg_movement") {
+      t.legMovements.push_back(s);
+    }
+  }
+  std::ifstream beats(samples::CompanionPath(recording, ".beats"));
+  for (double b = 0.0; beats >> b;) t.beats.push_back(b);
+  return t;
+}
+
+// Runs of points for which `member` holds, as spans of seconds.
+template <class T, class Member>
+std::vector<Span> Runs(const std::vector<T>& points, double secondsPerPoint, const Member& member) {
+  std::vector<Span> out;
+  std::size_t start = 0;
+  bool open = false;
+  for (std::size_t i = 0; i <= points.size(); ++i) {
+    const bool in = i < points.size() && member(points[i]);
+    if (in && !open) {
+      start = i;
+      open = true;
+    } else if (!in && open) {
+      out.push_back({static_cast<double>(start) * secondsPerPoint, static_cast<double>(i) * secondsPerPoint});
+      open = false;
+    }
+  }
+  return out;
+}
+
+struct Row {
+  std::string kind;
+  std::size_t truth = 0;
+  std::size_t found = 0;
+  double sensitivity = 0.0;  // percent
+  double precision = 0.0;
+  std::string note;
+};
+
+inline bool Overlap(const Span& a, const Span& b) { return a.from < b.to && b.from < a.to; }
+
+inline Row MatchSpans(const std::string& kind, const std::vector<Span>& truth, const std::vector<Span>& found) {
+  Row r{kind, truth.size(), found.size(), 0.0, 0.0, {}};
+  std::size_t hit = 0, good = 0;
+  const bool list = std::getenv("QLM_AGREEMENT_MISSES") != nullptr;
+  for (const Span& t : truth) {
+    const bool found1 = std::any_of(found.begin(), found.end(), [&](const Span& f) { return Overlap(t, f); });
+    hit += found1;
+    if (list && !found1) std::printf("  missed %s at %.1f s, %.1f s long\n", kind.c_str(), t.from, t.to - t.from);
+  }
+  for (const Span& f : found) good += std::any_of(truth.begin(), truth.end(), [&](const Span& t) { return Overlap(t, f); });
+  r.sensitivity = truth.empty() ? 100.0 : 100.0 * hit / truth.size();
+  r.precision = found.empty() ? (truth.empty() ? 100.0 : 0.0) : 100.0 * good / found.size();
+  return r;
+}
+
+// Beats within `tolerance` seconds, each true and each found beat used once.
+inline Row MatchBeats(const std::vector<double>& truth, const std::vector<double>& found, double tolerance) {
+  Row r{"R peak (20 ms)", truth.size(), found.size(), 0.0, 0.0, {}};
+  std::size_t j = 0, hit = 0;
+  for (double t : truth) {
+    while (j < found.size() && found[j] < t - tolerance) ++j;
+    if (j < found.size() && std::fabs(found[j] - t) <= tolerance) {
+      ++hit;
+      ++j;
+    }
+  }
+  r.sensitivity = truth.empty() ? 100.0 : 100.0 * hit / truth.size();
+  r.precision = found.empty() ? 0.0 : 100.0 * hit / found.size();
+  return r;
+}
+
+// Mean heart rate over the night, beats a minute, from the first to the last beat.
+inline double MeanRate(const std::vector<double>& beats) {
+  if (beats.size() < 2) return 0.0;
+  return 60.0 * static_cast<double>(beats.size() - 1) / (beats.back() - beats.front());
+}
+
+struct Result {
+  std::vector<Row> rows;
+  double trueRate = 0.0;
+  double foundRate = 0.0;
+};
+
+// The recognition tables of a screened night against its truth. `desaturationLevel`: the
+// SpO2 a desaturation falls below (the report's criteria level less 3 %).
+inline Result Compare(CQLM2_AnalyzerDoc& doc, const Truth& truth, double desaturationLevel) {
+  Result res;
+  SleepDstrbTables& t = doc.RecognitionTables;
+  const SleepDstrbParam& p = doc.Params.sleepDstrb;
+  std::vector<double> found;
+  if (p.ecgChannel >= 0) {
+    const double rate = doc.ChInfo[static_cast<std::size_t>(p.ecgChannel)].rate;
+    const EcgRcgnzTable& ecg = t.ECGRcgnz();
+    for (std::int32_t i = 0; i < ecg.count && i < static_cast<std::int32_t>(ecg.positions.size()); ++i)
+      found.push_back(ecg.positions[static_cast<std::size_t>(i)] / rate);
+  }
+  res.rows.push_back(MatchBeats(truth.beats, found, 0.020));
+  res.trueRate = MeanRate(truth.beats);
+  res.foundRate = MeanRate(found);
+
+  const std::vector<std::uint8_t>& resp = t.RespRcgnz();
+  auto code = [&](std::uint8_t c) { return Runs(resp, 0.25, [c](std::uint8_t v) { return v == c; }); };
+  res.rows.push_back(MatchSpans("apnea, any class", truth.apneas,
+                                Runs(resp, 0.25, [](std::uint8_t v) { return v >= 1 && v <= 3; })));
+  res.rows.push_back(MatchSpans("obstructive apnea", truth.obstructive, code(kRespObstructive)));
+  res.rows.push_back(MatchSpans("central apnea", truth.central, code(kRespCentral)));
+  res.rows.push_back(MatchSpans("mixed apnea", truth.mixed, code(kRespMixed)));
+  res.rows.push_back(MatchSpans("hypopnea", truth.hypopneas, code(kRespHypopnea)));
+
+  std::vector<float> spo2;
+  const int perEpoch = doc.EpochTables.RprsntCount(kRprsntSpO2);
+  for (int e = 0; e < doc.EpochTables.EpochCount(); ++e) {
+    const float* v = doc.EpochTables.Rprsnt(kRprsntSpO2, e);
+    for (int i = 0; i < perEpoch; ++i) spo2.push_back(v ? v[i] : 100.0f);
+  }
+  res.rows.push_back(MatchSpans("desaturation", truth.desaturations,
+                                Runs(spo2, 0.5, [&](float v) { return v >= 30.0f && v < desaturationLevel; })));
+
+  const std::vector<std::uint8_t>& legs = t.LMBoth();
+  std::vector<Span> moves;
+  for (const Span& s : Runs(legs, 0.1, [](std::uint8_t v) { return v != 0; })) moves.push_back(s);
+  res.rows.push_back(MatchSpans("leg movement", truth.legMovements, moves));
+  return res;
+}
+
+inline void Print(const std::string& title, const Result& r) {
+  std::printf("\n%s\n", title.c_str());
+  std::printf("%-20s %7s %7s %8s %8s\n", "kind", "truth", "found", "sens.%", "prec.%");
+  for (const Row& row : r.rows)
+    std::printf("%-20s %7zu %7zu %8.1f %8.1f%s%s\n", row.kind.c_str(), row.truth, row.found, row.sensitivity,
+                row.precision, row.note.empty() ? "" : "  ", row.note.c_str());
+  std::printf("%-20s %7.2f %7.2f  (difference %.2f a minute)\n", "mean heart rate", r.trueRate, r.foundRate,
+              r.foundRate - r.trueRate);
+  std::fflush(stdout);
+}
+
+}  // namespace agreement

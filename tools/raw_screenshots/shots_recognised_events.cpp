@@ -1,0 +1,79 @@
+// A page of the sample night after screening it with the settings made for it: the R peaks the
+// ECG pass found ticked on the ECG, and the recognised apnea, hypopnea, desaturation and leg
+// movement marks on their channels, on the page of the middle of the night's first mixed apnea.
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/document/qlm2_analyzer_doc.h"
+#include "app/frame/frame_globals.h"
+#include "app/frame/main_frame.h"
+#include "app/frame/navigation_state.h"
+#include "app/frame/program_settings.h"
+#include "platform/testing/ui_testing.h"
+#include "sample_recording.h"
+#include "sample_settings.h"
+#include "shots.h"
+
+namespace {
+
+int ChannelNamed(const CQLM2_AnalyzerDoc& doc, const std::string& name) {
+  for (int c = 0; c < doc.RecordInfo.channelCount && c < static_cast<int>(doc.ChInfo.size()); ++c)
+    if (doc.ChInfo[static_cast<std::size_t>(c)].name == name) return c;
+  return -1;
+}
+
+// Middle of the first apnea of the class (any apnea when there is none), seconds; -1 for none.
+double FirstApnea(const std::string& recording, const std::string& wanted) {
+  std::ifstream in(samples::CompanionPath(recording, ".events"));
+  double any = -1.0;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream f(line);
+    double onset = 0, duration = 0;
+    std::string type, detail;
+    if (!(f >> onset >> duration >> type) || type != "apnea") continue;
+    f >> detail;
+    if (detail == wanted) return onset + duration / 2;
+    if (any < 0) any = onset + duration / 2;
+  }
+  return any;
+}
+
+bool RecognisedEvents(ShotContext& c) {
+  CQLM2_AnalyzerDoc& doc = c.doc;
+  SleepDstrbParam& sd = doc.Params.sleepDstrb;
+  sd.ecgChannel = ChannelNamed(doc, "ECG");
+  sd.airFlow.channel = ChannelNamed(doc, "Airflow");
+  sd.chest.channel = ChannelNamed(doc, "Thorax");
+  sd.abdomen.channel = ChannelNamed(doc, "Abdomen");
+  sd.spo2Channel = ChannelNamed(doc, "SpO2");
+  sd.legLeft.channel = ChannelNamed(doc, "Leg EMG");
+  sd.arousal.channel = -1;
+  sd.ecgShowPeak = 1;
+  samples::SetSampleDisturbanceLevels(sd);
+  const int epochs = EpochSeconds > 0 ? doc.RecordSeconds / EpochSeconds : 0;
+  doc.ResetNewRepresentSleepDstrb();
+  doc.SetNewRcgnzSleepDstrb(epochs);
+  if (c.frame.StartScreening(0) == 0) return false;
+  c.frame.SetTimer(kTimerScreeningStep, 0);
+  while (c.frame.IsTimerArmed(kTimerScreeningStep)) c.frame.OnTimer(kTimerScreeningStep);
+  ScreeningRunning = 0;
+  std::printf("recognised: %d R peaks\n", doc.RecognitionTables.ECGRcgnz().count);
+
+  const double onset = FirstApnea(c.recording, "mixed");
+  const int epoch = onset >= 0 && EpochSeconds > 0 ? static_cast<int>(onset) / EpochSeconds : 0;
+  const int perPage = EpochSeconds > 0 ? std::max(PageSeconds / EpochSeconds, 1) : 1;
+  c.frame.SetPageByEpoch(epoch / perPage, epoch);
+  c.frame.RefreshAllViews(-1);
+  testhooks::ProcessMessages();
+  const std::string path = c.out + "/recognised_events_page.png";
+  const bool ok = testhooks::RenderWindowToPng(c.frame, path);
+  std::printf("%s: epoch %d, %s\n", path.c_str(), epoch, ok ? "written" : "FAILED");
+  return ok;
+}
+
+ShotRegistrar reg("recognised_events", RecognisedEvents);
+
+}  // namespace
