@@ -12,6 +12,7 @@
 #include "app/frame/program_settings.h"
 #include "common/fileaccess/fyn_file_access_ana.h"
 #include "common/fileaccess/fyn_file_access_raw.h"
+#include "app/document/recording_probe.h"
 #include "platform/res/resource_store.h"
 #include "platform/ui/app.h"
 #include "platform/ui/message_box.h"
@@ -368,25 +369,13 @@ int CQLM2_AnalyzerDoc::ReadSamplingInfo() {
 }
 
 int CQLM2_AnalyzerDoc::CheckRecordLength() {
-  auto fail = [](std::uint32_t id, int value) {
-    ui::MessageBeep(ui::MB_ICONEXCLAMATION);
-    const std::string format = res::LoadString(id);
-    std::vector<char> text(format.size() + 32);
-    std::snprintf(text.data(), text.size(), format.c_str(), value);
-    ui::MessageBox(text.data(), ui::MB_OK | ui::MB_ICONEXCLAMATION);
-    return 0;
-  };
   const int channels = RecordInfo.channelCount;
-  if (channels <= 0) {
-    ui::MessageBeep(ui::MB_ICONEXCLAMATION);
-    ui::MessageBoxId(2271, ui::MB_OK | ui::MB_ICONEXCLAMATION);
-    return 0;
-  }
-  if (channels > kMaxChannels) return fail(2270, kMaxChannels);
   // (rate, count) per channel to check; a part the source cannot give is skipped.
   std::vector<std::pair<double, std::int64_t>> checks;
   const char* path = RecordInfo.path.c_str();
-  if (RecordInfo.sourceKind == 0) {
+  if (channels <= 0 || channels > kMaxChannels) {
+    // Told by the rules below without looking at the channels.
+  } else if (RecordInfo.sourceKind == 0) {
     FynFileAccessRaw raw(path);
     _FynRawG1Param g1;
     if (raw.InitParams() != 0 || raw.GetGroup1ParamRaw(&g1) != 0) return 0;
@@ -413,13 +402,11 @@ int CQLM2_AnalyzerDoc::CheckRecordLength() {
   } else {
     return 0;
   }
-  for (const auto& [hz, count] : checks) {
-    if (hz < 0.0) continue;  // no rate given: neither part can be checked
-    const std::int32_t rate = WholeRate(hz);
-    if (rate < 1) return fail(2392, 1);
-    if (count >= 0 && count / rate < 120) return fail(2272, 120);
-  }
-  return 1;
+  const std::string problem = RecordShapeProblem(RecordInfo.path, channels, checks);
+  if (problem.empty()) return 1;
+  ui::MessageBeep(ui::MB_ICONEXCLAMATION);
+  ui::MessageBox(problem, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+  return 0;
 }
 
 int CQLM2_AnalyzerDoc::GetFFTPointNum() const {

@@ -52,6 +52,9 @@ CMainFrame* CQLM2_AnalyzerApp::MainFrame() const { return dynamic_cast<CMainFram
 CQLM2_AnalyzerDoc* CQLM2_AnalyzerApp::Document() const { return dynamic_cast<CQLM2_AnalyzerDoc*>(GetDocument()); }
 
 bool CQLM2_AnalyzerApp::InitInstance() {
+  // Logout, shutdown and the signals that ask a program to end end this one as File > Exit
+  // does, without a question (acted on by the message loop, once the start is done).
+  ui::SetEndRequestHandler([this](int) { EndOnRequest(); });
   SetRecentFiles(LoadRecentFileList(), kRecentFileCount);
   // COM has no counterpart here: its initialisation always succeeds.
 
@@ -91,6 +94,7 @@ bool CQLM2_AnalyzerApp::InitInstance() {
     frame->ShowWindow(ui::SW_SHOW);
     frame->UpdateWindow();
     TellDamagedSettingsFile();
+    TellKeptScoring();
     // Other programs of the user reach this one through its socket (a second copy of the
     // program started from the same folder leaves the socket to the first).
     frame->ListenForRemoteRequests(sys::CopyDataSocketPath(kRemoteRequestProgramName));
@@ -138,6 +142,20 @@ void CQLM2_AnalyzerApp::OpenCommandLineFile() {
   commandLineFile_.clear();
 }
 
+void CQLM2_AnalyzerApp::TellKeptScoring() {
+  const std::string notice = CMainFrame::TakeKeptScoringNotice();
+  if (notice.empty()) return;
+  ui::MessageBeep(ui::MB_ICONEXCLAMATION);
+  ui::MessageBox(notice, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+}
+
+void CQLM2_AnalyzerApp::EndOnRequest() {
+  if (CMainFrame* frame = MainFrame()) frame->EndWithoutQuestions();
+  SaveRecentFileList(RecentFiles());
+  // Every message loop ends, a modal dialog's too, and no new one starts.
+  ui::PostQuitMessage(0);
+}
+
 void CQLM2_AnalyzerApp::TellDamagedSettingsFile() {
   const std::string damaged = ResumeFile::TakeDamagedNotice();
   if (damaged.empty()) return;
@@ -149,6 +167,7 @@ void CQLM2_AnalyzerApp::TellDamagedSettingsFile() {
 }
 
 int CQLM2_AnalyzerApp::ExitInstance() {
+  ui::SetEndRequestHandler(nullptr);
   SaveRecentFileList(RecentFiles());
   return ui::App::ExitInstance();
 }

@@ -62,6 +62,10 @@ class CQLM2_AnalyzerApp : public ui::App {
   void OpenCommandLineFile();
   // Tells once that the settings file could not be read whole and the defaults are in use.
   void TellDamagedSettingsFile();
+  // Tells once where the scoring of an earlier run, ended from outside, was kept.
+  void TellKeptScoring();
+  // The program is asked from outside to end: what File > Exit keeps is kept, no question.
+  void EndOnRequest();
   std::string commandLineFile_;
   void OpenRecentFile(std::uint32_t id);
 };

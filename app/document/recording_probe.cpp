@@ -1,10 +1,15 @@
 #include "app/document/recording_probe.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "app/document/import_plugin.h"
 #include "common/fileaccess/fyn_file_access.h"
+#include "common/fileaccess/fyn_file_access_ana.h"
+#include "common/fileaccess/fyn_file_access_raw.h"
 #include "platform/res/resource_store.h"
 #include "platform/system/binary_file.h"
 #include "platform/system/dynamic_library.h"
@@ -20,6 +25,10 @@ constexpr std::uint32_t kIdsOpenNotRecording = 61754;
 constexpr std::uint32_t kIdsOpenResultFile = 61755;
 constexpr std::uint32_t kIdsOpenDamaged = 61756;
 constexpr std::uint32_t kIdsNotSupported = 2387;
+constexpr std::uint32_t kIdsTooManyChannels = 2270;
+constexpr std::uint32_t kIdsNoChannel = 2271;
+constexpr std::uint32_t kIdsTooShort = 2272;
+constexpr std::uint32_t kIdsRateTooLow = 2392;
 
 // The string with its first "%s" replaced by the path and a second by `more`.
 std::string Told(std::uint32_t id, const std::string& path, const std::string& more = {}) {
@@ -66,8 +75,86 @@ bool PluginAcceptsFile(const std::string& pluginPath, const std::string& path) {
 
 std::string DamagedRecordingMessage(const std::string& path) { return Told(kIdsOpenDamaged, path); }
 
-RecordingProbe ProbeRecording(const std::string& path, const std::string& storedPlugin,
-                              const std::string& pluginFolder) {
+std::string RecordShapeProblem(const std::string& path, int channels,
+                               const std::vector<std::pair<double, std::int64_t>>& checks) {
+  constexpr int kMaxChannels = 32;
+  constexpr int kMinSeconds = 120;
+  auto told = [&path](std::uint32_t id, int value) {
+    const std::string format = res::LoadString(id);
+    std::vector<char> text(format.size() + 32);
+    std::snprintf(text.data(), text.size(), format.c_str(), value);
+    return path + "\n" + text.data();
+  };
+  if (channels <= 0) return path + "\n" + res::LoadString(kIdsNoChannel);
+  if (channels > kMaxChannels) return told(kIdsTooManyChannels, kMaxChannels);
+  for (const auto& [hz, count] : checks) {
+    if (hz < 0.0) continue;  // no rate given: neither part can be checked
+    const auto rate = static_cast<std::int32_t>(hz * 1.00001);
+    if (rate < 1) return told(kIdsRateTooLow, 1);
+    if (count >= 0 && count / rate < kMinSeconds) return told(kIdsTooShort, kMinSeconds);
+  }
+  return {};
+}
+
+namespace {
+
+// The channel and length rules for a file the probe accepted, read the way the open will read
+// it; empty when they hold or the source cannot say (the open then finds it damaged).
+std::string ShapeProblem(const std::string& path, const RecordingProbe& p) {
+  std::vector<std::pair<double, std::int64_t>> checks;
+  int channels = 0;
+  if (p.fileType == kFynTypeRaw) {
+    FynFileAccessRaw raw(path.c_str());
+    _FynRawG1Param g1;
+    if (raw.InitParams() != 0 || raw.GetGroup1ParamRaw(&g1) != 0) return {};
+    channels = static_cast<std::int16_t>(g1.channels);
+    checks.emplace_back(g1.samplingHz, g1.dataCount);
+  } else if (p.fileType == kFynTypeAna) {
+    FynFileAccessAna ana(path.c_str());
+    if (ana.InitParams() != 0) return {};
+    channels = ana.GetChannelNum();
+    for (int c = 0; c < std::min(channels, 32); ++c) {
+      _FynAnaG2Param g2;
+      if (ana.GetGroup2ParamAna(c, &g2) != 0) return {};
+      checks.emplace_back(g2.value5, g2.dataCount);
+    }
+  } else {
+    sys::DynamicLibrary module;
+    if (!module.Load(p.pluginPath)) return {};
+    auto selectMontCal = module.Function<ImpSelectMontCal>("SelectMontCal");
+    auto chNum = module.Function<ImpGetChNum>("GetChNum");
+    std::int16_t montage = 0, calibration = 0;
+    if (selectMontCal == nullptr || chNum == nullptr || selectMontCal(path.c_str(), &montage, &calibration) == 0)
+      return {};
+    channels = chNum(path.c_str(), montage);
+    auto sampling = module.Function<ImpGetSampling>("GetSampling");
+    auto dataNum = module.Function<ImpGetDataNum>("GetDataNum");
+    for (int c = 0; c < std::min(channels, 32); ++c) {
+      double hz = -1.0;
+      std::uint32_t count = 0;
+      const bool haveRate = sampling != nullptr && sampling(path.c_str(), montage, c, &hz) != 0;
+      const bool haveCount = dataNum != nullptr && dataNum(path.c_str(), 0, montage, c, &count) != 0;
+      checks.emplace_back(haveRate ? hz : -1.0, haveCount ? static_cast<std::int64_t>(count) : -1);
+    }
+  }
+  return RecordShapeProblem(path, channels, checks);
+}
+
+// A file that can be read must also meet the channel and length rules before the recording in
+// use is let go.
+RecordingProbe Shaped(const std::string& path, RecordingProbe p) {
+  if (!p.ok) return p;
+  if (std::string problem = ShapeProblem(path, p); !problem.empty()) {
+    p.ok = false;
+    p.message = std::move(problem);
+  }
+  return p;
+}
+
+}  // namespace
+
+namespace {
+RecordingProbe ProbeFile(const std::string& path, const std::string& storedPlugin, const std::string& pluginFolder) {
   if (path.empty() || (!sys::FileExists(path) && !sys::FolderExists(path))) return Refused(kIdsOpenMissing, path);
   if (sys::FolderExists(path)) return Refused(kIdsOpenFolder, path);
   unsigned char head[4] = {};
@@ -111,4 +198,10 @@ RecordingProbe ProbeRecording(const std::string& path, const std::string& stored
     return p;
   }
   return Refused(kIdsOpenNotRecording, path);
+}
+}  // namespace
+
+RecordingProbe ProbeRecording(const std::string& path, const std::string& storedPlugin,
+                              const std::string& pluginFolder) {
+  return Shaped(path, ProbeFile(path, storedPlugin, pluginFolder));
 }

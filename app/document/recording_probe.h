@@ -3,7 +3,10 @@
 // become the recording at all: it exists, is a file, can be read, and is either one of the
 // program's own data files or a file that an import plug-in beside the program accepts. A file
 // that cannot gets a message naming it and the cause, and the recording in use stays open.
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct RecordingProbe {
   bool ok = false;
@@ -30,3 +33,11 @@ std::string DamagedRecordingMessage(const std::string& path);
 // An absolute, lexically normal form of `path` (relative paths are taken from the current
 // folder); the path unchanged when it is empty.
 std::string AbsoluteRecordingPath(const std::string& path);
+
+// The channel and length rules every recording must meet (1 to 32 channels; per channel, where
+// the source gives them, a rate of at least 1 Hz and at least 120 s of data). `checks` holds
+// (rate in Hz, data count) per channel, a rate below 0 or a count below 0 where the source
+// does not give it. Empty when the rules hold; else the message, which names the file at
+// `path` on its first line.
+std::string RecordShapeProblem(const std::string& path, int channels,
+                               const std::vector<std::pair<double, std::int64_t>>& checks);

@@ -36,6 +36,8 @@ class TextSink {
   void Abort();
   bool Failed() const { return failed_; }
   const std::string& TargetPath() const { return file_.TargetPath(); }
+  // Why the file failed (the system's error), after a failed Open, Write or Commit.
+  const sys::FileError& LastError() const { return file_.LastError(); }
 
  private:
   bool Flush();

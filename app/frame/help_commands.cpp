@@ -5,6 +5,7 @@
 #include "platform/res/resource_store.h"
 #include "platform/system/process.h"
 #include "platform/system/program_folder.h"
+#include "platform/ui/app.h"
 #include "platform/ui/message_box.h"
 
 std::string ShellErrorText(int shellResult) {
@@ -26,9 +27,23 @@ std::string ShellErrorText(int shellResult) {
   }
 }
 
+std::string NoPdfViewerText(const std::string& path) {
+  std::string text = res::LoadString(kIdsNoPdfViewer);
+  if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, path);
+  return text;
+}
+
 int OpenHelpTopics() {
   const std::string path = sys::PathBesideProgram("Vellisom.pdf");
-  const int result = sys::OpenDocument(path);
+  // The desktop's opener may start and then find no program for PDF files: that is told
+  // when it ends, as when there is no opener at all.
+  const int result = sys::OpenDocument(path, [path](int) {
+    ui::PostTask([path] { ui::MessageBox(NoPdfViewerText(path), ui::MB_OK | ui::MB_ICONINFORMATION); });
+  });
+  if (result == sys::kShellNoAssociation) {
+    ui::MessageBox(NoPdfViewerText(path), ui::MB_OK | ui::MB_ICONINFORMATION);
+    return result;
+  }
   const std::string error = ShellErrorText(result);
   if (!error.empty()) ui::MessageBox(error + path);
   return result;

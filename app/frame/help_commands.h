@@ -8,12 +8,18 @@ inline constexpr const char* kVideoPlayerLibraryName = "QXVideoPlayerDX.so";
 // Message of the video option's help when the video player library is not installed.
 inline constexpr unsigned kIdsVideoOptionMissing = 40960;
 
+// "No program on this computer opens PDF files ... The manual is at: <path>".
+inline constexpr unsigned kIdsNoPdfViewer = 61770;
+std::string NoPdfViewerText(const std::string& path);
+
 // The text shown for a shell result when opening a document failed; empty for the results
 // that show nothing (success among them).
 std::string ShellErrorText(int shellResult);
 
-// Opens "Vellisom.pdf" beside the program. When the shell reports a known error, a message
-// box shows its text followed directly by the document's path. Returns the shell's result.
+// Opens "Vellisom.pdf" beside the program. When no program opens PDF files (no desktop
+// opener, or the opener finds none), a message says so and where the manual is; for other
+// known errors of the shell a message box shows its text followed directly by the document's
+// path. Returns the shell's result.
 int OpenHelpTopics();
 
 // Opens "VIDEOPLAYER.pdf" beside the program when the video player library is installed

@@ -22,6 +22,7 @@
 #include "platform/ui/frame.h"
 
 class CQLM2_AnalyzerDoc;
+class ResultFileUi;
 class LyrSplitterWnd;
 class LyrRawDummyView;
 class LyrTrendDummyView;
@@ -132,12 +133,19 @@ class CMainFrame : public ui::Frame {
   void OnResultFileSave();
   // Asks for the result file and writes it. 0 when cancelled or failed.
   int SaveResultFile();
+  // The program is asked from outside to end (logout, shutdown, a signal): everything File >
+  // Exit keeps is kept, without a question. Scoring not yet saved is written, whole, into the
+  // program's folder "Kept scoring" and the next start tells where (KeptScoringNotice).
+  void EndWithoutQuestions();
+  // The notice a start after such an end shows, taken (once) from beside the program; empty
+  // when there is none.
+  static std::string TakeKeptScoringNotice();
   // Writes the result file of epochs first..last of the recording (app/results).
   // A selection (channel flags, with their count) stores only those channels; beside a raw
   // output the range starts at 0, as the new raw file begins at the range.
   int WriteResultAnalysisFile(const std::string& rawPath, const std::string& path, int first, int last,
                               const std::array<std::string, 5>& memos, const std::array<int, 32>* selected = nullptr,
-                              bool besideRawOutput = false);
+                              bool besideRawOutput = false, ResultFileUi* quiet = nullptr);
   // Cuts epochs first..last of the flagged channels into a new raw data file. 1 written; 0
   // after telling the user why (no file is left behind).
   int RawOutput(const std::string& path, std::int32_t first, std::int32_t last,

@@ -103,7 +103,9 @@ bool CMainFrame::PreTranslateMessage(ui::Message& msg) {
   const bool keyMessage = msg.message == ui::WM_KEYDOWN || msg.message == ui::WM_KEYUP;
   const std::uint16_t low = ui::LowWord(msg.wParam);
   const bool pageKey = low == ui::VK_PRIOR || low == ui::VK_NEXT;
-  if (!(ScreeningRunning == 1 && (keyMessage || pageKey)))
+  // Keys typed into an edit box are the box's own, wherever it lies: they never move the page.
+  const bool typed = (keyMessage || msg.message == ui::WM_CHAR) && ui::KeyGoesToTextEntry();
+  if (!typed && !(ScreeningRunning == 1 && (keyMessage || pageKey)))
     HandleNavigationKey(msg.message, msg.wParam, msg.lParam, 0);
   return ui::Frame::PreTranslateMessage(msg);
 }

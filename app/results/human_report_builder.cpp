@@ -203,11 +203,15 @@ int LyrDlgReport::OutputReport() {
   toClipboard_ = OutputToClipboard != 0;
   writeFailed_ = false;
   clipText_.clear();
-  if (!toClipboard_ && !file_.Open(m_OutputPath)) {
+  // A file that could not be written is told with its path and the system's reason.
+  auto tellNotWritten = [this](const std::string& reason) {
     ui::MessageBeep(ui::MB_ICONEXCLAMATION);
-    ui::MessageBoxId(kIdsReportNotWritten, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    std::string text = res::LoadString(kIdsReportNotWritten);
+    if (!toClipboard_) text += "\n" + m_OutputPath + (reason.empty() ? std::string() : "\n" + reason);
+    ui::MessageBox(text, ui::MB_OK | ui::MB_ICONEXCLAMATION);
     return 0;
-  }
+  };
+  if (!toClipboard_ && !file_.Open(m_OutputPath)) return tellNotWritten(file_.LastError().Reason());
   values_ = LyrTrendGraphValues(m_pDoc, 0);
   m_TIB = CountTIB();
   m_TST = CountTST();
@@ -247,11 +251,8 @@ int LyrDlgReport::OutputReport() {
   } else {
     file_.Abort();
   }
-  if (!complete) {
-    ui::MessageBeep(ui::MB_ICONEXCLAMATION);
-    ui::MessageBoxId(kIdsReportNotWritten, ui::MB_OK | ui::MB_ICONEXCLAMATION);
-    return 0;
-  }
+  if (!complete)
+    return tellNotWritten(!toClipboard_ && file_.LastError().Failed() ? file_.LastError().Reason() : std::string());
   ui::MessageBeep(ui::MB_ICONINFORMATION);
   ui::MessageBoxId(kIdsTextOutputComplete, ui::MB_OK | ui::MB_ICONINFORMATION);
   return 1;

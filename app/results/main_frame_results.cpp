@@ -1,6 +1,7 @@
 // The main frame's result-file commands: thin adapters from the frame and the document to
 // the result analysis file code.
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "app/document/epoch_values.h"
@@ -20,6 +21,9 @@
 #include "app/trend/trend_dummy_view.h"
 #include "app/workspace/workspace_dummy_view.h"
 #include "platform/res/resource_store.h"
+#include "platform/system/clock.h"
+#include "platform/system/program_folder.h"
+#include "platform/system/file_io.h"
 #include "platform/ui/common_dialogs.h"
 #include "platform/ui/message_box.h"
 
@@ -54,7 +58,7 @@ std::string FileTitle(const std::string& path) { return std::filesystem::path(pa
 
 int CMainFrame::WriteResultAnalysisFile(const std::string& rawPath, const std::string& path, int first, int last,
                                         const std::array<std::string, 5>& memos, const std::array<int, 32>* selected,
-                                        bool besideRawOutput) {
+                                        bool besideRawOutput, ResultFileUi* quiet) {
   CQLM2_AnalyzerDoc* d = GetDocument();
   if (!d) return 0;
   ResultFileDocument doc = DocumentOf(*d);
@@ -65,7 +69,7 @@ int CMainFrame::WriteResultAnalysisFile(const std::string& rawPath, const std::s
   }
   req.besideRawOutput = besideRawOutput;
   ResultFileMessageBoxes boxes;
-  return WriteResultFile(doc, req, boxes);
+  return WriteResultFile(doc, req, quiet != nullptr ? *quiet : static_cast<ResultFileUi&>(boxes));
 }
 
 int CMainFrame::SaveResultFile() {
@@ -83,6 +87,65 @@ int CMainFrame::SaveResultFile() {
   ResultFilePath = dlg.GetPathName();
   if (LearningSampleMode != 0) WriteMsfFile(ResultFilePath, dlg.m_StartEpoch, dlg.m_EndEpoch);
   return 1;
+}
+
+namespace {
+
+constexpr std::uint32_t kIdsScoringKept = 61771;
+constexpr std::uint32_t kIdsScoringNotKept = 61772;
+constexpr const char* kKeptScoringNoticeName = "QLM2_Analyzer.kept";
+
+// Messages of a write nobody is there to read: the last one is kept for the notice.
+class QuietResultUi : public ResultFileUi {
+ public:
+  int Message(const std::string& text, std::uint32_t) override {
+    last = text;
+    return ui::IDOK;
+  }
+  std::string last;
+};
+
+std::string Filled(std::uint32_t id, const std::string& a, const std::string& b) {
+  std::string text = res::LoadString(id);
+  if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, a);
+  if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, b);
+  return text;
+}
+
+}  // namespace
+
+void CMainFrame::EndWithoutQuestions() {
+  CQLM2_AnalyzerDoc* d = GetDocument();
+  if (d != nullptr && DocumentLoaded != 0 && ResultModifiedState == 2) {
+    const int epochs = d->EpochTables.EpochCount();
+    std::string notice;
+    if (epochs > 0) {
+      const std::string folder = sys::PathBesideProgram("Kept scoring");
+      std::error_code ec;
+      std::filesystem::create_directories(folder, ec);
+      const sys::LocalTime t = sys::GetLocalTime();
+      char stamp[32];
+      std::snprintf(stamp, sizeof stamp, "_%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute,
+                    t.second);
+      const std::string path = folder + "/" + FileTitle(d->RecordInfo.path) + stamp + ".raf";
+      QuietResultUi quiet;
+      notice = WriteResultAnalysisFile(d->RecordInfo.path, path, 0, epochs - 1, d->ResultMemos, nullptr, false, &quiet)
+                   ? Filled(kIdsScoringKept, d->RecordInfo.path, path)
+                   : Filled(kIdsScoringNotKept, d->RecordInfo.path, quiet.last);
+    }
+    if (!notice.empty()) sys::WriteFileAtomic(sys::PathBesideProgram(kKeptScoringNoticeName), notice);
+  }
+  WriteResumeFile();
+  if (d != nullptr) d->LetGoAtExit();
+}
+
+std::string CMainFrame::TakeKeptScoringNotice() {
+  const std::string path = sys::PathBesideProgram(kKeptScoringNoticeName);
+  auto text = sys::ReadWholeFile(path);
+  if (!text) return {};
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+  return *text;
 }
 
 int CMainFrame::WriteMsfFile(const std::string& resultPath, int first, int last) {

@@ -527,28 +527,28 @@ bool BuildResultFileBytes(const ResultFileDocument& doc, const ResultWriteReques
 }
 
 int WriteResultFile(ResultFileDocument& doc, const ResultWriteRequest& req, ResultFileUi& ui) {
+  // A failed save says what failed, on which file and why; nothing of it is left behind and an
+  // earlier file of that name stays as it was.
+  auto told = [&](std::uint32_t id, const std::string& reason) {
+    std::string text = Text(id) + "\n" + req.path;
+    if (!reason.empty()) text += "\n" + reason;
+    ui.Message(text, MB_OK | MB_ICONEXCLAMATION);
+    return 0;
+  };
   std::string file;
   try {
-    if (!BuildResultFileBytes(doc, req, &file)) {
-      ui.Message(Failure("CMainFrame::WriteResultFile", kIdsErrorSavingFile), MB_OK | MB_ICONEXCLAMATION);
-      return 0;
-    }
+    if (!BuildResultFileBytes(doc, req, &file)) return told(kIdsErrorSavingFile, {});
   } catch (const std::bad_alloc&) {
-    ui.Message(Failure("CMainFrame::WriteResultFile", kIdsFailToGetMemory), MB_OK | MB_ICONEXCLAMATION);
-    return 0;
+    return told(kIdsFailToGetMemory, {});
   } catch (const std::length_error&) {
-    ui.Message(Failure("CMainFrame::WriteResultFile", kIdsFailToGetMemory), MB_OK | MB_ICONEXCLAMATION);
-    return 0;
+    return told(kIdsFailToGetMemory, {});
   }
   sys::AtomicFileWriter out;
-  if (!out.Open(req.path)) {
-    ui.Message(Text(kIdsFailToMakeFile), MB_OK | MB_ICONEXCLAMATION);
-    return 0;
-  }
+  if (!out.Open(req.path)) return told(kIdsFailToMakeFile, out.LastError().Reason());
   if (!out.Write(file) || !out.Commit()) {
+    const std::string reason = out.LastError().Reason();
     out.Abort();
-    ui.Message(Failure("CMainFrame::WriteResultFile", kIdsErrorSavingFile), MB_OK | MB_ICONEXCLAMATION);
-    return 0;
+    return told(kIdsErrorSavingFile, reason);
   }
   ResultSaveState = 1;
   doc.resultPath = req.path;
@@ -1112,7 +1112,8 @@ int RewriteRafInfoBlock(const std::string& path, const std::string& rawPath, Res
   std::fill_n(b.begin() + static_cast<std::ptrdiff_t>(at), raf::kRawPathFieldSize, std::uint8_t{0});
   bytes::PutPath(b, at, raf::kRawPathTextSize, rawPath);
   if (!sys::WriteFileAtomic(path, *file)) {
-    ui.Message(Failure("CMainFrame::RewriteRafInfoBlock", kIdsErrorSavingFile), MB_OK | MB_ICONEXCLAMATION);
+    ui.Message(Text(kIdsErrorSavingFile) + "\n" + path + "\n" + sys::LastFileError().Reason(),
+               MB_OK | MB_ICONEXCLAMATION);
     return 0;
   }
   return 1;

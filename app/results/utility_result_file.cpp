@@ -414,12 +414,14 @@ int WriteUtilityResultFile(const UtilityResultFileRec& file, const std::string& 
   }
   sys::AtomicFileWriter out;
   if (!out.Open(path)) {
-    ui.Message(Text(kIdsFailToMakeFile) + "\n" + path, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    ui.Message(Text(kIdsFailToMakeFile) + "\n" + path + "\n" + out.LastError().Reason(),
+               ui::MB_OK | ui::MB_ICONEXCLAMATION);
     return 0;
   }
   if (!out.Write(bytes) || !out.Commit()) {
+    const std::string reason = out.LastError().Reason();
     out.Abort();
-    ui.Message(Text(kIdsErrorSavingFile) + "\n" + path, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    ui.Message(Text(kIdsErrorSavingFile) + "\n" + path + "\n" + reason, ui::MB_OK | ui::MB_ICONEXCLAMATION);
     return 0;
   }
   return 1;

@@ -109,8 +109,9 @@ bool LyrWorkspaceFrame::PreTranslateMessage(ui::Message& msg) {
     return ui::DockFrame::PreTranslateMessage(msg);
   // Typing in the free search's value box is never intercepted.
   const LyrWorkspaceSearchFreeView* free = tabs_ != nullptr && tabs_->SearchStrip ? tabs_->SearchStrip->FreePane.get() : nullptr;
-  if (free != nullptr && ui::Window::GetFocus() == free &&
-      ui::Window::GetFocusControlId() == LyrWorkspaceSearchFreeView::kValueEdit)
+  if ((free != nullptr && ui::Window::GetFocus() == free &&
+       ui::Window::GetFocusControlId() == LyrWorkspaceSearchFreeView::kValueEdit) ||
+      (keyMessage && ui::KeyGoesToTextEntry()))
     return ui::DockFrame::PreTranslateMessage(msg);
   const bool navigation = key == ui::VK_RIGHT || key == ui::VK_LEFT || key == ui::VK_UP || key == ui::VK_DOWN ||
                           key == ui::VK_PRIOR || key == ui::VK_NEXT;

@@ -42,6 +42,8 @@ std::string FileError::Message() const {
   return m;
 }
 
+std::string FileError::Reason() const { return osError != 0 ? std::strerror(osError) : CauseText(cause); }
+
 FileErrorCause CauseFromErrno(int err) {
   switch (err) {
     case 0: return FileErrorCause::none;

@@ -32,6 +32,9 @@ struct FileError {
   bool Failed() const { return cause != FileErrorCause::none; }
   // English description for logs and messages: "access denied: /data/a.fyd (Permission denied)".
   std::string Message() const;
+  // The system's own words for the failure ("No space left on device", "Read-only file
+  // system"), or the cause's description when the system gave no error number.
+  std::string Reason() const;
 };
 
 // Maps an errno value to the cause (ENOENT -> fileNotFound, EACCES -> accessDenied, ...).

@@ -34,6 +34,18 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
   return w.Commit();
 }
 
+namespace {
+std::function<int(const std::string&, bool)>& WriteFault() {
+  static std::function<int(const std::string&, bool)> fault;
+  return fault;
+}
+int FaultFor(const std::string& target, bool opening) { return WriteFault() ? WriteFault()(target, opening) : 0; }
+}  // namespace
+
+void SetFileWriteFaultForTesting(std::function<int(const std::string& target, bool opening)> fault) {
+  WriteFault() = std::move(fault);
+}
+
 AtomicFileWriter::~AtomicFileWriter() { Abort(); }
 
 bool AtomicFileWriter::Fail(int err, const std::string& path) {
@@ -66,7 +78,8 @@ bool AtomicFileWriter::Open(const std::string& targetPath) {
     if (S_ISDIR(st.st_mode)) return Fail(EISDIR, target_);
     // A read-only file is protected: it is not replaced behind the user's back.
     // The read-only attribute is the owner's write bit, whoever runs the program.
-    if ((st.st_mode & S_IWUSR) == 0 || ::access(target_.c_str(), W_OK) != 0) return Fail(EACCES, target_);
+    if ((st.st_mode & S_IWUSR) == 0) return Fail(EACCES, target_);
+    if (::access(target_.c_str(), W_OK) != 0) return Fail(errno, target_);
     mode = st.st_mode & 07777;
   }
 
@@ -90,6 +103,10 @@ bool AtomicFileWriter::Open(const std::string& targetPath) {
   }
   if (exists) ::fchmod(fd, mode);
   fd_ = fd;
+  if (const int err = FaultFor(target_, true); err != 0) {
+    Abort();
+    return Fail(err, target_);
+  }
   return true;
 }
 
@@ -98,6 +115,7 @@ bool AtomicFileWriter::Write(const void* data, std::size_t count) {
   if (failed_) return false;
   const auto* p = static_cast<const char*>(data);
   std::size_t done = 0;
+  if (const int err = FaultFor(target_, false); err != 0) return Fail(err, target_);
   while (done < count) {
     const ssize_t n = ::write(fd_, p + done, count - done);
     if (n < 0) {

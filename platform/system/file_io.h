@@ -3,6 +3,7 @@
 // new file beside it and renamed into place only when complete, so that a failure at any
 // point leaves the previous contents intact.
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,5 +50,10 @@ class AtomicFileWriter {
   std::string temp_;
   FileError error_;
 };
+
+// Tests stand in for a failing disk: the function is asked before a new file is made
+// (opening true) and before each write into it, with the target's path, and returns the errno
+// to fail with (0: no failure). An empty function ends the stand-in.
+void SetFileWriteFaultForTesting(std::function<int(const std::string& target, bool opening)> fault);
 
 }  // namespace sys

@@ -122,7 +122,9 @@ int StartWatchedProcess(const std::string& program, const std::vector<std::strin
   return 0;
 }
 
-int OpenDocument(const std::string& pathOrUrl) {
+int OpenDocument(const std::string& pathOrUrl) { return OpenDocument(pathOrUrl, nullptr); }
+
+int OpenDocument(const std::string& pathOrUrl, std::function<void(int exitStatus)> onNoHandler) {
   {
     std::lock_guard lock(gMutex);
     if (gOpenHandler) return gOpenHandler(pathOrUrl);
@@ -139,7 +141,12 @@ int OpenDocument(const std::string& pathOrUrl) {
       return errno == EACCES ? kShellAccessDenied : kShellPathNotFound;
     }
   }
-  const int rc = StartProcess("xdg-open", {pathOrUrl});
+  // The opener says 3 when no program for the file is found and 4 when opening it failed.
+  const int rc = onNoHandler ? StartWatchedProcess("xdg-open", {pathOrUrl},
+                                                   [onNoHandler](int status, std::string) {
+                                                     if (status == 3 || status == 4) onNoHandler(status);
+                                                   })
+                             : StartProcess("xdg-open", {pathOrUrl});
   if (rc == 0) return kShellOk;
   if (rc == ENOENT) return kShellNoAssociation;
   if (rc == EACCES) return kShellAccessDenied;

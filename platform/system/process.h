@@ -33,6 +33,10 @@ constexpr int kShellOutOfResources = 0;
 // Opens a file or folder (or an http/https/mailto address) with the desktop's handler
 // (xdg-open). Returns kShellOk (> 32) on success, else one of the codes above.
 int OpenDocument(const std::string& pathOrUrl);
+// The same, and when the desktop's opener has started but then finds no program for the file
+// (or that program fails to start), `onNoHandler` is called with its exit status, on a thread
+// of its own (window code hands the call to its message loop).
+int OpenDocument(const std::string& pathOrUrl, std::function<void(int exitStatus)> onNoHandler);
 
 // Replaces what OpenDocument does (tests record the request instead of opening a window);
 // an empty function restores the desktop handler.

@@ -10,7 +10,9 @@
 #include <QLineEdit>
 #include <QLayout>
 #include <QMenu>
+#include <QMainWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
@@ -196,6 +198,83 @@ void SendToolkitKey(ui::Window& target, std::uint32_t vk, bool ctrl, bool alt) {
   QApplication::sendEvent(w, &press);
   QKeyEvent release(QEvent::KeyRelease, key, mods, text);
   QApplication::sendEvent(w, &release);
+}
+
+namespace {
+int QtKeyOf(std::uint32_t vk) {
+  switch (vk) {
+    case ui::VK_LEFT: return Qt::Key_Left;
+    case ui::VK_RIGHT: return Qt::Key_Right;
+    case ui::VK_UP: return Qt::Key_Up;
+    case ui::VK_DOWN: return Qt::Key_Down;
+    case ui::VK_PRIOR: return Qt::Key_PageUp;
+    case ui::VK_NEXT: return Qt::Key_PageDown;
+    default: return 0;
+  }
+}
+}  // namespace
+
+void QueueHeldKey(ui::Window& target, std::uint32_t vk, int repeats, unsigned long firstStampMs) {
+  QWidget* w = ui::WidgetOf(&target);
+  const int key = QtKeyOf(vk);
+  if (!w || key == 0) return;
+  QWidget* to = w->focusWidget() != nullptr ? w->focusWidget() : w;
+  auto post = [&](QEvent::Type type, bool repeat, unsigned long stamp) {
+    auto* e = new QKeyEvent(type, key, Qt::NoModifier, QString(), repeat);
+    e->setTimestamp(stamp);
+    QCoreApplication::postEvent(to, e);
+  };
+  post(QEvent::KeyPress, false, firstStampMs);
+  for (int i = 1; i <= repeats; ++i) {
+    // The window system sends each repeat as a release and a press of the held key.
+    post(QEvent::KeyRelease, true, firstStampMs + static_cast<unsigned long>(i));
+    post(QEvent::KeyPress, true, firstStampMs + static_cast<unsigned long>(i));
+  }
+  post(QEvent::KeyRelease, false, firstStampMs + static_cast<unsigned long>(repeats) + 1);
+}
+
+bool SendToolkitKeyToControl(ui::Window& window, int controlId, std::uint32_t vk) {
+  QWidget* w = ui::WidgetOf(&window);
+  const int key = QtKeyOf(vk);
+  if (!w || key == 0) return false;
+  QWidget* control = nullptr;
+  for (QWidget* c : w->findChildren<QWidget*>())
+    if (c->property("qlmCtrlId").toInt() == controlId) control = c;
+  if (control == nullptr) return false;
+  // Keys go to the control's own editor when it has one (an editable combo's line).
+  QWidget* to = control->focusProxy() != nullptr ? control->focusProxy() : control;
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QApplication::sendEvent(to, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+  QApplication::sendEvent(to, &release);
+  return true;
+}
+
+bool ChooseMenuCommand(ui::Frame& frame, const std::vector<int>& path, std::uint32_t command) {
+  auto* mw = qobject_cast<QMainWindow*>(ui::WidgetOf(&frame));
+  if (!mw || path.empty()) return false;
+  std::vector<QPointer<QMenu>> opened;
+  QList<QAction*> actions = mw->menuBar()->actions();
+  for (int index : path) {
+    if (index < 0 || index >= actions.size() || actions[index]->menu() == nullptr) break;
+    QMenu* menu = actions[index]->menu();
+    // Shown as the user opens it: the popup fills itself first.
+    menu->popup(QPoint(0, 0));
+    opened.emplace_back(menu);
+    actions = menu->actions();
+  }
+  const bool allOpened = opened.size() == path.size();
+  QPointer<QAction> chosen;
+  if (allOpened && command != 0)
+    for (QAction* a : actions)
+      if (a->menu() == nullptr && a->data().toUInt() == command && a->isEnabled()) chosen = a;
+  for (auto it = opened.rbegin(); it != opened.rend(); ++it)
+    if (*it) (*it)->hide();
+  const bool found = allOpened && (command == 0 || chosen);
+  if (found && chosen) chosen->trigger();
+  // What the menus let go of goes now, as the running message loop deletes it.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return found;
 }
 
 bool TypeIntoControl(ui::Window& host, int controlId, std::string_view text) {

@@ -103,6 +103,18 @@ void PressKey(ui::Window& target, std::uint32_t vk, bool down = true);
 // input path: pre-translation, key-down, character). vk: digits, letters, VK_NUMPAD0..9,
 // arrows, VK_PRIOR/NEXT, VK_SPACE, VK_ESCAPE, VK_F1..F12.
 void SendToolkitKey(ui::Window& target, std::uint32_t vk, bool ctrl = false, bool alt = false);
+// Queues a held key as the window system delivers it to the window's focused control: the
+// press at time stamp `firstStampMs`, `repeats` auto-repeated presses 1 ms apart after it, and
+// the release 1 ms after the last; ProcessMessages (or a message loop) then delivers them.
+void QueueHeldKey(ui::Window& target, std::uint32_t vk, int repeats, unsigned long firstStampMs);
+// Sends a key press and release, as the toolkit delivers them, to one control of a window
+// (an edit box of a dialog or pane). False when the control does not exist.
+bool SendToolkitKeyToControl(ui::Window& window, int controlId, std::uint32_t vk);
+// Chooses a command from a frame's menu bar as the user does: opens the bar popup at position
+// path[0], then for each further position the sub-menu there in the popup opened before (each
+// popup fills itself as it opens), closes them and runs the item with the command id from the
+// last popup (0: only opens and closes). False when a popup or an enabled item is missing.
+bool ChooseMenuCommand(ui::Frame& frame, const std::vector<int>& path, std::uint32_t command);
 // Types a text into a control (an edit, or the field of a typed combo) of a dialog or bar, one
 // key press per character, as the keyboard delivers them; the control takes the focus first.
 // False when the control does not exist or has no text field.

@@ -2,18 +2,30 @@
 // the translation of input events into pre-translated messages.
 #include "platform/ui/app.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QCursor>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QElapsedTimer>
 #include <QDialog>
 #include <QMenu>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cerrno>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -115,6 +127,9 @@ std::map<int, IdleHandler>& IdleHandlers() {
 int g_nextIdleToken = 1;
 bool g_inIdle = false;
 
+// The control that the key being pre-translated was typed into.
+QPointer<QWidget> g_keyReceiver;
+
 // Offers input events to the pre-translation chain of the window they are meant for.
 class InputFilter : public QObject {
  public:
@@ -151,7 +166,30 @@ class InputFilter : public QObject {
     m.pt = {cursor.x(), cursor.y()};
     if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
       auto* k = static_cast<QKeyEvent*>(e);
+      // A held key's repeats that the window system made while the last press of that key
+      // was still being handled waited in the queue: they are dropped, as the system folds
+      // them into one, so that the key does nothing more once it is let go.
+      if (k->isAutoRepeat() && k->key() == held_.key && k->timestamp() >= held_.stamp &&
+          k->timestamp() < held_.stamp + held_.busyMs)
+        return true;
+      QElapsedTimer handling;
+      handling.start();
+      struct HeldKeyNote {
+        InputFilter* filter;
+        QKeyEvent* event;
+        QElapsedTimer* timer;
+        ~HeldKeyNote() {
+          if (event->type() == QEvent::KeyPress)
+            filter->held_ = {event->key(), event->timestamp(), static_cast<quint64>(timer->elapsed())};
+        }
+      } note{this, k, &handling};
       std::uint32_t vk = VirtualKeyOf(k);
+      const QPointer<QWidget> outerReceiver = g_keyReceiver;
+      g_keyReceiver = widget;
+      struct RestoreReceiver {
+        QPointer<QWidget> before;
+        ~RestoreReceiver() { g_keyReceiver = before; }
+      } restore{outerReceiver};
       bool down = e->type() == QEvent::KeyPress;
       bool alt = k->modifiers() & Qt::AltModifier;
       std::intptr_t l = 1 | (k->isAutoRepeat() ? (1 << 30) : 0) | (down ? 0 : (1u << 31));
@@ -196,12 +234,30 @@ class InputFilter : public QObject {
   }
 
  private:
+  // The last key press handled: its key, time stamp and how long it took (milliseconds).
+  struct HeldKey {
+    int key = 0;
+    quint64 stamp = 0;
+    quint64 busyMs = 0;
+  } held_;
   const QEvent* lastEvent_ = nullptr;
   QEvent::Type lastType_ = QEvent::None;
   quint64 lastStamp_ = 0;
   QPointer<QWidget> lastReceiver_;
 };
 InputFilter* g_filter = nullptr;
+
+bool IsTextEntry(const QWidget* w) {
+  for (; w != nullptr; w = w->parentWidget()) {
+    if (qobject_cast<const QLineEdit*>(w) != nullptr || qobject_cast<const QAbstractSpinBox*>(w) != nullptr ||
+        qobject_cast<const QTextEdit*>(w) != nullptr || qobject_cast<const QPlainTextEdit*>(w) != nullptr)
+      return true;
+    if (auto* combo = qobject_cast<const QComboBox*>(w)) return combo->isEditable();
+    // The editor of a text-entry control is a child of it; a window is as far as it goes.
+    if (w->property("qlmCtrlId").isValid() || w->isWindow()) return false;
+  }
+  return false;
+}
 
 void RunIdle() {
   if (g_inIdle) return;
@@ -268,6 +324,7 @@ bool ScriptedUi() {
 
 void PostQuitMessage(int code) {
   g_quitRequested = true;
+  g_exitCode = code;
   if (QCoreApplication::instance()) QCoreApplication::exit(code);
 }
 
@@ -299,6 +356,54 @@ bool RemovePendingKeyMessage(std::uint32_t msg, std::uint32_t key) {
     }
   }
   return false;
+}
+
+namespace {
+int g_endRequestPipe[2] = {-1, -1};
+std::function<void(int)> g_endRequestHandler;
+
+// Only what a signal handler may do: the signal's number goes down the pipe.
+void OnEndSignal(int signalNumber) {
+  const int saved = errno;
+  const unsigned char n = static_cast<unsigned char>(signalNumber);
+  [[maybe_unused]] const ssize_t written = ::write(g_endRequestPipe[1], &n, 1);
+  errno = saved;
+}
+}  // namespace
+
+void SetEndRequestHandler(std::function<void(int signalNumber)> handler) {
+  EnsureToolkit();
+  g_endRequestHandler = std::move(handler);
+  if (!g_endRequestHandler) {
+    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) ::signal(signalNumber, SIG_DFL);
+    return;
+  }
+  if (g_endRequestPipe[0] >= 0) {
+    struct sigaction again {};
+    again.sa_handler = &OnEndSignal;
+    sigemptyset(&again.sa_mask);
+    again.sa_flags = SA_RESTART;
+    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(signalNumber, &again, nullptr);
+    return;
+  }
+  if (::pipe2(g_endRequestPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  auto* notifier = new QSocketNotifier(g_endRequestPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+  QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
+    unsigned char n = 0;
+    while (::read(g_endRequestPipe[0], &n, 1) == 1) {
+      if (g_endRequestHandler) g_endRequestHandler(n);
+    }
+  });
+  struct sigaction action {};
+  action.sa_handler = &OnEndSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(signalNumber, &action, nullptr);
+}
+
+bool KeyGoesToTextEntry() {
+  if (!QApplication::instance()) return false;
+  return IsTextEntry(g_keyReceiver ? g_keyReceiver.data() : QApplication::focusWidget());
 }
 
 std::size_t PendingMessageCount() {
@@ -381,7 +486,8 @@ bool App::OnIdle(long count) {
 
 int App::Run() {
   EnsureToolkit();
-  g_quitRequested = false;
+  // An end asked for before the loop ran (a signal handled while the start pumped messages).
+  if (g_quitRequested) return g_exitCode;
   g_exitCode = QApplication::exec();
   return g_exitCode;
 }

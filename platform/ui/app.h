@@ -110,8 +110,17 @@ bool RemoveOnePendingMessage();
 // Removes the oldest queued message with that number and first parameter (a key message of
 // that key), leaving every other message queued. Returns false when none was queued.
 bool RemovePendingKeyMessage(std::uint32_t msg, std::uint32_t key);
+// True while the key being handled is typed into a control that edits text (an edit box, a
+// spin box's edit, an editable combo box): the key is that control's, not a command. Outside
+// the handling of a key: whether the control that has the focus is one.
+bool KeyGoesToTextEntry();
 // Number of posted messages still queued.
 std::size_t PendingMessageCount();
+
+// Requests from outside to end the program (SIGTERM at logout or shutdown, SIGINT, SIGHUP) are
+// handed to `handler` on the user-interface thread, by whichever message loop runs (a modal
+// dialog's too). Without a handler the signals end the program as the system does.
+void SetEndRequestHandler(std::function<void(int signalNumber)> handler);
 
 // Puts a function on the queue, run by the message loop after the messages before it.
 void PostTask(std::function<void()> task);

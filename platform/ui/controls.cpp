@@ -1320,8 +1320,10 @@ void Control::AutoSizeColumns() {
   }
 }
 
-void Control::AutoSizeColumnsToRows(int rows) {
-  QWidget* w = Find(owner_, id_);
+namespace {
+// Sets each column of a report list to the width of its title and of its first `rows` rows;
+// with `onlyWiden` a column that is already wider keeps its width.
+void FitColumnsToRows(QWidget* w, int rows, bool onlyWiden) {
   if (!IsReport(w)) return;
   auto* t = static_cast<QTreeWidget*>(w);
   const QFontMetrics cellMetrics = t->fontMetrics();
@@ -1331,23 +1333,15 @@ void Control::AutoSizeColumnsToRows(int rows) {
     int width = titleMetrics.horizontalAdvance(t->headerItem()->text(c)) + 12;
     for (int r = 0; r < count; ++r)
       width = std::max(width, cellMetrics.horizontalAdvance(t->topLevelItem(r)->text(c)) + 12);
-    t->setColumnWidth(c, width);
+    if (!onlyWiden || width > t->columnWidth(c)) t->setColumnWidth(c, width);
   }
 }
+}  // namespace
+
+void Control::AutoSizeColumnsToRows(int rows) { FitColumnsToRows(Find(owner_, id_), rows, false); }
 
 void WidenColumnsToRows(const Window& owner, int listId, int rows) {
-  QWidget* w = Find(&owner, listId);
-  if (!IsReport(w)) return;
-  auto* t = static_cast<QTreeWidget*>(w);
-  const QFontMetrics cellMetrics = t->fontMetrics();
-  const QFontMetrics titleMetrics = t->header()->fontMetrics();
-  const int count = std::min(rows, t->topLevelItemCount());
-  for (int c = 0; c < t->columnCount(); ++c) {
-    int width = titleMetrics.horizontalAdvance(t->headerItem()->text(c)) + 12;
-    for (int r = 0; r < count; ++r)
-      width = std::max(width, cellMetrics.horizontalAdvance(t->topLevelItem(r)->text(c)) + 12);
-    if (width > t->columnWidth(c)) t->setColumnWidth(c, width);
-  }
+  FitColumnsToRows(Find(&owner, listId), rows, true);
 }
 
 void Control::AppendRows(const std::vector<std::string>& cells, int columns) {

@@ -114,6 +114,12 @@ ClientHost* HostOf(QMainWindow* mw) {
 // Fills a Qt menu from a Menu level; popups fill themselves each time they open.
 void FillQMenu(Frame* frame, QMenu* qmenu, Menu* menu, int indexInParent);
 
+// The popup whose opening is being prepared (null: none).
+QMenu*& OpeningMenu() {
+  static QMenu* menu = nullptr;
+  return menu;
+}
+
 void AddItems(Frame* frame, QWidget* target, Menu* menu, bool isBar) {
   for (int i = 0; i < menu->GetItemCount(); ++i) {
     const MenuItem& item = menu->ItemAt(i);
@@ -127,8 +133,13 @@ void AddItems(Frame* frame, QWidget* target, Menu* menu, bool isBar) {
       Menu* popup = item.popup.get();
       int index = isBar ? i : -1;
       QObject::connect(sub, &QMenu::aboutToShow, sub, [frame, sub, popup, index] {
+        // The frame may rebuild its bar while one of its popups opens: this one stays until
+        // it has closed.
+        QMenu* outer = OpeningMenu();
+        OpeningMenu() = sub;
         if (frame && index >= 0) frame->OnInitMenu(frame->GetMenu());
         if (frame) frame->OnInitMenuPopup(popup, index, false);
+        OpeningMenu() = outer;
         FillQMenu(frame, sub, popup, index);
       });
       if (auto* bar = qobject_cast<QMenuBar*>(target)) bar->addMenu(sub);
@@ -150,11 +161,25 @@ void AddItems(Frame* frame, QWidget* target, Menu* menu, bool isBar) {
   }
 }
 
+// A Qt menu that was taken out of its bar or popup goes with everything in it. A sub-menu goes
+// as a whole: its own action belongs to it, and an action deleted under a live menu would be
+// used again when the menu is enabled or disabled with its window. One still open (the bar is
+// rebuilt while one of its popups opens) goes once it has closed.
+void DiscardQMenu(QMenu* qmenu) {
+  if (qmenu->isVisible() || qmenu == OpeningMenu())
+    QObject::connect(qmenu, &QMenu::aboutToHide, qmenu, &QObject::deleteLater, Qt::SingleShotConnection);
+  else
+    qmenu->deleteLater();
+}
+
 void FillQMenu(Frame* frame, QMenu* qmenu, Menu* menu, int) {
-  // Actions already shown are deleted later: this runs inside the menu's own signal.
+  // What was shown before is deleted later: this runs inside the menu's own signal.
   for (QAction* a : qmenu->actions()) {
     qmenu->removeAction(a);
-    a->deleteLater();
+    if (QMenu* sub = a->menu(); sub != nullptr && sub->parent() == qmenu)
+      DiscardQMenu(sub);
+    else if (a->parent() == qmenu)
+      a->deleteLater();
   }
   AddItems(frame, qmenu, menu, false);
 }
@@ -297,7 +322,13 @@ void Frame::DrawMenuBar() {
   QMainWindow* mw = MainWindowOf(this);
   if (!mw) return;
   QMenuBar* bar = mw->menuBar();
-  bar->clear();
+  for (QAction* a : bar->actions()) {
+    bar->removeAction(a);
+    if (QMenu* popup = a->menu(); popup != nullptr && popup->parent() == bar)
+      DiscardQMenu(popup);
+    else if (a->parent() == bar)
+      a->deleteLater();
+  }
   if (menu_) AddItems(this, bar, menu_.get(), true);
 }
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -100,7 +104,8 @@ TEST_F(HelpCommands, ManualIsOpenedBesideTheProgramAndShellErrorsAreShownWithThe
   const Case cases[] = {
       {42, ""}, {33, ""}, {1, ""},
       {2, "ERROR_FILE_NOT_FOUND\n" + pdf}, {3, "ERROR_PATH_NOT_FOUND\n" + pdf}, {0, "no memory" + pdf},
-      {31, "SE_ERR_NOASSOC\n" + pdf}, {32, "SE_ERR_DLLNOTFOUND\n" + pdf}, {26, "SE_ERR_SHARE\n" + pdf},
+      {31, "No program on this computer opens PDF files, so the manual cannot be shown here.\nThe manual is at:\n" + pdf},
+      {32, "SE_ERR_DLLNOTFOUND\n" + pdf}, {26, "SE_ERR_SHARE\n" + pdf},
   };
   for (const Case& c : cases) {
     testhooks::Reset();
@@ -115,6 +120,37 @@ TEST_F(HelpCommands, ManualIsOpenedBesideTheProgramAndShellErrorsAreShownWithThe
       EXPECT_EQ(testhooks::ShownMessageBoxes()[0].text, c.shown);
     }
   }
+}
+
+// The desktop's opener starts but finds no program for PDF files: told when it has ended, in
+// both languages, with the manual's place.
+TEST_F(HelpCommands, NoPdfViewerIsToldWithThePlaceOfTheManual) {
+  sys::SetOpenDocumentHandlerForTesting({});
+  const std::string pdf = folder.WriteFile("Vellisom.pdf", "%PDF-1.4");
+  const std::string bin = folder.Path() + "/bin";
+  std::filesystem::create_directory(bin);
+  folder.WriteFile("bin/xdg-open", "#!/bin/sh\nexit 3\n");
+  std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+  const std::string savedPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+  setenv("PATH", bin.c_str(), 1);
+  for (res::Language language : {res::Language::English, res::Language::Japanese}) {
+    res::SetLanguage(language);
+    testhooks::Reset();
+    EXPECT_GT(OpenHelpTopics(), 32) << "the opener itself started";
+    // Waits for the opener to end (it ends at once), not for a time.
+    for (int i = 0; i < 20000 && testhooks::ShownMessageBoxes().empty(); ++i) {
+      testhooks::ProcessMessages();
+      std::this_thread::yield();
+    }
+    ASSERT_EQ(testhooks::ShownMessageBoxes().size(), 1u);
+    const std::string text = testhooks::ShownMessageBoxes()[0].text;
+    EXPECT_EQ(text, NoPdfViewerText(pdf));
+    EXPECT_NE(text.find(pdf), std::string::npos);
+    EXPECT_EQ(text.find("SE_ERR"), std::string::npos) << text;
+  }
+  EXPECT_NE(res::LoadString(kIdsNoPdfViewer, res::Language::Japanese), res::LoadString(kIdsNoPdfViewer, res::Language::English));
+  res::SetLanguage(res::Language::English);
+  setenv("PATH", savedPath.c_str(), 1);
 }
 
 TEST_F(HelpCommands, VideoOptionManualNeedsThePlayerLibrary) {

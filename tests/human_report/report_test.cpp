@@ -1,5 +1,6 @@
 // The whole human report of a small scored night against golden files (tab and comma, stage
 // types 0 and 3, English and Japanese), the edge cases of its sections, and its writes.
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <functional>
@@ -376,8 +377,26 @@ TEST_F(HumanReport, AFailedWriteIsToldAndKeepsTheEarlierFile) {
   report_.m_OutputPath = Path("missing/report.txt");
   EXPECT_EQ(report_.OutputReport(), 0);
   ASSERT_EQ(testhooks::ShownMessageBoxes().size(), 1u);
-  EXPECT_EQ(testhooks::ShownMessageBoxes()[0].text,
-            "The report could not be written.\nAn earlier file of that name is kept.");
+  EXPECT_EQ(testhooks::ShownMessageBoxes()[0].text, "The report could not be written.\nAn earlier file of that name is kept.\n" +
+                                                        Path("missing/report.txt") + "\nNo such file or directory");
+  // A disk that fills up while the report is written: told with the path and the reason, the
+  // earlier report kept whole, and no part of the new one left beside it.
+  {
+    std::ofstream(Path("full.txt"), std::ios::binary) << "earlier report";
+    sys::SetFileWriteFaultForTesting([](const std::string&, bool opening) { return opening ? 0 : ENOSPC; });
+    testhooks::Reset();
+    report_.m_OutputPath = Path("full.txt");
+    EXPECT_EQ(report_.OutputReport(), 0);
+    sys::SetFileWriteFaultForTesting({});
+    ASSERT_EQ(testhooks::ShownMessageBoxes().size(), 1u);
+    const std::string text = testhooks::ShownMessageBoxes()[0].text;
+    EXPECT_NE(text.find(Path("full.txt") + "\nNo space left on device"), std::string::npos) << text;
+    EXPECT_EQ(text.find("::"), std::string::npos) << text;
+    EXPECT_EQ(reportfix::Slurp(Path("full.txt")), "earlier report");
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir_)) files += e.path().filename().string().find("full.txt") != std::string::npos;
+    EXPECT_EQ(files, 1) << "nothing left beside the report";
+  }
   // A target that cannot be replaced stays as it was.
   testhooks::Reset();
   std::filesystem::create_directories(Path("taken"));

@@ -216,3 +216,24 @@ TEST_F(NavTest, EscapeKeyUpEndsTheAviCapture) {
   Frame().HandleNavigationKey(ui::WM_KEYUP, ui::VK_ESCAPE, 0, 0);
   EXPECT_EQ(Frame().AviRunning, 0);
 }
+
+namespace {
+
+using HeldKey = NavTest;
+
+// Right held down: the press and 30 auto-repeats queued behind it, then the release. The step
+// takes the frame's pause (40 ms), so every repeat, made within 31 ms of the press, waited in
+// the queue while it ran: they are dropped, and nothing more moves after the release.
+TEST_F(HeldKey, QueuedRepeatsOfRightAreDroppedAndNothingMovesAfterRelease) {
+  Frame().KeyRepeatPauseMs = 40;
+  GoTo(0);
+  testhooks::QueueHeldKey(Frame(), VK_RIGHT, 30, 100000);
+  testhooks::ProcessMessages();
+  EXPECT_EQ(Epoch(), 1) << "one move for the press; at most one more may follow the release";
+  // A key pressed after the step is handled as usual.
+  testhooks::QueueHeldKey(Frame(), VK_RIGHT, 0, 200000);
+  testhooks::ProcessMessages();
+  EXPECT_EQ(Epoch(), 2);
+}
+
+}  // namespace

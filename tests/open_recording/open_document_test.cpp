@@ -54,32 +54,31 @@ TEST_F(OpenTest, ChannelDrawRateGivesUnitsPerCentimetre) {
   }
 }
 
-// Failures after the previous recording was let go: nothing half-loaded, and both files keep
-// the attributes they had before.
-TEST_F(OpenTest, FailureAfterReleaseLeavesTheDocumentEmptyAndFilesAsTheyWere) {
-  struct Case { const char* what; fixture::RawSpec spec; bool raw; std::vector<std::string> messages; };
+// A recording that breaks the channel and length rules is refused, by name, before the
+// previous recording is let go: it stays open and shown, and both files keep their attributes.
+TEST_F(OpenTest, ChannelAndLengthRulesRefuseBeforeTheRecordingInUseIsLetGo) {
+  struct Case { const char* what; fixture::RawSpec spec; std::string message; };
   std::vector<Case> cases = {
-      {"119 s", Night(119), true, {"Data less than 120sec is invalid."}},
-      {"33 channels", Night(130, 33), true, {"The number of channel is above 32."}},
-      {"rate below 1 Hz", Night(200, 2, 0.5), true, {"Data less than 1Hz is invalid."}},
+      {"119 s", Night(119), "Data less than 120sec is invalid."},
+      {"33 channels", Night(130, 33), "The number of channel is above 32."},
+      {"rate below 1 Hz", Night(200, 2, 0.5), "Data less than 1Hz is invalid."},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string good = WriteNight(std::string("good_") + c.what + ".fyd", Night(130));
     ASSERT_TRUE(Doc().OnOpenDocument(good));
     ASSERT_TRUE(sys::IsReadOnly(good));
-    const std::string bad = c.raw ? WriteNight(std::string("bad_") + c.what + ".fyd", c.spec)
-                                  : WriteText(std::string("bad_") + c.what + ".fyd", "not a recording");
+    const std::string bad = WriteNight(std::string("bad_") + c.what + ".fyd", c.spec);
     testhooks::Reset();
     EXPECT_FALSE(Doc().OnOpenDocument(bad));
-    EXPECT_EQ(BoxTexts(), c.messages);
-    EXPECT_EQ(DocumentLoaded, 0);
-    EXPECT_EQ(Doc().RecordInfo.sourceKind, 2);
-    EXPECT_TRUE(Doc().RecordInfo.path.empty());
-    EXPECT_EQ(Doc().RecordInfo.channelCount, 0);
-    EXPECT_FALSE(sys::IsReadOnly(good));
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{bad + "\n" + c.message});
+    EXPECT_EQ(DocumentLoaded, 1);
+    EXPECT_EQ(Doc().RecordInfo.path, good);
+    EXPECT_EQ(Doc().RecordSeconds, 130);
+    EXPECT_TRUE(sys::IsReadOnly(good));
     EXPECT_FALSE(sys::IsReadOnly(bad));
-    EXPECT_FALSE(PluginModule.IsLoaded());
+    ASSERT_TRUE(Doc().OnNewDocument());
+    EXPECT_FALSE(sys::IsReadOnly(good));
   }
 }
 
@@ -214,7 +213,7 @@ TEST_F(OpenTest, PluginRefusalsFailTheOpenAndUnloadIt) {
        true},
       {"GetDLLFileInfo", 1, "GetDLLFileInfo", {damaged}, false},
       {"SelectMontCal", 1, "SelectMontCal", {damaged}, false},
-      {"GetChNum", 1, "GetChNum", {"Invalid number. The number of channel is zero."}, false},
+      {"GetChNum", 1, "GetChNum", {foreign + "\nInvalid number. The number of channel is zero."}, true},
       {"GetDataType", 1, "GetDataType", {damaged}, false},
       {"GetActualTime is no failure", 1, "GetActualTime", {}, false},
       {"GetChName", 1, "GetChName", {damaged}, false},

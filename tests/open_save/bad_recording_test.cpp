@@ -1,12 +1,15 @@
 // Files that are not recordings, given by every road that opens one: each is told by a message
 // that names the file and the cause, the program keeps what it had (or an empty recording),
 // the next open works, and no file on disk changes.
+#include <edflib.h>
+
 #include <random>
 
 #include "app/document/import_plugin.h"
 #include "app/document/lyr_dlg_open_dsi_file.h"
 #include "app/frame/program_settings.h"
 #include "open_save_fixture.h"
+#include "platform/system/file_system.h"
 #include "platform/ui/command.h"
 
 namespace {
@@ -169,6 +172,38 @@ TEST_F(BadRecording, DsiBrowserTellsADamagedFile) {
       << texts[0];
   EXPECT_EQ(Snapshot(bad_), before);
   ExpectStillWorking(good);
+}
+
+}  // namespace
+
+namespace {
+
+// A BDF recording shorter than two minutes, opened from File > Open while a night is shown:
+// refused by name before the night is let go, which stays open, shown and read-only.
+TEST_F(BadRecording, ShortForeignRecordingIsToldByNameAndTheNightStaysOpen) {
+  InstallDsiPlugin(folder_->Path());
+  ASSERT_TRUE(Start());
+  const std::string good = WriteNight("good.fyd");
+  ASSERT_NE(app_->OpenDocumentFile(good), nullptr);
+  Frame().JumpToEpoch(5, 1);
+  const std::int32_t seconds = Doc().RecordSeconds;
+  const std::string path = bad_ + "/minute.bdf";
+  EdfSpec spec;
+  spec.fileType = EDFLIB_FILETYPE_BDF;
+  spec.seconds = 60;
+  ASSERT_TRUE(WriteEdfRecording(path, spec));
+  const auto before = Snapshot(bad_);
+  testhooks::Reset();
+  testhooks::AnswerFileDialog(ui::IDOK, {path});
+  EXPECT_TRUE(ui::ExecuteCommand(Frame(), kFileOpen));
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{path + "\nData less than 120sec is invalid."});
+  EXPECT_EQ(DocumentLoaded, 1);
+  EXPECT_EQ(Doc().RecordInfo.path, good);
+  EXPECT_EQ(Doc().RecordSeconds, seconds);
+  EXPECT_EQ(Doc().CurrentEpoch, 5) << "the night is shown where it was";
+  EXPECT_TRUE(sys::IsReadOnly(good));
+  EXPECT_FALSE(PluginModule.IsLoaded());
+  EXPECT_EQ(Snapshot(bad_), before);
 }
 
 }  // namespace

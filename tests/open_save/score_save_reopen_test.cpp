@@ -108,3 +108,90 @@ TEST_F(ScoreSaveReopen, ExitGivesTheRawFileItsPermissionsBack) {
 }
 
 }  // namespace
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "platform/system/file_io.h"
+
+namespace {
+
+// A small file system of its own for the test, when the test may mount one; else the place is
+// only a folder and the failure is stood in for by the writer's test hook.
+class PlaceOfItsOwn {
+ public:
+  PlaceOfItsOwn(const std::string& folder, const char* options) : folder_(folder) {
+    std::filesystem::create_directories(folder);
+    mounted_ = ::mount("tmpfs", folder.c_str(), "tmpfs", 0, options) == 0;
+  }
+  ~PlaceOfItsOwn() {
+    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+    sys::SetFileWriteFaultForTesting({});
+  }
+  bool Mounted() const { return mounted_; }
+  void ReadOnly() {
+    if (mounted_) {
+      ::mount("tmpfs", folder_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr);
+    } else {
+      const std::string folder = folder_;
+      sys::SetFileWriteFaultForTesting([folder](const std::string& target, bool opening) {
+        return opening && target.rfind(folder, 0) == 0 ? EROFS : 0;
+      });
+    }
+  }
+  void Full() {
+    if (mounted_) return;  // the file system fills up by itself
+    const std::string folder = folder_;
+    sys::SetFileWriteFaultForTesting([folder](const std::string& target, bool opening) {
+      return !opening && target.rfind(folder, 0) == 0 ? ENOSPC : 0;
+    });
+  }
+
+ private:
+  std::string folder_;
+  bool mounted_ = false;
+};
+
+// Saving through the result-file save command into a read-only place and onto a full disk:
+// the message gives the program's text, the path and the system's reason, names no function,
+// the earlier file stays whole and nothing is left beside it.
+TEST_F(ScoreSaveReopen, FailedSavesTellPathAndReasonAndKeepTheEarlierFile) {
+  ASSERT_TRUE(Start());
+  EpochSeconds = 30;
+  PageSeconds = 30;
+  const std::string night = WriteNight("night.fyd");
+  ASSERT_NE(app_->OpenDocumentFile(night), nullptr);
+  Doc().Params.stageType.stageType = 0;
+  testhooks::SendToolkitKey(Frame(), ui::VK_NUMPAD0 + 2);
+  ASSERT_EQ(ResultModifiedState, 2);
+  struct Case {
+    const char* place;
+    std::string text;
+    std::string reason;
+  };
+  for (const Case& c : {Case{"read-only", "Failer to make file.", "Read-only file system"},
+                        Case{"full", "There was an error saving this file.", "No space left on device"}}) {
+    SCOPED_TRACE(c.place);
+    const std::string folder = folder_->Path() + "/" + c.place;
+    PlaceOfItsOwn place(folder, "size=8k");
+    const std::string raf = folder + "/night.RAF";
+    WriteBytes(raf, "the earlier result file");
+    if (std::string(c.place) == "read-only") place.ReadOnly(); else place.Full();
+    testhooks::Reset();
+    testhooks::AnswerFileDialog(ui::IDOK, {raf});
+    ASSERT_TRUE(ui::ExecuteCommand(Frame(), kResultSave));
+    const std::vector<std::string> texts = BoxTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0], c.text + "\n" + raf + "\n" + c.reason);
+    EXPECT_EQ(texts[0].find("::"), std::string::npos);
+    EXPECT_EQ(Bytes(raf), "the earlier result file");
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"night.RAF"}) << "nothing left beside it";
+    EXPECT_EQ(ResultModifiedState, 2) << "the scoring is still unsaved";
+  }
+}
+
+}  // namespace

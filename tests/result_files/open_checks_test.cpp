@@ -180,7 +180,7 @@ TEST_F(RafTest, SaveKeepsThePreviousFileWhenItFails) {
   ScriptedUi u;
   ResultWriteRequest bad{a.record.path, file, 0, 4, {}};  // past the last epoch
   EXPECT_EQ(WriteResultFile(a.doc, bad, u), 0);
-  EXPECT_EQ(u.shown, std::vector<std::string>{"CMainFrame::WriteResultFile\n" + S(kIdsErrorSavingFile)});
+  EXPECT_EQ(u.shown, std::vector<std::string>{S(kIdsErrorSavingFile) + "\n" + file});
   EXPECT_EQ(FileBytes(file), before);
   EXPECT_EQ(ResultSaveState, 2);
   EXPECT_EQ(a.resultPath, "old");
@@ -188,7 +188,7 @@ TEST_F(RafTest, SaveKeepsThePreviousFileWhenItFails) {
   ScriptedUi v;
   ResultWriteRequest nowhere{a.record.path, dir + "/missing/n.raf", 0, 3, {}};
   EXPECT_EQ(WriteResultFile(a.doc, nowhere, v), 0);
-  EXPECT_EQ(v.shown, std::vector<std::string>{S(kIdsFailToMakeFile)});
+  EXPECT_EQ(v.shown, std::vector<std::string>{S(kIdsFailToMakeFile) + "\n" + dir + "/missing/n.raf\nNo such file or directory"});
   EXPECT_EQ(ResultSaveState, 2);
 
   // A companion file that cannot be written is reported; the result file itself is saved.

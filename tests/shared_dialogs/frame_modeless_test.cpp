@@ -4,6 +4,7 @@
 #include "app/frame/program_settings.h"
 #include "app/frame/window_command_states.h"
 #include "app/results/lyr_dlg_report.h"
+#include "app/results/lyr_utility_hypnogram_frame.h"
 #include "app/scoring/dsi_silent_open.h"
 #include "app/scoring/lyr_dlg_multi_screening.h"
 #include "app/scoring/lyr_dlg_screening.h"
@@ -163,6 +164,55 @@ TEST_F(FrameModeless, ScreenItemAndEpochJumpWaitForARecordingAndARunningBatch) {
   EXPECT_EQ(states(), "00");
   ScreeningRunning = 2;
   EXPECT_EQ(states(), "11");
+}
+
+}  // namespace
+
+namespace {
+
+// The user's road to a crash once: the human report from the workspace's menus, a marker
+// moved in its Time dialog, the report closed, the menus browsed again, then Tool > "Result
+// File Compare...", which disables the main window and with it every menu the frames built.
+TEST_F(FrameModeless, ResultCompareOpensAfterTheReportsTimeDialogAndMenusOpenedTwice) {
+  ASSERT_TRUE(Start());
+  CMainFrame& f = Frame();
+  CQLM2_AnalyzerDoc& d = Doc();
+  DocumentLoaded = 1;
+  EpochSeconds = 30;
+  PageSeconds = 120;
+  d.RecordInfo.channelCount = 1;
+  d.ChInfo[0].rate = 100;
+  d.ChInfo[0].dataCount = 100u * 3600u;
+  d.RecordSeconds = 3600;
+  LyrWorkspaceFrame* wf = f.WorkspaceView()->Frame();
+  ASSERT_NE(wf, nullptr);
+  constexpr int kAnalysis = 0, kReport = 12, kTool = 3;
+
+  ASSERT_TRUE(testhooks::ChooseMenuCommand(*wf, {kAnalysis, kReport}, 33044));  // "&Human report..."
+  LyrDlgReport* report = wf->ReportDlg();
+  ASSERT_NE(report, nullptr);
+  ASSERT_TRUE(report->ClickButton(LyrDlgReport::kSleepOnset));
+  ASSERT_NE(report->TimeDialog(), nullptr);
+  ASSERT_TRUE(report->TimeDialog()->ClickButton(ui::IDOK));
+  testhooks::ProcessMessages();
+  ASSERT_TRUE(report->ClickButton(ui::IDCANCEL));  // "Close"
+  testhooks::ProcessMessages();
+  // The menus are opened again, as a user looks through them, each popup filling itself anew.
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(testhooks::ChooseMenuCommand(*wf, {kAnalysis, kReport}, 0));
+    ASSERT_TRUE(testhooks::ChooseMenuCommand(f, {kTool}, 0));
+    testhooks::ProcessMessages();
+  }
+
+  ASSERT_TRUE(testhooks::ChooseMenuCommand(f, {kTool}, ID_RESULT_FILE_COMPARE));
+  ASSERT_NE(f.ResultCompareFrame, nullptr);
+  EXPECT_FALSE(f.IsWindowEnabled());
+  ASSERT_TRUE(ui::ExecuteCommand(*f.ResultCompareFrame, ID_UTILITY_EXIT));
+  testhooks::ProcessMessages();
+  EXPECT_EQ(f.ResultCompareFrame, nullptr);
+  EXPECT_TRUE(f.IsWindowEnabled());
+  // The menus work on after the window was disabled and enabled again.
+  EXPECT_TRUE(testhooks::ChooseMenuCommand(*wf, {kAnalysis, kReport}, 0));
 }
 
 }  // namespace

@@ -152,6 +152,24 @@ TEST_F(SearchPanes, FreeSearchComparesTheStatisticWithTheValue) {
   EXPECT_EQ(pane.List().GetCount(), 13);
 }
 
+// After "Not specified." the focus is back in the value box: the keys typed there are its own,
+// the page keys too; typed to the window they move the epoch.
+TEST_F(SearchPanes, KeysTypedInTheFreeSearchBoxNeverMoveTheEpoch) {
+  LyrWorkspaceSearchFreeView& pane = *Strip().FreePane;
+  pane.FillChannelCombo();
+  GoTo(12);
+  testhooks::Reset();
+  pane.Search();
+  ASSERT_EQ(testhooks::ShownMessageBoxes().size(), 1u);
+  for (std::uint32_t vk : {ui::VK_LEFT, ui::VK_UP, ui::VK_PRIOR, ui::VK_RIGHT, ui::VK_DOWN, ui::VK_NEXT}) {
+    ASSERT_TRUE(testhooks::SendToolkitKeyToControl(pane, LyrWorkspaceSearchFreeView::kValueEdit, vk));
+    EXPECT_EQ(Epoch(), 12) << "key " << vk;
+    EXPECT_EQ(Page(), 1) << "key " << vk;
+  }
+  testhooks::SendToolkitKey(Frame(), ui::VK_RIGHT);
+  EXPECT_EQ(Epoch(), 13);
+}
+
 TEST_F(SearchPanes, ClickOnARowJumpsToItsEpochButNotWhileScreening) {
   Stage(17, 3);
   LyrWorkspaceSearchStageView& pane = *Strip().StagePane;
