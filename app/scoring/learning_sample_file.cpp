@@ -203,10 +203,6 @@ LearningFileStatus ParseLearningSamples(const std::string& file, int sampleLimit
   for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
     std::memcpy(set.samples[i].data(), file.data() + samplesAt + i * kLearningSampleBytes, kLearningSampleBytes);
     std::memcpy(set.stages[i].data(), file.data() + stagesAt + i * kLearningStageBytes, kLearningStageBytes);
-    // The times and the EMG integral are learned from: each must be a finite number.
-    const LearningFeatures f = ReadLearningFeatures(set.samples[i]);
-    for (const double v : {f[0], f[2], f[3], f[6], f[7], f[8], f[9]})
-      if (!std::isfinite(v)) return LearningFileStatus::Damaged;
   }
   *out = std::move(set);
   return LearningFileStatus::Ok;

@@ -186,7 +186,8 @@ TEST_F(ReadersTest, RefusesFilesWhoseCountsOrTablesDoNotFit) {
     EXPECT_EQ(message, path + " can't read or version incorrect. 2013") << p.what;
   }
 
-  // A sample time that is not a finite number is not learned from.
+  // A sample time that is not a finite number keeps the file readable: the learning leaves
+  // that one epoch out (the rest of the scored night is still learned from).
   for (const std::size_t at : {h + 824 + 260 + 0, h + 824 + 260 + 36 + 32}) {  // after the one name
     std::string bytes = good;
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -194,7 +195,7 @@ TEST_F(ReadersTest, RefusesFilesWhoseCountsOrTablesDoNotFit) {
     ASSERT_TRUE(sys::WriteFileAtomic(path, bytes));
     LearningSampleSet set;
     std::string message;
-    EXPECT_EQ(ReadLearningSamples(path, 30000, &set, &message), LearningFileStatus::Damaged) << at;
+    EXPECT_EQ(ReadLearningSamples(path, 30000, &set, &message), LearningFileStatus::Ok) << at;
   }
 
   // The lists refuse another version; the learning does not compare it.
