@@ -29,9 +29,7 @@ std::string Recording8h() {
       std::abort();
     }
     std::atexit([] {
-      std::error_code ec;
-      const std::string q = sys::TempFolder() + "/bench_raw_output_" + std::to_string(::getpid());
-      for (const char* ext : {".fyd", ".stages", ".events"}) std::filesystem::remove(q + ext, ec);
+      samples::RemoveSampleRecording(sys::TempFolder() + "/bench_raw_output_" + std::to_string(::getpid()) + ".fyd");
     });
     return p;
   }();

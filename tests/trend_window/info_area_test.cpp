@@ -32,10 +32,7 @@ class InfoAreaTest : public AppTest {
     ASSERT_TRUE(samples::WriteSampleRecording(o, *night_, &error)) << error;
   }
   static void TearDownTestSuite() {
-    for (const char* ext : {"", ".stages", ".events"}) {
-      std::error_code ec;
-      std::filesystem::remove(ext[0] ? samples::CompanionPath(*night_, ext) : *night_, ec);
-    }
+    samples::RemoveSampleRecording(*night_);
     delete night_;
   }
   void SetUp() override {

@@ -96,4 +96,8 @@ bool WriteSampleRecording(const Options& options, const std::string& path, std::
 // Path of the companion text files: "night.fyd" -> "night.stages".
 std::string CompanionPath(const std::string& path, const std::string& extension);
 
+// Removes FILE and the companion files WriteSampleRecording wrote beside it (a file that is
+// not there is passed over).
+void RemoveSampleRecording(const std::string& path);
+
 }  // namespace samples

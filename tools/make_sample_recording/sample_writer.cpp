@@ -1,6 +1,7 @@
 // Writing a synthetic recording through the data-file writers, with its true hypnogram and
 // event list beside it.
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 
 #include "common/fileaccess/fyn_file_io.h"
@@ -93,6 +94,12 @@ std::string CompanionPath(const std::string& path, const std::string& extension)
   const auto dot = path.find_last_of('.');
   const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
   return (hasExtension ? path.substr(0, dot) : path) + extension;
+}
+
+void RemoveSampleRecording(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+  for (const char* extension : {".stages", ".events", ".beats"}) std::filesystem::remove(CompanionPath(path, extension), ec);
 }
 
 bool WriteSampleRecording(const Options& options, const std::string& path, std::string* error) {
