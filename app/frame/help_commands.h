@@ -3,8 +3,8 @@
 // beside the program opened with the desktop's handler.
 #include <string>
 
-// File name of the video player library beside the program.
-inline constexpr const char* kVideoPlayerLibraryName = "QXVideoPlayerDX.so";
+#include "app/video/video_player_library_name.h"
+
 // Message of the video option's help when the video player library is not installed.
 inline constexpr unsigned kIdsVideoOptionMissing = 40960;
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/video/video_player_abi.h"
+#include "app/video/video_player_library_name.h"
 #include "platform/system/dynamic_library.h"
 
 // One stretch of a recording to replay, video and waves together.
@@ -48,9 +49,6 @@ struct VideoFileRecord {
 inline constexpr std::size_t kAutoPlayEntryBytesV2 = 694;
 inline constexpr std::size_t kAutoPlayEntryBytesV1 = 720;
 inline constexpr std::size_t kRangeRecordBytes = 276;
-
-// File name of the video player library beside the program.
-inline constexpr const char* kVideoPlayerLibraryName = "QXVideoPlayerDX.so";
 
 // What the controller asks of the windows around it: the video window's panes, the main
 // frame's flags and the document's words. Every call has a harmless default, so that the

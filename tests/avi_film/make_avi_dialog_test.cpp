@@ -34,6 +34,8 @@ class ClockedAviDlg : public LyrDlgMakeAvi {
   }
 };
 
+}  // namespace
+
 class MakeAvi : public NavTest {
  protected:
   // The window as the main frame opens it for "&AVI Output...".
@@ -76,8 +78,6 @@ class MakeAvi : public NavTest {
     NavTest::TearDown();
   }
 };
-
-}  // namespace
 
 TEST(MakeAviRules, TimerPeriodsRatesAndLongestFilm) {
   EXPECT_EQ(Dlg::CapturePeriodMs(30), 32u);

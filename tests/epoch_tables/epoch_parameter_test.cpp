@@ -7,13 +7,9 @@
 
 #include "app/document/epoch_parameter.h"
 #include "platform/res/resource_store.h"
+#include "tests/epoch_tables/allocation_hook_guard.h"
 
 namespace {
-
-// Resets the allocation hook whatever a test does.
-struct AllocationHookGuard {
-  ~AllocationHookGuard() { tablemem::FailNthAllocationForTesting(0); }
-};
 
 TEST(EpochRecord, FieldsLieAtTheirStoredOffsets) {
   LyrEpochRec rec{};

@@ -5,12 +5,9 @@
 
 #include "app/document/epoch_parameter.h"
 #include "app/document/sleep_dstrb_tables.h"
+#include "tests/epoch_tables/allocation_hook_guard.h"
 
 namespace {
-
-struct AllocationHookGuard {
-  ~AllocationHookGuard() { tablemem::FailNthAllocationForTesting(0); }
-};
 
 SleepDstrbChannels AllChannels() {
   SleepDstrbChannels ch;

@@ -16,6 +16,8 @@ LogicCondition Cond(float lower, std::uint16_t code, std::uint16_t channel, floa
   return c;
 }
 
+}  // namespace
+
 class LogicDialog : public DialogTest {
  protected:
   void SetUp() override {
@@ -73,8 +75,6 @@ class LogicDialog : public DialogTest {
 
   std::unique_ptr<LyrRawDlgDiscussin> dlg_;
 };
-
-}  // namespace
 
 TEST_F(LogicDialog, TemplatesOfBothLanguagesCarryTheSameControls) {
   for (int id : {IDD_LOGIC, IDD_LOGIC_SETTING_FFT}) {

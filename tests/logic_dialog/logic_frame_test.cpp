@@ -13,8 +13,6 @@
 #include "platform/ui/messages.h"
 #include "screening/screening_fixture.h"
 
-namespace {
-
 class LogicFrame : public ScreeningTest {
  protected:
   void SetUp() override {
@@ -67,8 +65,6 @@ class LogicFrame : public ScreeningTest {
     return BuildLogicTemplate(Doc().Params.stageType.stageType, set, CountUsedConditions(set), option);
   }
 };
-
-}  // namespace
 
 TEST_F(LogicFrame, ModifyLogicShowsTheFftSettingsReadOnly) {
   LyrRawDlgDiscussin& dlg = OpenFromMenu();

@@ -10,11 +10,11 @@
 
 namespace {
 
-constexpr std::uint16_t kEmg = 13;
+constexpr std::uint16_t kEmgValue = 13;
 
 LogicCondition Cond(float lower, float upper, std::uint8_t stage) {
   LogicCondition c;
-  c.term1 = {lower, 1, kEmg, 0, 3, upper};
+  c.term1 = {lower, 1, kEmgValue, 0, 3, upper};
   c.stage = stage;
   return c;
 }

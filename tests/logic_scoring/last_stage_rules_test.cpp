@@ -9,10 +9,10 @@
 
 namespace {
 
-struct Night {
+struct StagedNight {
   LyrEpochParameter tables;
   LastStageRuleContext ctx;
-  explicit Night(const std::vector<int>& codes, int learning = 0) {
+  explicit StagedNight(const std::vector<int>& codes, int learning = 0) {
     EXPECT_EQ(tables.SetNew(static_cast<int>(codes.size()), 30, 2, 1, 1, learning), 1);
     for (std::size_t e = 0; e < codes.size(); ++e) tables.SetStage(static_cast<int>(e), static_cast<std::uint8_t>(codes[e]));
     ctx.tables = &tables;
@@ -32,14 +32,14 @@ struct Night {
 
 TEST(LastStageRules, RemLevelRule) {
   // REM above the level leaves REM; a quiet epoch after REM becomes REM.
-  Night n({2, 4, 2, 2});
+  StagedNight n({2, 4, 2, 2});
   n.Rec(0).emg = 120.0f;   // above 100: R -> 3
   n.Rec(1).emg = 40.0f;    // after epoch 0, which is no longer R: untouched
   n.Rec(3).emg = 40.0f;    // after R (epoch 2), no waves: stays / becomes R
   ApplyREMLevelRule(n.ctx);
   EXPECT_EQ(n.Codes(), (std::vector<int>{3, 4, 2, 2}));
 
-  Night quiet({2, 4, 4});
+  StagedNight quiet({2, 4, 4});
   quiet.Rec(1).emg = 40.0f;
   quiet.Rec(2).wave[kWaveDelta].count = 1;  // a delta wave keeps the epoch
   ApplyREMLevelRule(quiet.ctx);
@@ -47,7 +47,7 @@ TEST(LastStageRules, RemLevelRule) {
 
   // With a spindle the epoch becomes REM only between REM epochs; at the last epoch the
   // pass ends. The level is strict: 100.0 is not above it.
-  Night spindle({2, 4, 2, 24, 4});
+  StagedNight spindle({2, 4, 2, 24, 4});
   spindle.Rec(1).wave[kWaveSpindle].count = 1;
   spindle.Rec(3).wave[kWaveSpindle].count = 1;
   spindle.Rec(3).emg = 100.0f;
@@ -72,38 +72,38 @@ TEST(LastStageRules, RemExtensionBackwards) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Night n(c.codes);
+    StagedNight n(c.codes);
     n.ctx.stageType = c.stageType;
     ApplyREMExtensionRule(n.ctx);
     EXPECT_EQ(n.Codes(), c.expected);
   }
 
   // An epoch extended twice in one walk keeps its former code in its history.
-  Night twice({1, 1, 5, 3, 2});
+  StagedNight twice({1, 1, 5, 3, 2});
   ApplyREMExtensionRule(twice.ctx);
   EXPECT_EQ(twice.tables.GetStage(0, 3, 1), 3);
 }
 
 TEST(LastStageRules, Stage2Continuity) {
   // 30-second epochs: window 180 / 30 = 6 epochs.
-  auto spindles = [](Night& n) {
+  auto spindles = [](StagedNight& n) {
     n.Rec(0).wave[kWaveSpindle].count = 1;
     n.Rec(4).wave[kWaveSpindle].count = 1;
   };
   {
-    Night n({4, 5, 5, 5, 4, 5});
+    StagedNight n({4, 5, 5, 5, 4, 5});
     spindles(n);
     ApplyStage2Rule(n.ctx);
     EXPECT_EQ(n.Codes(), (std::vector<int>{4, 4, 4, 4, 4, 5}));
   }
   {  // a wake epoch between: before it stage 2, from it on stage 1 except wake and movement
-    Night n({4, 5, 1, 5, 4, 5});
+    StagedNight n({4, 5, 1, 5, 4, 5});
     spindles(n);
     ApplyStage2Rule(n.ctx);
     EXPECT_EQ(n.Codes(), (std::vector<int>{4, 4, 1, 3, 4, 5}));
   }
   {  // eye movements stop the look
-    Night n({4, 5, 5, 5, 4, 5});
+    StagedNight n({4, 5, 5, 5, 4, 5});
     spindles(n);
     n.ctx.eogRightChannel = 0;
     n.Rec(2).remsRight = 1;
@@ -111,14 +111,14 @@ TEST(LastStageRules, Stage2Continuity) {
     EXPECT_EQ(n.Codes(), (std::vector<int>{4, 5, 5, 5, 4, 5}));
   }
   {  // partner beyond the window
-    Night n({4, 5, 5, 5, 5, 5, 5, 4});
+    StagedNight n({4, 5, 5, 5, 5, 5, 5, 4});
     n.Rec(0).wave[kWaveSpindle].count = 1;
     n.Rec(7).wave[kWaveSpindle].count = 1;
     ApplyStage2Rule(n.ctx);
     EXPECT_EQ(n.Codes(), (std::vector<int>{4, 5, 5, 5, 5, 5, 5, 4}));
   }
   {  // not under stage type 2
-    Night n({4, 5, 5, 5, 4, 5});
+    StagedNight n({4, 5, 5, 5, 4, 5});
     spindles(n);
     n.ctx.stageType = 2;
     ApplyStage2Rule(n.ctx);
@@ -127,21 +127,21 @@ TEST(LastStageRules, Stage2Continuity) {
 }
 
 TEST(LastStageRules, MovementBetweenWake) {
-  Night n({1, 7, 7, 4});
+  StagedNight n({1, 7, 7, 4});
   ApplyMovementRule(n.ctx);
   EXPECT_EQ(n.Codes(), (std::vector<int>{1, 1, 1, 4}));
 
-  Night family({21, 27, 4, 7, 21});  // the last epoch is never examined
+  StagedNight family({21, 27, 4, 7, 21});  // the last epoch is never examined
   ApplyMovementRule(family.ctx);
   EXPECT_EQ(family.Codes(), (std::vector<int>{21, 21, 4, 1, 21}));
 
-  Night two({1, 7});
+  StagedNight two({1, 7});
   ApplyMovementRule(two.ctx);
   EXPECT_EQ(two.Codes(), (std::vector<int>{1, 7}));
 }
 
 TEST(LastStageRules, StageChangeRule) {
-  Night n({1, 7, 7, 4, 1, 27, 4}, 1);
+  StagedNight n({1, 7, 7, 4, 1, 27, 4}, 1);
   n.ctx.option.stageA = 1, n.ctx.option.stageB = 7, n.ctx.option.stageC = 1;
   ApplyStageChangeRule(n.ctx);
   EXPECT_EQ(n.Codes(), (std::vector<int>{1, 1, 1, 4, 1, 21, 4}));
@@ -150,7 +150,7 @@ TEST(LastStageRules, StageChangeRule) {
 }
 
 TEST(LastStageRules, ModeRangeAndLearningFlags) {
-  Night n({1, 7, 7, 4}, 1);
+  StagedNight n({1, 7, 7, 4}, 1);
   n.ctx.option.wakeNeighbourRule = 1;
   n.ctx.option.lastStageMode = 0;
   EXPECT_EQ(ApplyLastStageRules(n.ctx), 0);

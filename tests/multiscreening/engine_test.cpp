@@ -49,6 +49,8 @@ ResultFileDocument DocumentOf(CQLM2_AnalyzerDoc& d) {
   return doc;
 }
 
+}  // namespace
+
 class MultiScreeningTest : public AppTest {
  protected:
   void SetUp() override {
@@ -99,6 +101,8 @@ class MultiScreeningTest : public AppTest {
   std::string data_;
   std::string desktop_;
 };
+
+namespace {
 
 std::vector<std::uint8_t> ReadBytes(const std::string& path) {
   const auto s = sys::ReadWholeFile(path);

@@ -11,7 +11,7 @@
 namespace {
 
 using Setting = LyrMultiScreeningSetting;
-Setting Defaults() { return Setting(Setting::NoFile{}); }
+Setting DefaultSetting() { return Setting(Setting::NoFile{}); }
 
 }  // namespace
 
@@ -59,7 +59,7 @@ TEST(MultiScreeningTrend, FreeTrendCrossingsAndEmg) {
 }
 
 TEST(MultiScreeningTrend, BandPowersAndRatios) {
-  Setting s = Defaults();  // Delta 0.75-4, Theta 6-10 Hz; 256 points x 5 at 128 Hz
+  Setting s = DefaultSetting();  // Delta 0.75-4, Theta 6-10 Hz; 256 points x 5 at 128 Hz
   const int rate = 128;
   std::vector<float> epoch(static_cast<std::size_t>(rate) * 10);
   auto fill = [&](double hz) {
@@ -165,7 +165,7 @@ TEST(MultiScreeningStaging, StatisticsAndBounds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Setting s = Defaults();
+    Setting s = DefaultSetting();
     s.Conditions = {Cond(3, 28, kMsEeg, c.lowerKind, c.lower, c.upperKind, c.upper), Default(1)};
     const Staged r = Stage(s, t, 4);
     EXPECT_FLOAT_EQ(r.levels[0].term1.lower, c.wantLower);
@@ -178,7 +178,7 @@ TEST(MultiScreeningStaging, StatisticsAndBounds) {
   // 50.0 .. 50.5 admits 50.0 and 50.5, not 50.6; exclusive operators leave the edges out.
   Tables edge;
   edge.byParameter[28] = {49.9f, 50.0f, 50.5f, 50.6f};
-  Setting s = Defaults();
+  Setting s = DefaultSetting();
   s.Conditions = {Cond(3, 28, kMsEeg, kMsBoundValue, 50, kMsBoundValue, 50), Default(1)};
   EXPECT_EQ(Stage(s, edge, 4).stages, (std::vector<std::uint8_t>{1, 3, 3, 1}));
   s.Conditions[0].First.LowerExclusive = 1;
@@ -188,7 +188,7 @@ TEST(MultiScreeningStaging, StatisticsAndBounds) {
 
 TEST(MultiScreeningStaging, ConditionOrderDefaultsAndLastStage) {
   // The default conditions: locomotion >= 1 wins stage 1 before the EEG's stage 3.
-  Setting s = Defaults();
+  Setting s = DefaultSetting();
   Tables t;
   t.byParameter[30] = {0, 2, 0, 0, 0, 0};
   t.byParameter[14] = {5000, 5000, 5000, 10, 10, 10};
@@ -202,7 +202,7 @@ TEST(MultiScreeningStaging, ConditionOrderDefaultsAndLastStage) {
   EXPECT_EQ(Stage(s, t, 6).stages, std::vector<std::uint8_t>(6, 0));
 
   // Last-stage rule 1, 2 -> 1: a run of 2 after 1 becomes 1 entirely.
-  Setting rule = Defaults();
+  Setting rule = DefaultSetting();
   Tables f;
   f.byParameter[28] = {1, 2, 2, 2, 3, 2};
   rule.Conditions = {Cond(1, 28, kMsEeg, kMsBoundValue, 1, kMsBoundValue, 1.001f),
@@ -210,13 +210,13 @@ TEST(MultiScreeningStaging, ConditionOrderDefaultsAndLastStage) {
   rule.LastStageScreening = 1;
   EXPECT_EQ(Stage(rule, f, 6).stages, (std::vector<std::uint8_t>{1, 1, 1, 1, 3, 2}));
   // A term on a channel the animal lacks reads 0.
-  Setting missing = Defaults();
+  Setting missing = DefaultSetting();
   missing.Conditions = {Cond(3, 28, kMsEeg, kMsBoundValue, 0, kMsBoundValue, 0.5f), Default(1)};
   missing.Conditions[0].First.ChannelNumber = 4;
   EXPECT_EQ(Stage(missing, f, 6).stages, std::vector<std::uint8_t>(6, 3));
   // The previous-stage condition gives the scan's previous stage without a test (epochs 0..3
   // follow an unstaged start and are left to the default).
-  Setting previous = Defaults();
+  Setting previous = DefaultSetting();
   previous.Conditions = {Cond(3, 28, kMsEeg, kMsBoundValue, 3, kMsBoundValue, 3.001f), Default(255), Default(1)};
   EXPECT_EQ(Stage(previous, f, 6).stages, (std::vector<std::uint8_t>{1, 1, 1, 1, 3, 3}));
 }
@@ -225,7 +225,7 @@ TEST(MultiScreeningStaging, AutomaticSearchAndTargetOccupancy) {
   const int n = 100;
   Tables t;
   t.byParameter[28] = std::vector<float>(n, 7.0f);
-  Setting s = Defaults();
+  Setting s = DefaultSetting();
   s.Conditions = {Cond(3, 28, kMsEeg, kMsBoundAuto, 0, kMsBoundMax, 0), Default(1)};
   EXPECT_FLOAT_EQ(Stage(s, t, n).levels[0].term1.lower, 7.0f);  // a constant gives itself
 

@@ -20,8 +20,6 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
 class MultiScreeningDialogsTest : public AppTest {
  protected:
   void SetUp() override {
@@ -80,6 +78,8 @@ class MultiScreeningDialogsTest : public AppTest {
   }
   std::string data_;
 };
+
+namespace {
 
 // ---- the window --------------------------------------------------------------------------
 

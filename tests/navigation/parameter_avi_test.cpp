@@ -13,8 +13,6 @@
 #include "platform/ui/dialog.h"
 #include "tests/navigation/nav_fixture.h"
 
-namespace {
-
 class ParameterSlots : public NavTest {
  protected:
   void SetUp() override {
@@ -40,6 +38,8 @@ class ParameterSlots : public NavTest {
   decltype(ParameterBarCodes) savedCodes_{};
   decltype(ParameterBarChannels) savedChannels_{};
 };
+
+namespace {
 
 // Picks a row of "Channel Selection" and OK, or cancels.
 void AnswerChannel(int row) {

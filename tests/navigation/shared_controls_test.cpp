@@ -12,8 +12,6 @@
 #include "platform/res/ui_resource.h"
 #include "platform/ui/dialog.h"
 
-namespace {
-
 // A page scroll bar that records what it told its window.
 class RecordingScrollBar : public LyrPageScrollBar {
  public:
@@ -39,8 +37,6 @@ struct ScrollFixture : ::testing::Test {
   ui::Window parent;
   RecordingScrollBar bar;
 };
-
-}  // namespace
 
 TEST_F(ScrollFixture, FreshBarCannotScroll) {
   ASSERT_EQ(bar.Create(ui::Rect{0, 0, 200, 16}, &parent, 7), 1);

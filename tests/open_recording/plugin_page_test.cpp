@@ -15,7 +15,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kRate = 200;
-constexpr int kSeconds = 300;
+constexpr int kPageSeconds = 300;
 
 // Channel 0: a slow ramp with a 5 Hz, 100 uV peak-to-peak run from 100 s to 120 s; channel 1:
 // the sample index folded into +-400.
@@ -39,7 +39,7 @@ bool WriteNightEdf(const std::string& path) {
     edf_set_label(handle, s, s == 0 ? "EEG" : "EMG");
   }
   std::vector<double> buf(kRate);
-  for (int sec = 0; sec < kSeconds; ++sec) {
+  for (int sec = 0; sec < kPageSeconds; ++sec) {
     for (int s = 0; s < 2; ++s) {
       for (int k = 0; k < kRate; ++k) buf[static_cast<std::size_t>(k)] = Source(s, sec * kRate + k);
       if (edfwrite_physical_samples(handle, buf.data()) != 0) return false;
@@ -73,7 +73,7 @@ class PluginPageTest : public OpenTest {
     for (int c = 0; c < 2; ++c) {
       for (std::size_t i = 0; i < span; ++i) {
         const long long index = static_cast<long long>(page) * kRate * PageSeconds + static_cast<long long>(i);
-        const double expected = index < static_cast<long long>(kRate) * kSeconds ? Source(c, index) : 0.0;
+        const double expected = index < static_cast<long long>(kRate) * kPageSeconds ? Source(c, index) : 0.0;
         if (std::fabs(slot[c * span + i] - expected) > 0.02 && ++wrong < 5)
           ADD_FAILURE() << "channel " << c << " sample " << i << ": " << slot[c * span + i] << " != " << expected;
       }
@@ -129,7 +129,7 @@ TEST_F(PluginPageTest, EventsOfTheFileComeThroughThePlugin) {
 
 TEST_F(PluginPageTest, WaveDetectSearchesThePluginRecording) {
   AllocateSeizureMarksForEdition(12, Doc().RecordSeconds);
-  ASSERT_EQ(SeizureMarks.size(), static_cast<std::size_t>(kSeconds) * 10);
+  ASSERT_EQ(SeizureMarks.size(), static_cast<std::size_t>(kPageSeconds) * 10);
   const WaveDetectParamRecord saved = WaveDetectParam;
   WaveDetectParam.channel = 0;
   WaveDetectParam.frqMinHz = 4.0;

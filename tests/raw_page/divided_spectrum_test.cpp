@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kRate = 100;
+constexpr int kSpectrumRate = 100;
 
 class DividedSpectrum : public ::testing::Test {
  protected:
@@ -31,8 +31,8 @@ class DividedSpectrum : public ::testing::Test {
     doc_.RecordSeconds = 3600;
     doc_.CurrentPage = 3;
     doc_.RecordInfo.channelCount = 1;
-    doc_.ChInfo[0].rate = kRate;
-    doc_.ChInfo[0].dataCount = 3600 * kRate;
+    doc_.ChInfo[0].rate = kSpectrumRate;
+    doc_.ChInfo[0].dataCount = 3600 * kSpectrumRate;
     FFTPageParam& fp = doc_.Params.fftPage;
     fp.dividedPerEpoch = 0;
     fp.dividedCount = 4;
@@ -41,7 +41,7 @@ class DividedSpectrum : public ::testing::Test {
     fp.windowType = 2;
     fp.dividedUpperHz = 20.0f;
     doc_.Params.fftPageChannels.channels = {0, -1, -1};
-    doc_.RecordInfo.pageBuffers[2].assign(static_cast<std::size_t>(kRate) * PageSeconds + 1, 0.0f);
+    doc_.RecordInfo.pageBuffers[2].assign(static_cast<std::size_t>(kSpectrumRate) * PageSeconds + 1, 0.0f);
     // Four divisions of 129 bins; division j peaks at bin 5 + 10 j over a floor of 1.
     std::vector<float>& values = doc_.DividedSpectra.slots[2][0];
     values.assign(4 * 129, 1.0f);

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kRate = 128;
+constexpr int kValuesRate = 128;
 constexpr double kPi = std::numbers::pi;
 
 class PageEpochValuesTest : public ::testing::Test {
@@ -27,7 +27,7 @@ class PageEpochValuesTest : public ::testing::Test {
     doc_.RecordInfo.channelCount = 2;
     doc_.RecordSeconds = 160;
     doc_.CurrentPage = 3;
-    for (int c = 0; c < 2; ++c) doc_.ChInfo[c].rate = kRate;
+    for (int c = 0; c < 2; ++c) doc_.ChInfo[c].rate = kValuesRate;
     FFTBandParam& fft = doc_.Params.fftBand;
     fft.channelSwitch.fill(0);
     fft.channelSwitch[0] = 1;
@@ -43,7 +43,7 @@ class PageEpochValuesTest : public ::testing::Test {
     fft.bands[2].fromHz = 12.0;
     fft.bands[2].toHz = 30.0;
     fft.contentRange = 0;
-    span_ = static_cast<std::size_t>(kRate) * 16 + 1;
+    span_ = static_cast<std::size_t>(kValuesRate) * 16 + 1;
     page_.assign(2 * span_, 0.0f);
     bands_.assign(2, EpochBandBlock{});
     stats_.assign(2, EpochChannelStatsRecord{});
@@ -67,7 +67,7 @@ class PageEpochValuesTest : public ::testing::Test {
   float& Sample(int channel, std::size_t i) { return page_[static_cast<std::size_t>(channel) * span_ + i]; }
   // A sine over the first epoch of a channel (epoch 1 stays 0).
   void SineInFirstEpoch(int channel, double amplitude, double hz) {
-    for (std::size_t i = 0; i < 1024; ++i) Sample(channel, i) = static_cast<float>(amplitude * std::sin(2 * kPi * hz * i / kRate));
+    for (std::size_t i = 0; i < 1024; ++i) Sample(channel, i) = static_cast<float>(amplitude * std::sin(2 * kPi * hz * i / kValuesRate));
   }
 
   CQLM2_AnalyzerDoc doc_;
@@ -87,7 +87,7 @@ TEST_F(PageEpochValuesTest, TenHertzSineLandsInItsBandAndTheSilentEpochStaysZero
   PageEpochValues p = Values();
   ASSERT_EQ(CalcPageEpochValues(p), 1);
   // 256 points at 128 Hz: A^2 x 256 / 256 = 100 in the 8-12 Hz band, nothing elsewhere.
-  const double expected = SineBinPower(10.0, 256, kRate);
+  const double expected = SineBinPower(10.0, 256, kValuesRate);
   EXPECT_NEAR(bands_[0].value[1][0], expected, expected * 1e-3);
   EXPECT_NEAR(bands_[0].value[0][0], 0.0, 1e-3);
   EXPECT_NEAR(bands_[0].value[2][0], 0.0, 1e-3);
@@ -104,7 +104,7 @@ TEST_F(PageEpochValuesTest, SegmentsBeyondTheEpochArePaddedWithZeros) {
   doc_.Params.fftBand.averagingCount = 8;  // 8 x 256 = 2,048 > 1,024: four empty segments
   PageEpochValues p = Values();
   CalcPageEpochValues(p);
-  const double expected = SineBinPower(10.0, 256, kRate) / 2.0;
+  const double expected = SineBinPower(10.0, 256, kValuesRate) / 2.0;
   EXPECT_NEAR(bands_[0].value[1][0], expected, expected * 1e-3);
 }
 
@@ -122,7 +122,7 @@ TEST_F(PageEpochValuesTest, BandEdgeBinBelongsToTheBandStartingThere) {
   SineInFirstEpoch(0, 3.0, 2.0);
   PageEpochValues p = Values();
   CalcPageEpochValues(p);
-  const double expected = SineBinPower(3.0, 512, kRate);  // 9 x 512 / 256 = 18
+  const double expected = SineBinPower(3.0, 512, kValuesRate);  // 9 x 512 / 256 = 18
   EXPECT_NEAR(bands_[0].value[0][0], 0.0, 1e-3);
   EXPECT_NEAR(bands_[0].value[1][0], expected, expected * 1e-3);
 }
@@ -130,7 +130,7 @@ TEST_F(PageEpochValuesTest, BandEdgeBinBelongsToTheBandStartingThere) {
 TEST_F(PageEpochValuesTest, ExplicitTotalRangeGivesTheShareOfThatRange) {
   // Two sines of equal amplitude at 2 and 10 Hz; the total counts 0.25-13 Hz: both.
   for (std::size_t i = 0; i < 1024; ++i) {
-    Sample(0, i) = static_cast<float>(4.0 * std::sin(2 * kPi * 2.0 * i / kRate) + 4.0 * std::sin(2 * kPi * 10.0 * i / kRate));
+    Sample(0, i) = static_cast<float>(4.0 * std::sin(2 * kPi * 2.0 * i / kValuesRate) + 4.0 * std::sin(2 * kPi * 10.0 * i / kValuesRate));
   }
   FFTBandParam& fft = doc_.Params.fftBand;
   fft.bandCount = 1;
@@ -194,7 +194,7 @@ TEST_F(PageEpochValuesTest, ScreeningAlsoWritesTheDocumentTablesByEpochNumber) {
   const float* alpha = doc_.EpochTables.BandValues(6, 1);
   const float* alphaPercent = doc_.EpochTables.BandValues(6, 7);
   ASSERT_NE(alpha, nullptr);
-  EXPECT_NEAR(alpha[0], SineBinPower(10.0, 256, kRate), 0.1);
+  EXPECT_NEAR(alpha[0], SineBinPower(10.0, 256, kValuesRate), 0.1);
   EXPECT_NEAR(alphaPercent[0], 100.0, 1e-3);
   EXPECT_FLOAT_EQ(doc_.EpochTables.ChValues(6, kChMax)[1], 50.0f);
   EXPECT_FLOAT_EQ(doc_.EpochTables.ChValues(6, kChAbsMax)[1], 50.0f);

@@ -64,7 +64,7 @@ TEST(PageOverlayBoxes, NeighbouringCodesMakeTheirOwnBoxesAndTheTableEndStopsTheW
   EXPECT_EQ(boxes[0].x2, 50);
 }
 
-constexpr draw::ColorRef kWhite = draw::Rgb(255, 255, 255);
+constexpr draw::ColorRef kPaperWhite = draw::Rgb(255, 255, 255);
 
 // A 40-s page of 800 x 400 pixels, 10-s epochs; the page is page 1 (epochs 4 to 7).
 class OverlayDrawing : public ::testing::Test {
@@ -84,7 +84,7 @@ class OverlayDrawing : public ::testing::Test {
     ctx_.epochCount = 40;
     ctx_.pageStartSeconds = 40;
     ctx_.enabledChannels = 2;
-    dc_.FillSolidRect(draw::Rect{0, 0, 800, 420}, kWhite);
+    dc_.FillSolidRect(draw::Rect{0, 0, 800, 420}, kPaperWhite);
   }
   // A painter of one channel of `rate` over the page: 20 pixels a second.
   FynDrawWave Painter(int rate) {
@@ -139,9 +139,9 @@ TEST_F(OverlayDrawing, HeartBeatTicksSitAtTheEcgChannelsOwnTimes) {
   // the sample after its end are not drawn.
   EXPECT_EQ(ColumnsAt(300, tick), (std::vector<int>{30, 780}));
   EXPECT_EQ(dc_.GetPixel(30, 295), tick);
-  EXPECT_EQ(dc_.GetPixel(30, 294), kWhite);
+  EXPECT_EQ(dc_.GetPixel(30, 294), kPaperWhite);
   // Another channel or the switch off: nothing.
-  dc_.FillSolidRect(draw::Rect{0, 0, 800, 420}, kWhite);
+  dc_.FillSolidRect(draw::Rect{0, 0, 800, 420}, kPaperWhite);
   DrawHeartBeatPeaks(ctx_, 0, painter);
   sd.ecgShowPeak = 0;
   DrawHeartBeatPeaks(ctx_, 1, painter);
@@ -161,7 +161,7 @@ TEST_F(OverlayDrawing, EventsAreMappedFromTheirOwnRate) {
   EXPECT_EQ(ColumnsAt(399, ink), (std::vector<int>{200}));
   bool name = false;
   for (int x = 201; x < 300 && !name; ++x)
-    for (int y = 0; y < 30 && !name; ++y) name = dc_.GetPixel(x, y) != kWhite;
+    for (int y = 0; y < 30 && !name; ++y) name = dc_.GetPixel(x, y) != kPaperWhite;
   EXPECT_TRUE(name) << "the event's name is written right of its line";
 }
 
@@ -191,12 +191,12 @@ TEST_F(OverlayDrawing, MarkStripsStackUpFromTheBottomLastTypeLowest) {
   ASSERT_FALSE(strip10.empty());
   EXPECT_EQ(strip10.front(), 200);
   EXPECT_EQ(strip10.back(), 399);
-  EXPECT_EQ(dc_.GetPixel(300, 395), kWhite);
+  EXPECT_EQ(dc_.GetPixel(300, 395), kPaperWhite);
   EXPECT_EQ(dc_.GetPixel(300, 383), c10);
-  EXPECT_EQ(dc_.GetPixel(300, 382), kWhite);
+  EXPECT_EQ(dc_.GetPixel(300, 382), kPaperWhite);
   EXPECT_EQ(dc_.GetPixel(10, 380), c9);
   EXPECT_EQ(dc_.GetPixel(10, 369), c9);
-  EXPECT_EQ(dc_.GetPixel(25, 375), kWhite);
+  EXPECT_EQ(dc_.GetPixel(25, 375), kPaperWhite);
 }
 
 TEST_F(OverlayDrawing, RespirationBoxesAreBlackOnPaperWithoutColour) {
@@ -211,7 +211,7 @@ TEST_F(OverlayDrawing, RespirationBoxesAreBlackOnPaperWithoutColour) {
   const draw::ColorRef black = draw::Rgb(0, 0, 0);
   EXPECT_EQ(ColumnsAt(300, black), (std::vector<int>{40, 140}));
   // On the chest channel (not set) nothing is drawn.
-  dc_.FillSolidRect(draw::Rect{0, 0, 800, 420}, kWhite);
+  dc_.FillSolidRect(draw::Rect{0, 0, 800, 420}, kPaperWhite);
   DrawRespirationEvents(ctx_, 1, 300);
   EXPECT_TRUE(ColumnsAt(300, black).empty());
 }

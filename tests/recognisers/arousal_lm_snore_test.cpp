@@ -4,21 +4,10 @@
 #include <vector>
 
 #include "app/scoring/arousal_lm_snore.h"
+#include "tests/recognisers/digit_codes.h"
 #include "tests/support/synthetic_night.h"
 
 namespace {
-
-std::vector<std::uint8_t> Codes(const std::string& s) {
-  std::vector<std::uint8_t> v;
-  for (char c : s) v.push_back(static_cast<std::uint8_t>(c - '0'));
-  return v;
-}
-
-std::string Text(const std::vector<std::uint8_t>& v) {
-  std::string s;
-  for (auto c : v) s += static_cast<char>('0' + c);
-  return s;
-}
 
 // Digits as values: '0'..'9' -> 0..9 (negative legs are written as a leading '-' run).
 std::vector<float> Values(const std::string& s) {

@@ -5,23 +5,12 @@
 #include <vector>
 
 #include "app/scoring/resp_event_recognition.h"
+#include "tests/recognisers/digit_codes.h"
 #include "tests/support/synthetic_night.h"
 
 namespace {
 
 using Resp = LyrRecgnizeSleepDisturbanceResp;
-
-std::vector<std::uint8_t> Codes(const std::string& s) {
-  std::vector<std::uint8_t> v;
-  for (char c : s) v.push_back(static_cast<std::uint8_t>(c - '0'));
-  return v;
-}
-
-std::string Text(const std::vector<std::uint8_t>& v) {
-  std::string s;
-  for (auto c : v) s += static_cast<char>('0' + c);
-  return s;
-}
 
 std::string Peaks(const std::vector<RespPeakEntry>& v) {
   std::string s;

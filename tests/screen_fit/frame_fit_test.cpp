@@ -10,22 +10,13 @@
 #include "app_shell/app_fixture.h"
 #include "app/frame/lyr_frame_bar.h"
 #include "platform/testing/ui_testing.h"
+#include "tests/screen_fit/screen_size.h"
 #include "platform/ui/window.h"
 
 namespace {
 
-struct Screen {
-  int width;
-  int height;
-};
-
 bool Inside(const ui::Rect& inner, const ui::Rect& outer) {
   return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right && inner.bottom <= outer.bottom;
-}
-
-std::string Show(const ui::Rect& r) {
-  return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
-         std::to_string(r.bottom) + ")";
 }
 
 class FrameFit : public AppTest, public ::testing::WithParamInterface<std::tuple<bool, Screen>> {

@@ -19,6 +19,7 @@
 #include "app/workspace/lyr_workspace_search_views.h"
 #include "app_shell/app_fixture.h"
 #include "platform/testing/ui_testing.h"
+#include "tests/screen_fit/screen_size.h"
 #include "platform/ui/command.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/menu.h"
@@ -26,16 +27,6 @@
 #include "sample_recording.h"
 
 namespace {
-
-struct Screen {
-  int width;
-  int height;
-};
-
-std::string Show(const ui::Rect& r) {
-  return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
-         std::to_string(r.bottom) + ")";
-}
 
 void CollectCommands(const ui::Menu& menu, std::vector<std::uint32_t>& out) {
   for (int i = 0; i < menu.GetItemCount(); ++i) {

@@ -13,6 +13,14 @@
 #include "platform/res/ui_resource.h"
 #include "platform/testing/ui_testing.h"
 #include "platform/ui/app.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/messages.h"
+
+// Sends a control's notification to its dialog.
+inline void Notify(ui::Dialog& d, int id, int code) {
+  ui::NotifyHeader h{id, code};
+  d.SendMessage(ui::WM_NOTIFY, 0, reinterpret_cast<std::intptr_t>(&h));
+}
 
 // The control ids of a dialog template, nested groups and rows included (the two languages'
 // templates of one dialog must carry the same set).

@@ -25,10 +25,6 @@ class OtherSettings : public DialogTest {
   }
 };
 
-void Notify(ui::Dialog& d, int id, int code) {
-  ui::NotifyHeader h{id, code};
-  d.SendMessage(ui::WM_NOTIFY, 0, reinterpret_cast<std::intptr_t>(&h));
-}
 
 // Selects exactly the given rows, as a click or the keyboard leaves them.
 void Select(ui::Dialog& page, std::initializer_list<int> rows) {

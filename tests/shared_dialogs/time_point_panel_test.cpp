@@ -8,10 +8,6 @@ namespace {
 
 using TimePointPanel = DialogTest;
 
-void Notify(ui::Dialog& d, int id, int code) {
-  ui::NotifyHeader h{id, code};
-  d.SendMessage(ui::WM_NOTIFY, 0, reinterpret_cast<std::intptr_t>(&h));
-}
 
 std::string TimeText(const ui::Dialog& d) {
   const ui::DateTime t = d.Item(IDC_TP_TIME).GetDateTime();

@@ -10,12 +10,12 @@
 
 #include "common/topomap/fyn_compl_dlg.h"
 #include "common/topomap/fyn_topomap.h"
+#include "tests/topomap/electrodes.h"
 #include "platform/testing/ui_testing.h"
 #include "platform/ui/messages.h"
 
 namespace {
 
-constexpr int kE = fyn_topo::kElectrodes;
 
 class ComplDialog : public ::testing::Test {
  protected:

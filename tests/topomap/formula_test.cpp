@@ -11,13 +11,13 @@
 #include "common/fyn_message.h"
 #include "common/topomap/fyn_compl_formula.h"
 #include "common/topomap/fyn_topomap.h"
+#include "tests/topomap/electrodes.h"
 
 namespace {
 
-constexpr int kE = fyn_topo::kElectrodes;
 using namespace fyn_compl;
 
-struct Tables {
+struct FormulaTables {
   std::array<std::vector<float>, kE> constants;
   std::array<int, kE> types{};
   std::array<int, kE> channels{};
@@ -96,7 +96,7 @@ TEST(ComplFormula, FixedNumbers) {
 }
 
 TEST(ComplFormula, StandardTwelveChannelSetCompilesSevenFormulas) {
-  Tables t;
+  FormulaTables t;
   FynComplFormula f = t.Formula(12);
   f.SetStandard12Ch();
   EXPECT_EQ(f.GoThrough(), 0);
@@ -132,7 +132,7 @@ class FormulaFile : public ::testing::Test {
 };
 
 TEST_F(FormulaFile, WrittenSettingsReadBackIntoEveryElectrode) {
-  Tables a;
+  FormulaTables a;
   FynComplFormula fa = a.Formula(16);
   fa.SetStandard12Ch();
   a.types[5] = fyn_topo::kTypeNumber;
@@ -145,7 +145,7 @@ TEST_F(FormulaFile, WrittenSettingsReadBackIntoEveryElectrode) {
     std::getline(in, first);
     EXPECT_EQ(first, "Fp1 : 0,0,\"\",1.500000");
   }
-  Tables b;
+  FormulaTables b;
   FynComplFormula fb = b.Formula(16);
   ASSERT_TRUE(fb.ReadSettings(path_));
   EXPECT_EQ(b.types, a.types);
@@ -157,7 +157,7 @@ TEST_F(FormulaFile, WrittenSettingsReadBackIntoEveryElectrode) {
 
 TEST_F(FormulaFile, NamesAreMatchedWithoutCaseAndCommentsSkipped) {
   std::ofstream(path_) << "; comment : 1,2,\"x\",3\n  cz : -1,0,\"[5]+[6]\",0.000000\r\nPZ:-2,0,\"\",7.5\n";
-  Tables t;
+  FormulaTables t;
   FynComplFormula f = t.Formula(16);
   ASSERT_TRUE(f.ReadSettings(path_));
   EXPECT_EQ(t.types[17], fyn_topo::kTypeFormula);
@@ -174,7 +174,7 @@ TEST_F(FormulaFile, BadFilesChangeNothingAndSayFileError) {
   };
   for (const char* text : bad) {
     std::ofstream(path_, std::ios::trunc) << text;
-    Tables t;
+    FormulaTables t;
     t.channels.fill(3);
     FynComplFormula f = t.Formula(16);
     fyn::ClearLastMessage();
@@ -182,7 +182,7 @@ TEST_F(FormulaFile, BadFilesChangeNothingAndSayFileError) {
     EXPECT_EQ(fyn::LastMessage(), "ファイルエラー");
     EXPECT_EQ(t.channels[0], 3) << text;
   }
-  Tables t;
+  FormulaTables t;
   FynComplFormula f = t.Formula(16);
   fyn::ClearLastMessage();
   EXPECT_FALSE(f.ReadSettings(path_ + ".missing"));

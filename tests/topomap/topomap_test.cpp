@@ -12,12 +12,12 @@
 #include "common/fyn_message.h"
 #include "common/topomap/fyn_compl_formula.h"
 #include "common/topomap/fyn_topomap.h"
+#include "tests/topomap/electrodes.h"
 #include "platform/draw/dc.h"
 #include "platform/draw/image.h"
 
 namespace {
 
-constexpr int kE = fyn_topo::kElectrodes;
 
 // The caller's electrode tables, every electrode on its own channel.
 struct Tables {

@@ -26,10 +26,6 @@ std::vector<float> Triangle(double lo, double hi, int period, int cycles) {
   return x;
 }
 
-std::intptr_t Pos(int x, int y) {
-  return static_cast<std::intptr_t>((static_cast<std::uint32_t>(y & 0xFFFF) << 16) | static_cast<std::uint32_t>(x & 0xFFFF));
-}
-
 void Spin(ui::Dialog& d, int row, int pos) {
   d.Item(C::kSpins[row]).SetPos(pos);
   ui::NotifyHeader h{C::kSpins[row], ui::UDN_DELTAPOS};

@@ -14,10 +14,6 @@ namespace {
 using W = WaveFormRecognitionParam;
 using L = LyrRawDlgWFRResult;
 
-std::intptr_t Pos(int x, int y) {
-  return static_cast<std::intptr_t>((static_cast<std::uint32_t>(y & 0xFFFF) << 16) | static_cast<std::uint32_t>(x & 0xFFFF));
-}
-
 RecognizedWaveRecord Wave(int type) {
   RecognizedWaveRecord w;
   w.type = static_cast<std::int16_t>(type);

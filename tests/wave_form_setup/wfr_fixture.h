@@ -39,3 +39,8 @@ class WaveFormSetupTest : public ScreeningTest {
     testhooks::ProcessMessages();
   }
 };
+
+// A mouse message's point: x in the low word, y in the high word.
+inline std::intptr_t Pos(int x, int y) {
+  return static_cast<std::intptr_t>((static_cast<std::uint32_t>(y & 0xFFFF) << 16) | static_cast<std::uint32_t>(x & 0xFFFF));
+}

@@ -19,18 +19,9 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/messages.h"
 #include "tests/navigation/nav_fixture.h"
+#include "tests/support/read_file.h"
 
 namespace {
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  std::string out;
-  for (char c : ss.str())
-    if (c != '\r') out += c;
-  return out;
-}
 
 class Marks : public NavTest {
  protected:

@@ -21,19 +21,9 @@
 #include "platform/testing/ui_testing.h"
 #include "platform/ui/dialog.h"
 #include "tests/navigation/nav_fixture.h"
+#include "tests/support/read_file.h"
 
 namespace {
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  std::string s = ss.str();
-  std::string out;
-  for (char c : s)
-    if (c != '\r') out += c;
-  return out;
-}
 
 class VigilancePane : public NavTest {
  protected:
