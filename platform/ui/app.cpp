@@ -55,6 +55,13 @@ void RecordShownWindow(const void* key, int templateId, std::string title, const
   s.shownWindows.push_back({templateId, std::move(title), rect});
 }
 
+bool CommonDialogScripted(CommonAnswer::Kind kind) {
+  if (ScriptedUi()) return true;
+  for (const CommonAnswer& a : Script().commonAnswers)
+    if (a.kind == kind) return true;
+  return false;
+}
+
 bool TakeCommonAnswer(CommonAnswer::Kind kind, CommonAnswer& out) {
   auto& q = Script().commonAnswers;
   for (auto it = q.begin(); it != q.end(); ++it) {

@@ -114,7 +114,7 @@ void FileDialog::SetPreview(Window* panel, std::function<void(const std::string&
 
 int FileDialog::DoModal() {
   paths_.clear();
-  if (ScriptedUi()) {
+  if (CommonDialogScripted(CommonAnswer::Kind::File)) {
     CommonAnswer a;
     Scripted(CommonAnswer::Kind::File, a);
     if (a.result != IDOK || a.paths.empty()) return IDCANCEL;
@@ -188,7 +188,7 @@ std::string FileDialog::GetFolderPath() const {
 }
 
 int BrowseForFolder(Window* parent, std::string_view title, std::string& folder) {
-  if (ScriptedUi()) {
+  if (CommonDialogScripted(CommonAnswer::Kind::Folder)) {
     CommonAnswer a;
     Scripted(CommonAnswer::Kind::Folder, a);
     if (a.result != IDOK || a.paths.empty()) return IDCANCEL;
@@ -202,7 +202,7 @@ int BrowseForFolder(Window* parent, std::string_view title, std::string& folder)
 }
 
 int ChooseColor(Window* parent, std::uint32_t& colorref) {
-  if (ScriptedUi()) {
+  if (CommonDialogScripted(CommonAnswer::Kind::Color)) {
     CommonAnswer a;
     Scripted(CommonAnswer::Kind::Color, a);
     if (a.result != IDOK) return IDCANCEL;
@@ -219,7 +219,7 @@ int ChooseColor(Window* parent, std::uint32_t& colorref) {
 }
 
 int ChooseFont(Window* parent, draw::LogFont& font) {
-  if (ScriptedUi()) {
+  if (CommonDialogScripted(CommonAnswer::Kind::Font)) {
     CommonAnswer a;
     Scripted(CommonAnswer::Kind::Font, a);
     if (a.result != IDOK) return IDCANCEL;

@@ -29,7 +29,7 @@ void PrintDialog::SetPageRange(int minPage, int maxPage) {
 
 int PrintDialog::DoModal() {
   EnsureToolkit();
-  if (ScriptedUi()) {
+  if (CommonDialogScripted(CommonAnswer::Kind::Print)) {
     CommonAnswer a;
     if (!TakeCommonAnswer(CommonAnswer::Kind::Print, a)) {
       ++Script().unanswered;

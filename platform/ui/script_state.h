@@ -51,5 +51,9 @@ void RecordShownWindow(const void* key, int templateId, std::string title, const
 
 // Takes the first queued common-dialog answer of that kind; false when none is queued.
 bool TakeCommonAnswer(CommonAnswer::Kind kind, CommonAnswer& out);
+// Whether a common dialog of this kind takes a scripted answer instead of showing itself: always
+// under the offscreen platform, and on a real display when an answer of its kind is queued (the
+// picture tools script a dialog in the real window).
+bool CommonDialogScripted(CommonAnswer::Kind kind);
 
 }  // namespace ui
