@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -15,6 +14,7 @@
 #include "app/frame/frame_globals.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/resume_file.h"
+#include "platform/system/file_io.h"
 #include "platform/system/registry_store.h"
 #include "platform/testing/ui_testing.h"
 #include "tests/fuzz/settings_open_recording.h"
@@ -41,20 +41,13 @@ const Setup& Once() {
   return setup;
 }
 
-bool Store(const std::string& path, const std::uint8_t* data, std::size_t size) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const bool ok = std::fwrite(data, 1, size, f) == size;
-  return std::fclose(f) == 0 && ok;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const Setup& setup = Once();
   testhooks::Reset();
   ResumeFile::ForgetDamageForTesting();
-  if (!Store(ResumeFile::Path(), data, size)) return 0;
+  if (!sys::WriteFileAtomic(ResumeFile::Path(), {reinterpret_cast<const char*>(data), size})) return 0;
   // The open recording is made read-only while it is open; each run finds it as it was.
   chmod(setup.recording.c_str(), 0644);
   {

@@ -170,10 +170,6 @@ TEST_P(LayoutFit, SearchListsShowTheirRowsWhole) {
 INSTANTIATE_TEST_SUITE_P(
     Screens, LayoutFit,
     ::testing::Combine(::testing::Bool(), ::testing::Values(Screen{1366, 768}, Screen{1920, 1080})),
-    [](const auto& info) {
-      const Screen s = std::get<1>(info.param);
-      return std::string(std::get<0>(info.param) ? "Japanese" : "English") + "_" + std::to_string(s.width) + "x" +
-             std::to_string(s.height);
-    });
+    ScreenTestName);
 
 }  // namespace

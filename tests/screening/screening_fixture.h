@@ -13,6 +13,7 @@
 #include "platform/ui/app.h"
 #include "sample_recording.h"
 #include "tests/app_shell/app_fixture.h"
+#include "tests/support/suite_night.h"
 
 class ScreeningTest : public AppTest {
  protected:
@@ -20,16 +21,8 @@ class ScreeningTest : public AppTest {
   static constexpr int kPerPage = 4;
 
   static void SetUpTestSuite() {
-    night_ = new std::string((std::filesystem::temp_directory_path() /
-                              ("qlm_screening_night_" + std::to_string(::getpid()) + ".fyd"))
-                                 .string());
-    samples::Options o;
-    o.kind = samples::Kind::Human;
-    o.hours = 1.0;
-    o.rateHz = 64;
-    o.seed = 3;
-    std::string error;
-    ASSERT_TRUE(samples::WriteSampleRecording(o, *night_, &error)) << error;
+    night_ = new std::string(SuiteNightPath("qlm_screening_night"));
+    ASSERT_TRUE(WriteHumanNight(*night_, 1.0, 64, 3));
   }
   static void TearDownTestSuite() {
     samples::RemoveSampleRecording(*night_);

@@ -18,9 +18,24 @@
 #include "platform/ui/app.h"
 #include "platform/ui/command.h"
 
-namespace {
+class FrameModeless : public AppTest {
+ protected:
+  // The program started with an hour of one 100-Hz channel loaded: 30-s epochs, 2-min pages.
+  bool StartWithAnHourLoaded() {
+    if (!Start()) return false;
+    CQLM2_AnalyzerDoc& d = Doc();
+    DocumentLoaded = 1;
+    EpochSeconds = 30;
+    PageSeconds = 120;
+    d.RecordInfo.channelCount = 1;
+    d.ChInfo[0].rate = 100;
+    d.ChInfo[0].dataCount = 100u * 3600u;
+    d.RecordSeconds = 3600;
+    return true;
+  }
+};
 
-using FrameModeless = AppTest;
+namespace {
 
 TEST_F(FrameModeless, ScreeningAndAviWindowsComeAndGo) {
   ASSERT_TRUE(Start());
@@ -96,16 +111,8 @@ TEST_F(FrameModeless, MultiScreeningWindowComesAndGoes) {
 }
 
 TEST_F(FrameModeless, OpenReportDialogGreysItsCommandsAndItsPanelFollowsTheEpoch) {
-  ASSERT_TRUE(Start());
+  ASSERT_TRUE(StartWithAnHourLoaded());
   CMainFrame& f = Frame();
-  CQLM2_AnalyzerDoc& d = Doc();
-  DocumentLoaded = 1;
-  EpochSeconds = 30;
-  PageSeconds = 120;
-  d.RecordInfo.channelCount = 1;
-  d.ChInfo[0].rate = 100;
-  d.ChInfo[0].dataCount = 100u * 3600u;
-  d.RecordSeconds = 3600;
   LyrWorkspaceDummyView* ws = f.WorkspaceView();
   ASSERT_NE(ws, nullptr);
 
@@ -174,16 +181,8 @@ namespace {
 // moved in its Time dialog, the report closed, the menus browsed again, then Tool > "Result
 // File Compare...", which disables the main window and with it every menu the frames built.
 TEST_F(FrameModeless, ResultCompareOpensAfterTheReportsTimeDialogAndMenusOpenedTwice) {
-  ASSERT_TRUE(Start());
+  ASSERT_TRUE(StartWithAnHourLoaded());
   CMainFrame& f = Frame();
-  CQLM2_AnalyzerDoc& d = Doc();
-  DocumentLoaded = 1;
-  EpochSeconds = 30;
-  PageSeconds = 120;
-  d.RecordInfo.channelCount = 1;
-  d.ChInfo[0].rate = 100;
-  d.ChInfo[0].dataCount = 100u * 3600u;
-  d.RecordSeconds = 3600;
   LyrWorkspaceFrame* wf = f.WorkspaceView()->Frame();
   ASSERT_NE(wf, nullptr);
   constexpr int kAnalysis = 0, kReport = 12, kTool = 3;

@@ -15,20 +15,14 @@
 #include "platform/ui/app.h"
 #include "sample_recording.h"
 #include "tests/app_shell/app_fixture.h"
+#include "tests/support/suite_night.h"
 
 class GraphTest : public AppTest {
  protected:
   static constexpr int kEpochs = 60;
   static void SetUpTestSuite() {
-    night_ = new std::string(
-        (std::filesystem::temp_directory_path() / ("qlm_graph_night_" + std::to_string(::getpid()) + ".fyd")).string());
-    samples::Options o;
-    o.kind = samples::Kind::Human;
-    o.hours = 0.5;
-    o.rateHz = 64;
-    o.seed = 7;
-    std::string error;
-    ASSERT_TRUE(samples::WriteSampleRecording(o, *night_, &error)) << error;
+    night_ = new std::string(SuiteNightPath("qlm_graph_night"));
+    ASSERT_TRUE(WriteHumanNight(*night_, 0.5, 64, 7));
   }
   static void TearDownTestSuite() {
     samples::RemoveSampleRecording(*night_);

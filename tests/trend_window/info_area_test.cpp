@@ -15,21 +15,15 @@
 #include "platform/ui/dialog.h"
 #include "sample_recording.h"
 #include "tests/app_shell/app_fixture.h"
+#include "tests/support/suite_night.h"
 
 namespace {
 
 class InfoAreaTest : public AppTest {
  protected:
   static void SetUpTestSuite() {
-    night_ = new std::string(
-        (std::filesystem::temp_directory_path() / ("qlm_trend_night_" + std::to_string(::getpid()) + ".fyd")).string());
-    samples::Options o;
-    o.kind = samples::Kind::Human;
-    o.hours = 0.5;
-    o.rateHz = 64;
-    o.seed = 5;
-    std::string error;
-    ASSERT_TRUE(samples::WriteSampleRecording(o, *night_, &error)) << error;
+    night_ = new std::string(SuiteNightPath("qlm_trend_night"));
+    ASSERT_TRUE(WriteHumanNight(*night_, 0.5, 64, 5));
   }
   static void TearDownTestSuite() {
     samples::RemoveSampleRecording(*night_);

@@ -17,21 +17,15 @@
 #include "platform/ui/messages.h"
 #include "sample_recording.h"
 #include "tests/app_shell/app_fixture.h"
+#include "tests/support/suite_night.h"
 
 namespace {
 
 class TrendSyncTest : public AppTest {
  protected:
   static void SetUpTestSuite() {
-    night_ = new std::string(
-        (std::filesystem::temp_directory_path() / ("qlm_trend_sync_" + std::to_string(::getpid()) + ".fyd")).string());
-    samples::Options o;
-    o.kind = samples::Kind::Human;
-    o.hours = 2.0;
-    o.rateHz = 32;
-    o.seed = 7;
-    std::string error;
-    ASSERT_TRUE(samples::WriteSampleRecording(o, *night_, &error)) << error;
+    night_ = new std::string(SuiteNightPath("qlm_trend_sync"));
+    ASSERT_TRUE(WriteHumanNight(*night_, 2.0, 32, 7));
   }
   static void TearDownTestSuite() {
     samples::RemoveSampleRecording(*night_);

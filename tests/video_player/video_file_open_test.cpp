@@ -69,17 +69,7 @@ class VideoFileOpen : public AppTest, public ::testing::WithParamInterface<Rate>
     testhooks::ProcessMessages();
     LyrWorkspaceVideoBaseView* base = ws_->VideoPane.Base();
     if (base == nullptr || base->Surface() == nullptr || !base->Surface()->IsWindowVisible()) return -1;
-    const draw::Image img = testhooks::RenderWindow(*base->Surface());
-    std::vector<std::uint8_t> bits(static_cast<std::size_t>(img.Width()) * img.Height() * 4);
-    for (int y = 0; y < img.Height(); ++y)
-      for (int x = 0; x < img.Width(); ++x) {
-        const draw::ColorRef c = img.GetPixel(x, y);
-        std::uint8_t* p = &bits[(static_cast<std::size_t>(y) * img.Width() + x) * 4];
-        p[0] = static_cast<std::uint8_t>(draw::GetBValue(c));
-        p[1] = static_cast<std::uint8_t>(draw::GetGValue(c));
-        p[2] = static_cast<std::uint8_t>(draw::GetRValue(c));
-      }
-    return ReadFrameCode(bits.data(), img.Width(), img.Height(), img.Width() * 4);
+    return video_fixture::FrameCodeOf(testhooks::RenderWindow(*base->Surface()));
   }
   static ui::CmdUI Update(ui::CommandTarget& target, std::uint32_t id) {
     ui::CmdUI c(id);

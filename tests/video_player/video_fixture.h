@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/video/video_player_abi.h"
+#include "platform/draw/image.h"
 #include "platform/system/dynamic_library.h"
 #include "sample_video.h"
 
@@ -85,6 +86,20 @@ inline bool Near(std::uint32_t a, std::uint32_t b, int tol = 40) {
   for (int s = 0; s < 24; s += 8)
     if (std::abs(static_cast<int>((a >> s) & 255) - static_cast<int>((b >> s) & 255)) > tol) return false;
   return true;
+}
+
+// The frame number a rendered video surface shows (-1: none readable).
+inline int FrameCodeOf(const draw::Image& img) {
+  std::vector<std::uint8_t> bits(static_cast<std::size_t>(img.Width()) * img.Height() * 4);
+  for (int y = 0; y < img.Height(); ++y)
+    for (int x = 0; x < img.Width(); ++x) {
+      const draw::ColorRef c = img.GetPixel(x, y);
+      std::uint8_t* p = &bits[(static_cast<std::size_t>(y) * img.Width() + x) * 4];
+      p[0] = static_cast<std::uint8_t>(draw::GetBValue(c));
+      p[1] = static_cast<std::uint8_t>(draw::GetGValue(c));
+      p[2] = static_cast<std::uint8_t>(draw::GetRValue(c));
+    }
+  return ReadFrameCode(bits.data(), img.Width(), img.Height(), img.Width() * 4);
 }
 
 }  // namespace video_fixture

@@ -79,18 +79,6 @@ class VideoWindow : public ::testing::Test {
   }
   // The frame number the surface shows (-1: none readable), and its colour at a point.
   draw::Image Surface() { return testhooks::RenderWindow(*frame.Base()->Surface()); }
-  static int CodeOf(const draw::Image& img) {
-    std::vector<std::uint8_t> bits(static_cast<std::size_t>(img.Width()) * img.Height() * 4);
-    for (int y = 0; y < img.Height(); ++y)
-      for (int x = 0; x < img.Width(); ++x) {
-        const draw::ColorRef c = img.GetPixel(x, y);
-        std::uint8_t* p = &bits[(static_cast<std::size_t>(y) * img.Width() + x) * 4];
-        p[0] = static_cast<std::uint8_t>(draw::GetBValue(c));
-        p[1] = static_cast<std::uint8_t>(draw::GetGValue(c));
-        p[2] = static_cast<std::uint8_t>(draw::GetRValue(c));
-      }
-    return ReadFrameCode(bits.data(), img.Width(), img.Height(), img.Width() * 4);
-  }
   // Runs the messages until a condition holds (the player's own thread posts them).
   template <class F>
   bool RunUntil(F done) {
@@ -121,7 +109,7 @@ TEST_F(VideoWindow, SetLengthsAreMeasuredAndTheSurfaceFollowsTheWaveTime) {
     SCOPED_TRACE(c.t);
     video.ShowVideoAtTime(c.t);
     EXPECT_EQ(video.CurrentFile, c.file);
-    const int shown = CodeOf(Surface());
+    const int shown = video_fixture::FrameCodeOf(Surface());
     ASSERT_GE(shown, 0);
     EXPECT_DOUBLE_EQ(video.CurrentTime, c.t);
     EXPECT_LE(c.fileStart + shown * kFd, c.t + 1e-6) << "the frame whose time span holds the wave time";
