@@ -19,22 +19,7 @@ bool Inside(const ui::Rect& inner, const ui::Rect& outer) {
   return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right && inner.bottom <= outer.bottom;
 }
 
-class FrameFit : public AppTest, public ::testing::WithParamInterface<std::tuple<bool, Screen>> {
- protected:
-  void SetUp() override {
-    AppTest::SetUp();
-    if (std::get<0>(GetParam())) {
-      setenv("LANG", "ja_JP.UTF-8", 1);
-      sys::ResetThreadLocaleForTesting();
-    }
-    const Screen s = std::get<1>(GetParam());
-    testhooks::SetVirtualScreen(s.width, s.height, s.width * 254 / 960, s.height * 254 / 960);
-  }
-  void TearDown() override {
-    testhooks::SetVirtualScreen(0, 0, 0, 0);
-    AppTest::TearDown();
-  }
-};
+class FrameFit : public ScreenTest {};
 
 TEST_P(FrameFit, TheWindowAndEveryBarAndTabFitTheScreen) {
   const Screen s = std::get<1>(GetParam());

@@ -39,22 +39,8 @@ void CollectCommands(const ui::Menu& menu, std::vector<std::uint32_t>& out) {
 // Commands that leave the program, change its edition or start another program.
 const std::set<std::uint32_t> kNotTried = {57665, 57600, 33165, 33170, 33167, 33153, 33126};
 
-class LayoutFit : public AppTest, public ::testing::WithParamInterface<std::tuple<bool, Screen>> {
+class LayoutFit : public ScreenTest {
  protected:
-  void SetUp() override {
-    AppTest::SetUp();
-    if (std::get<0>(GetParam())) {
-      setenv("LANG", "ja_JP.UTF-8", 1);
-      sys::ResetThreadLocaleForTesting();
-    }
-    screen_ = std::get<1>(GetParam());
-    testhooks::SetVirtualScreen(screen_.width, screen_.height, screen_.width * 254 / 960, screen_.height * 254 / 960);
-  }
-  void TearDown() override {
-    testhooks::SetVirtualScreen(0, 0, 0, 0);
-    AppTest::TearDown();
-  }
-
   bool OpenNight() {
     samples::Options o;
     o.hours = 0.25;
@@ -112,7 +98,6 @@ class LayoutFit : public AppTest, public ::testing::WithParamInterface<std::tupl
     }
   }
 
-  Screen screen_{};
 };
 
 TEST_P(LayoutFit, EveryWindowOfTheMenusFitsTheScreenAndShowsItsControls) {
