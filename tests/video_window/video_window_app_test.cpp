@@ -21,6 +21,7 @@
 #include "platform/draw/image.h"
 #include "platform/ui/command.h"
 #include "platform/ui/messages.h"
+#include "platform/testing/ui_testing.h"
 #include "tests/app_shell/app_fixture.h"
 #include "tests/video_player/fake_player.h"
 
@@ -145,6 +146,52 @@ TEST_F(VideoWindowApp, RunStopArmsTheClockAndGuardsTheButtons) {
   EXPECT_FALSE(v.CanSeek());
   Frame().AutoPagingMode = 0;
   EXPECT_TRUE(v.CanSeek());
+}
+
+TEST_F(VideoWindowApp, FrameStepsAfterAStopStartFromTheFrameThePlayerStoppedAt) {
+  // 25 frames a second; file a starts at 100 s on the video clock: 150 s is its frame 1250.
+  LyrWorkspaceVideoFrame& v = Video();
+  ClockTimeDisplay = 0;
+  Player().ShowVideoAtTime(150.0);
+  Run(v, Bar::kRunStop);
+  ASSERT_TRUE(v.Playing);
+  // The clock's last tick saw frame 1290; the player ran on to 1300 before the stop.
+  fake_player::S().start = 1290;
+  ASSERT_TRUE(testhooks::FireTimer(v, kVideoPlayTimer));
+  EXPECT_NEAR(Player().CurrentTime, 151.6, 1e-6);
+  fake_player::S().start = 1300;
+  Run(v, Bar::kRunStop);
+  ASSERT_FALSE(v.Playing);
+  EXPECT_NEAR(Player().CurrentTime, 152.0, 1e-6) << "the time of the frame stopped at";
+  ASSERT_NE(v.TimeBar(), nullptr);
+  // Elapsed from the recording's start at 0 s on the video clock: 152 s.
+  EXPECT_EQ(v.TimeBar()->LastText, "01.00:02:32") << "the time line shows it";
+  // One step forward shows the next frame, one back the frame stopped at.
+  Run(v, Bar::kFrameForward);
+  EXPECT_EQ(fake_player::S().start, 1301);
+  Run(v, Bar::kFrameBack);
+  EXPECT_EQ(fake_player::S().start, 1300);
+}
+
+TEST_F(VideoWindowApp, TheTimeLineFollowsPagesAndEpochMoves) {
+  // The video follows the waves; each page move shows the picture of its first epoch and the
+  // line under it says that time (elapsed from the recording's start at 100 s).
+  Frame().VideoFollowsWave = 1;
+  ClockTimeDisplay = 0;
+  Doc().ChInfo[0].startOffset = 100 * 100;  // 100 s at 100 Hz
+  LyrWorkspaceVideoTimeView* line = Video().TimeBar();
+  ASSERT_NE(line, nullptr);
+  Player().AnalysisStartSeconds = 100.0;
+  struct Case {
+    int epoch;
+    const char* text;
+  };
+  for (const Case c : {Case{8, "01.00:04:00"}, Case{9, "01.00:04:30"}, Case{1, "01.00:00:30"}}) {
+    Frame().JumpToEpoch(c.epoch, 1);
+    testhooks::ProcessMessages();
+    EXPECT_NEAR(Player().CurrentTime, 100.0 + c.epoch * 30.0, 1e-6) << c.epoch;
+    EXPECT_EQ(line->LastText, c.text) << c.epoch;
+  }
 }
 
 TEST_F(VideoWindowApp, EachTabShowsItsOwnPaneWithOrWithoutAVideo) {
