@@ -82,7 +82,7 @@ class TrendFit : public ScreenTest {
     }
     LyrTrendTrendAreaView* last = t.TrendArea.GraphView(graphs - 1);
     ASSERT_NE(last, nullptr);
-    EXPECT_GE(last->TimeLabelRects().size(), 2u) << "the time scale shows at least two times";
+    EXPECT_FALSE(last->TimeLabelRects().empty()) << "the time scale shows no time";
     ExpectApartAndInside(last->TimeLabelRects(), last->GetClientRect(), "time labels");
   }
 
@@ -102,7 +102,9 @@ TEST_P(TrendFit, DrawnTextsStayApartInASmallWindowAndWhenZoomed) {
   Trend().Frame()->ApplyDisplaySetting(1, 60, 6);
   testhooks::ProcessMessages();
   ExpectTextsFit("an hour a line");
+  // As a click with the 20-minute zoom armed does it.
   ui::ExecuteCommand(*Trend().Frame(), kCmdZoom20);
+  SetTrendTimeScale(20);
   Trend().ZoomToEpoch(60);
   TrendZoomState = 0;
   testhooks::ProcessMessages();

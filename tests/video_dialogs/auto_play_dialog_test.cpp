@@ -128,6 +128,8 @@ TEST_F(AutoPlayDialog, TypedStartAndEndTimesAreTaken) {
     ASSERT_TRUE(list.ClickButton(List::kAdd));
     EntryDlg* entry = owner_.AutoPlayRange();
     ASSERT_NE(entry, nullptr);
+    entry->ShowWindow(ui::SW_SHOW);
+    ui::PumpPendingMessages();
     // Ctrl+A and the time typed over it, then Return, as a user types it.
     ASSERT_TRUE(testhooks::TypeIntoTimeField(*entry, VideoStartEndControls::kEndTime, c.end, true, true));
     EXPECT_EQ(SecondOfDay(*entry, VideoStartEndControls::kEndTime), c.endSecond);

@@ -9,6 +9,8 @@
 
 #include "app/frame/program_settings.h"
 #include "app/raw/raw_dummy_view.h"
+#include "app/video/lyr_dlg_video_auto_play.h"
+#include "app/video/lyr_dlg_video_owner.h"
 #include "app/video/lyr_workspace_dlg_video_split.h"
 #include "app/video/lyr_workspace_dlg_video_sync.h"
 #include "app/video/lyr_workspace_video_location_view.h"
@@ -22,6 +24,7 @@
 #include "platform/ui/command.h"
 #include "platform/ui/messages.h"
 #include "platform/testing/ui_testing.h"
+#include "platform/testing/ui_testing_input.h"
 #include "tests/app_shell/app_fixture.h"
 #include "tests/video_player/fake_player.h"
 
@@ -192,6 +195,34 @@ TEST_F(VideoWindowApp, TheTimeLineFollowsPagesAndEpochMoves) {
     EXPECT_NEAR(Player().CurrentTime, 100.0 + c.epoch * 30.0, 1e-6) << c.epoch;
     EXPECT_EQ(line->LastText, c.text) << c.epoch;
   }
+}
+
+TEST_F(VideoWindowApp, AutoPlayEntryTakesTypedTimes) {
+  // Tool > Auto play information > Add..., in the running program: the times typed over the
+  // selected fields are those stored.
+  ClockTimeDisplay = 0;
+  LyrWorkspaceFrame* wf = ws_->Frame();
+  ASSERT_NE(wf, nullptr);
+  Run(*wf, 33113);  // Tool > Auto play information
+  LyrWorkspaceDlgVideoAutoPlay* list = ws_->VideoDialogs.AutoPlay();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(list->ClickButton(LyrWorkspaceDlgVideoAutoPlay::kAdd));
+  LyrWorkspaceDlgVideoAutoPlayRange* entry = ws_->VideoDialogs.AutoPlayRange();
+  ASSERT_NE(entry, nullptr);
+  testhooks::ProcessMessages();
+  ASSERT_TRUE(testhooks::TypeIntoTimeField(*entry, VideoStartEndControls::kEndTime, "00:04:10", true));
+  ASSERT_TRUE(testhooks::TypeIntoTimeField(*entry, VideoStartEndControls::kStartTime, "00:02:05", true));
+  const ui::DateTime end = entry->Item(VideoStartEndControls::kEndTime).GetDateTime();
+  EXPECT_EQ(end.hour * 3600 + end.minute * 60 + end.second, 250);
+  const ui::DateTime start = entry->Item(VideoStartEndControls::kStartTime).GetDateTime();
+  EXPECT_EQ(start.hour * 3600 + start.minute * 60 + start.second, 125);
+  ASSERT_TRUE(entry->ClickButton(ui::IDOK));
+  testhooks::ProcessMessages();
+  ASSERT_FALSE(Player().AutoPlayEntries.empty());
+  EXPECT_EQ(Player().AutoPlayEntries.back().startTime, 125.0);
+  EXPECT_EQ(Player().AutoPlayEntries.back().endTime, 250.0);
+  ws_->VideoDialogs.CloseAll();
+  testhooks::ProcessMessages();
 }
 
 TEST_F(VideoWindowApp, EachTabShowsItsOwnPaneWithOrWithoutAVideo) {
