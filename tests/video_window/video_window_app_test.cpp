@@ -225,6 +225,35 @@ TEST_F(VideoWindowApp, AutoPlayEntryTakesTypedTimes) {
   testhooks::ProcessMessages();
 }
 
+TEST_F(VideoWindowApp, OriginalSizeShowsThePictureAtItsOwnSizeWithTheBarInReach) {
+  Frame().MoveWindow(ui::Rect{0, 0, 1366, 768});
+  Frame().ShowWindow(ui::SW_SHOW);
+  testhooks::ProcessMessages();
+  Player().ShowVideoAtTime(150.0);
+  LyrWorkspaceFrame* wf = ws_->Frame();
+  ASSERT_NE(wf, nullptr);
+  LyrWorkspaceVideoFrame& v = Video();
+  // The stand-in player's picture is 320 x 240; the whole picture is shown.
+  for (int press = 1; press <= 2; ++press) {
+    SCOPED_TRACE(press);
+    Run(*wf, 33106);  // Video > Original size
+    testhooks::ProcessMessages();
+    int w = 0, h = 0;
+    v.SurfaceClientSize(w, h);
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 240);
+    // Every button of the transport bar lies inside the bar and the bar inside the window.
+    const ui::Rect bar = testhooks::RectInWindow(v.Bar(), v);
+    const ui::Rect client = v.GetClientRect();
+    EXPECT_TRUE(bar.left >= 0 && bar.right <= client.right) << "bar " << bar.left << ".." << bar.right;
+    for (int id : {Bar::kRunStop, Bar::kSkipBack, Bar::kFrameBack, Bar::kFrameForward, Bar::kSkipForward, Bar::kMark,
+                   Bar::kFloat}) {
+      const ui::Rect r = v.Bar().Item(id).GetRectInOwner();
+      EXPECT_LE(r.right, v.Bar().GetClientRect().right) << "button " << id << " ends at " << r.right;
+    }
+  }
+}
+
 TEST_F(VideoWindowApp, EachTabShowsItsOwnPaneWithOrWithoutAVideo) {
   LyrWorkspaceAreaTabCtrl& tabs = Frame().WorkspaceTabs;
   // Clicks on the main tabs and the button strips, the FFT tab also after Zoom and back.
