@@ -27,7 +27,9 @@ bool ShootTrendZoomScroll(ShotContext& c) {
   trend->Frame()->ApplyDisplaySetting(1, 60, 4);
   trend->FollowRawCurrentEpoch(c.doc.CurrentEpoch);
   testhooks::ProcessMessages();
+  // As a click on the hypnogram with the 20-minute zoom armed does it.
   ui::ExecuteCommand(*trend->Frame(), kCmdZoom20);
+  SetTrendTimeScale(20);
   trend->ZoomToEpoch(c.doc.CurrentEpoch);
   TrendZoomState = 0;
   testhooks::ProcessMessages();
