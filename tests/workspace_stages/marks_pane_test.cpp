@@ -346,6 +346,17 @@ TEST_F(Marks, TheTypeDialogOpensOverTheMainWindowWithReadOnlyTriggerFields) {
   EXPECT_GE(r.left, main.left);
   EXPECT_LE(r.right, main.right) << "inside the main window's right edge";
   EXPECT_NEAR((r.left + r.right) / 2, (main.left + main.right) / 2, 1);
+  // The level of a type that is on looks like the other shown-only fields, not like the name
+  // the user types: its field is drawn in the window's face colour.
+  dlg->ShowWindow(ui::SW_SHOW);
+  testhooks::ProcessMessages();
+  const draw::Image shown = testhooks::RenderWindow(*dlg);
+  const auto fieldColour = [&](int id) {
+    const ui::Rect f = dlg->Item(id).GetRectInOwner();
+    return shown.GetPixel(f.right - 4, (f.top + f.bottom) / 2);
+  };
+  EXPECT_NE(fieldColour(LyrWorkspaceDlgMarkType::kLevel), fieldColour(LyrWorkspaceDlgMarkType::kName));
+  EXPECT_EQ(fieldColour(LyrWorkspaceDlgMarkType::kLevel), fieldColour(LyrWorkspaceDlgMarkType::kDirection));
   // The trigger's channel, direction and level are shown, not edited: they take no typing.
   for (int id : {LyrWorkspaceDlgMarkType::kChannel, LyrWorkspaceDlgMarkType::kDirection,
                  LyrWorkspaceDlgMarkType::kLevel}) {
