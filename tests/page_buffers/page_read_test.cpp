@@ -362,8 +362,10 @@ TEST_F(PageTest, FilteredImpulseTrainPeaksWhereTheRecordedOneDoes) {
         if (i < 0 || i > kRate * PageSeconds) continue;
         ASSERT_EQ(raw[i], 10000.0f);
         // The filtered pulse is largest at the recorded pulse's own sample.
-        for (long long j = std::max(0LL, i - 10); j <= std::min<long long>(kRate * PageSeconds, i + 10); ++j)
-          if (j != i) EXPECT_LT(std::fabs(filtered[j]), std::fabs(filtered[i])) << "mode " << c.mode << " pulse " << t << " at " << first + j;
+        for (long long j = std::max(0LL, i - 10); j <= std::min<long long>(kRate * PageSeconds, i + 10); ++j) {
+          if (j == i) continue;
+          EXPECT_LT(std::fabs(filtered[j]), std::fabs(filtered[i])) << "mode " << c.mode << " pulse " << t << " at " << first + j;
+        }
       }
     }
   }
