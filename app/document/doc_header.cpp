@@ -382,6 +382,8 @@ int CQLM2_AnalyzerDoc::CheckRecordLength() {
     _FynRawG1Param g1;
     if (raw.InitParams() != 0 || raw.GetGroup1ParamRaw(&g1) != 0) return 0;
     checks.emplace_back(g1.samplingHz, g1.dataCount);
+    _FynRawG2Param first;
+    if (raw.GetGroup2ParamRaw(0, &first) == 0) names.push_back(first.name);
   } else if (RecordInfo.sourceKind == 1) {
     FynFileAccessAna ana(path);
     if (ana.InitParams() != 0) return 0;
@@ -389,6 +391,7 @@ int CQLM2_AnalyzerDoc::CheckRecordLength() {
       _FynAnaG2Param g2;
       if (ana.GetGroup2ParamAna(c, &g2) != 0) return 0;
       checks.emplace_back(g2.value5, g2.dataCount);
+      names.push_back(g2.texts[0]);
     }
   } else if (RecordInfo.sourceKind == 3) {
     if (!PluginModule.IsLoaded()) return 0;

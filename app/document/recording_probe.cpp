@@ -135,6 +135,8 @@ std::string ShapeProblem(const std::string& path, const RecordingProbe& p) {
     if (raw.InitParams() != 0 || raw.GetGroup1ParamRaw(&g1) != 0) return {};
     channels = static_cast<std::int16_t>(g1.channels);
     checks.emplace_back(g1.samplingHz, g1.dataCount);
+    _FynRawG2Param first;
+    if (raw.GetGroup2ParamRaw(0, &first) == 0) names.push_back(first.name);
   } else if (p.fileType == kFynTypeAna) {
     FynFileAccessAna ana(path.c_str());
     if (ana.InitParams() != 0) return {};
@@ -143,6 +145,7 @@ std::string ShapeProblem(const std::string& path, const RecordingProbe& p) {
       _FynAnaG2Param g2;
       if (ana.GetGroup2ParamAna(c, &g2) != 0) return {};
       checks.emplace_back(g2.value5, g2.dataCount);
+      names.push_back(g2.texts[0]);
     }
   } else {
     sys::DynamicLibrary module;
