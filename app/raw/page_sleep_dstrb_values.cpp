@@ -74,6 +74,18 @@ PeakFinderState StartOfPage(const PeakFinderState& carry, const EcgRcgnzTable& l
   return s;
 }
 
+// The mean interval in ms between the listed R peaks of the recording's samples [from, to):
+// (last - first) / (peaks - 1); 0 with fewer than two peaks.
+double ListedMeanInterval(const EcgRcgnzTable& list, long long from, long long to, int rate) {
+  const auto count = static_cast<std::size_t>(std::clamp<long long>(list.count, 0, static_cast<long long>(list.positions.size())));
+  const auto end = list.positions.begin() + static_cast<std::ptrdiff_t>(count);
+  const auto first = std::lower_bound(list.positions.begin(), end, from);
+  const auto last = std::lower_bound(first, end, to);
+  const auto n = last - first;
+  if (n < 2 || rate <= 0) return 0.0;
+  return static_cast<double>(*(last - 1) - *first) * 1000.0 / rate / static_cast<double>(n - 1);
+}
+
 void DrawTick(draw::Dc& dc, draw::Point pt, draw::ColorRef colour) {
   const draw::Pen old = dc.SelectPen(draw::Pen{draw::PS_SOLID, 1, colour});
   dc.MoveTo(pt.x, pt.y - 5);
@@ -283,23 +295,25 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
           const long long epochEnd = pageStartSample + offset + S;
           if (listing && epochEnd > carry.next) {
             const long long capacity = static_cast<long long>(list.positions.size());
-            // Only the peaks the list can hold take part, so the list, its count and the
-            // intervals stay consistent when a noisy epoch finds more peaks than fit.
-            int listed = 0;
-            double sum = 0;
-            long long prev = 0;
+            const long long epochStart = pageStartSample + offset;
+            // Only the peaks the list can hold are listed. A beat whose top lay before the
+            // edge and whose fall came after it belongs to the epoch before, whose interval is
+            // then taken again.
+            bool late = false;
             for (const WaveExtremum& pk : peaks) {
               if (list.count < 0 || list.count >= capacity) break;
               const long long pos = pk.index + pageStartSample;
               list.positions[std::size_t(list.count)] = static_cast<std::int32_t>(pos);
               ++list.count;
-              if (listed > 0) sum += static_cast<double>(pos - prev) * 1000.0 / page.rate;
-              prev = pos;
-              ++listed;
+              late = late || pos < epochStart;
             }
             std::vector<double>& rr = ctx.tables->ECGLFHF();
-            if (epoch >= 0 && static_cast<std::size_t>(epoch) < rr.size())
-              rr[std::size_t(epoch)] = listed >= 2 ? sum / (listed - 1) : 0.0;
+            auto setInterval = [&](long long absEpoch, long long from) {
+              if (absEpoch >= 0 && static_cast<std::size_t>(absEpoch) < rr.size())
+                rr[std::size_t(absEpoch)] = ListedMeanInterval(list, from, from + S, page.rate);
+            };
+            setInterval(epoch, epochStart);
+            if (late) setInterval(static_cast<long long>(epoch) - 1, epochStart - S);
             carry = ecgState;
             KeepCarry(*ctx.tables, list, carry);
           }
