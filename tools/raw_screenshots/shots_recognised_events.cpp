@@ -27,7 +27,8 @@ int ChannelNamed(const CQLM2_AnalyzerDoc& doc, const std::string& name) {
 }
 
 // Middle of the first apnea of the class (any apnea when there is none), seconds; -1 for none.
-// With `wholeOnPage` only an apnea that starts and ends on one page of that many seconds counts.
+// With `wholeOnPage` only an apnea of at least 15 s that starts and ends on one page of that
+// many seconds counts.
 double FirstApnea(const std::string& recording, const std::string& wanted, int wholeOnPage = 0) {
   std::ifstream in(samples::CompanionPath(recording, ".events"));
   double any = -1.0;
@@ -37,7 +38,8 @@ double FirstApnea(const std::string& recording, const std::string& wanted, int w
     std::string type, detail;
     if (!(f >> onset >> duration >> type) || type != "apnea") continue;
     f >> detail;
-    if (wholeOnPage > 0 && static_cast<int>(onset - 2.0) / wholeOnPage != static_cast<int>(onset + duration + 2.0) / wholeOnPage)
+    if (wholeOnPage > 0 && (duration < 15.0 || static_cast<int>(onset - 2.0) / wholeOnPage !=
+                                                   static_cast<int>(onset + duration + 2.0) / wholeOnPage))
       continue;
     if (detail == wanted) return onset + duration / 2;
     if (any < 0) any = onset + duration / 2;
