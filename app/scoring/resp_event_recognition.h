@@ -99,8 +99,8 @@ class LyrRecgnizeSleepDisturbanceResp {
   // Writes code into flags over every run of points whose amplitude is below the
   // threshold and which is at least minRun points long (also one reaching the end).
   // With maxWiden > 0 a run is first widened to its event's edges: back to where the
-  // amplitude fell half way from the top of the fall before it (looked for up to maxWiden
-  // points back) to the run's mean, and forward likewise to the top of the rise after it;
+  // amplitude fell 60 % of the way from the run's mean to the top of the fall before it
+  // (looked for up to maxWiden points back), and forward likewise to the top of the rise after it;
   // a top before the run above `calm` (the full-scale amplitude; 0 for none) counts as `calm`. The minimum
   // length applies to the widened run.
   static void MarkFlatRuns(std::span<const float> amplitude, float threshold, int minRun,
