@@ -2,7 +2,8 @@
 // Agreement of the sleep-disturbance recognisers of a screened night with the events the
 // sample maker drew (FILE.events, FILE.beats): per kind the true count, the count found, the
 // share of true events found (sensitivity) and the share of found events that are true
-// (precision). Events match when they overlap; R peaks match within 20 ms.
+// (precision). Events match when they overlap; R peaks match within 20 ms. For the events also
+// how far the found starts and ends lie from the true ones and the total time of each kind.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -82,19 +83,56 @@ struct Row {
   double sensitivity = 0.0;  // percent
   double precision = 0.0;
   std::string note;
+  // Events only: |found - true| of the starts and of the ends of the true events found, in
+  // seconds (median and 90th percentile), and the total time of the true and found events.
+  bool timed = false;
+  double startMedian = 0.0, start90 = 0.0, endMedian = 0.0, end90 = 0.0;
+  double truthMinutes = 0.0, foundMinutes = 0.0;
 };
 
 inline bool Overlap(const Span& a, const Span& b) { return a.from < b.to && b.from < a.to; }
 
+// The value below which the share q of the values lie (nearest rank); 0 for none.
+inline double Quantile(std::vector<double> v, double q) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  const auto rank = static_cast<std::size_t>(std::ceil(q * static_cast<double>(v.size())));
+  return v[std::min(v.size() - 1, rank > 0 ? rank - 1 : 0)];
+}
+
+inline double TotalMinutes(const std::vector<Span>& spans) {
+  double s = 0.0;
+  for (const Span& x : spans) s += x.to - x.from;
+  return s / 60.0;
+}
+
 inline Row MatchSpans(const std::string& kind, const std::vector<Span>& truth, const std::vector<Span>& found) {
   Row r{kind, truth.size(), found.size(), 0.0, 0.0, {}};
+  r.timed = true;
+  r.truthMinutes = TotalMinutes(truth);
+  r.foundMinutes = TotalMinutes(found);
+  std::vector<double> startErrors, endErrors;
   std::size_t hit = 0, good = 0;
   const bool list = std::getenv("QLM_AGREEMENT_MISSES") != nullptr;
   for (const Span& t : truth) {
     const bool found1 = std::any_of(found.begin(), found.end(), [&](const Span& f) { return Overlap(t, f); });
     hit += found1;
     if (list && !found1) std::printf("  missed %s at %.1f s, %.1f s long\n", kind.c_str(), t.from, t.to - t.from);
+    if (!found1) continue;
+    // The found events that overlap the true one, as one: its start is the first's, its end the last's.
+    double from = 1e300, to = -1e300;
+    for (const Span& f : found)
+      if (Overlap(t, f)) {
+        from = std::min(from, f.from);
+        to = std::max(to, f.to);
+      }
+    startErrors.push_back(std::fabs(from - t.from));
+    endErrors.push_back(std::fabs(to - t.to));
   }
+  r.startMedian = Quantile(startErrors, 0.5);
+  r.start90 = Quantile(startErrors, 0.9);
+  r.endMedian = Quantile(endErrors, 0.5);
+  r.end90 = Quantile(endErrors, 0.9);
   for (const Span& f : found) good += std::any_of(truth.begin(), truth.end(), [&](const Span& t) { return Overlap(t, f); });
   r.sensitivity = truth.empty() ? 100.0 : 100.0 * hit / truth.size();
   r.precision = found.empty() ? (truth.empty() ? 100.0 : 0.0) : 100.0 * good / found.size();
@@ -173,10 +211,17 @@ inline Result Compare(CQLM2_AnalyzerDoc& doc, const Truth& truth, double desatur
 
 inline void Print(const std::string& title, const Result& r) {
   std::printf("\n%s\n", title.c_str());
-  std::printf("%-20s %7s %7s %8s %8s\n", "kind", "truth", "found", "sens.%", "prec.%");
-  for (const Row& row : r.rows)
-    std::printf("%-20s %7zu %7zu %8.1f %8.1f%s%s\n", row.kind.c_str(), row.truth, row.found, row.sensitivity,
-                row.precision, row.note.empty() ? "" : "  ", row.note.c_str());
+  std::printf("%-20s %7s %7s %8s %8s  %6s %6s %6s %6s  %8s %8s %7s\n", "kind", "truth", "found", "sens.%", "prec.%",
+              "st.med", "st.p90", "en.med", "en.p90", "true min", "found min", "diff.%");
+  for (const Row& row : r.rows) {
+    std::printf("%-20s %7zu %7zu %8.1f %8.1f", row.kind.c_str(), row.truth, row.found, row.sensitivity,
+                row.precision);
+    if (row.timed)
+      std::printf("  %6.2f %6.2f %6.2f %6.2f  %8.1f %8.1f %7.1f", row.startMedian, row.start90, row.endMedian,
+                  row.end90, row.truthMinutes, row.foundMinutes,
+                  row.truthMinutes > 0.0 ? 100.0 * (row.foundMinutes - row.truthMinutes) / row.truthMinutes : 0.0);
+    std::printf("%s%s\n", row.note.empty() ? "" : "  ", row.note.c_str());
+  }
   std::printf("%-20s %7.2f %7.2f  (difference %.2f a minute)\n", "mean heart rate", r.trueRate, r.foundRate,
               r.foundRate - r.trueRate);
   std::fflush(stdout);

@@ -34,6 +34,76 @@ std::vector<RprsntRole> RolesOf(const SleepDstrbParam& p, int ch) {
   return roles;
 }
 
+// The R-peak finder's state after the last sample a run listed, kept with the list it belongs
+// to: the list's tables, its storage and its count. A list allocated anew, cleared or filled
+// from elsewhere no longer matches, and the finder starts afresh.
+struct ListedCarry {
+  const SleepDstrbTables* tables = nullptr;
+  const std::int32_t* storage = nullptr;
+  std::int32_t count = -1;
+  PeakFinderState state;
+};
+ListedCarry& Carry() {
+  static ListedCarry carry;
+  return carry;
+}
+
+PeakFinderState CarryOf(const SleepDstrbTables& tables, const EcgRcgnzTable& list) {
+  const ListedCarry& c = Carry();
+  if (c.tables == &tables && c.storage == list.positions.data() && c.count == list.count) return c.state;
+  return PeakFinderState{};
+}
+
+void KeepCarry(const SleepDstrbTables& tables, const EcgRcgnzTable& list, const PeakFinderState& state) {
+  Carry() = ListedCarry{&tables, list.positions.data(), list.count, state};
+}
+
+// The R-peak finder's state at the first sample of a page. A run that lists the peaks page
+// after page goes on from where the page before left off; otherwise (a page drawn on its own,
+// or one after a gap) the finder starts afresh but its spacing rule still sees the last listed
+// peak before the page, so that neither the end of a beat before the edge nor its T wave counts
+// as a beat of its own.
+PeakFinderState StartOfPage(const PeakFinderState& carry, const EcgRcgnzTable& list, long long pageStart,
+                            bool listing) {
+  if (listing && carry.next == pageStart) return carry;
+  PeakFinderState s;
+  const auto count = static_cast<std::size_t>(std::clamp<long long>(list.count, 0, static_cast<long long>(list.positions.size())));
+  const auto end = list.positions.begin() + static_cast<std::ptrdiff_t>(count);
+  const auto after = std::lower_bound(list.positions.begin(), end, pageStart);
+  if (after != list.positions.begin()) s.lastPeak = *(after - 1);
+  return s;
+}
+
+// The mean interval in ms between the listed R peaks of the recording's samples [from, to):
+// (last - first) / (peaks - 1); 0 with fewer than two peaks.
+double ListedMeanInterval(const EcgRcgnzTable& list, long long from, long long to, int rate) {
+  const auto count = static_cast<std::size_t>(std::clamp<long long>(list.count, 0, static_cast<long long>(list.positions.size())));
+  const auto end = list.positions.begin() + static_cast<std::ptrdiff_t>(count);
+  const auto first = std::lower_bound(list.positions.begin(), end, from);
+  const auto last = std::lower_bound(first, end, to);
+  const auto n = last - first;
+  if (n < 2 || rate <= 0) return 0.0;
+  return static_cast<double>(*(last - 1) - *first) * 1000.0 / rate / static_cast<double>(n - 1);
+}
+
+void DrawTick(draw::Dc& dc, draw::Point pt, draw::ColorRef colour) {
+  const draw::Pen old = dc.SelectPen(draw::Pen{draw::PS_SOLID, 1, colour});
+  dc.MoveTo(pt.x, pt.y - 5);
+  dc.LineTo(pt.x, pt.y + 5);
+  dc.SelectPen(old);
+}
+
+// Ticks at the listed R peaks of the page's samples [from, to) (page-buffer indexes).
+void TickListedPeaks(const EcgRcgnzTable& list, long long pageStart, long long from, long long to,
+                     const WaveChannelPage& page, draw::Dc& dc, draw::ColorRef colour) {
+  const auto count = static_cast<std::size_t>(std::clamp<long long>(list.count, 0, static_cast<long long>(list.positions.size())));
+  const auto end = list.positions.begin() + static_cast<std::ptrdiff_t>(count);
+  for (auto it = std::lower_bound(list.positions.begin(), end, pageStart + from); it != end && *it < pageStart + to; ++it) {
+    draw::Point pt;
+    if (page.map && page.map(static_cast<int>(*it - pageStart), &pt) == 0) DrawTick(dc, pt, colour);
+  }
+}
+
 bool IsPreviewSlot(int slot) {
   return slot == kRprsntAirFlow || slot == kRprsntRespC || slot == kRprsntRespA || slot == kRprsntLMLeft ||
          slot == kRprsntLMRight || slot == kRprsntSnore;
@@ -93,7 +163,7 @@ int FillRepresentativeTable(LyrEpochParameter& tables, int slot, int epoch, std:
 
 int FindEpochPeaks(const SleepDstrbPageContext& ctx, int epochOffset, const WaveChannelPage& page,
                    std::vector<WaveExtremum>& peaks, double peakLevel, double minSpacingMs, double upperLimit,
-                   bool ticks, int perTenth, draw::ColorRef tickColour) {
+                   bool ticks, int perTenth, draw::ColorRef tickColour, PeakFinderState* state) {
   peaks.clear();
   const long long S = static_cast<long long>(page.rate) * ctx.epochSeconds;
   if (S <= 0 || epochOffset < 0 || epochOffset + S > static_cast<long long>(page.samples.size())) return 0;
@@ -101,45 +171,56 @@ int FindEpochPeaks(const SleepDstrbPageContext& ctx, int epochOffset, const Wave
   peaks.reserve(std::min<std::size_t>(maxCount, 4096));
   const long long spacing = static_cast<long long>(minSpacingMs / (1000.0 / page.rate));
   const float* x = page.samples.data() + epochOffset;
-  const long long head = std::min<long long>(150, S);
-  double m0 = 0;
-  for (long long i = 0; i < head; ++i) m0 += x[i];
-  m0 /= static_cast<double>(head);
+  // Recording position of the page's first sample: the state counts the recording's samples.
+  const long long base = ctx.pageStartSecond * page.rate;
   const double P = peakLevel;
 
   long long i = 0;
   bool trackMax = false;
-  for (; i < S; ++i) {
-    if (x[i] > m0 + P / 2) { trackMax = true; break; }
-    if (x[i] < m0 - P / 2) { trackMax = false; break; }
-  }
   double runMax = std::numeric_limits<double>::lowest(), runMin = std::numeric_limits<double>::max();
-  long long maxIdx = i;
+  long long maxIdx = 0;  // page-buffer index of the running maximum (before the page when negative)
+  long long lastPeak = -1;
+  if (state != nullptr && state->lastPeak >= 0 && state->lastPeak < base + epochOffset) lastPeak = state->lastPeak;
+  if (state != nullptr && state->direction != 0 && state->next == base + epochOffset) {
+    // The samples before the edge were scanned: go on where they left off.
+    trackMax = state->direction > 0;
+    runMax = state->runMax;
+    runMin = state->runMin;
+    maxIdx = state->maxAt - base;
+  } else {
+    const long long head = std::min<long long>(150, S);
+    double m0 = 0;
+    for (long long k = 0; k < head; ++k) m0 += x[k];
+    m0 /= static_cast<double>(head);
+    for (; i < S; ++i) {
+      if (x[i] > m0 + P / 2) { trackMax = true; break; }
+      if (x[i] < m0 - P / 2) { trackMax = false; break; }
+    }
+    maxIdx = epochOffset + i;
+  }
+  const bool started = i < S;
   const bool drawTicks = ticks && ctx.dc && page.map;
   for (; i < S && peaks.size() < maxCount; ++i) {
     const double v = x[i];
     if (trackMax) {
       if (v > runMax) {
         runMax = v;
-        maxIdx = i;
+        maxIdx = epochOffset + i;
       } else if (v <= runMax - P) {
-        const long long idx = epochOffset + maxIdx;
-        if (peaks.empty() || idx - peaks.back().index > spacing) {
+        const long long idx = maxIdx;
+        if (lastPeak < 0 || base + idx - lastPeak > spacing) {
           WaveExtremum p;
           p.index = static_cast<std::int32_t>(idx);
           p.value = static_cast<float>(runMax);
           draw::Point pt;
-          if (page.map && page.map(p.index, &pt) == 0) {
+          // A peak of the page before this one has no place on this page.
+          if (idx >= 0 && page.map && page.map(p.index, &pt) == 0) {
             p.x = pt.x;
             p.y = pt.y;
-            if (drawTicks) {
-              const draw::Pen old = ctx.dc->SelectPen(draw::Pen{draw::PS_SOLID, 1, tickColour});
-              ctx.dc->MoveTo(pt.x, pt.y - 5);
-              ctx.dc->LineTo(pt.x, pt.y + 5);
-              ctx.dc->SelectPen(old);
-            }
+            if (drawTicks) DrawTick(*ctx.dc, pt, tickColour);
           }
           peaks.push_back(p);
+          lastPeak = base + idx;
         }
         trackMax = false;
         runMin = v;
@@ -150,9 +231,17 @@ int FindEpochPeaks(const SleepDstrbPageContext& ctx, int epochOffset, const Wave
       } else if (v >= runMin + P && (upperLimit < 0 || v < upperLimit)) {
         trackMax = true;
         runMax = v;
-        maxIdx = i;
+        maxIdx = epochOffset + i;
       }
     }
+  }
+  if (state != nullptr) {
+    state->next = base + epochOffset + i;
+    state->direction = started ? (trackMax ? 1 : -1) : 0;
+    state->runMax = runMax;
+    state->runMin = runMin;
+    state->maxAt = base + maxIdx;
+    state->lastPeak = lastPeak;
   }
   return static_cast<int>(peaks.size());
 }
@@ -170,6 +259,7 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
   const int firstEpoch = ctx.FirstEpoch();
   const long long pageStartSample = ctx.pageStartSecond * page.rate;
   std::vector<WaveExtremum> peaks;
+  PeakFinderState ecgState, carry;
 
   try {
     for (int e = 0; e < n; ++e) {
@@ -185,30 +275,48 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
           if (ctx.screening || role.slot == kRprsntSpO2)
             FillRepresentativeTable(*ctx.epochTables, role.slot, epoch, epochSamples, page.rate, ctx.epochSeconds);
 
-      // 2. ECG R peaks and the epoch's mean R-R interval.
+      // 2. ECG R peaks and the epoch's mean R-R interval. The finder goes on over the epoch
+      // edges of the page and, while screening lists the peaks page after page, over the page
+      // edges: a beat is found once whichever side of an edge it lies.
       if (ecg && ctx.tables && (ctx.screening || ctx.tables->ECGRcgnz().Exists())) {
-        FindEpochPeaks(ctx, offset, page, peaks, p.ecgPeakLevel, p.rWaveInvalidMs, p.ecgAmplitudeMax,
-                       p.ecgShowPeak != 0, 20, ctx.ecgTickColour);
-        if (ctx.currentPageRow && ctx.screening) {
-          EcgRcgnzTable& list = ctx.tables->ECGRcgnz();
-          const long long capacity = static_cast<long long>(list.positions.size());
-          // Only the peaks the list can hold take part, so the list, its count and the
-          // intervals stay consistent when a noisy epoch finds more peaks than fit.
-          int listed = 0;
-          double sum = 0;
-          long long prev = 0;
-          for (const WaveExtremum& pk : peaks) {
-            if (list.count < 0 || list.count >= capacity) break;
-            const long long pos = pk.index + pageStartSample;
-            list.positions[std::size_t(list.count)] = static_cast<std::int32_t>(pos);
-            ++list.count;
-            if (listed > 0) sum += static_cast<double>(pos - prev) * 1000.0 / page.rate;
-            prev = pos;
-            ++listed;
+        EcgRcgnzTable& list = ctx.tables->ECGRcgnz();
+        const bool listing = ctx.currentPageRow && ctx.screening;
+        if (e == 0) carry = CarryOf(*ctx.tables, list);
+        if (!listing && list.count > 0) {
+          // A page drawn after a run shows the beats the run found, which saw the samples on
+          // both sides of the page's edges.
+          if (p.ecgShowPeak != 0 && ctx.dc)
+            TickListedPeaks(list, pageStartSample, offset, offset + S, page, *ctx.dc, ctx.ecgTickColour);
+        } else {
+          if (e == 0) ecgState = StartOfPage(carry, list, pageStartSample, listing);
+          FindEpochPeaks(ctx, offset, page, peaks, p.ecgPeakLevel, p.rWaveInvalidMs, p.ecgAmplitudeMax,
+                         p.ecgShowPeak != 0, 20, ctx.ecgTickColour, &ecgState);
+          // An epoch listed before (the page drawn again while the run is on it) is not listed twice.
+          const long long epochEnd = pageStartSample + offset + S;
+          if (listing && epochEnd > carry.next) {
+            const long long capacity = static_cast<long long>(list.positions.size());
+            const long long epochStart = pageStartSample + offset;
+            // Only the peaks the list can hold are listed. A beat whose top lay before the
+            // edge and whose fall came after it belongs to the epoch before, whose interval is
+            // then taken again.
+            bool late = false;
+            for (const WaveExtremum& pk : peaks) {
+              if (list.count < 0 || list.count >= capacity) break;
+              const long long pos = pk.index + pageStartSample;
+              list.positions[std::size_t(list.count)] = static_cast<std::int32_t>(pos);
+              ++list.count;
+              late = late || pos < epochStart;
+            }
+            std::vector<double>& rr = ctx.tables->ECGLFHF();
+            auto setInterval = [&](long long absEpoch, long long from) {
+              if (absEpoch >= 0 && static_cast<std::size_t>(absEpoch) < rr.size())
+                rr[std::size_t(absEpoch)] = ListedMeanInterval(list, from, from + S, page.rate);
+            };
+            setInterval(epoch, epochStart);
+            if (late) setInterval(static_cast<long long>(epoch) - 1, epochStart - S);
+            carry = ecgState;
+            KeepCarry(*ctx.tables, list, carry);
           }
-          std::vector<double>& rr = ctx.tables->ECGLFHF();
-          if (epoch >= 0 && static_cast<std::size_t>(epoch) < rr.size())
-            rr[std::size_t(epoch)] = listed >= 2 ? sum / (listed - 1) : 0.0;
         }
       }
 

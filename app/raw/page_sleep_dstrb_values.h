@@ -16,6 +16,18 @@
 class LyrEpochParameter;
 class SleepDstrbTables;
 
+// Where a peak finder stands after the samples it has seen, so that the next block of the
+// same channel continues as if there were no edge between them: the direction it tracks, the
+// running extremes and the last peak it took (positions count the recording's samples).
+struct PeakFinderState {
+  long long next = -1;  // the sample the state continues at; -1 when there is none
+  int direction = 0;    // 1 tracking a maximum, -1 a minimum, 0 none chosen yet
+  double runMax = 0.0;
+  double runMin = 0.0;
+  long long maxAt = 0;
+  long long lastPeak = -1;  // -1 when no peak was taken
+};
+
 struct SleepDstrbPageContext {
   const SleepDstrbParam* param = nullptr;
   LyrEpochParameter* epochTables = nullptr;  // representative tables (may be null)
@@ -38,11 +50,15 @@ struct SleepDstrbPageContext {
 };
 
 // Peak finder of one epoch: peaks of the S = rate x epoch seconds samples from
-// `epochOffset` of the channel's page buffer into `peaks` (index = page-buffer index).
+// `epochOffset` of the channel's page buffer into `peaks` (index = page-buffer index; a peak
+// that lay on the page before has a negative index and no point).
 // `perTenth` is the peaks allowed per 0.1 s. Returns the number of peaks.
+// With a state the finder goes on where the state left off when it ended at the epoch's first
+// sample (else it starts afresh), its spacing rule sees the state's last peak, and the state
+// is left at the epoch's end.
 int FindEpochPeaks(const SleepDstrbPageContext& ctx, int epochOffset, const WaveChannelPage& page,
                    std::vector<WaveExtremum>& peaks, double peakLevel, double minSpacingMs, double upperLimit,
-                   bool ticks, int perTenth, draw::ColorRef tickColour);
+                   bool ticks, int perTenth, draw::ColorRef tickColour, PeakFinderState* state = nullptr);
 
 // Mean of the epoch's first rate x epoch seconds samples (0 when there are none).
 double CalcEpochMean(std::span<const float> samples, int rate, int epochSeconds);

@@ -14,6 +14,15 @@ namespace {
 using Resp = LyrRecgnizeSleepDisturbanceResp;
 
 constexpr int kStartWindow = 150;  // points of the starting band (37.5 s)
+// How far before and after a flat run the marking looks for the breathing it fell from and
+// rose to: more than the longest breath.
+constexpr double kEdgeSearchS = 10.0;
+// Where an event's edge lies on the envelope's slope between the breathing around it (1) and the
+// flat run's amplitude (0): a little nearer the breathing than half way, since the envelope
+// leaves the full breath only at the last full half cycle, so that half way lies late at the
+// start and early at the end (on generated nights the starts and ends then lie within a second
+// of the truth and the total apnea time within 2 %).
+constexpr double kEdgeShare = 0.6;
 
 const SleepDstrbParam::Respiration* RecordOf(const SleepDstrbParam& p, int kindIndex) {
   switch (kindIndex) {
@@ -199,17 +208,43 @@ void Resp::ClearPeaklessGaps(std::span<const RespPeakEntry> tops, std::span<cons
 }
 
 void Resp::MarkFlatRuns(std::span<const float> amplitude, float threshold, int minRun, std::uint8_t code,
-                        std::span<std::uint8_t> flags) {
+                        std::span<std::uint8_t> flags, int maxWiden, float calm) {
   const auto n = static_cast<std::int64_t>(std::min(amplitude.size(), flags.size()));
+  auto amp = [&](std::int64_t i) { return static_cast<double>(amplitude[static_cast<std::size_t>(i)]); };
   std::int64_t start = -1;
   for (std::int64_t i = 0; i <= n; ++i) {
     const bool flat = i < n && amplitude[static_cast<std::size_t>(i)] < threshold;
     if (flat) {
       if (start < 0) start = i;
-    } else if (start >= 0) {
-      if (i - start >= minRun) Fill(flags, start, i, code);
-      start = -1;
+      continue;
     }
+    if (start < 0) continue;
+    std::int64_t from = start, to = i;
+    if (maxWiden > 0) {
+      // The envelope runs in a straight line from the last full breath to the first small one
+      // and back, so it passes the level only about a breath inside the event. The event runs
+      // from where the amplitude has fallen part of the way (kEdgeShare) from the breathing
+      // before it to the run's own, to where it has risen as far towards the breathing after
+      // it. Before the run,
+      // breathing deeper than the calm breath (the recovery from an event just before) counts as
+      // calm: the fall from it to the calm breath is not this event's.
+      auto reference = [&](std::int64_t k) { return calm > 0.0f ? std::min(amp(k), static_cast<double>(calm)) : amp(k); };
+      double inner = 0.0;
+      for (std::int64_t k = start; k < i; ++k) inner += amp(k);
+      inner /= static_cast<double>(i - start);
+      std::int64_t top = start;  // the top of the fall before the run
+      while (top > 0 && start - top < maxWiden && amp(top - 1) > amp(top)) --top;
+      const double fallHalf = inner + kEdgeShare * (reference(top) - inner);
+      while (from > top && amp(from - 1) < fallHalf) --from;
+      std::int64_t rise = i;  // the top of the rise after it
+      while (rise < n && rise + 1 < n && rise - i < maxWiden && amp(rise + 1) > amp(rise)) ++rise;
+      if (rise < n) {
+        const double riseHalf = inner + kEdgeShare * (amp(rise) - inner);
+        while (to < rise && amp(to) < riseHalf) ++to;
+      }
+    }
+    if (to - from >= minRun) Fill(flags, from, to, code);
+    start = -1;
   }
 }
 
@@ -398,7 +433,8 @@ void Resp::Run() {
     ClearPeaklessGaps(tops, bottoms, points(rec.values[kRespHypopneaMinS]), margin, amp);
     ClearPeaklessGaps(tops, bottoms, points(rec.values[kRespApneaMinS]), margin, amp);
     const auto threshold = static_cast<float>(rec.values[kRespHypopneaLevel] * 0.01 * GetFullScaleAmplitude(prm, k));
-    MarkFlatRuns(amp, threshold, points(rec.values[kRespHypopneaMinS]), kFlatHypopnea, Head(*flagTables[k], n64));
+    MarkFlatRuns(amp, threshold, points(rec.values[kRespHypopneaMinS]), kFlatHypopnea, Head(*flagTables[k], n64),
+                 points(kEdgeSearchS), static_cast<float>(GetFullScaleAmplitude(prm, k)));
   }
 
   AlignAmplitudeMarkers({std::span<float>(amplitude[0]), std::span<float>(amplitude[1]),
@@ -409,7 +445,8 @@ void Resp::Run() {
     if (amp.empty()) continue;
     const auto& rec = *RecordOf(prm, k);
     const auto threshold = static_cast<float>(rec.values[kRespApneaLevel] * 0.01 * GetFullScaleAmplitude(prm, k));
-    MarkFlatRuns(amp, threshold, points(rec.values[kRespApneaMinS]), kFlatApnea, Head(*flagTables[k], n64));
+    MarkFlatRuns(amp, threshold, points(rec.values[kRespApneaMinS]), kFlatApnea, Head(*flagTables[k], n64),
+                 points(kEdgeSearchS), static_cast<float>(GetFullScaleAmplitude(prm, k)));
   }
 
   const auto airFlowFlags = Head(t.AirFlow(), n64);

@@ -98,8 +98,14 @@ class LyrRecgnizeSleepDisturbanceResp {
 
   // Writes code into flags over every run of points whose amplitude is below the
   // threshold and which is at least minRun points long (also one reaching the end).
+  // With maxWiden > 0 a run is first widened to its event's edges: back to where the
+  // amplitude fell 60 % of the way from the run's mean to the top of the fall before it
+  // (looked for up to maxWiden points back), and forward likewise to the top of the rise after it;
+  // a top before the run above `calm` (the full-scale amplitude; 0 for none) counts as `calm`. The minimum
+  // length applies to the widened run.
   static void MarkFlatRuns(std::span<const float> amplitude, float threshold, int minRun,
-                           std::uint8_t code, std::span<std::uint8_t> flags);
+                           std::uint8_t code, std::span<std::uint8_t> flags, int maxWiden = 0,
+                           float calm = 0.0f);
 
   // Where any present amplitude series holds exactly 2.0, all present series get 2.0.
   static void AlignAmplitudeMarkers(std::array<std::span<float>, 3> amplitudes);

@@ -274,6 +274,82 @@ TEST(RespRecognition, GeneratedNightFindsEveryEventWithItsClass) {
             nt.tables.AirFlowPeakTop().count + nt.tables.AirFlowPeakBottom().count - 1);
 }
 
+// Breathing of 4.3-s breaths (0.25-s means of the breath, 200 units high, 400 peak to peak)
+// with events that start and end sharply at any phase of the breath: obstructive apneas keep
+// 5 % of the flow and the effort, hypopneas 40 % of the flow and 70 % of the effort, and the
+// 10 s after each event breathe deeper. With the usual levels (apnea below 10 % of the calm
+// breath for 10 s, hypopnea below 70 % for 10 s) each event is reported from where the
+// breathing falls to where it recovers, the shortest too: the envelope through the breaths
+// passes the levels only about a breath inside the event.
+TEST(RespRecognition, EventsRunFromTheFallToTheRecovery) {
+  struct Case {
+    double onsetS, durationS;
+    std::uint8_t code;
+  };
+  std::vector<Case> cases;
+  for (int k = 0; k < 12; ++k) {
+    const double phase = 0.37 * k;  // onsets spread over the breath
+    cases.push_back({90.0 + 100.0 * k + phase, k % 3 == 0 ? 13.0 : 12.0 + 2.3 * k, kRespObstructive});
+    cases.push_back({140.0 + 100.0 * k + phase, k % 3 == 1 ? 13.0 : 13.5 + 1.7 * k, kRespHypopnea});
+  }
+  synth::Night night;
+  night.epochCount = 45;
+  const std::size_t points = static_cast<std::size_t>(night.epochCount) * 120;
+  night.airFlow.resize(points);
+  night.chest.resize(points);
+  night.abdomen.resize(points);
+  night.legLeft.assign(static_cast<std::size_t>(night.epochCount) * 300, 0.0f);
+  night.legRight = night.legLeft;
+  // The flow's and the effort's share of the calm breath at time u.
+  auto shares = [&](double u, double* flow, double* effort) {
+    *flow = *effort = 1.0;
+    for (const Case& c : cases) {
+      const double end = c.onsetS + c.durationS;
+      if (u >= c.onsetS && u < end) {
+        *flow = c.code == kRespHypopnea ? 0.4 : 0.05;
+        *effort = c.code == kRespHypopnea ? 0.7 : 1.0;
+      } else if (u >= end && u < end + 10.0) {
+        *flow = *effort = 1.6;
+      }
+    }
+  };
+  for (std::size_t p = 0; p < points; ++p) {
+    // Each point is the mean of its 0.25 s, as the page's pass makes it.
+    double flow = 0.0, effort = 0.0;
+    for (int i = 0; i < 16; ++i) {
+      const double u = (static_cast<double>(p) + i / 16.0) * 0.25;
+      const double wave = 200.0 * std::sin(2.0 * synth::kPi * 0.23 * u);
+      double f = 0.0, e = 0.0;
+      shares(u, &f, &e);
+      flow += f * wave / 16.0;
+      effort += e * wave / 16.0;
+    }
+    night.airFlow[p] = static_cast<float>(flow);
+    night.chest[p] = static_cast<float>(effort);
+    night.abdomen[p] = static_cast<float>(-effort);
+  }
+  SleepDstrbParam prm = synth::NightParam();
+  for (SleepDstrbParam::Respiration* r : {&prm.airFlow, &prm.chest, &prm.abdomen})
+    r->values = {10.0, 70.0, 400.0, 4.0, 10.0, 10.0, r == &prm.airFlow ? 10.0 : 0.0};
+  synth::NightTables nt;
+  nt.Load(night, prm);
+  Resp(RespRecognitionSources{&prm, &nt.epochs, &nt.tables, 30, night.epochCount, &nt.respWord, {}}).Recognize();
+
+  const auto runs = EventRuns(nt.tables.RespRcgnz());
+  std::string found;
+  for (const EventRun& r : runs)
+    found += std::to_string(r.code) + ": " + std::to_string(r.first / 4.0) + " .. " + std::to_string((r.last + 1) / 4.0) + "\n";
+  ASSERT_EQ(runs.size(), cases.size()) << found;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE("event at " + std::to_string(c.onsetS) + " s, " + std::to_string(c.durationS) + " s long");
+    const auto& r = runs[i < runs.size() ? i : 0];
+    EXPECT_EQ(r.code, c.code);
+    EXPECT_NEAR(r.first / 4.0, c.onsetS, 2.0);
+    EXPECT_NEAR((r.last + 1) / 4.0, c.onsetS + c.durationS, 2.0);
+  }
+}
+
 TEST(RespRecognition, CleanBreathingHasNoEventsAndNoFlatness) {
   const synth::Night night = synth::MakeNight(60, 21, 0.0);  // no events
   ASSERT_TRUE(night.resp.empty());

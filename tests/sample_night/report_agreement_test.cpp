@@ -140,6 +140,10 @@ TEST_F(ReportAgreement, ReportPageAndTrendCountTheSameEventsOfTheScreenedNight) 
     ++pageCount[m.code];
     pageSlots[m.code] += m.last - m.first + 1;
   }
+  // The night holds apneas of every class and hypopneas: the screening with the first-start
+  // levels finds each kind.
+  for (const int code : {kRespCentral, kRespObstructive, kRespMixed, kRespHypopnea})
+    EXPECT_GT(pageCount[code], 0) << "no event of code " << code << " was found";
   // Columns: Central, Obstructive, Mixed, Sum. Apnea, Hypopnea, Sum. Apnea+Hypopnea.
   const int columnCodes[] = {kRespCentral, kRespObstructive, kRespMixed};
   const std::pair<int, int> items[] = {{11, 1}, {11, 0}, {11, 2}};
@@ -158,6 +162,19 @@ TEST_F(ReportAgreement, ReportPageAndTrendCountTheSameEventsOfTheScreenedNight) 
     EXPECT_EQ(number[u], std::to_string(pageCount[columnCodes[i]])) << "report against the page";
     EXPECT_EQ(minutes[u], Fixed1(pageSlots[columnCodes[i]] / 4.0 / 60.0)) << "report against the page";
     EXPECT_EQ(minutes[u], Fixed1(trendSeconds(items[i].first, items[i].second) / 60.0)) << "report against the trend";
+  }
+  // Every event lasts at least the 10 s of the first-start settings: the duration classes of
+  // each column add up to its total.
+  const std::vector<std::string> classes[] = {Cells(lines, ">=30sec.", "Apnea summary"),
+                                              Cells(lines, ">=20 <30sec.", "Apnea summary"),
+                                              Cells(lines, ">=10 <20sec.", "Apnea summary")};
+  for (std::size_t col = 0; col < number.size(); ++col) {
+    long sum = 0;
+    for (const std::vector<std::string>& row : classes) {
+      ASSERT_EQ(row.size(), number.size());
+      sum += std::stol(row[col]);
+    }
+    EXPECT_EQ(std::to_string(sum), number[col]) << "column " << col;
   }
   EXPECT_EQ(number[4], std::to_string(pageCount[kRespHypopnea]));
   EXPECT_EQ(minutes[4], Fixed1(pageSlots[kRespHypopnea] / 4.0 / 60.0));
@@ -233,25 +250,27 @@ TEST_F(ReportAgreement, ReportPageAndTrendCountTheSameEventsOfTheScreenedNight) 
   EXPECT_EQ(disagree, 0) << "epochs whose trend heart rate is not the rate of the page's ticks, the first "
                          << firstDisagreeing;
   const std::string heartRate = res::LoadString(64805);
-  if (!anyRate) {
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "No R peaks found."), lines.end());
-  } else {
-    // Stage type 0: Wake, REM, NREM, Stage1 .. Stage4, MT.
-    const std::vector<std::string> meanHr = Cells(lines, "MeanHR(BPM)", heartRate);
-    ASSERT_EQ(meanHr.size(), 8u);
-    auto mean = [&](std::initializer_list<int> codes) {
-      double sum = 0.0;
-      int n = 0;
-      for (int c : codes) {
-        sum += byStage[c].first;
-        n += byStage[c].second;
-      }
-      return Fixed1(n > 0 ? sum / n : 0.0);
-    };
-    EXPECT_EQ(meanHr[0], mean({1}));
-    EXPECT_EQ(meanHr[1], mean({2}));
-    EXPECT_EQ(meanHr[2], mean({3, 4, 5, 6}));
-  }
+  // The night's ECG beats about 60 a minute: the run finds a heart rate.
+  EXPECT_TRUE(anyRate) << "no epoch of the night has a heart rate";
+  EXPECT_EQ(std::find(lines.begin(), lines.end(), "No R peaks found."), lines.end());
+  // Stage type 0: Wake, REM, NREM, Stage1 .. Stage4, MT.
+  const std::vector<std::string> meanHr = Cells(lines, "MeanHR(BPM)", heartRate);
+  ASSERT_EQ(meanHr.size(), 8u);
+  auto mean = [&](std::initializer_list<int> codes) {
+    double sum = 0.0;
+    int n = 0;
+    for (int c : codes) {
+      sum += byStage[c].first;
+      n += byStage[c].second;
+    }
+    return Fixed1(n > 0 ? sum / n : 0.0);
+  };
+  EXPECT_EQ(meanHr[0], mean({1}));
+  EXPECT_EQ(meanHr[1], mean({2}));
+  EXPECT_EQ(meanHr[2], mean({3, 4, 5, 6}));
+  const double nrem = std::stod(meanHr[2]);
+  EXPECT_GT(nrem, 40.0);
+  EXPECT_LT(nrem, 100.0);
   TrendItem = savedItems;
 }
 

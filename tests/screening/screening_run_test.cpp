@@ -171,7 +171,8 @@ TEST_F(ScreeningTest, ResumeAfterTheLastEpochStartsNothing) {
 }
 
 // The end of a run recognises the respiratory events from the values its pages collected:
-// the night's apneas are found, and nothing is marked outside its apneas and hypopneas.
+// the night's apneas are found, and nothing is marked outside its apneas and hypopneas (and
+// the 2 s around them that an event's start and end may be off).
 TEST_F(ScreeningTest, RunEndRecognisesTheNightsApneasFromItsPages) {
   SleepDstrbParam& s = Doc().Params.sleepDstrb;
   s.airFlow.channel = 6;
@@ -199,7 +200,8 @@ TEST_F(ScreeningTest, RunEndRecognisesTheNightsApneasFromItsPages) {
     if (events[p] == 0) continue;
     const double t = static_cast<double>(p) * 0.25;
     bool near = false;
-    for (const auto& [from, to] : apneas) near = near || (t >= from && t <= to);
+    // An event runs from where the breathing falls to where it recovers, within 2 s of them.
+    for (const auto& [from, to] : apneas) near = near || (t >= from - 2.0 && t <= to + 2.0);
     EXPECT_TRUE(near) << "event " << int(events[p]) << " at " << t << " s";
     inside += near ? 1 : 0;
   }

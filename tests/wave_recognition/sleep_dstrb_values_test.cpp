@@ -2,12 +2,15 @@
 // the mean R-R interval on a generated ECG of known rate, arousal peaks in 0.1-s bins.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "app/document/epoch_parameter.h"
 #include "app/document/sleep_dstrb_tables.h"
 #include "app/raw/page_sleep_dstrb_values.h"
+#include "platform/draw/dc.h"
+#include "platform/draw/image.h"
 #include "page_fixture.h"
 
 using namespace wavetest;
@@ -198,6 +201,131 @@ TEST(EcgPeaks, ListStopsAtItsCapacity) {
   quiet.ctx.screening = false;
   ASSERT_TRUE(WaveFormRespirationTransaction(quiet.ctx, 3, Channel(x)));
   EXPECT_EQ(quiet.tables.ECGRcgnz().count, 0);
+}
+
+// ---- R peaks across epoch and page edges ---------------------------------------------------
+
+// A heart at 100 a minute sampled at 256 Hz: R waves of 1.1 mV (12 ms wide), a small S wave and
+// a T wave of 0.5 mV 250 ms after each R, which only the 300-ms spacing keeps from counting.
+// 50 beats fill each 30-s epoch, so every epoch's first beat lies `edgeOffsetS` from its edge.
+struct HeartAt100 {
+  static constexpr int kEcgRate = 256;
+  std::vector<float> x;
+  std::vector<long long> beats;  // sample of each R top
+
+  HeartAt100(int seconds, double edgeOffsetS) : x(std::size_t(seconds) * kEcgRate, 0.0f) {
+    auto bump = [](double t, double at, double width) { return std::exp(-0.5 * (t - at) * (t - at) / (width * width)); };
+    const double first = std::fmod(edgeOffsetS + 0.6, 0.6);
+    std::vector<double> times;
+    for (double beat = first; beat < seconds - 0.5; beat += 0.6) {
+      times.push_back(beat);
+      const long from = std::max(0L, std::lround((beat - 0.3) * kEcgRate));
+      const long to = std::min(long(x.size()), std::lround((beat + 0.5) * kEcgRate));
+      for (long i = from; i < to; ++i) {
+        const double t = double(i) / kEcgRate;
+        x[std::size_t(i)] += static_cast<float>(1.1 * bump(t, beat, 0.012) - 0.15 * bump(t, beat + 0.03, 0.015) +
+                                                0.5 * bump(t, beat + 0.25, 0.05));
+      }
+    }
+    for (double beat : times) {
+      const auto near = x.begin() + std::lround(beat * kEcgRate) - 3;
+      beats.push_back(std::max_element(near, near + 7) - x.begin());
+    }
+  }
+  // The samples of the page that starts at `startS`.
+  std::vector<float> Page(int startS, int seconds) const {
+    const auto a = x.begin() + std::ptrdiff_t(startS) * kEcgRate;
+    return std::vector<float>(a, a + std::ptrdiff_t(seconds) * kEcgRate);
+  }
+};
+
+// Columns of the image that hold an R tick (red) on its middle row.
+std::vector<int> TickColumns(const draw::Image& image) {
+  std::vector<int> columns;
+  for (int x = 0; x < image.Width(); ++x)
+    if (image.GetPixel(x, 20) == 0x0000FF) columns.push_back(x);
+  return columns;
+}
+
+// Beats just after the edges (the finder starting afresh there), the top of a beat just before
+// an edge (its fall after it) and a T wave just after an edge (its R before it): each beat is
+// found once at its own sample, by the run that lists them page after page (two 30-s epochs a
+// page) and on a page drawn on its own, before a run and after it.
+TEST(EcgPeaks, BeatsAtEpochAndPageEdgesAreFoundOnce) {
+  constexpr int kPage = 60, kRate = HeartAt100::kEcgRate;
+  for (const double edgeOffset : {0.010, 0.015, 0.020, -0.005, -0.235}) {
+    SCOPED_TRACE(edgeOffset);
+    const HeartAt100 heart(kEpochs * 30, edgeOffset);
+    SleepPage page(kPage);
+    page.param.ecgChannel = 3;
+    page.param.ecgPeakLevel = 0.4;
+    page.param.rWaveInvalidMs = 300;
+    page.param.ecgAmplitudeMax = -1;
+    page.param.ecgShowPeak = 1;
+    SleepDstrbChannels ch;
+    ch.ecg = 3;
+    page.tables.AllocateECGTables(ch, kEpochs, 30);
+
+    // A page drawn before any run: the finder carries over the edge between its two epochs.
+    draw::Image before(kPage * kRate, 40, 32);
+    {
+      draw::Dc dc(before);
+      dc.FillSolidRect(draw::Rect{0, 0, before.Width(), 40}, 0xFFFFFF);
+      page.ctx.dc = &dc;
+      page.ctx.pageStartSecond = kPage;
+      const std::vector<float> samples = heart.Page(kPage, kPage);
+      WaveChannelPage wave = Channel(samples, kRate);
+      wave.map = [](int index, draw::Point* p) {
+        *p = draw::Point{index, 20};
+        return 0;
+      };
+      ASSERT_TRUE(WaveFormRespirationTransaction(page.ctx, 3, wave));
+      page.ctx.dc = nullptr;
+    }
+    std::vector<long long> expected;
+    for (long long b : heart.beats)
+      if (b >= (kPage + 15) * kRate && b < (kPage + 45) * kRate) expected.push_back(b - kPage * kRate);
+    std::vector<long long> ticked;
+    for (int c : TickColumns(before))
+      if (c >= 15 * kRate && c < 45 * kRate) ticked.push_back(c);
+    EXPECT_EQ(ticked, expected) << "the beats around the page's middle edge";
+
+    // The run: page after page, each beat listed once at its top.
+    page.ctx.screening = true;
+    for (int start = 0; start < kEpochs * 30; start += kPage) {
+      page.ctx.pageStartSecond = start;
+      const std::vector<float> samples = heart.Page(start, kPage);
+      ASSERT_TRUE(WaveFormRespirationTransaction(page.ctx, 3, Channel(samples, kRate)));
+    }
+    const EcgRcgnzTable& list = page.tables.ECGRcgnz();
+    const std::vector<long long> listed(list.positions.begin(), list.positions.begin() + list.count);
+    EXPECT_EQ(listed, heart.beats);
+    EXPECT_NEAR(page.tables.ECGLFHF()[3], 600.0, 1.0) << "the mean R-R interval of an epoch";
+
+    // A page drawn after the run ticks the listed beats, those by its edges too.
+    page.ctx.screening = false;
+    draw::Image after(kPage * kRate, 40, 32);
+    {
+      draw::Dc dc(after);
+      dc.FillSolidRect(draw::Rect{0, 0, after.Width(), 40}, 0xFFFFFF);
+      page.ctx.dc = &dc;
+      page.ctx.pageStartSecond = 2 * kPage;
+      const std::vector<float> samples = heart.Page(2 * kPage, kPage);
+      WaveChannelPage wave = Channel(samples, kRate);
+      wave.map = [](int index, draw::Point* p) {
+        *p = draw::Point{index, 20};
+        return 0;
+      };
+      ASSERT_TRUE(WaveFormRespirationTransaction(page.ctx, 3, wave));
+      page.ctx.dc = nullptr;
+    }
+    expected.clear();
+    for (long long b : heart.beats)
+      if (b >= 2 * kPage * kRate && b < 3 * kPage * kRate) expected.push_back(b - 2 * kPage * kRate);
+    ticked.clear();
+    for (int c : TickColumns(after)) ticked.push_back(c);
+    EXPECT_EQ(ticked, expected);
+  }
 }
 
 // ---- Arousal -------------------------------------------------------------------------------

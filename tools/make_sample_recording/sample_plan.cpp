@@ -240,12 +240,13 @@ void HumanEvents(Plan& plan, Rng& rng) {
 }
 
 const std::vector<ChannelInfo>& HumanMontage() {
-  // Sensitivities: about 1 cm for the usual amplitude of each signal (breathing +-300 uV,
-  // ECG R waves 1.1 mV), so every wave stays near its own band.
+  // Sensitivities: about 1 cm for the usual amplitude of each signal (breathing +-300 uV), so
+  // every wave stays near its own band; the ECG's R waves of 1.1 mV rise from the middle of
+  // their band, so they get under half a centimetre, their ticks included.
   static const std::vector<ChannelInfo> m = {
       {"C3-A2", "uV", -500, 500, 50},      {"C4-A1", "uV", -500, 500, 50},
       {"EOG-L", "uV", -1000, 1000, 100},   {"EOG-R", "uV", -1000, 1000, 100},
-      {"Chin EMG", "uV", -250, 250, 25},   {"ECG", "mV", -5, 5, 1},
+      {"Chin EMG", "uV", -250, 250, 25},   {"ECG", "mV", -5, 5, 2.5},
       {"Airflow", "uV", -1000, 1000, 400}, {"Thorax", "uV", -1000, 1000, 500},
       {"Abdomen", "uV", -1000, 1000, 500}, {"SpO2", "%", 0, 100, 150},
       {"Position", "", 0, 10, 4},          {"Leg EMG", "uV", -250, 250, 25},

@@ -24,9 +24,10 @@ enum HumanChannel {
 constexpr int kBaselineWord = 1;
 constexpr int kValueLabelWord = 2;
 constexpr std::uint16_t kBaselineBottom = 1;
-// Indexes among a respiration channel's values: the apnea level, the 100 % amplitude and the
-// minimum durations of an apnea and a hypopnea.
+// Indexes among a respiration channel's values: the apnea and hypopnea levels, the 100 %
+// amplitude and the minimum durations of an apnea and a hypopnea.
 constexpr int kApneaLevelValue = 0;
+constexpr int kHypopneaLevelValue = 1;
 constexpr int kFullScaleValue = 2;
 constexpr int kApneaMinValue = 4;
 constexpr int kHypopneaMinValue = 5;
@@ -35,19 +36,16 @@ constexpr int kHypopneaMinValue = 5;
 
 void SetSampleDisturbanceLevels(SleepDstrbParam& s) {
   // Breathing: 100 % is each channel's calm breath, peak to peak (airflow 400 uV, thorax
-  // 600 uV, abdomen 500 uV); below 50 % of it is a hypopnea.
+  // 600 uV, abdomen 500 uV). The usual clinical levels: an apnea is a fall of the amplitude
+  // below 10 % of it for at least 10 s, a hypopnea below 70 % for at least 10 s.
   s.airFlow.values[kFullScaleValue] = 400.0;
   s.chest.values[kFullScaleValue] = 600.0;
   s.abdomen.values[kFullScaleValue] = 500.0;
-  // The amplitude envelope runs from breath to breath: between the last full breath and the
-  // first small one it falls in a straight line and passes 10 % only at the small breath, so a
-  // flat run starts and ends about a breath (4 s) inside the event. The apnea level is 20 %
-  // (apneas here keep 5 % of the breath, hypopneas 40 %), and 5 s of flat amplitude are an
-  // event of 10 s.
   for (SleepDstrbParam::Respiration* r : {&s.airFlow, &s.chest, &s.abdomen}) {
-    r->values[kApneaLevelValue] = 20.0;
-    r->values[kApneaMinValue] = 5.0;
-    r->values[kHypopneaMinValue] = 5.0;
+    r->values[kApneaLevelValue] = 10.0;
+    r->values[kHypopneaLevelValue] = 70.0;
+    r->values[kApneaMinValue] = 10.0;
+    r->values[kHypopneaMinValue] = 10.0;
   }
   // R waves of about 1.1 mV over T waves of 0.25 mV: a peak rises and falls by 0.4 mV, and
   // 300 ms after a peak (200 a minute) the next can come, so that a T wave on a drifting

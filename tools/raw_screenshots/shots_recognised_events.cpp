@@ -1,6 +1,7 @@
 // A page of the sample night after screening it with the settings made for it: the R peaks the
 // ECG pass found ticked on the ECG, and the recognised apnea, hypopnea, desaturation and leg
-// movement marks on their channels, on the page of the middle of the night's first mixed apnea.
+// movement marks on their channels, on the page of the middle of the night's first mixed apnea
+// and on that of its first obstructive apnea.
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -26,7 +27,9 @@ int ChannelNamed(const CQLM2_AnalyzerDoc& doc, const std::string& name) {
 }
 
 // Middle of the first apnea of the class (any apnea when there is none), seconds; -1 for none.
-double FirstApnea(const std::string& recording, const std::string& wanted) {
+// With `wholeOnPage` only an apnea of at least 15 s that starts and ends on one page of that
+// many seconds counts.
+double FirstApnea(const std::string& recording, const std::string& wanted, int wholeOnPage = 0) {
   std::ifstream in(samples::CompanionPath(recording, ".events"));
   double any = -1.0;
   for (std::string line; std::getline(in, line);) {
@@ -35,6 +38,9 @@ double FirstApnea(const std::string& recording, const std::string& wanted) {
     std::string type, detail;
     if (!(f >> onset >> duration >> type) || type != "apnea") continue;
     f >> detail;
+    if (wholeOnPage > 0 && (duration < 15.0 || static_cast<int>(onset - 2.0) / wholeOnPage !=
+                                                   static_cast<int>(onset + duration + 2.0) / wholeOnPage))
+      continue;
     if (detail == wanted) return onset + duration / 2;
     if (any < 0) any = onset + duration / 2;
   }
@@ -62,15 +68,22 @@ bool RecognisedEvents(ShotContext& c) {
   ScreeningRunning = 0;
   std::printf("recognised: %d R peaks\n", doc.RecognitionTables.ECGRcgnz().count);
 
-  const double onset = FirstApnea(c.recording, "mixed");
-  const int epoch = onset >= 0 && EpochSeconds > 0 ? static_cast<int>(onset) / EpochSeconds : 0;
-  const int perPage = EpochSeconds > 0 ? std::max(PageSeconds / EpochSeconds, 1) : 1;
-  c.frame.SetPageByEpoch(epoch / perPage, epoch);
-  c.frame.RefreshAllViews(-1);
-  testhooks::ProcessMessages();
-  const std::string path = c.out + "/recognised_events_page.png";
-  const bool ok = testhooks::RenderWindowToPng(c.frame, path);
-  std::printf("%s: epoch %d, %s\n", path.c_str(), epoch, ok ? "written" : "FAILED");
+  // The page of the night's first mixed apnea, then that of its first obstructive one that lies
+  // whole on a page.
+  bool ok = true;
+  for (const char* kind : {"mixed", "obstructive"}) {
+    const double middle = FirstApnea(c.recording, kind, std::string(kind) == "mixed" ? 0 : PageSeconds);
+    const int epoch = middle >= 0 && EpochSeconds > 0 ? static_cast<int>(middle) / EpochSeconds : 0;
+    const int perPage = EpochSeconds > 0 ? std::max(PageSeconds / EpochSeconds, 1) : 1;
+    c.frame.SetPageByEpoch(epoch / perPage, epoch);
+    c.frame.RefreshAllViews(-1);
+    testhooks::ProcessMessages();
+    const std::string path = c.out + (std::string(kind) == "mixed" ? "/recognised_events_page.png"
+                                                                    : "/recognised_obstructive_apnea_page.png");
+    const bool written = testhooks::RenderWindowToPng(c.frame, path);
+    std::printf("%s: epoch %d, %s\n", path.c_str(), epoch, written ? "written" : "FAILED");
+    ok = ok && written;
+  }
   return ok;
 }
 
