@@ -66,12 +66,7 @@ bool BindPlugin(const std::string& path, std::int16_t* montage, std::int16_t* ca
 
 }  // namespace
 
-void CQLM2_AnalyzerDoc::RestoreRawFileAttributes() {
-  if (protectedRawPath_.empty()) return;
-  if ((SavedAttributes & sys::kAttrReadOnly) == 0 && SavedAttributes != sys::kInvalidAttributes)
-    sys::SetFileAttributes(protectedRawPath_, SavedAttributes);
-  protectedRawPath_.clear();
-}
+void CQLM2_AnalyzerDoc::RestoreRawFileAttributes() { protection_.Release(); }
 
 bool CQLM2_AnalyzerDoc::FailOpen(bool told) {
   const std::string path = RecordInfo.path;
@@ -143,8 +138,8 @@ bool CQLM2_AnalyzerDoc::OnOpenDocument(const std::string& requestedPath) {
   RestoreRawFileAttributes();
   if (fileType == kFynTypeRaw) {
     SavedAttributes = sys::GetFileAttributes(path);
-    protectedRawPath_ = path;
-    if ((SavedAttributes & sys::kAttrReadOnly) == 0) sys::SetReadOnly(path, true);
+    // Written down first, so that a crash or a kill leaves nothing read-only for good.
+    if ((SavedAttributes & sys::kAttrReadOnly) == 0) protection_.Protect(path);
   }
 
   // 14.-15.

@@ -9,6 +9,7 @@
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/document/qlm2_analyzer_view.h"
 #include "app/document/recording_probe.h"
+#include "app/document/recording_protection.h"
 #include "app/document/recent_file_store.h"
 #include "app/frame/frame_globals.h"
 #include "app/frame/main_frame.h"
@@ -25,6 +26,7 @@
 namespace {
 constexpr std::uint32_t kIdsNoAutoPlayInfo = 2453;
 constexpr std::uint32_t kIdsSettingsFileDamaged = 61757;
+constexpr std::uint32_t kIdsProtectionsGivenBack = 61795;
 constexpr std::uint32_t kIdAppExit = 57665;
 constexpr std::uint32_t kFirstRecentFile = 57616;
 constexpr std::uint32_t kLastRecentFile = 57625;
@@ -59,6 +61,9 @@ bool CQLM2_AnalyzerApp::InitInstance() {
   // COM has no counterpart here: its initialisation always succeeds.
 
   EnglishMode = ChooseUserInterfaceLanguage();
+  // Recordings an earlier run left read-only (it crashed or was killed) get their permissions
+  // back before anything opens one: an open would take "read-only" for the file's own state.
+  givenBack_ = RecordingProtection::RestoreLeftProtections();
 
   ui::DocTemplate tmpl;
   tmpl.resourceId = kMainResourceId;
@@ -94,6 +99,7 @@ bool CQLM2_AnalyzerApp::InitInstance() {
     frame->ShowWindow(ui::SW_SHOW);
     frame->UpdateWindow();
     TellDamagedSettingsFile();
+    TellGivenBackRecordings();
     TellKeptScoring();
     // Other programs of the user reach this one through its socket (a second copy of the
     // program started from the same folder leaves the socket to the first).
@@ -142,7 +148,20 @@ void CQLM2_AnalyzerApp::OpenCommandLineFile() {
   commandLineFile_.clear();
 }
 
+void CQLM2_AnalyzerApp::TellGivenBackRecordings() {
+  if (givenBack_.empty()) return;
+  std::string paths;
+  for (const std::string& p : givenBack_) paths += (paths.empty() ? "" : "\n") + p;
+  givenBack_.clear();
+  std::string text = res::LoadString(kIdsProtectionsGivenBack);
+  if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, paths);
+  ui::MessageBeep(ui::MB_ICONEXCLAMATION);
+  ui::MessageBox(text, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+}
+
 void CQLM2_AnalyzerApp::TellKeptScoring() {
+  // Asked to end during the start: the notice waits for a start that can show it.
+  if (endRequested_) return;
   const std::string notice = CMainFrame::TakeKeptScoringNotice();
   if (notice.empty()) return;
   ui::MessageBeep(ui::MB_ICONEXCLAMATION);
@@ -150,9 +169,10 @@ void CQLM2_AnalyzerApp::TellKeptScoring() {
 }
 
 void CQLM2_AnalyzerApp::EndOnRequest() {
-  if (CMainFrame* frame = MainFrame()) frame->EndWithoutQuestions();
-  SaveRecentFileList(RecentFiles());
-  // Every message loop ends, a modal dialog's too, and no new one starts.
+  // Every message loop ends, a modal dialog's too, and no new one starts; a batch stops as on
+  // Cancel. The recording and its plug-in stay until the code those loops ran has returned:
+  // ExitInstance lets go of them.
+  endRequested_ = true;
   ui::PostQuitMessage(0);
 }
 
@@ -167,6 +187,10 @@ void CQLM2_AnalyzerApp::TellDamagedSettingsFile() {
 }
 
 int CQLM2_AnalyzerApp::ExitInstance() {
+  // A second request while this runs is not acted on: the handler stays until the end is kept.
+  if (endRequested_) {
+    if (CMainFrame* frame = MainFrame()) frame->EndWithoutQuestions();
+  }
   ui::SetEndRequestHandler(nullptr);
   SaveRecentFileList(RecentFiles());
   return ui::App::ExitInstance();

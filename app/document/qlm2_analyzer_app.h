@@ -64,8 +64,13 @@ class CQLM2_AnalyzerApp : public ui::App {
   void TellDamagedSettingsFile();
   // Tells once where the scoring of an earlier run, ended from outside, was kept.
   void TellKeptScoring();
-  // The program is asked from outside to end: what File > Exit keeps is kept, no question.
+  // Tells once which recordings an earlier run had left read-only and were given back.
+  void TellGivenBackRecordings();
+  // The program is asked from outside to end: the loops that run end first, then what File >
+  // Exit keeps is kept, without a question (ExitInstance).
   void EndOnRequest();
+  bool endRequested_ = false;
+  std::vector<std::string> givenBack_;
   std::string commandLineFile_;
   void OpenRecentFile(std::uint32_t id);
 };

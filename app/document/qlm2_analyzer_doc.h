@@ -15,6 +15,7 @@
 #include "app/document/epoch_parameter.h"
 #include "app/document/mark_table.h"
 #include "app/document/page_buffer.h"
+#include "app/document/recording_protection.h"
 #include "app/document/screening_condition.h"
 #include "app/document/sleep_dstrb_tables.h"
 #include "app/scoring/lyr_auto_staging.h"
@@ -310,8 +311,8 @@ class CQLM2_AnalyzerDoc : public ui::Document {
   // Failure path of the open: lets go of the plug-in and leaves the document empty; tells the
   // user that the recording is damaged unless a message has already said why.
   bool FailOpen(bool told = false);
-  // Own raw file whose attributes RestoreRawFileAttributes puts back; empty when none.
-  std::string protectedRawPath_;
+  // The own raw file kept read-only while open, which RestoreRawFileAttributes gives back.
+  RecordingProtection protection_;
   // True while something running forbids closing the recording.
   bool BatchForbidsClose() const;
   // Set of unfilterable channels already told to the user, and the recording it is for.

@@ -53,11 +53,15 @@ void LyrDlgOutputProgress::SetPos(std::uint32_t pos) {
 }
 
 int LyrDlgOutputProgress::CheckCancel() {
-  ui::PumpPendingMessages();
+  // The program asked to end (a signal, logout) cancels for good: the operation stops at its
+  // next step, as on Cancel, and the program ends once it has unwound.
+  if (!ui::PumpPendingMessages()) return 1;
   const int r = static_cast<int>(cancelRequested_);
   cancelRequested_ = 0;
   return r;
 }
+
+bool LyrDlgOutputProgress::CancelPending() const { return cancelRequested_ != 0 || ui::QuitRequested(); }
 
 void LyrDlgOutputProgress::SetText1(std::string_view text) { SetDlgItemText(IDC_PROGRESS_TEXT1, text); }
 void LyrDlgOutputProgress::SetText2(std::string_view text) { SetDlgItemText(IDC_PROGRESS_TEXT2, text); }

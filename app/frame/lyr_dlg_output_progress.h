@@ -29,11 +29,12 @@ class LyrDlgOutputProgress : public ui::Dialog {
 
   void SetRange(std::uint32_t low, std::uint32_t high);
   void SetPos(std::uint32_t pos);
-  // Handles the pending messages, then returns the cancel request and clears it.
+  // Handles the pending messages, then returns the cancel request and clears it. Once the
+  // program is asked to end, 1 every time.
   int CheckCancel();
-  // Whether Cancel was pressed (as far as the messages handled so far tell), without handling
-  // any; the request stays for CheckCancel.
-  bool CancelPending() const { return cancelRequested_ != 0; }
+  // Whether Cancel was pressed or the program asked to end (as far as the messages handled so
+  // far tell), without handling any; the request stays for CheckCancel.
+  bool CancelPending() const;
   void SetText1(std::string_view text);
   void SetText2(std::string_view text);
 

@@ -135,10 +135,10 @@ class CMainFrame : public ui::Frame {
   int SaveResultFile();
   // The program is asked from outside to end (logout, shutdown, a signal): everything File >
   // Exit keeps is kept, without a question. Scoring not yet saved is written, whole, into the
-  // program's folder "Kept scoring" and the next start tells where (KeptScoringNotice).
+  // user's data folder "Kept scoring" (the program's folder when that fails) and the next
+  // start tells where (KeptScoringNotice).
   void EndWithoutQuestions();
-  // The notice a start after such an end shows, taken (once) from beside the program; empty
-  // when there is none.
+  // The notice a start after such an end shows, taken (once); empty when there is none.
   static std::string TakeKeptScoringNotice();
   // Writes the result file of epochs first..last of the recording (app/results).
   // A selection (channel flags, with their count) stores only those channels; beside a raw

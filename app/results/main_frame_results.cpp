@@ -14,6 +14,7 @@
 #include "app/frame/navigation_state.h"
 #include "app/frame/program_settings.h"
 #include "app/frame/window_command_states.h"
+#include "app/results/kept_scoring.h"
 #include "app/results/lyr_dlg_result_file.h"
 #include "app/results/result_analysis_file.h"
 #include "app/results/result_strings.h"
@@ -91,10 +92,6 @@ int CMainFrame::SaveResultFile() {
 
 namespace {
 
-constexpr std::uint32_t kIdsScoringKept = 61771;
-constexpr std::uint32_t kIdsScoringNotKept = 61772;
-constexpr const char* kKeptScoringNoticeName = "QLM2_Analyzer.kept";
-
 // Messages of a write nobody is there to read: the last one is kept for the notice.
 class QuietResultUi : public ResultFileUi {
  public:
@@ -105,48 +102,27 @@ class QuietResultUi : public ResultFileUi {
   std::string last;
 };
 
-std::string Filled(std::uint32_t id, const std::string& a, const std::string& b) {
-  std::string text = res::LoadString(id);
-  if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, a);
-  if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, b);
-  return text;
-}
-
 }  // namespace
 
 void CMainFrame::EndWithoutQuestions() {
   CQLM2_AnalyzerDoc* d = GetDocument();
   if (d != nullptr && DocumentLoaded != 0 && ResultModifiedState == 2) {
     const int epochs = d->EpochTables.EpochCount();
-    std::string notice;
     if (epochs > 0) {
-      const std::string folder = sys::PathBesideProgram("Kept scoring");
-      std::error_code ec;
-      std::filesystem::create_directories(folder, ec);
-      const sys::LocalTime t = sys::GetLocalTime();
-      char stamp[32];
-      std::snprintf(stamp, sizeof stamp, "_%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute,
-                    t.second);
-      const std::string path = folder + "/" + FileTitle(d->RecordInfo.path) + stamp + ".raf";
-      QuietResultUi quiet;
-      notice = WriteResultAnalysisFile(d->RecordInfo.path, path, 0, epochs - 1, d->ResultMemos, nullptr, false, &quiet)
-                   ? Filled(kIdsScoringKept, d->RecordInfo.path, path)
-                   : Filled(kIdsScoringNotKept, d->RecordInfo.path, quiet.last);
+      KeepScoring(d->RecordInfo.path, FileTitle(d->RecordInfo.path), [&](const std::string& path, std::string* failure) {
+        QuietResultUi quiet;
+        if (WriteResultAnalysisFile(d->RecordInfo.path, path, 0, epochs - 1, d->ResultMemos, nullptr, false, &quiet))
+          return true;
+        *failure = quiet.last;
+        return false;
+      });
     }
-    if (!notice.empty()) sys::WriteFileAtomic(sys::PathBesideProgram(kKeptScoringNoticeName), notice);
   }
   WriteResumeFile();
   if (d != nullptr) d->LetGoAtExit();
 }
 
-std::string CMainFrame::TakeKeptScoringNotice() {
-  const std::string path = sys::PathBesideProgram(kKeptScoringNoticeName);
-  auto text = sys::ReadWholeFile(path);
-  if (!text) return {};
-  std::error_code ec;
-  std::filesystem::remove(path, ec);
-  return *text;
-}
+std::string CMainFrame::TakeKeptScoringNotice() { return TakeKeptScoringNotices(); }
 
 int CMainFrame::WriteMsfFile(const std::string& resultPath, int first, int last) {
   CQLM2_AnalyzerDoc* d = GetDocument();

@@ -134,6 +134,20 @@ bool SetReadOnly(const std::string& path, bool readOnly) {
   return SetFileAttributes(path, readOnly ? kAttrReadOnly : kAttrNormal);
 }
 
+std::optional<std::uint32_t> PermissionBits(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    Fail(errno, path);
+    return std::nullopt;
+  }
+  return static_cast<std::uint32_t>(st.st_mode & 07777);
+}
+
+bool SetPermissionBits(const std::string& path, std::uint32_t bits) {
+  if (::chmod(path.c_str(), static_cast<mode_t>(bits & 07777)) != 0) return Fail(errno, path);
+  return true;
+}
+
 bool FileExists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);

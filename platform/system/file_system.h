@@ -31,6 +31,10 @@ std::uint32_t GetFileAttributes(const std::string& path);
 bool SetFileAttributes(const std::string& path, std::uint32_t attributes);
 bool IsReadOnly(const std::string& path);
 bool SetReadOnly(const std::string& path, bool readOnly);
+// Permission bits of a file (the low 12 bits of its mode: owner, group, others, and the
+// set-id and sticky bits), nothing when it cannot be looked at; and setting them all at once.
+std::optional<std::uint32_t> PermissionBits(const std::string& path);
+bool SetPermissionBits(const std::string& path, std::uint32_t bits);
 
 bool FileExists(const std::string& path);    // a file, not a folder
 bool FolderExists(const std::string& path);

@@ -13,6 +13,7 @@ namespace sys {
 namespace {
 std::mutex gMutex;
 std::string gOverride;
+std::string gDataOverride;
 
 std::string ReadExePath() {
   std::string buf(4096, '\0');
@@ -70,6 +71,25 @@ void SetProgramFolderForTesting(const std::string& folder) {
   std::lock_guard lock(gMutex);
   gOverride = folder;
   while (gOverride.size() > 1 && gOverride.back() == '/') gOverride.pop_back();
+}
+
+std::string UserDataFolder() {
+  {
+    std::lock_guard lock(gMutex);
+    if (!gDataOverride.empty()) return gDataOverride;
+    if (!gOverride.empty()) return gOverride + "/user-data";
+  }
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  // The base directory specification ignores a relative path.
+  if (xdg != nullptr && *xdg == '/') return std::string(xdg) + "/QLM2_Analyzer";
+  const char* home = std::getenv("HOME");
+  return std::string(home != nullptr ? home : "") + "/.local/share/QLM2_Analyzer";
+}
+
+void SetUserDataFolderForTesting(const std::string& folder) {
+  std::lock_guard lock(gMutex);
+  gDataOverride = folder;
+  while (gDataOverride.size() > 1 && gDataOverride.back() == '/') gDataOverride.pop_back();
 }
 
 }  // namespace sys

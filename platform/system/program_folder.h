@@ -21,4 +21,12 @@ std::string PathBesideProgram(std::string_view fileName);
 // Makes ProgramFolder() answer `folder`; an empty folder restores the real one.
 void SetProgramFolderForTesting(const std::string& folder);
 
+// The user's own folder for what the program keeps between runs and may not be able to write
+// beside itself (an install for every user): $XDG_DATA_HOME/QLM2_Analyzer, else
+// ~/.local/share/QLM2_Analyzer. Not made here. While a test has pointed the program folder
+// elsewhere and set no folder of its own, "<that folder>/user-data".
+std::string UserDataFolder();
+// Makes UserDataFolder() answer `folder`; an empty folder restores the rule above.
+void SetUserDataFolderForTesting(const std::string& folder);
+
 }  // namespace sys

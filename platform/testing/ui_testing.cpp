@@ -363,10 +363,13 @@ TempProgramFolder::TempProgramFolder() {
   dir.setAutoRemove(false);
   path_ = ui::U(dir.path());
   sys::SetProgramFolderForTesting(path_);
+  // The user's data folder stays put when a test points the program folder elsewhere.
+  sys::SetUserDataFolderForTesting(path_ + "/user-data");
 }
 
 TempProgramFolder::~TempProgramFolder() {
   sys::SetProgramFolderForTesting({});
+  sys::SetUserDataFolderForTesting({});
   if (!path_.empty()) QDir(ui::Q(path_)).removeRecursively();
 }
 

@@ -335,6 +335,8 @@ void PostQuitMessage(int code) {
   if (QCoreApplication::instance()) QCoreApplication::exit(code);
 }
 
+bool QuitRequested() { return g_quitRequested; }
+
 bool PumpPendingMessages() {
   EnsureToolkit();
   // Bounded: messages posted while pumping wait for the next call.
@@ -473,7 +475,11 @@ struct App::Impl {
   CreateContext context;
 };
 
-App::App() : impl_(std::make_unique<Impl>()) { g_app = this; }
+App::App() : impl_(std::make_unique<Impl>()) {
+  g_app = this;
+  // A program starts with no end asked for (a test starts several, one after the other).
+  g_quitRequested = false;
+}
 
 App::~App() {
   // The frame goes before the document its views point to.

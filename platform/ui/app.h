@@ -104,6 +104,8 @@ void PostQuitMessage(int code);
 // Handles every pending message without waiting (the progress window's pump). Returns
 // false when a quit was requested.
 bool PumpPendingMessages();
+// Whether PostQuitMessage was called: every loop is ending and no new one starts.
+bool QuitRequested();
 // Removes the oldest posted message still queued, without handling it. Returns false when
 // none was queued.
 bool RemoveOnePendingMessage();

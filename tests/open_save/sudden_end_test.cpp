@@ -1,63 +1,193 @@
 // The program asked from outside to end (logout, shutdown, Ctrl+C, a closed terminal) ends as
-// File > Exit does, without a question: the recording gets its permissions back, the settings
-// and the recently-used list are written, and scoring not yet saved is kept and told at the
-// next start.
+// File > Exit does, without a question: the loops that run end first, then the recording gets
+// its permissions back, the settings and the recently-used list are written, and scoring not
+// yet saved is kept in the user's data folder and told at the next start. A program that is
+// killed leaves its recording read-only; the next start gives it back.
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
-#include <thread>
 
+#include "app/document/import_plugin.h"
 #include "app/document/recent_file_store.h"
+#include "app/document/recording_protection.h"
+#include "app/frame/lyr_dlg_output_progress.h"
 #include "app/frame/resume_file.h"
+#include "app/results/kept_scoring.h"
+#include "app/scoring/lyr_dlg_multi_screening.h"
+#include "app/scoring/lyr_multi_screening.h"
 #include "open_save_fixture.h"
+#include "platform/system/file_io.h"
 #include "platform/system/file_system.h"
+#include "platform/system/program_folder.h"
 #include "platform/system/registry_store.h"
+#include "platform/ui/command.h"
 
 extern char** environ;
 
 namespace {
 
+namespace fs = std::filesystem;
 using SuddenEnd = OpenSaveTest;
 
-// Each signal, sent to this program while a scored night is open and not saved.
+unsigned ModeOf(const std::string& path) { return static_cast<unsigned>(fs::status(path).permissions()) & 07777; }
+
+std::vector<std::string> FilesEndingIn(const std::string& folder, const std::string& suffix) {
+  std::vector<std::string> found;
+  std::error_code ec;
+  for (const auto& e : fs::recursive_directory_iterator(folder, ec))
+    if (e.path().string().ends_with(suffix)) found.push_back(e.path().string());
+  return found;
+}
+
+// The real program, started in a folder of the test's own with the user's folders inside it.
+// Killed and reaped when the test ends, whatever the test asserted.
+class RunningProgram {
+ public:
+  RunningProgram(const std::string& folder, const std::vector<std::string>& arguments) {
+    const char* bin = std::getenv("QLM_BIN_DIR");
+    if (bin == nullptr) return;
+    // Beside the program are its settings: a copy of it runs in the test's folder.
+    program_ = folder + "/QLM2_Analyzer";
+    std::error_code ec;
+    if (!fs::exists(program_)) fs::copy_file(std::string(bin) + "/QLM2_Analyzer", program_, ec);
+    // A socket left by a killed run would be taken over without a new one being made.
+    runtime_ = folder + "/run";
+    fs::remove_all(runtime_, ec);
+    fs::create_directories(runtime_);
+    fs::permissions(runtime_, fs::perms::owner_all);
+    std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "ASAN_OPTIONS=detect_leaks=0",
+                                    "HOME=" + folder,             "XDG_CONFIG_HOME=" + folder + "/config",
+                                    "XDG_DATA_HOME=" + folder + "/data-home", "XDG_RUNTIME_DIR=" + runtime_,
+                                    "LANG=en_US.UTF-8"};
+    if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args = arguments;
+    args.insert(args.begin(), program_);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    // Watched from before the start: the program's socket appears once the start is done (the
+    // command line's recording open), and that is the event waited for.
+    watch_ = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (watch_ >= 0) ::inotify_add_watch(watch_, runtime_.c_str(), IN_CREATE | IN_MOVED_TO);
+    if (posix_spawn(&pid_, program_.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+  }
+  ~RunningProgram() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    if (watch_ >= 0) ::close(watch_);
+  }
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+
+  bool Started() const { return pid_ > 0; }
+  // Waits for the program's socket (its start is done), or its end. A minute is the bound of a
+  // program that hangs, not a time the test counts on.
+  bool WaitUntilListening() {
+    if (pid_ <= 0 || watch_ < 0) return false;
+    const int exited = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    bool listening = false;
+    while (!listening && std::chrono::steady_clock::now() < deadline) {
+      pollfd fds[2] = {{watch_, POLLIN, 0}, {exited, POLLIN, 0}};
+      // Without a process handle (an old kernel) the end is looked for every 100 ms.
+      const int ready = ::poll(fds, exited >= 0 ? 2 : 1, exited >= 0 ? 60000 : 100);
+      if (ready < 0 && errno != EINTR) break;
+      if (fds[0].revents & POLLIN) {
+        alignas(inotify_event) char buffer[4096];
+        const ssize_t n = ::read(watch_, buffer, sizeof buffer);
+        for (ssize_t at = 0; at < n;) {
+          const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+          if (e->len > 0 && std::string(e->name).ends_with(".sock")) listening = true;
+          at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+        }
+      }
+      if (!listening && (exited >= 0 ? (fds[1].revents & POLLIN) != 0 : ::waitpid(pid_, nullptr, WNOHANG) == pid_))
+        break;
+    }
+    if (exited >= 0) ::close(exited);
+    return listening;
+  }
+  // Sends the signal and waits for the end; the wait status.
+  int End(int signalNumber) {
+    int status = -1;
+    if (pid_ > 0 && ::kill(pid_, signalNumber) == 0 && ::waitpid(pid_, &status, 0) == pid_) pid_ = -1;
+    return status;
+  }
+
+ private:
+  std::string program_;
+  std::string runtime_;
+  pid_t pid_ = -1;
+  int watch_ = -1;
+};
+
+// Each signal, sent to this program while a scored night is open and not saved. The first
+// finds the program's folder unwritable (an install for every user; made so for every user,
+// root included, by a program folder whose parent is a plain file).
 TEST_F(SuddenEnd, SignalKeepsWhatExitKeepsAndTheScoringIsToldAtTheNextStart) {
-  for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
-    SCOPED_TRACE(signalNumber);
+  struct Case {
+    int signalNumber;
+    bool programFolderWritable;
+  } cases[] = {{SIGTERM, false}, {SIGINT, true}, {SIGHUP, true}};
+  const std::string blocked = folder_->WriteFile("blocked", "a file, not a folder") + "/program";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.signalNumber);
     ASSERT_TRUE(Start());
     EpochSeconds = 30;
     PageSeconds = 30;
-    const std::string night = WriteNight("night" + std::to_string(signalNumber) + ".fyd");
+    const std::string night = WriteNight("night" + std::to_string(c.signalNumber) + ".fyd");
     ASSERT_NE(app_->OpenDocumentFile(night), nullptr);
     ASSERT_TRUE(sys::IsReadOnly(night));
     Doc().Params.stageType.stageType = 0;
     testhooks::SendToolkitKey(Frame(), ui::VK_NUMPAD0 + 2);
     ASSERT_EQ(ResultModifiedState, 2);
-    std::filesystem::remove(ResumeFile::Path());
+    fs::remove(ResumeFile::Path());
+    const std::string settings = ResumeFile::Path();
+    if (!c.programFolderWritable) sys::SetProgramFolderForTesting(blocked);
     testhooks::Reset();
 
-    ASSERT_EQ(::raise(signalNumber), 0);
+    ASSERT_EQ(::raise(c.signalNumber), 0);
     testhooks::ProcessMessages();
+    // The request ends the loops; the recording is let go once they have unwound (the end of
+    // the message loop, here the end of the test's start).
+    EXPECT_EQ(DocumentLoaded, 1);
+    EXPECT_TRUE(sys::IsReadOnly(night));
+    Stop();
+    sys::SetProgramFolderForTesting(folder_->Path());
     EXPECT_TRUE(testhooks::ShownMessageBoxes().empty()) << "no question";
     EXPECT_FALSE(sys::IsReadOnly(night));
-    EXPECT_TRUE(std::filesystem::exists(ResumeFile::Path()));
+    EXPECT_EQ(fs::exists(settings), c.programFolderWritable);
     const auto recent = LoadRecentFileList();
     EXPECT_NE(std::find(recent.begin(), recent.end(), night), recent.end());
-    std::vector<std::string> kept;
-    for (const auto& e : std::filesystem::directory_iterator(folder_->Path() + "/Kept scoring"))
-      if (e.path().extension() == ".raf") kept.push_back(e.path().string());
-    ASSERT_EQ(kept.size(), 1u);
-    std::filesystem::rename(kept[0], kept[0] + ".seen");
-    Stop();
+    const std::vector<std::string> kept = FilesEndingIn(sys::UserDataFolder() + "/Kept scoring", ".raf");
+    ASSERT_EQ(kept.size(), 1u) << "kept in the user's data folder";
+    EXPECT_TRUE(FilesEndingIn(folder_->Path() + "/Kept scoring", ".raf").empty());
+    fs::rename(kept[0], kept[0] + ".seen");
 
-    // The next start says where the scoring is, once.
+    // The next start, in Japanese, says where the scoring is and how to open it, once.
+    setenv("LANG", "ja_JP.UTF-8", 1);
+    sys::ResetThreadLocaleForTesting();
     ASSERT_TRUE(Start());
     ASSERT_EQ(BoxTexts().size(), 1u);
     EXPECT_NE(BoxTexts()[0].find(night), std::string::npos) << BoxTexts()[0];
     EXPECT_NE(BoxTexts()[0].find(kept[0]), std::string::npos) << BoxTexts()[0];
+    EXPECT_NE(BoxTexts()[0].find("標準ツールバーの2番目のボタン「解析結果ファイルを開く」"), std::string::npos) << BoxTexts()[0];
     Stop();
+    setenv("LANG", "en_US.UTF-8", 1);
+    sys::ResetThreadLocaleForTesting();
     testhooks::Reset();
     ASSERT_TRUE(Start());
     EXPECT_TRUE(BoxTexts().empty());
@@ -65,48 +195,181 @@ TEST_F(SuddenEnd, SignalKeepsWhatExitKeepsAndTheScoringIsToldAtTheNextStart) {
   }
 }
 
+// The English notice names the command as the window has it: the tool bar's second button.
+TEST(KeptScoringNotice, NamesTheToolBarButtonInBothLanguages) {
+  testhooks::TempProgramFolder folder;
+  KeepScoring("/data/night.fyd", "night", [](const std::string& path, std::string*) {
+    return sys::WriteFileAtomic(path, "scoring");
+  });
+  res::SetLanguage(res::Language::English);
+  const std::string en = TakeKeptScoringNotices();
+  EXPECT_NE(en.find("/data/night.fyd"), std::string::npos) << en;
+  EXPECT_NE(en.find(folder.Path() + "/user-data/Kept scoring/night_"), std::string::npos) << en;
+  EXPECT_NE(en.find("\"Result Analysis File Open\" button, the second button of the standard tool bar"),
+            std::string::npos)
+      << en;
+  EXPECT_EQ(TakeKeptScoringNotices(), "") << "told once";
+  // A scoring that no folder takes: the reason is told.
+  KeepScoring("/data/night.fyd", "night", [](const std::string&, std::string* failure) {
+    *failure = "disk full";
+    return false;
+  });
+  const std::string failed = TakeKeptScoringNotices();
+  EXPECT_NE(failed.find("could not be kept:\ndisk full"), std::string::npos) << failed;
+}
+
+// A killed program leaves its recording read-only; the next start gives the earlier
+// permissions back and says so, once. A file that was read-only before stays so.
+TEST_F(SuddenEnd, KilledProgramLeavesNothingReadOnlyForGood) {
+  struct Case {
+    const char* what;
+    unsigned before;
+    bool toldAndGivenBack;
+  } cases[] = {{"writable, group too", 0664, true}, {"read-only before", 0444, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string night = WriteNight(std::string("killed") + std::to_string(c.before) + ".fyd");
+    fs::permissions(night, static_cast<fs::perms>(c.before));
+    {
+      RunningProgram program(folder_->Path(), {night});
+      ASSERT_TRUE(program.Started());
+      ASSERT_TRUE(program.WaitUntilListening()) << "the program did not start on the night";
+      EXPECT_EQ(ModeOf(night), 0444u) << "read-only while open";
+      const int status = program.End(SIGKILL);
+      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    }
+    EXPECT_EQ(ModeOf(night), 0444u) << "the killed program could not give it back";
+
+    // The next start reads the records of the user's data folder the killed program wrote to.
+    sys::SetUserDataFolderForTesting(folder_->Path() + "/data-home/QLM2_Analyzer");
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(ModeOf(night), c.before);
+    if (c.toldAndGivenBack) {
+      ASSERT_EQ(BoxTexts().size(), 1u);
+      EXPECT_NE(BoxTexts()[0].find(night), std::string::npos) << BoxTexts()[0];
+      EXPECT_NE(BoxTexts()[0].find("earlier permissions have been given back"), std::string::npos) << BoxTexts()[0];
+    } else {
+      EXPECT_TRUE(BoxTexts().empty()) << BoxTexts()[0];
+    }
+    // Opened again now, it is protected and given back as any other.
+    ASSERT_NE(app_->OpenDocumentFile(night), nullptr);
+    EXPECT_EQ(ModeOf(night), 0444u);
+    Stop();
+    EXPECT_EQ(ModeOf(night), c.before);
+    testhooks::Reset();
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(BoxTexts().empty()) << "said once";
+    Stop();
+    testhooks::Reset();
+  }
+}
+
+// The records of a copy of the program still running are not taken for a killed program's;
+// a file changed since the program left it is left as it is.
+TEST(RecordingProtectionRecords, RunningCopiesAndChangedFilesAreLeftAlone) {
+  testhooks::TempProgramFolder folder;
+  const std::string a = folder.WriteFile("a.fyd", "a");
+  const std::string b = folder.WriteFile("b.fyd", "b");
+  fs::permissions(a, static_cast<fs::perms>(0640));
+  fs::permissions(b, static_cast<fs::perms>(0600));
+  RecordingProtection held;
+  ASSERT_TRUE(held.Protect(a));
+  EXPECT_EQ(ModeOf(a), 0440u);
+  EXPECT_TRUE(RecordingProtection::RestoreLeftProtections().empty()) << "this program still holds it";
+  EXPECT_EQ(ModeOf(a), 0440u);
+  {
+    // A program that ended without giving back: its record stays, unlocked.
+    RecordingProtection left;
+    ASSERT_TRUE(left.Protect(b));
+    EXPECT_EQ(ModeOf(b), 0400u);
+  }
+  fs::permissions(b, static_cast<fs::perms>(0404));  // changed by the user since
+  EXPECT_TRUE(RecordingProtection::RestoreLeftProtections().empty());
+  EXPECT_EQ(ModeOf(b), 0404u);
+  EXPECT_EQ(FilesEndingIn(RecordingProtection::RecordFolder(), ".protected").size(), 1u) << "only the held one";
+  held.Release();
+  EXPECT_EQ(ModeOf(a), 0640u);
+  EXPECT_TRUE(FilesEndingIn(RecordingProtection::RecordFolder(), ".protected").empty());
+}
+
 // The real program, started on a copy of a night, ended by SIGTERM as a logout ends it.
 TEST_F(SuddenEnd, RunningProgramEndsOnSigtermAsOnExit) {
-  const char* bin = std::getenv("QLM_BIN_DIR");
-  ASSERT_NE(bin, nullptr);
-  const std::string program = std::string(bin) + "/QLM2_Analyzer";
-  ASSERT_TRUE(std::filesystem::exists(program)) << program;
-  // Beside the program are its settings: a copy of it runs in the test's own folder.
-  const std::string copy = folder_->Path() + "/QLM2_Analyzer";
-  std::filesystem::copy_file(program, copy);
   const std::string night = WriteNight("night.fyd");
   const std::string settings = folder_->Path() + "/QLM2_Analyzer.RSM";
-
-  std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "ASAN_OPTIONS=detect_leaks=0",
-                                  "HOME=" + folder_->Path(), "XDG_CONFIG_HOME=" + folder_->Path() + "/config",
-                                  "LANG=en_US.UTF-8"};
-  if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> args = {copy, night};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, copy.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
-
-  // The night is read-only once the program has opened it; waits for that, not for a time.
-  bool opened = false;
-  int status = 0;
-  for (int i = 0; i < 2000000 && !opened; ++i) {
-    opened = sys::IsReadOnly(night);
-    if (::waitpid(pid, &status, WNOHANG) == pid) break;
-    std::this_thread::yield();
-  }
-  ASSERT_TRUE(opened) << "the program did not open the night";
+  RunningProgram program(folder_->Path(), {night});
+  ASSERT_TRUE(program.Started());
+  ASSERT_TRUE(program.WaitUntilListening()) << "the program did not start on the night";
+  EXPECT_TRUE(sys::IsReadOnly(night));
   std::filesystem::remove(settings);
-  // The program listens for the request before it opens the night.
-  ASSERT_EQ(::kill(pid, SIGTERM), 0);
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  const int status = program.End(SIGTERM);
   EXPECT_TRUE(WIFEXITED(status)) << "ended by the program, not by the signal: " << status;
   EXPECT_FALSE(sys::IsReadOnly(night));
   EXPECT_TRUE(std::filesystem::exists(settings));
+  EXPECT_TRUE(FilesEndingIn(folder_->Path() + "/data-home", ".protected").empty());
+}
+
+// A request to end during a batch of three recordings read by the import plug-in: the batch
+// stops as on Cancel (the unfinished files of the recording it was on removed, the finished
+// ones kept, the later recordings not screened), and the recording and its plug-in are let go
+// only after the batch has returned.
+TEST_F(SuddenEnd, SignalDuringABatchStopsItBeforeTheRecordingIsLetGo) {
+  InstallDsiPlugin(folder_->Path());
+  ASSERT_TRUE(Start());
+  EpochSeconds = 10;
+  PageSeconds = 10;
+  const std::string data = folder_->Path() + "/data";
+  fs::create_directories(data);
+  std::vector<std::string> nights;
+  for (const char* name : {"first", "second", "third"}) {
+    nights.push_back(data + "/" + name + ".edf");
+    ASSERT_TRUE(WriteEdfRecording(nights.back(), EdfSpec{}));
+    ASSERT_TRUE(sys::WriteFileAtomic(data + "/" + name + "_01.raf", std::string("earlier ") + name));
+  }
+  const std::string earlierSecond = Bytes(data + "/second_01.raf");
+  const std::string earlierThird = Bytes(data + "/third_01.raf");
+
+  ASSERT_NE(app_->OpenDocumentFile(nights[0]), nullptr);
+  ASSERT_TRUE(ui::ExecuteCommand(Frame(), 33166));  // "&Multi-screening..."
+  LyrDlgMultiScreening* dlg = Frame().MultiScreeningDlg;
+  ASSERT_NE(dlg, nullptr);
+  testhooks::AnswerFileDialog(ui::IDOK, {nights[1], nights[2]});
+  ASSERT_TRUE(dlg->ClickButton(IDC_MS_ADD));
+  ASSERT_EQ(dlg->Settings.FileList.size(), 3u);
+
+  bool raised = false;
+  int stepsAfter = 0;
+  std::vector<std::string> heldWhileRunning;
+  LyrMultiScreening::SetStepHookForTesting([&](LyrMultiScreening& e, int step) {
+    if (e.Progress() == nullptr) return;
+    const bool onSecond = e.Progress()->GetDlgItemText(IDC_PROGRESS_TEXT2).starts_with("02/03");
+    if (!raised && onSecond && step == 5) {
+      raised = true;
+      ASSERT_EQ(::raise(SIGTERM), 0);
+      testhooks::ProcessMessages();  // the request is handled by the pump it reaches
+      return;
+    }
+    if (!raised) return;
+    ++stepsAfter;
+    // Everything the batch works on is still there at each of its later steps.
+    if (!PluginModule.IsLoaded() || DocumentLoaded == 0 || Doc().RecordInfo.path != nights[1])
+      heldWhileRunning.push_back("step " + std::to_string(step) + ": let go while the batch runs");
+  });
+  testhooks::Reset();
+  ASSERT_TRUE(dlg->ClickButton(ui::IDOK));  // "Start Screening(&O)"
+  testhooks::ProcessMessages();
+  LyrMultiScreening::SetStepHookForTesting({});
+  ASSERT_TRUE(raised);
+  EXPECT_TRUE(heldWhileRunning.empty()) << heldWhileRunning.front();
+  EXPECT_LE(stepsAfter, 1) << "the batch stops at its next step";
+  EXPECT_EQ(Frame().MultiScreeningDlg, nullptr) << "the window closed";
+  EXPECT_TRUE(PluginModule.IsLoaded()) << "let go only when the program ends";
+
+  Stop();
+  EXPECT_FALSE(PluginModule.IsLoaded());
+  EXPECT_TRUE(FilesEndingIn(data, ".part").empty());
+  EXPECT_NE(Bytes(data + "/first_01.raf"), "earlier first") << "the finished recording's file stays";
+  EXPECT_EQ(Bytes(data + "/second_01.raf"), earlierSecond);
+  EXPECT_EQ(Bytes(data + "/third_01.raf"), earlierThird);
 }
 
 }  // namespace

@@ -1,0 +1,22 @@
+#pragma once
+// Scoring kept at a sudden end: when the program is asked from outside to end (logout,
+// shutdown, a signal) while scoring is not saved, the scoring is written whole into a folder
+// of the user's and a notice is left for the next start, which tells where it is. The user's
+// data folder comes first, as the program's own folder may not be writable (an install for
+// every user); the program's folder is the second choice.
+#include <functional>
+#include <string>
+#include <vector>
+
+// The folders tried in turn, for the kept files and their notices.
+std::vector<std::string> KeptScoringFolders();
+
+// Writes the scoring of `recording` through `write` (the result file's path in, success out)
+// into the first folder that takes it, and leaves the notice of it (or of the failure, with
+// the reason `write` left in *failure) for the next start.
+void KeepScoring(const std::string& recording, const std::string& fileTitle,
+                 const std::function<bool(const std::string& path, std::string* failure)>& write);
+
+// The notices left by earlier runs, removed, as the text of one message in the language in
+// use; empty when there is none.
+std::string TakeKeptScoringNotices();
