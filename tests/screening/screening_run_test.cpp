@@ -248,8 +248,10 @@ TEST_F(ScreeningTest, LearnedStagingWithoutAModelSaysSoAndChangesNothing) {
   ASSERT_EQ(Doc().AutoStaging.TreeCount(), 0);
   testhooks::Reset();
   ASSERT_TRUE(dlg.ClickButton(IDC_SCR_STAGE_PARAMETER));
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"No learned model is chosen. Choose the learning files with \"Learning\" "
-                                                 "before staging, or clear the \"Learning\" check box to stage by the logic."});
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{
+                            "No learned model is chosen, so nothing is staged. Choose the learning files with \"Learning\", "
+                            "use \"Parameter\" to compute the parameters only, or clear the \"Learning\" check box to "
+                            "stage by the logic."});
   EXPECT_EQ(ScreeningRunning, 0);
   EXPECT_FALSE(Frame().IsTimerArmed(kTimerScreeningStep));
   EXPECT_EQ(Doc().LastScreenedEpoch, kEpochs - 1) << "the screened night is kept";
