@@ -3,7 +3,9 @@
 // recording of 32 channels (goal under 60 s), both at the sample maker's rate. After the run
 // the stages are compared with the true hypnogram the maker wrote beside the recording
 // (FILE.stages) and the agreement is printed as a confusion matrix by stage, followed by the
-// means of the per-epoch values the default conditions test, by true stage.
+// means of the per-epoch values the default conditions test, by true stage. A generated 24-hour
+// animal day is screened with the animal preset, applied by its Tool menu command before the
+// day is opened (goal: 85 % of the epochs on their true stage).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,8 +14,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/document/qlm2_analyzer_app.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/frame/frame_globals.h"
+#include "platform/ui/command.h"
 #include "sample_night.h"
 #include "stage_agreement.h"
 #include "tests/support/human_night_detectors.h"
@@ -93,6 +97,43 @@ void BM_ScreenDay24h32Channels(benchmark::State& state) {
   ScreenRecording(state, rec, "24-h recording, 32 channels");
 }
 BENCHMARK(BM_ScreenDay24h32Channels)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_ScreenAnimalDay24hPreset(benchmark::State& state) {
+  static benchnight::Recording rec("bench_screening_animal", 24.0, 0, 11, samples::Kind::Animal);
+  testhooks::TempProgramFolder folder;
+  CQLM2_AnalyzerApp app;
+  app.SetArguments({"QLM2_Analyzer"});
+  if (!app.InitInstance()) {
+    state.SkipWithError("the program did not start");
+    return;
+  }
+  CMainFrame& frame = *app.MainFrame();
+  testhooks::AnswerMessageBox(ui::IDOK);
+  if (!ui::ExecuteCommand(frame, 33165) || app.OpenDocumentFile(rec.path, false) == nullptr) {
+    state.SkipWithError("the preset or the day did not take");
+    app.ExitInstance();
+    return;
+  }
+  CQLM2_AnalyzerDoc& doc = *app.Document();
+  for (auto _ : state) {
+    state.PauseTiming();
+    doc.Init4ChangeEpochTime(doc.GetDivNum(EpochSeconds), EpochSeconds, doc.RecordInfo.channelCount, 1);
+    doc.LastScreenedEpoch = -1;
+    state.ResumeTiming();
+    if (frame.StartScreening(0) == 0) {
+      state.SkipWithError("the run did not start");
+      break;
+    }
+    frame.SetTimer(kTimerScreeningStep, 0);
+    while (frame.IsTimerArmed(kTimerScreeningStep)) frame.OnTimer(kTimerScreeningStep);
+  }
+  state.counters["epochs"] = doc.EpochTables.EpochCount();
+  state.counters["agreement_pct"] = PrintAgreement("24-h animal day, animal preset (REM as REM, non-REM as S1)", doc, rec.stages);
+  ScreeningRunning = 0;
+  AnimalOnlyMode = 0;
+  app.ExitInstance();
+}
+BENCHMARK(BM_ScreenAnimalDay24hPreset)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 

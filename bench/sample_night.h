@@ -30,11 +30,12 @@ struct Recording {
   std::string path;
   std::vector<int> stages;  // the true hypnogram
 
-  Recording(const std::string& name, double hours, int channels, int seed = 11) {
+  Recording(const std::string& name, double hours, int channels, int seed = 11,
+            samples::Kind kind = samples::Kind::Human) {
     path = sys::TempFolder() + "/" + name + "_" + std::to_string(::getpid()) + "_" +
            std::to_string(static_cast<int>(hours)) + "h" + std::to_string(channels) + "s" + std::to_string(seed) + ".fyd";
     samples::Options o;
-    o.kind = samples::Kind::Human;
+    o.kind = kind;
     o.hours = hours;
     o.channels = channels;
     o.seed = seed;

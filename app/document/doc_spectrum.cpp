@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/document/epoch_spectrum_reader.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/frame/program_settings.h"
 #include "common/dsp/fyn_fft.h"
@@ -43,12 +44,10 @@ int PageCount(const CQLM2_AnalyzerDoc& doc) {
   return q < 1 ? 1 : q;
 }
 
-}  // namespace
-
-int CQLM2_AnalyzerDoc::CalcFFTData(const float* samples, float* out, unsigned short A, int N, short window, short unit,
-                                   double fs) {
-  ui::WaitCursor wait;
-  if (samples == nullptr || out == nullptr || A == 0) return 1;
+// Averages A spectra of N points taken one after the other from samples into out (N/2 + 1
+// values the caller zeroed).
+void AverageSpectra(const float* samples, float* out, unsigned short A, int N, short window, short unit, double fs) {
+  if (samples == nullptr || out == nullptr || A == 0) return;
   // The transform of the last settings is kept: its tables and window are made once, and a
   // transform does not depend on the ones before it.
   struct Kept {
@@ -63,7 +62,7 @@ int CQLM2_AnalyzerDoc::CalcFFTData(const float* samples, float* out, unsigned sh
   if (!kept.ready || kept.n != N || kept.window != window || kept.unit != unit || kept.fs != fs) {
     kept.ready = false;
     kept.fft = FynFft(N, window, unit, fs);
-    if (kept.fft.CreateWorkArea() != 0) return 1;  // no transform of that size: the spectrum stays 0
+    if (kept.fft.CreateWorkArea() != 0) return;  // no transform of that size: the spectrum stays 0
     kept.n = N;
     kept.window = window;
     kept.unit = unit;
@@ -72,7 +71,8 @@ int CQLM2_AnalyzerDoc::CalcFFTData(const float* samples, float* out, unsigned sh
   }
   FynFft& fft = kept.fft;
   const int bins = N / 2 + 1;
-  std::vector<float> one(static_cast<std::size_t>(bins));
+  thread_local std::vector<float> one;
+  one.resize(static_cast<std::size_t>(bins));
   for (int a = 0; a < A; ++a) {
     fft.SetRData(samples + static_cast<std::size_t>(a) * N);
     fft.CalcFft();
@@ -80,6 +80,34 @@ int CQLM2_AnalyzerDoc::CalcFFTData(const float* samples, float* out, unsigned sh
     for (int i = 0; i < bins; ++i) out[i] += one[i];
   }
   for (int i = 0; i < bins; ++i) out[i] /= A;
+}
+
+// The spectrum of epoch e of a page (0 = the page's first) on channel c, from the channel's
+// samples of that page: N/2 + 1 values, zero where the page holds no samples.
+void EpochSpectrumOf(const CQLM2_AnalyzerDoc& doc, const float* data, int c, int e, std::vector<float>& work,
+                     EpochSpectrum& s) {
+  const FFTPageParam& p = doc.Params.fftPage;
+  const int A = p.epochAveraging;
+  const int N = static_cast<int>(p.epochFftPoints);
+  s.binCount = N / 2 + 1;
+  s.values.assign(static_cast<std::size_t>(s.binCount), 0.0f);
+  if (data == nullptr) return;
+  const LyrChInfo& ch = doc.ChInfo[c];
+  work.assign(static_cast<std::size_t>(A) * N, 0.0f);
+  const std::size_t epochLen = static_cast<std::size_t>(std::max(ch.rate, 0)) * static_cast<std::size_t>(std::max(EpochSeconds, 0));
+  const std::size_t first = static_cast<std::size_t>(e) * epochLen;
+  const std::size_t take = std::min({epochLen, work.size(), SpanOf(ch) - std::min(first, SpanOf(ch))});
+  std::copy(data + first, data + first + take, work.begin());
+  AverageSpectra(work.data(), s.values.data(), static_cast<unsigned short>(A), N, static_cast<short>(p.windowType),
+                 static_cast<short>(p.unit), ch.rate);
+}
+
+}  // namespace
+
+int CQLM2_AnalyzerDoc::CalcFFTData(const float* samples, float* out, unsigned short A, int N, short window, short unit,
+                                   double fs) {
+  ui::WaitCursor wait;
+  AverageSpectra(samples, out, A, N, window, unit, fs);
   return 1;
 }
 
@@ -91,26 +119,40 @@ int CQLM2_AnalyzerDoc::CalcEpochFFTData() {
   const int e = perPage > 0 ? CurrentEpoch % perPage : 0;
   const int channels = ChannelCount(*this);
   EpochSpectra.channels.assign(static_cast<std::size_t>(channels), EpochSpectrum{});
-  const int A = p.epochAveraging;
-  const int N = static_cast<int>(p.epochFftPoints);
-  if (!SpectrumSizeUsable(A, N)) return 1;
-  std::vector<float> work(static_cast<std::size_t>(A) * N);
+  if (!SpectrumSizeUsable(p.epochAveraging, static_cast<int>(p.epochFftPoints))) return 1;
+  ui::WaitCursor wait;
+  std::vector<float> work;
   for (int c = 0; c < channels; ++c) {
     if (Params.fftPageSelection.flags[c] == 0) continue;
-    EpochSpectrum& s = EpochSpectra.channels[c];
-    s.binCount = N / 2 + 1;
-    s.values.assign(static_cast<std::size_t>(s.binCount), 0.0f);
-    const float* data = ChannelData(*this, 2, c);
-    if (data == nullptr) continue;
-    const std::size_t epochLen = static_cast<std::size_t>(ChInfo[c].rate) * EpochSeconds;
-    const std::size_t first = static_cast<std::size_t>(e) * epochLen;
-    const std::size_t take = std::min({epochLen, work.size(), SpanOf(ChInfo[c]) - std::min(first, SpanOf(ChInfo[c]))});
-    std::fill(work.begin(), work.end(), 0.0f);
-    std::copy(data + first, data + first + take, work.begin());
-    CalcFFTData(work.data(), s.values.data(), static_cast<unsigned short>(A), N, static_cast<short>(p.windowType),
-                static_cast<short>(p.unit), ChInfo[c].rate);
+    EpochSpectrumOf(*this, ChannelData(*this, 2, c), c, e, work, EpochSpectra.channels[c]);
   }
   return 1;
+}
+
+// ---- Epoch spectra of a range ----------------------------------------------------------------
+
+EpochSpectrumReader::EpochSpectrumReader(CQLM2_AnalyzerDoc& doc) : doc_(doc) {}
+
+bool EpochSpectrumReader::Read(int epoch, int channel, EpochSpectrum& out) {
+  out = EpochSpectrum{};
+  const FFTPageParam& p = doc_.Params.fftPage;
+  const int perPage = EpochSeconds > 0 ? PageSeconds / EpochSeconds : 0;
+  if (perPage <= 0 || epoch < 0 || epoch >= doc_.GetDivNum(EpochSeconds) || channel < 0 ||
+      channel >= ChannelCount(doc_) || !SpectrumSizeUsable(p.epochAveraging, static_cast<int>(p.epochFftPoints)))
+    return false;
+  const int page = epoch / perPage;
+  if (page != page_) {
+    page_ = page;
+    const std::size_t n = doc_.GetPageBufferSize(static_cast<unsigned>(std::max(PageSeconds, 0)));
+    buffer_.assign(n, 0.0f);
+    read_ = n > 0 && doc_.SetPageRawData(page, static_cast<unsigned>(PageSeconds), 2, buffer_.data()) != 0;
+    if (!read_) std::fill(buffer_.begin(), buffer_.end(), 0.0f);
+  }
+  std::size_t offset = 0;
+  for (int c = 0; c < channel; ++c) offset += SpanOf(doc_.ChInfo[c]);
+  const float* data = offset + SpanOf(doc_.ChInfo[channel]) <= buffer_.size() ? buffer_.data() + offset : nullptr;
+  EpochSpectrumOf(doc_, data, channel, epoch % perPage, work_, out);
+  return read_;
 }
 
 int CQLM2_AnalyzerDoc::calcDiviedPageFFTData(unsigned kind) {

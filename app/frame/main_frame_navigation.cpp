@@ -317,11 +317,15 @@ void CMainFrame::SetPageByEpoch(std::int32_t page, std::int32_t epoch) {
     doc->CurrentEpoch = epoch == -1 ? (page + 1) * perPage - 1 : epoch;
     doc->MovePageRawData(0);
     doc->MovePageDiviedPageFFTData(0);
+    doc->CalcEpochFFTData();
   } else if (page == P + 1) {
     doc->CurrentPage = page;
     doc->CurrentEpoch = epoch == -1 ? page * perPage : epoch;
     doc->MovePageRawData(1);
     doc->MovePageDiviedPageFFTData(1);
+    // The new current epoch's spectra come from the page just moved in (a full reload
+    // computes them with the page).
+    doc->CalcEpochFFTData();
   } else {
     doc->CurrentPage = page;
     doc->CurrentEpoch = epoch == -1 ? page * perPage : epoch;
@@ -349,6 +353,7 @@ void CMainFrame::JumpToEpoch(std::int32_t epoch, int restore) {
   if (epoch == E + 1) {
     if (inPage == perPage - 1) {
       SetPageByEpoch(doc->CurrentPage + 1, -1);
+      return;
     } else {
       doc->CurrentEpoch = epoch;
       UpdateTimePointPanel(epoch);
@@ -361,6 +366,7 @@ void CMainFrame::JumpToEpoch(std::int32_t epoch, int restore) {
   } else if (epoch == E - 1) {
     if (inPage == 0) {
       SetPageByEpoch(doc->CurrentPage - 1, -1);
+      return;
     } else {
       doc->CurrentEpoch = epoch;
       UpdateTimePointPanel(epoch);

@@ -19,7 +19,10 @@ int LoadDocumentSettings(AnalysisParamBlocks& blocks, std::span<LyrChInfo> chann
 
 // The animal preset: stage type 3, 10-s epochs on 40-s pages, the animal bands in both FFT band
 // tables (Delta 0.75-4, Theta 6-10, Alpha 12-14 Hz, three in use) and the matching wave-form
-// frequency ranges (Delta 0.65-4, Theta 6-10, Alpha 12-14 Hz).
+// frequency ranges (Delta 0.65-4, Theta 6-10, Alpha 12-14 Hz). The band spectra run on the
+// first channel (the first EEG lead), and the logic of the W, S, R set stages by that EEG's
+// delta and theta shares and by the integral of the third channel (the EMG lead): a high EMG
+// is wake, a delta-led EEG non-REM, a low EMG under a theta-led EEG REM, the rest wake.
 void ApplyAnimalSetting(AnalysisParamBlocks& blocks);
 
 // With the animal-only mode on and no settings file yet, applies the animal preset and writes

@@ -28,6 +28,7 @@ constexpr std::uint32_t kStrDesignateFileName = 61850;
 constexpr std::uint32_t kStrColumnFirst = 61851;  // .. 61857, the seven column titles
 constexpr std::uint32_t kStrSet = 61858;
 constexpr std::uint32_t kStrResultFilter = 61859;
+constexpr std::uint32_t kStrNoLearnedModel = 61860;
 constexpr int kColumnWidths[7] = {40, 100, 70, 70, 70, 70, 200};
 
 }  // namespace
@@ -409,6 +410,13 @@ void LyrDlgScreening::OnParameter() { StartRun(true); }
 void LyrDlgScreening::StartRun(bool parameterOnly) {
   CMainFrame* frame = Frame();
   if (m_pDoc == nullptr || frame == nullptr || Count() == 0) return;
+  // Staging in learning mode needs a learned model; without one the run would stage nothing
+  // and wipe the stages already there, so it does not start and nothing changes.
+  if (!parameterOnly && LearningSampleMode == 1 && m_pDoc->AutoStaging.TreeCount() == 0) {
+    ui::MessageBeep(ui::MB_ICONEXCLAMATION);
+    ui::MessageBox(res::LoadString(kStrNoLearnedModel), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    return;
+  }
   const bool resume = Continues();
   if (!resume && !ConfirmClearResults(false)) return;
 

@@ -1,6 +1,7 @@
 #include "app/workspace/lyr_workspace_dlg_text_out_fft.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -102,6 +103,27 @@ bool DestinationReady(int unattended, const std::string& path, int overwriteConf
     return false;
   }
   return unattended != 0 || !sys::FileExists(path) || overwriteConfirmed != 0 || AskReplace(path);
+}
+
+// Runs `take` for the epochs from `next` up to `last` until a tick's share is used: a number of
+// epochs, or (0) the time slice. Returns the epochs taken.
+template <class Take>
+int TakeEpochs(int& next, int last, int epochsPerTick, Take take) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFftOutputSliceMs);
+  int taken = 0;
+  while (next <= last) {
+    take(next);
+    ++next;
+    ++taken;
+    if (epochsPerTick > 0 ? taken >= epochsPerTick : std::chrono::steady_clock::now() >= until) break;
+  }
+  return taken;
+}
+
+std::string ProgressText(int done, int total) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%d/%d", done, total);
+  return text;
 }
 
 // The controls both outputs share: "&Pause" holds the timer, the destination and delimiter
@@ -314,6 +336,8 @@ void LyrWorkspaceDlgTextOutAverage::OnStart() {
   ResetCountDisplay();
   SetRunning(true);
   JumpTo(*doc_, first_);
+  reader_ = std::make_unique<EpochSpectrumReader>(*doc_);
+  next_ = first_;
   division_ = 0;
   divisions_ = ffttext::DivisionCount(last_ - first_ + 1, perDivision_);
   bins_ = static_cast<int>(doc_->Params.fftPage.epochFftPoints / 2 + 1);
@@ -337,14 +361,10 @@ void LyrWorkspaceDlgTextOutAverage::ShowCounts(int row) {
   SetDlgItemText(kRejectCol + row, std::to_string(r));
 }
 
-void LyrWorkspaceDlgTextOutAverage::Accumulate() {
-  const auto& spectra = doc_->EpochSpectra.channels;
-  std::span<const float> p;
-  if (static_cast<std::size_t>(channel_) < spectra.size()) {
-    const EpochSpectrum& s = spectra[static_cast<std::size_t>(channel_)];
-    p = std::span<const float>(s.values.data(), std::min(s.values.size(), static_cast<std::size_t>(std::max(s.binCount, 0))));
-  }
-  const int s = StageOf(*doc_, doc_->CurrentEpoch);
+void LyrWorkspaceDlgTextOutAverage::Accumulate(int epoch) {
+  reader_->Read(epoch, channel_, spectrum_);
+  const std::span<const float> p(spectrum_.values.data(), spectrum_.values.size());
+  const int s = StageOf(*doc_, epoch);
   const bool discarded = s >= 20;
   const bool excludes = WorkspaceOutputSetting != 0;
   if (StageMode != 0) {
@@ -353,37 +373,34 @@ void LyrWorkspaceDlgTextOutAverage::Accumulate() {
       ffttext::DivisionTable& t = rows_[static_cast<std::size_t>(r)];
       if (discarded && (Unattended == 0 || excludes)) ++t.rejected[static_cast<std::size_t>(division_)];
       else t.Add(division_, p);
-      ShowCounts(r);
     }
   }
   if (StageMode != 1 && !(Unattended != 0 && excludes && discarded)) all_.Add(division_, p);
-  char text[40];
-  std::snprintf(text, sizeof text, "%d/%d", division_ + 1, divisions_);
-  SetDlgItemText(kDivisionNo, text);
+}
+
+void LyrWorkspaceDlgTextOutAverage::ShowProgress() {
+  for (int r : SelectedRows()) ShowCounts(r);
+  SetDlgItemText(kDivisionNo, ProgressText(division_ + 1, divisions_));
 }
 
 void LyrWorkspaceDlgTextOutAverage::OnTimer(std::uint32_t id) {
   if (id != kFftOutputTimer) return ui::Dialog::OnTimer(id);
   ui::WaitCursor wait;
   KillTimer(kFftOutputTimer);
-  if (doc_ == nullptr || !running_) return;
-  if (doc_->CurrentEpoch <= last_) {
-    Accumulate();
-    if ((doc_->CurrentEpoch - first_ + 1) % perDivision_ == 0 && division_ + 1 < divisions_) {
-      ++division_;
-      ResetCountDisplay();
-    }
-    if (doc_->CurrentEpoch < last_) {
-      CMainFrame* frame = Main();
-      const int before = doc_->CurrentEpoch;
-      if (frame != nullptr) frame->StepNextEpoch();
-      else JumpTo(*doc_, before + 1);
-      if (doc_->CurrentEpoch != before) {
-        SetTimer(kFftOutputTimer, 0);
-        return;
-      }
-    }
+  if (doc_ == nullptr || !running_ || !reader_) return;
+  const int before = division_;
+  TakeEpochs(next_, last_, EpochsPerTick, [this](int epoch) {
+    Accumulate(epoch);
+    if ((epoch - first_ + 1) % perDivision_ == 0 && division_ + 1 < divisions_) ++division_;
+  });
+  if (division_ != before) ResetCountDisplay();
+  ShowProgress();
+  if (next_ <= last_) {
+    SetTimer(kFftOutputTimer, 0);
+    return;
   }
+  // The shown page ends at the last epoch taken, as a walk over the epochs would leave it.
+  JumpTo(*doc_, last_);
   const int written = OutputText();
   SetRunning(false);
   if (Unattended != 0) {
@@ -399,6 +416,7 @@ void LyrWorkspaceDlgTextOutAverage::OnStop() {
   const bool wasRunning = running_;
   SetRunning(false);
   if (!wasRunning) return;
+  if (next_ > first_) JumpTo(*doc_, next_ - 1);
   ui::MessageBeep(ui::MB_ICONQUESTION);
   if (ui::MessageBoxId(kStrIncomplete, ui::MB_OKCANCEL | ui::MB_ICONQUESTION) == ui::IDOK) OutputText();
 }
@@ -420,9 +438,7 @@ int LyrWorkspaceDlgTextOutAverage::OutputText() {
   if (doc_ == nullptr || channel_ < 0) return 0;
   const LyrChInfo& ch = doc_->ChInfo[static_cast<std::size_t>(channel_)];
   const FFTPageParam& fp = doc_->Params.fftPage;
-  int valueCount = bins_;
-  if (static_cast<std::size_t>(channel_) < doc_->EpochSpectra.channels.size())
-    valueCount = std::min(valueCount, doc_->EpochSpectra.channels[static_cast<std::size_t>(channel_)].binCount);
+  const int valueCount = bins_;
   ffttext::AverageLayout layout;
   layout.fp = &fp;
   layout.bins = ffttext::BinsOf(ch.rate, static_cast<int>(fp.epochFftPoints), fp.epochUpperHz, valueCount);
@@ -487,6 +503,7 @@ std::vector<std::string> LyrWorkspaceDlgTextOutContinuous::TempPaths() const {
 }
 
 void LyrWorkspaceDlgTextOutContinuous::DropTempFiles() {
+  for (TempFile& t : temps_) t.out.reset();
   for (const TempFile& t : temps_) sys::DeleteFile(t.path);
   temps_.clear();
 }
@@ -595,7 +612,10 @@ void LyrWorkspaceDlgTextOutContinuous::OnStart() {
   last_ = std::max(start_->GetEpoch(), end_->GetEpoch());
   DropTempFiles();
   JumpTo(*doc_, first_);
-  OutputText();
+  reader_ = std::make_unique<EpochSpectrumReader>(*doc_);
+  next_ = first_;
+  OutputText(next_++);
+  ShowProgress();
   SetTimer(kFftOutputTimer, 0);
   overwriteConfirmed_ = 0;
   Written = 0;
@@ -605,27 +625,33 @@ void LyrWorkspaceDlgTextOutContinuous::OnTimer(std::uint32_t id) {
   if (id != kFftOutputTimer) return ui::Dialog::OnTimer(id);
   ui::WaitCursor wait;
   KillTimer(kFftOutputTimer);
-  if (doc_ == nullptr || !running_) return;
-  const int before = doc_->CurrentEpoch;
-  if (before < last_) {
-    if (CMainFrame* frame = Main()) frame->StepNextEpoch();
-    else JumpTo(*doc_, before + 1);
-  }
-  if (doc_->CurrentEpoch == before || doc_->CurrentEpoch > last_) {
-    const int written = MakeTextFile();
-    SetRunning(false);
-    if (Unattended != 0) EndDialog(written != 0 ? ui::IDOK : ui::IDCANCEL);
+  if (doc_ == nullptr || !running_ || !reader_) return;
+  TakeEpochs(next_, last_, EpochsPerTick, [this](int epoch) { OutputText(epoch); });
+  ShowProgress();
+  if (next_ <= last_) {
+    SetTimer(kFftOutputTimer, 0);
     return;
   }
-  OutputText();
-  SetTimer(kFftOutputTimer, 0);
+  const int written = Finish();
+  if (Unattended != 0) EndDialog(written != 0 ? ui::IDOK : ui::IDCANCEL);
+}
+
+void LyrWorkspaceDlgTextOutContinuous::ShowProgress() {
+  SetDlgItemText(kProgress, ProgressText(next_ - first_, last_ - first_ + 1));
+}
+
+int LyrWorkspaceDlgTextOutContinuous::Finish() {
+  // The shown page ends at the last epoch written, as a walk over the epochs would leave it.
+  if (doc_ != nullptr && next_ > first_) JumpTo(*doc_, next_ - 1);
+  const int written = MakeTextFile();
+  SetRunning(false);
+  return written;
 }
 
 void LyrWorkspaceDlgTextOutContinuous::OnStop() {
   KillTimer(kFftOutputTimer);
   if (!running_) return;
-  MakeTextFile();
-  SetRunning(false);
+  Finish();
 }
 
 void LyrWorkspaceDlgTextOutContinuous::OnOK() {
@@ -642,46 +668,43 @@ void LyrWorkspaceDlgTextOutContinuous::OnDestroy() {
   ui::Dialog::OnDestroy();
 }
 
-int LyrWorkspaceDlgTextOutContinuous::OutputText() {
+int LyrWorkspaceDlgTextOutContinuous::OutputText(int epoch) {
   const FFTPageParam& fp = doc_->Params.fftPage;
-  const std::vector<int> channels = Flagged();
+  const int bins = static_cast<int>(fp.epochFftPoints / 2 + 1);
   if (temps_.empty()) {
-    for (int c : channels) {
+    for (int c : Flagged()) {
       const std::string path = sys::CreateTempFile({}, "Tmp");
       if (path.empty()) continue;
-      temps_.push_back({c, path});
-    }
-    for (const TempFile& t : temps_) {
-      const LyrChInfo& ch = doc_->ChInfo[static_cast<std::size_t>(t.channel)];
-      ffttext::ContinuousLayout layout{&fp, ffttext::BinsOf(ch.rate, static_cast<int>(fp.epochFftPoints), fp.epochUpperHz,
-                                                            static_cast<int>(fp.epochFftPoints / 2 + 1)),
-                                       ch.name, ch.unit, Delimiter()};
-      std::ofstream(t.path, std::ios::binary | std::ios::app) << ffttext::ContinuousHeader(layout);
+      auto out = std::make_shared<std::ofstream>(path, std::ios::binary | std::ios::trunc);
+      const LyrChInfo& ch = doc_->ChInfo[static_cast<std::size_t>(c)];
+      const ffttext::ContinuousLayout layout{&fp, ffttext::BinsOf(ch.rate, static_cast<int>(fp.epochFftPoints), fp.epochUpperHz, bins),
+                                             ch.name, ch.unit, Delimiter()};
+      *out << ffttext::ContinuousHeader(layout);
+      temps_.push_back({c, path, std::move(out)});
     }
   }
-  const int s = StageOf(*doc_, doc_->CurrentEpoch);
+  const int s = StageOf(*doc_, epoch);
   if (WorkspaceOutputSetting != 0 && s >= 20) return 1;
   std::string stage;
   doc_->GetStageName(static_cast<signed char>(s), stage);
   if (s >= 20) stage += "*";
-  const std::string label = EpochLabel(doc_->CurrentEpoch);
+  const std::string label = EpochLabel(epoch);
   for (const TempFile& t : temps_) {
+    if (!t.out) continue;
     const LyrChInfo& ch = doc_->ChInfo[static_cast<std::size_t>(t.channel)];
-    std::span<const float> values;
-    if (static_cast<std::size_t>(t.channel) < doc_->EpochSpectra.channels.size()) {
-      const EpochSpectrum& sp = doc_->EpochSpectra.channels[static_cast<std::size_t>(t.channel)];
-      values = std::span<const float>(sp.values.data(), std::min(sp.values.size(), static_cast<std::size_t>(std::max(sp.binCount, 0))));
-    }
-    ffttext::ContinuousLayout layout{&fp, ffttext::BinsOf(ch.rate, static_cast<int>(fp.epochFftPoints), fp.epochUpperHz,
-                                                          static_cast<int>(values.size())),
-                                     ch.name, ch.unit, Delimiter()};
-    std::ofstream(t.path, std::ios::binary | std::ios::app)
-        << ffttext::ContinuousLine(layout, doc_->CurrentEpoch, stage, label, values);
+    reader_->Read(epoch, t.channel, spectrum_);
+    // Every line of a channel holds the same cells: a spectrum that could not be made is zeros.
+    spectrum_.values.resize(static_cast<std::size_t>(bins), 0.0f);
+    const ffttext::ContinuousLayout layout{&fp, ffttext::BinsOf(ch.rate, static_cast<int>(fp.epochFftPoints), fp.epochUpperHz, bins),
+                                           ch.name, ch.unit, Delimiter()};
+    *t.out << ffttext::ContinuousLine(layout, epoch, stage, label, spectrum_.values);
   }
   return 1;
 }
 
 int LyrWorkspaceDlgTextOutContinuous::MakeTextFile() {
+  // The lines written so far are whole: each epoch's lines go out in one piece.
+  for (TempFile& t : temps_) t.out.reset();
   const char d = Delimiter();
   const bool clipboard = OutputToClipboard == 1;
   const std::int32_t limit = OutputMaxLines;

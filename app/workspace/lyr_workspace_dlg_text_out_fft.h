@@ -1,17 +1,21 @@
 #pragma once
-// The spectrum text outputs of the workspace menu. Both walk the chosen epochs one per tick of
-// timer 8108, so that each epoch change computes its spectra the ordinary way, and write a
-// delimited table to a file (beside it, then renamed into place) or the clipboard.
+// The spectrum text outputs of the workspace menu. Both walk the chosen epochs on timer 8108,
+// computing each epoch's spectra as the page window does (EpochSpectrumReader) without moving
+// the shown page: a tick takes as many epochs as fit in a short slice of time, so that the run
+// goes as fast as the spectra are computed while Pause, Stop and Close answer between ticks.
+// They write a delimited table to a file (beside it, then renamed into place) or the clipboard.
 //
 // "A&verage FFT...": one channel's spectra averaged per stage row (or over all epochs) in time
 // divisions of a number of epochs. "C&ontinuous FFT...": every chosen channel's spectrum, one
 // line an epoch, optionally in parts of a number of lines.
 #include <array>
 #include <cstdint>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/document/epoch_spectrum_reader.h"
 #include "app/workspace/fft_text_output.h"
 #include "app/workspace/workspace_settings.h"
 #include "platform/ui/dialog.h"
@@ -22,6 +26,8 @@ class LyrDlgTimePoint;
 inline constexpr int IDD_TEXT_OUT_CONTINUOUS = 178;
 inline constexpr int IDD_TEXT_OUT_AVERAGE = 179;
 inline constexpr std::uint32_t kFftOutputTimer = 8108;
+// Time a tick of the outputs' timer may spend on epochs before the dialog answers its buttons.
+inline constexpr int kFftOutputSliceMs = 50;
 
 // The stage-graph row flags (StageGraphStageFlag, SetStageGraphStageFlag) are the stage
 // graph's, in workspace_settings.h.
@@ -58,13 +64,16 @@ class LyrWorkspaceDlgTextOutAverage : public ui::Dialog {
   std::int16_t StageMode = 1;
   // 1 once a table was written (an unattended run ends IDOK only then).
   int Written = 0;
+  // Epochs a tick takes at most; 0: as many as fit in kFftOutputSliceMs.
+  int EpochsPerTick = 0;
 
  private:
   void SetRunning(bool running);
   void FillStageList();
   void ResetCountDisplay();
-  void Accumulate();
+  void Accumulate(int epoch);
   void ShowCounts(int row);
+  void ShowProgress();
   void OnPath();
   std::vector<int> SelectedRows() const;
   std::string EpochLabel(int epoch) const;
@@ -83,7 +92,10 @@ class LyrWorkspaceDlgTextOutAverage : public ui::Dialog {
   int last_ = 0;
   int channel_ = -1;
   int bins_ = 0;
+  int next_ = 0;  // the next epoch to take
   bool running_ = false;
+  std::unique_ptr<EpochSpectrumReader> reader_;
+  EpochSpectrum spectrum_;
   std::unique_ptr<LyrDlgTimePoint> start_, end_, divisionPicker_;
 };
 
@@ -91,7 +103,7 @@ class LyrWorkspaceDlgTextOutContinuous : public ui::Dialog {
  public:
   static constexpr int kSelect = 1668, kList = 1078, kPath = 1568, kPathText = 1569, kPause = 1614;
   static constexpr int kArtifact = 1567, kMaxEdit = 1566, kMaxCheck = 1565, kStop = 1562, kStart = 1560;
-  static constexpr int kFile = 1664, kClipboard = 1667, kComma = 1563, kTab = 1564;
+  static constexpr int kFile = 1664, kClipboard = 1667, kComma = 1563, kTab = 1564, kProgress = 1613;
 
   LyrWorkspaceDlgTextOutContinuous(CQLM2_AnalyzerDoc* doc, ui::Window* parent = nullptr);
   ~LyrWorkspaceDlgTextOutContinuous() override;
@@ -101,7 +113,8 @@ class LyrWorkspaceDlgTextOutContinuous : public ui::Dialog {
   void OnOK() override;
   void OnStart();
   void OnStop();
-  int OutputText();
+  // Writes the lines of an epoch (each channel's to its temporary file); 1.
+  int OutputText(int epoch);
   // Joins the channels' lines into the output; 1 when it was written whole.
   int MakeTextFile();
 
@@ -110,6 +123,8 @@ class LyrWorkspaceDlgTextOutContinuous : public ui::Dialog {
   std::int32_t StartEpoch = 0;
   std::int32_t EndEpoch = 0;
   int Written = 0;
+  // Epochs a tick takes at most; 0: as many as fit in kFftOutputSliceMs.
+  int EpochsPerTick = 0;
   // Paths of the channels' temporary files of the run in progress (tests look at them).
   std::vector<std::string> TempPaths() const;
 
@@ -120,16 +135,23 @@ class LyrWorkspaceDlgTextOutContinuous : public ui::Dialog {
   void DropTempFiles();
   std::vector<int> Flagged() const;
   std::string EpochLabel(int epoch) const;
+  void ShowProgress();
+  // Ends a run: the shown page moves to the last epoch written, the lines are joined.
+  int Finish();
 
   CQLM2_AnalyzerDoc* doc_;
   int overwriteConfirmed_ = 0;
   int first_ = 0;
   int last_ = 0;
+  int next_ = 0;  // the next epoch to write
   bool running_ = false;
   struct TempFile {
     int channel = -1;
     std::string path;
+    std::shared_ptr<std::ofstream> out;  // open while the run writes
   };
   std::vector<TempFile> temps_;
+  std::unique_ptr<EpochSpectrumReader> reader_;
+  EpochSpectrum spectrum_;
   std::unique_ptr<LyrDlgTimePoint> start_, end_;
 };

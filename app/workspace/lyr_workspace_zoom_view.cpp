@@ -90,6 +90,17 @@ void LyrWorkspaceZoomView::SearchPeaks(std::int32_t from, std::int32_t to) {
   for (int c = 0; c < channels; ++c) SearchChannelPeaks(c, from, to);
 }
 
+void LyrWorkspaceZoomView::SearchShownSpans() {
+  Peaks.fill(ZoomPeakRecord{});
+  const CQLM2_AnalyzerDoc* doc = Doc();
+  if (doc == nullptr) return;
+  const int channels = std::clamp<int>(doc->RecordInfo.channelCount, 0, 32);
+  for (int c = 0; c < channels; ++c) {
+    const ZoomSpan& s = Spans[static_cast<std::size_t>(c)];
+    if (s.shown != 0) SearchChannelPeaks(c, 0, s.last - s.first);
+  }
+}
+
 void LyrWorkspaceZoomView::SearchChannelPeaks(int c, std::int32_t from, std::int32_t to) {
   const CQLM2_AnalyzerDoc* doc = Doc();
   if (doc == nullptr) return;
@@ -127,6 +138,9 @@ void LyrWorkspaceZoomView::SearchChannelPeaks(int c, std::int32_t from, std::int
 
 void LyrWorkspaceZoomView::ShowList(ui::Window* owner) {
   if (DocumentLoaded == 0 || GetShownChannelCount() == 0 || (Mode != 5 && Mode != 6) || peakDlg_ != nullptr) return;
+  // The list opens on the peaks of the whole spans picked on the page; two clicks in the pane
+  // then narrow the search.
+  if (Mode == 5) SearchShownSpans();
   auto* dlg = new LyrDlgPeakInformation(this, owner);
   dlg->SetCloseCallback([this](int) { ClosePeakDlg(); });
   if (!dlg->CreateModeless(owner)) {
@@ -557,6 +571,15 @@ void LyrWorkspaceZoomView::PickSpans(const RawPreviewPick& press, const RawPrevi
       }
     }
     Spans[static_cast<std::size_t>(c)] = ZoomSpan{1, first, end};
+  }
+  // The peaks belong to the spans: new spans, new peaks (and a mark set on the old ones goes).
+  Peaks.fill(ZoomPeakRecord{});
+  if (peakDlg_ != nullptr && (Mode == 5 || Mode == 6)) {
+    Mode = 5;
+    MarkX = -1;
+    MarkTimeMs = -1;
+    SearchShownSpans();
+    LyrDlgPeakInformation::FillPeakList(*peakDlg_, *this);
   }
   if (IsWindow()) {
     Invalidate();

@@ -82,6 +82,8 @@ class LyrWorkspaceZoomView : public ui::View {
   // Finds each shown channel's peaks between two samples of its span (offsets from the span's
   // first sample, either order, both included) in the current page's samples.
   void SearchPeaks(std::int32_t from, std::int32_t to);
+  // Finds each shown channel's peaks over its whole span.
+  void SearchShownSpans();
   // Opens the peak dialog (modes 5 and 6, a recording loaded, at least one channel shown).
   void ShowList(ui::Window* owner);
   // Destroys the peak dialog, forgets it and returns to mode 0.

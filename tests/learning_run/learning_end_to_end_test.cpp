@@ -19,12 +19,12 @@ namespace {
 
 class LearningEndToEnd : public ScreeningTest {
  protected:
-  void Screen(LyrDlgScreening& dlg, const std::string& result) {
+  void Screen(LyrDlgScreening& dlg, const std::string& result, int button = IDC_SCR_STAGE_PARAMETER) {
     ScreeningCondition& condition = Doc().ScreeningConditions[0];
     condition.resultPath = OutPath(result);
     condition.waveform = Doc().Params.waveForm;
     condition.logicOption.lastStageMode = 0;
-    ASSERT_TRUE(dlg.ClickButton(IDC_SCR_STAGE_PARAMETER));
+    ASSERT_TRUE(dlg.ClickButton(button));
     RunTimer();
     ASSERT_EQ(Doc().LastScreenedEpoch, kEpochs - 1);
   }
@@ -37,7 +37,9 @@ TEST_F(LearningEndToEnd, LearningFromAScoredNightStagesTheNextScreening) {
   doc.Params.logicOption.lastStageMode = 0;
   LearningSampleMode = 1;
   LyrDlgScreening& dlg = OpenScreening();
-  Screen(dlg, "first.raf");
+  // No model yet: the parameters and the recording's learning-sample file come from a
+  // parameter run (a staging run needs a model).
+  Screen(dlg, "first.raf", IDC_SCR_PARAMETER);
 
   // The scorer's hypnogram, saved as a learning-sample file of the model folder.
   std::vector<int> truth;

@@ -17,6 +17,22 @@ TEST_F(NavTest, JumpAcrossAPageBoundaryMovesTheBufferWindowByOnePage) {
   EXPECT_EQ(Doc().PageReads.fullReloads, 0);
 }
 
+// However the neighbouring page is reached (a jump into it, Page Down, Page Up), the epoch
+// spectra are those of the new current epoch, once.
+TEST_F(NavTest, MovesToTheNeighbouringPageComputeTheNewEpochsSpectra) {
+  GoTo(2);
+  Frame().JumpToEpoch(12, 1);
+  EXPECT_EQ(Page(), 1);
+  EXPECT_EQ(Doc().PageReads.edgePageReads, 1);
+  EXPECT_EQ(Doc().PageReads.epochSpectra, 1);
+  KeyDown(ui::VK_DOWN);
+  EXPECT_EQ(Page(), 2);
+  EXPECT_EQ(Doc().PageReads.epochSpectra, 2);
+  KeyDown(ui::VK_UP);
+  EXPECT_EQ(Page(), 1);
+  EXPECT_EQ(Doc().PageReads.epochSpectra, 3);
+}
+
 TEST_F(NavTest, SingleStepsInsideAPageNeverReadPageData) {
   GoTo(8);
   for (int i = 0; i < 7; ++i) Frame().JumpToEpoch(Epoch() + 1, 1);

@@ -1,5 +1,6 @@
 // Screening runs of a generated night: the Screening window's two starts, the step timer,
 // Pause and Stop, one result file per condition, and the start commands by id.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -232,4 +233,31 @@ TEST_F(ScreeningTest, DefaultConditionsStageEveryEpochAndASecondRunGivesTheSameS
             "The screening condition was changed. The analysis result will be initialized. Continue?");
   RunTimer();
   for (int e = 0; e < kEpochs; ++e) EXPECT_EQ(Doc().EpochTables.GetStage(0, e, 0), first[static_cast<std::size_t>(e)]) << e;
+}
+
+// Learning mode with no learned model: a staging run would stage nothing and lose the stages
+// already scored; it says so and starts nothing. The parameter run needs no model.
+TEST_F(ScreeningTest, LearnedStagingWithoutAModelSaysSoAndChangesNothing) {
+  LyrDlgScreening& dlg = OpenScreening();
+  ASSERT_TRUE(dlg.ClickButton(IDC_SCR_STAGE_PARAMETER));
+  RunTimer();
+  ASSERT_EQ(Doc().LastScreenedEpoch, kEpochs - 1);
+  std::vector<int> scored;
+  for (int e = 0; e < kEpochs; ++e) scored.push_back(Doc().EpochTables.GetStage(0, e, 0));
+  ASSERT_NE(std::count(scored.begin(), scored.end(), 0), kEpochs) << "the logic staged the night";
+
+  LearningSampleMode = 1;
+  ASSERT_EQ(Doc().AutoStaging.TreeCount(), 0);
+  testhooks::Reset();
+  ASSERT_TRUE(dlg.ClickButton(IDC_SCR_STAGE_PARAMETER));
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{
+                            "No learned model is chosen, so nothing is staged. Choose the learning files with \"Learning\", "
+                            "use \"Parameter\" to compute the parameters only, or clear the \"Learning\" check box to "
+                            "stage by the logic."});
+  EXPECT_EQ(ScreeningRunning, 0);
+  EXPECT_FALSE(Frame().IsTimerArmed(kTimerScreeningStep));
+  EXPECT_EQ(Doc().LastScreenedEpoch, kEpochs - 1) << "the screened night is kept";
+  for (int e = 0; e < kEpochs; ++e) ASSERT_EQ(Doc().EpochTables.GetStage(0, e, 0), scored[static_cast<std::size_t>(e)]) << e;
+  EXPECT_TRUE(dlg.IsWindowVisible());
+  EXPECT_TRUE(dlg.Item(IDC_SCR_STAGE_PARAMETER).IsEnabled());
 }

@@ -245,6 +245,7 @@ TEST_F(FftOutputs, StopThenOkWritesWhatWasReachedAndDisregardAveragesDiscarded) 
   dlg.StageMode = 0;
   dlg.OutputPath = dlg.MakeDefaultFileName();
   dlg.EndEpoch = 24;
+  dlg.EpochsPerTick = 1;
   testhooks::AnswerMessageBox(ui::IDOK);
   RunAverage(dlg, [](ui::Dialog& d) {
     for (int i = 0; i < 11; ++i) testhooks::FireTimer(d, kFftOutputTimer);
@@ -383,6 +384,7 @@ TEST_F(ContinuousOutput, ClipboardCancelKeepsPartOneAndCloseLeavesNoTemporaryFil
   LyrWorkspaceDlgTextOutContinuous second(&Doc(), &Frame());
   second.OutputPath = folder_ + "/closed.txt";
   second.EndEpoch = kEpochs - 1;
+  second.EpochsPerTick = 1;
   testhooks::ScriptDialog(IDD_TEXT_OUT_CONTINUOUS, [&](ui::Dialog& d) {
     testhooks::ClickControl(d, LyrWorkspaceDlgTextOutContinuous::kStart);
     testhooks::FireTimer(d, kFftOutputTimer);
