@@ -61,6 +61,7 @@ constexpr std::array kAll{
     limits::kHalfWaveCount,    limits::kLfHfSeconds,         limits::kLfHfPointsIndex,
     limits::kPositionsInUse,   limits::kLmLeastCount,        limits::kArousalThreshold,
     limits::kMarkInvalidSeconds, limits::kLastStageMode,     limits::kChannel,
+    limits::kLearningShare,    limits::kLearningCount,
 };
 
 }  // namespace
@@ -79,14 +80,24 @@ bool StoredLimit::HoldsText(const std::string& text, double* value) const {
 
 std::span<const StoredLimit> limits::All() { return kAll; }
 
-bool PaneRatioHolds(double ratio) { return ratio == 0.0 || ratio == 1.0 || limits::kPaneRatio.Holds(ratio); }
-
-double LimitPaneRatio(double ratio) {
-  if (ratio == 0.0 || ratio == 1.0) return ratio;
-  if (!(ratio >= limits::kPaneRatio.low)) return limits::kPaneRatio.low;
-  if (ratio > limits::kPaneRatio.high) return limits::kPaneRatio.high;
-  return ratio;
+namespace {
+bool HiddenPaneRatio(double r) {
+  return (r >= 0.0 && r < limits::kPaneHiddenBelow) || (r > 1.0 - limits::kPaneHiddenBelow && r <= 1.0);
 }
+double ToSplitLimit(double r) {
+  if (!(r >= limits::kPaneRatio.low)) return limits::kPaneRatio.low;
+  if (r > limits::kPaneRatio.high) return limits::kPaneRatio.high;
+  return r;
+}
+}  // namespace
+
+bool PaneRatioHolds(double ratio) { return HiddenPaneRatio(ratio) || limits::kPaneRatio.Holds(ratio); }
+
+bool SplitRatioHolds(double ratio) { return ratio == 0.0 || ratio == 1.0 || limits::kPaneRatio.Holds(ratio); }
+
+double LimitPaneRatio(double ratio) { return HiddenPaneRatio(ratio) ? ratio : ToSplitLimit(ratio); }
+
+double LimitSplitRatio(double ratio) { return ratio == 0.0 || ratio == 1.0 ? ratio : ToSplitLimit(ratio); }
 
 std::string LimitRangeText(const StoredLimit& limit) {
   return Number(limit.low, limit.whole) + " - " + Number(limit.high, limit.whole);

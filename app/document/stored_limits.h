@@ -44,9 +44,11 @@ inline constexpr StoredLimit kScreenItemHeight{"screen item height", 0, 1000, tr
 inline constexpr StoredLimit kFontSize{"font height or width", -1000, 1000, true};
 inline constexpr StoredLimit kFontAngle{"font escapement or orientation", -3600, 3600, true};
 inline constexpr StoredLimit kFontWeight{"font weight", 0, 1000, true};
-// A split between panes: 0 and 1 stand for a pane that is hidden or floats; any other ratio
-// leaves each pane at least this share of the window.
+// A split between panes shown side by side leaves each at least this share of the window.
+// The main window's row and column ratios also stand for a docked window that is hidden: below
+// kPaneHiddenBelow (or above 1 - it) the window is hidden, whatever the value.
 inline constexpr StoredLimit kPaneRatio{"pane ratio", 0.05, 0.95};
+inline constexpr double kPaneHiddenBelow = 0.01;
 inline constexpr StoredLimit kHypnogramLines{"hypnogram lines", 1, 12, true};
 inline constexpr StoredLimit kTrendGraphs{"trend graphs", 1, 20, true};
 inline constexpr StoredLimit kTrendMinutes{"trend time minutes", 1, 100000, true};
@@ -72,6 +74,10 @@ inline constexpr StoredLimit kMarkInvalidSeconds{"mark invalid time", 0, 86400};
 inline constexpr StoredLimit kLastStageMode{"last stage mode", 0, 2, true};
 inline constexpr StoredLimit kChannel{"channel", -1, 31, true};
 
+// Learning settings file (ML.ini): thresholds and levels above 0 up to 1; counts 1 .. 100.
+inline constexpr StoredLimit kLearningShare{"learning threshold or level", 0, 1, false, true};
+inline constexpr StoredLimit kLearningCount{"learning count", 1, 100, true};
+
 // Every limit above, for the tests that walk the whole table.
 std::span<const StoredLimit> All();
 
@@ -82,11 +88,16 @@ std::span<const StoredLimit> All();
 // screening names it.
 inline bool BandAboveNyquist(double bandToHz, double rateHz) { return bandToHz > rateHz / 2.0; }
 
-// Whether a pane ratio is one the panes can be laid out with: 0 or 1 (hidden or floating), or
-// within limits::kPaneRatio.
+// Whether a row or column ratio of the main window can be laid out: a hidden window's ratio
+// (0 .. kPaneHiddenBelow, or 1 - kPaneHiddenBelow .. 1), or a split within limits::kPaneRatio.
 bool PaneRatioHolds(double ratio);
-// A ratio measured from the panes, brought within limits::kPaneRatio (0 and 1 kept).
+// Whether a split inside a window (trend, raw page) can be laid out: 0 or 1 (a part not shown),
+// or within limits::kPaneRatio.
+bool SplitRatioHolds(double ratio);
+// A ratio measured from the panes brought within the rules above as it is stored: a shown
+// split too narrow for its pane takes the nearest limit.
 double LimitPaneRatio(double ratio);
+double LimitSplitRatio(double ratio);
 
 // The message that refuses a typed value: the field (the dialog's label, its trailing colon and
 // accelerator marks dropped) and its range, from the string table of the current language.

@@ -105,7 +105,7 @@ void StoreGlobalRecord(bytes::Span b) {
       floating ? std::array<double, 7>{0.6, 0.6, 0.6, 0.6, 0.7, 0.4, 0.3}
                : std::array<double, 7>{PaneColumnRatio, PaneRowRatio, SavedPaneRowRatio, SavedPaneColumnRatio,
                                        TrendSplitRatio2, TrendSplitRatio1, RawRowSplitRatio};
-  for (double& r : ratios) r = LimitPaneRatio(r);
+  for (std::size_t i = 0; i < ratios.size(); ++i) ratios[i] = i < 4 ? LimitPaneRatio(ratios[i]) : LimitSplitRatio(ratios[i]);
   bytes::PutArray(b, 1280, ratios);
   Put<std::uint16_t>(b, 1336, UtilityHypnogramFileCount);
   Put<std::uint16_t>(b, 1338, HypnogramSettingWord);
@@ -303,9 +303,10 @@ bool ScreenGroupInRange() {
 }
 
 bool PaneGroupInRange() {
-  for (double r : {PaneColumnRatio, PaneRowRatio, SavedPaneRowRatio, SavedPaneColumnRatio, TrendSplitRatio2,
-                   TrendSplitRatio1, RawRowSplitRatio})
+  for (double r : {PaneColumnRatio, PaneRowRatio, SavedPaneRowRatio, SavedPaneColumnRatio})
     if (!PaneRatioHolds(r)) return false;
+  for (double r : {TrendSplitRatio2, TrendSplitRatio1, RawRowSplitRatio})
+    if (!SplitRatioHolds(r)) return false;
   return true;
 }
 

@@ -15,6 +15,8 @@
 #include "app/settings/lyr_raw_dlg_other.h"
 #include "app/settings/lyr_raw_dlg_other_artifact_cross.h"
 #include "app/settings/sdr_template_file.h"
+#include "app/workspace/lyr_workspace_frame.h"
+#include "app/workspace/workspace_dummy_view.h"
 #include "wave_form_setup/wfr_fixture.h"
 
 namespace {
@@ -157,30 +159,38 @@ TEST(StoredLimitsFile, EveryFieldAtAndPastItsLimits) {
   ResumeFile::ReadGlobalFrom(original);
 }
 
-// A column ratio that leaves a pane no width is damaged on reading; a ratio measured from the
-// panes is stored within the limit, so the program never writes one.
+// A split that leaves a pane no width (the trend window's columns at 7.7e-05) is damaged on
+// reading; a ratio measured from the panes is stored within the limit, so the program never
+// writes one. The main window's ratios keep the values that stand for a hidden docked window.
 TEST(StoredLimitsFile, PaneRatiosLeaveEveryPaneAWidth) {
   AnalysisParamBlocks blocks;
   SetDefaultAllBlocks(&blocks, 1);
   std::array<LyrChInfo, 32> channels;
   for (auto& ch : channels) ch.SetDefault();
-  const double saved = PaneColumnRatio;
+  const double savedColumn = PaneColumnRatio, savedSplit = TrendSplitRatio1;
   std::vector<std::uint8_t> image = ResumeFile::BuildImage(blocks, channels);
   const double tiny = 7.7e-05;
-  std::memcpy(image.data() + 1280, &tiny, sizeof tiny);
+  std::memcpy(image.data() + 1320, &tiny, sizeof tiny);
   bool damaged = false;
   ResumeFile::ReadGlobalFrom(image, &damaged);
   EXPECT_TRUE(damaged);
-  EXPECT_EQ(PaneColumnRatio, 0.6) << "the pane group takes its defaults";
+  EXPECT_EQ(TrendSplitRatio1, 0.4) << "the pane group takes its defaults";
 
-  for (const double measured : {0.0, 7.7e-05, 0.02, 0.97, 1.0}) {
-    PaneColumnRatio = measured;
+  const struct {
+    double measured, column, split;  // as stored for the column ratio and the trend split
+  } cases[] = {{0.0, 0.0, 0.0}, {7.7e-05, 7.7e-05, 0.05}, {0.02, 0.05, 0.05}, {0.5, 0.5, 0.5},
+               {0.97, 0.95, 0.95}, {0.995, 0.995, 0.95}, {1.0, 1.0, 1.0}};
+  for (const auto& c : cases) {
+    PaneColumnRatio = c.measured;
+    TrendSplitRatio1 = c.measured;
     const std::vector<std::uint8_t> written = ResumeFile::BuildImage(blocks, channels);
     ResumeFile::ReadGlobalFrom(written, &damaged);
-    EXPECT_FALSE(damaged) << measured;
-    EXPECT_TRUE(PaneRatioHolds(PaneColumnRatio)) << measured;
+    EXPECT_FALSE(damaged) << c.measured;
+    EXPECT_EQ(PaneColumnRatio, c.column) << c.measured;
+    EXPECT_EQ(TrendSplitRatio1, c.split) << c.measured;
   }
-  PaneColumnRatio = saved;
+  PaneColumnRatio = savedColumn;
+  TrendSplitRatio1 = savedSplit;
 }
 
 // Each damaged file is kept under a name of its own: none replaces an earlier copy.
@@ -339,10 +349,10 @@ TEST_F(StoredLimits, ArtifactLevelThroughTheOtherDialog) {
   EXPECT_FALSE(Contains(texts, "damaged")) << testing::PrintToString(texts);
 }
 
-// Human report options: values past the stored limits are refused naming the field and its
-// range; the limits themselves are kept across a start.
+// Analysis > Report > Human report (the workspace's command): values past the stored limits
+// are refused at Output naming the field and its range, the window stays with the other values;
+// the limits themselves are written out and kept across a start.
 TEST_F(StoredLimits, HumanReportOptionsAtAndPastTheirLimits) {
-  OutputToClipboard = 1;
   const struct {
     int id;
     const char* typed;
@@ -354,20 +364,36 @@ TEST_F(StoredLimits, HumanReportOptionsAtAndPastTheirLimits) {
       {LyrDlgReport::kSpO2Level, "1e999", "SpO2 criteria level: the value is out of range."},
       {LyrDlgReport::kRemCycle, "86400", nullptr},
   };
+  // A scored night and its four time markers: the report's own checks pass.
+  for (int e = 0; e < kEpochs; ++e) ASSERT_EQ(Doc().EpochTables.SetStage(e, 1 + e % 5), 1);
+  BedInEpoch = 0;
+  SleepOnsetEpoch = 1;
+  LastSleepPageEpoch = kEpochs - 2;
+  BedOutEpoch = kEpochs - 1;
+  LyrWorkspaceFrame* ws = Frame().WorkspaceView()->Frame();
+  ASSERT_NE(ws, nullptr);
+  ASSERT_TRUE(ui::ExecuteCommand(*ws, 33044));
+  LyrDlgReport* report = ws->ReportDlg();
+  ASSERT_NE(report, nullptr);
+  ASSERT_TRUE(report->ClickButton(LyrDlgReport::kClipboard));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     testhooks::Reset();
-    LyrDlgReport dlg(&Doc());
-    ASSERT_TRUE(dlg.CreateModeless(nullptr));
-    dlg.SetDlgItemText(LyrDlgReport::kRemCycle, "90");
-    dlg.SetDlgItemText(LyrDlgReport::kWakeDuration, "86400");
-    dlg.SetDlgItemText(LyrDlgReport::kSpO2Level, "100");
-    dlg.SetDlgItemText(c.id, c.typed);
-    EXPECT_EQ(dlg.CheckOutputSettings(), c.refusal == nullptr ? 1 : 0);
+    report->SetDlgItemText(LyrDlgReport::kRemCycle, "90");
+    report->SetDlgItemText(LyrDlgReport::kWakeDuration, "86400");
+    report->SetDlgItemText(LyrDlgReport::kSpO2Level, "100");
+    report->SetDlgItemText(c.id, c.typed);
+    EXPECT_TRUE(report->ClickButton(ui::IDOK));
+    ASSERT_EQ(ws->ReportDlg(), report) << "the window stays";
     if (c.refusal != nullptr) {
       EXPECT_TRUE(Contains(BoxTexts(), c.refusal)) << testing::PrintToString(BoxTexts());
+      const bool wake = c.id == LyrDlgReport::kWakeDuration;
+      EXPECT_EQ(report->GetDlgItemText(wake ? LyrDlgReport::kSpO2Level : LyrDlgReport::kWakeDuration),
+                wake ? "100" : "86400")
+          << "the other values stay";
+    } else {
+      EXPECT_FALSE(Contains(BoxTexts(), "out of range")) << testing::PrintToString(BoxTexts());
     }
-    dlg.DestroyWindow();
   }
   EXPECT_EQ(HumanReportSettings.first, 86400);
   const std::vector<std::string> texts = RestartAfterWrite();
@@ -375,7 +401,6 @@ TEST_F(StoredLimits, HumanReportOptionsAtAndPastTheirLimits) {
   EXPECT_EQ(HumanReportSettings.first, 86400);
   EXPECT_EQ(HumanReportSettings.second, 86400);
   EXPECT_EQ(HumanReportSettings.value, 100.0);
-  OutputToClipboard = 0;
 }
 
 // A band reaching above the Nyquist frequency (32 Hz at 64 Hz sampling) is taken as the band
