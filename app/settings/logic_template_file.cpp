@@ -125,7 +125,11 @@ LogicTemplateStatus ParseLogicTemplate(std::string_view text, std::uint16_t stag
   for (int i = 0; i < kLogicTemplateRecords; ++i) {
     LogicCondition& c = t.set[static_cast<std::size_t>(i)];
     if (i >= used) {
+      // Not read as a condition; a bound that is no number is not kept either (the settings
+      // file would not take it back).
       c.stage = 0;
+      for (float* bound : {&c.term1.lower, &c.term1.upper, &c.term2.lower, &c.term2.upper})
+        if (!std::isfinite(*bound)) *bound = 0.0f;
       continue;
     }
     if (!InRange(c)) return LogicTemplateStatus::notFinite;
