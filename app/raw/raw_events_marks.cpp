@@ -19,6 +19,7 @@
 #include "app/raw/raw_mouse.h"
 #include "app/scoring/arousal_lm_snore.h"
 #include "app/trend/trend_dummy_view.h"
+#include "app/workspace/lyr_workspace_mark_view.h"
 #include "platform/res/resource_store.h"
 #include "platform/ui/menu.h"
 
@@ -397,6 +398,7 @@ void LyrRawAreaView::SetMark(int n) {
   if (value == 1 && s < e && s < length) doc->Marks.SetMarksPresent(1);
   frame->RefreshAllViews(-1);
   frame->RedrawWorkspaceViews();
+  RefreshMarkPaneAfterMarking(frame);
 }
 
 void LyrRawAreaView::SetSeizure(std::int32_t start, std::int32_t end, int value) {

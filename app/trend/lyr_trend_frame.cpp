@@ -201,16 +201,30 @@ void LyrTrendFrame::ApplyDisplaySetting(int lines, int minutes, int count) {
   SetTrendTimeScale(std::max(minutes, 1));
   if (host_ == nullptr) return;
   host_->ResetCursorEpoch(1);
-  // Hypnogram container: lines, span and table anew, its slots from epoch 0.
+  // What was shown before: the new layout keeps it, and the cursor with it.
   LyrTrendStageAreaDummyView& stage = host_->StageArea;
+  const std::int32_t shownFirst = stage.GetEpochAt(0);
+  const std::int32_t cursor = host_->CursorEpoch();
+  // Hypnogram container: lines, span and table anew.
   stage.ApplyDisplaySetting();
   const CQLM2_AnalyzerDoc* doc = Document();
+  const bool loaded = doc != nullptr && DocumentLoaded != 0;
+  if (loaded && cursor >= 0) {
+    // The same first epoch while it still shows the cursor, else the cursor in the middle.
+    if (cursor >= shownFirst && cursor < shownFirst + stage.TableSize()) stage.FillFrom(shownFirst);
+    else stage.SetCenterEpoch(cursor);
+  }
   const int scored = doc != nullptr ? GetScoredEpochNum(doc->EpochTables, doc->Params.stageType) : 0;
   stage.ScrollBar.PageMultiplier = 0;
   if (scored < ShownEpochs()) stage.ScrollBar.SetBarRange(0, 1, 0);
-  else stage.ScrollBar.SetBarRange(scored, ShownEpochs(), 0);
-  // Graph container.
+  else stage.ScrollBar.SetBarRange(scored, ShownEpochs(), stage.GetEpochAt(0));
+  // Graph container, over the hypnogram's epochs.
   host_->TrendArea.ApplyGraphCount(count);
+  if (loaded) {
+    host_->AlignGraphsWithHypnogram();
+    stage.RedrawLines(stage.GetEpochAt(0));
+    host_->DrawCursor();
+  }
   // Information column.
   if (outer_ && outer_->IsWindow()) outer_->RedrawWindow();
   if (LyrTrendInfoAreaView* info = InfoArea()) {

@@ -112,8 +112,15 @@ void LyrTrendTrendAreaAxisView::DrawRangeLabels(draw::Dc& dc, int, int top, int 
     dc.TextOut(right - us.cx, top, upper);
     dc.TextOut(right - ls.cx, bottom, lower);
   } else {
+    // A graph lower than the two labels keeps the upper one: the two would run into each
+    // other.
+    labelRects_.clear();
     dc.TextOut(2, top, upper);
-    dc.TextOut(2, bottom - ls.cy, lower);
+    labelRects_.push_back(ui::Rect{2, top, 2 + us.cx, top + us.cy});
+    if (bottom - ls.cy >= top + us.cy) {
+      dc.TextOut(2, bottom - ls.cy, lower);
+      labelRects_.push_back(ui::Rect{2, bottom - ls.cy, 2 + ls.cx, bottom});
+    }
   }
 }
 

@@ -394,6 +394,7 @@ void LyrTrendTrendAreaView::OnDraw(draw::Dc& dc) {
   const int count = EpochCount();
   const bool last = IsLastGraph();
   BeginPass(dc);
+  if (!Printing()) timeLabelRects_.clear();
   // The grid epochs are phase + k * step: the next one is counted to, not tested for.
   std::int32_t nextGrid = firstEpoch_ + ((phase - firstEpoch_) % step + step) % step;
   // Items of one value an epoch are drawn a run at a time: the epochs between two grid
@@ -469,8 +470,16 @@ void LyrTrendTrendAreaView::DrawTimeLabel(draw::Dc& dc, std::int32_t e) {
   const draw::Font old = dc.SelectFont(Printing() ? PrintFont() : ScreenFont());
   const int bk = dc.SetBkMode(draw::TRANSPARENT);
   const draw::ColorRef colour = dc.SetTextColor(kBlack);
-  const int h = dc.GetTextExtent(text).cy;
-  dc.TextOut(x, r.bottom + h / 2, text);
+  const draw::Size size = dc.GetTextExtent(text);
+  const int h = size.cy;
+  // On screen a label that would run into the one before it, or past the pane's right edge,
+  // is left out (its tick stays).
+  const bool fits = Printing() || ((timeLabelRects_.empty() || x >= timeLabelRects_.back().right + size.cx / 5) &&
+                                   x + size.cx <= GetClientRect().right);
+  if (fits) {
+    dc.TextOut(x, r.bottom + h / 2, text);
+    if (!Printing()) timeLabelRects_.push_back(ui::Rect{x, r.bottom + h / 2, x + size.cx, r.bottom + h / 2 + h});
+  }
   dc.SetTextColor(colour);
   dc.SetBkMode(bk);
   dc.SelectFont(old);
@@ -811,6 +820,7 @@ void LyrTrendTrendAreaView::PlotValue(draw::Dc& dc, std::int32_t e, int redraw, 
       const int stripLeft = r.right - (static_cast<int>(ppe) + 1);
       std::int32_t phase = 0, step = 1;
       GetTickPhase(phase, step);
+      timeLabelRects_.clear();
       for (std::int32_t t = phase; t <= firstEpoch_ + n - 1; t += step) {
         if (t < firstEpoch_) continue;
         DrawTimeGrid(dc, t, stripLeft);
@@ -919,12 +929,16 @@ void LyrTrendTrendAreaView::DrawTitle(draw::Dc& dc) {
   if (const std::string sub = GetTrendSubItemName(src, item.category, item.sub, item.third); !sub.empty())
     text += "  " + sub;
   const draw::Font old = dc.SelectFont(Printing() ? PrintFont() : TrendGraphTitleFont());
-  const int bk = dc.SetBkMode(draw::TRANSPARENT);
+  // On screen the title stands on the plot's background over whatever the bars drew there,
+  // so that a tall bar does not hide it.
+  const int bk = dc.SetBkMode(Printing() ? draw::TRANSPARENT : draw::OPAQUE);
+  const draw::ColorRef bkColour = dc.SetBkColor(PlotBackground());
   const draw::ColorRef colour = dc.SetTextColor(kBlack);
   // On paper the title stands in the label column, the unit at the graph's left.
   if (Printing()) dc.TextOut(0, printRect_.top + 1, text);
   else dc.TextOut(dc.GetTextExtent("M").cx, 1, text);
   dc.SetTextColor(colour);
+  dc.SetBkColor(bkColour);
   dc.SetBkMode(bk);
   dc.SelectFont(old);
 }

@@ -65,6 +65,8 @@ class LyrTrendTrendAreaAxisView : public ui::View {
   bool EditScale();
   // Scale labels or position classes, and the axis line.
   void DrawAxis(draw::Dc& dc);
+  // Where the last screen drawing put the scale labels (client coordinates).
+  const std::vector<ui::Rect>& LabelRects() const { return labelRects_; }
 
  private:
   void DrawRangeLabels(draw::Dc& dc, int left, int top, int right, int bottom);
@@ -73,6 +75,7 @@ class LyrTrendTrendAreaAxisView : public ui::View {
   std::unique_ptr<LyrTrendTrendAreaView> graphView_;
   int graphNo_ = 0;
   ui::Rect printRect_;
+  std::vector<ui::Rect> labelRects_;
 };
 
 class LyrTrendTrendAreaView : public ui::View {
@@ -138,6 +141,8 @@ class LyrTrendTrendAreaView : public ui::View {
   void DrawCursorIfShown();
   // The epoch whose cursor line the shown picture holds; -1 none.
   std::int32_t DrawnCursor() const { return drawnCursor_; }
+  // Where the last screen drawing put the time labels under the plot (client coordinates).
+  const std::vector<ui::Rect>& TimeLabelRects() const { return timeLabelRects_; }
   // 0 none, 1 upper, 2 lower line under the pointer's y.
   int HitTestLogicLine(ui::Point p) const;
   void StoreDraggedThreshold(ui::Point p);
@@ -272,5 +277,6 @@ class LyrTrendTrendAreaView : public ui::View {
   bool composeDirty_ = false;
   // The epoch whose cursor line the shown picture holds, -1 none.
   std::int32_t drawnCursor_ = -1;
+  std::vector<ui::Rect> timeLabelRects_;
   int textHeight_ = 0;
 };

@@ -60,13 +60,19 @@ int HypnogramSpanRowOfCommand(std::uint32_t command) {
 
 // ---- Scroll bar -------------------------------------------------------------------------
 
-void LyrTrendScrollBar::OnScrollChanged(unsigned, std::int32_t pos) {
+void LyrTrendScrollBar::OnScrollChanged(unsigned, std::int32_t) {
   if (Host == nullptr) return;
+  // The bar's own position after the move: the message's thumb position is 0 for the
+  // arrows and the trough.
+  const std::int32_t pos = Info().nPos;
   const int first = PageMultiplier > 0 ? pos * PageMultiplier : pos;
   Host->StageArea.FillFrom(first);
   Host->TrendArea.FillFrom(first);
   Host->StageArea.RedrawLines(first);
   Host->TrendArea.RedrawGraphs();
+  Host->StageArea.UpdateScrollBar();
+  // The cursor stays on its epoch, drawn where the new span shows it.
+  Host->DrawCursor();
 }
 
 // ---- Container ---------------------------------------------------------------------------
@@ -259,6 +265,11 @@ void LyrTrendStageAreaDummyView::RedrawLines(std::int32_t epoch) {
 
 void LyrTrendStageAreaDummyView::UpdateScrollBar() {
   if (utilityMode_ != 0) return;
+  // The day under the lines follows the first shown epoch.
+  if (GetEpochAt(0) != dayStripFirst_ && IsWindow()) {
+    const ui::Rect r = GetClientRect();
+    InvalidateRect(ui::Rect{r.left, r.bottom - kBottomStrip, r.right, r.bottom}, false);
+  }
   ScrollBar.PageMultiplier = 0;
   ScrollBar.SetBarRange(std::max(DocEpochCount() - 1, 0), TableSize(), GetEpochAt(0));
 }
@@ -373,6 +384,7 @@ void LyrTrendStageAreaDummyView::OnDraw(draw::Dc& dc) {
   const int oldBk = dc.SetBkMode(draw::TRANSPARENT);
   const int oldRop = dc.SetROP2(draw::R2_COPYPEN);
   if (IsLoaded()) {
+    dayStripFirst_ = GetEpochAt(0);
     const std::string text = res::LoadString(kStrDay) + " " + GetEpochTimeText(GetEpochAt(0));
     const int th = dc.GetTextExtent("MM").cy;
     dc.FillSolidRect(ui::Rect{r.left, r.bottom - kBottomStrip, r.right, r.bottom}, draw::GetSysColor(draw::COLOR_BTNFACE));
@@ -467,18 +479,27 @@ void LyrTrendStageAreaAxisView::OnDraw(draw::Dc& dc) {
       const int n = LyrTrendTool::GetStageRowCount(normal, extra, stageType_);
       std::vector<std::string> labels;
       if (n > 0 && LyrTrendTool::GetStageLabels(n, extra, stageType_, labels) != 0) {
+        // Rows closer than a text line: a label that would run into the one above it is left
+        // out (its tick stays), so that the labels drawn stay readable.
+        int freeFrom = std::numeric_limits<int>::min();
+        if (!printing) stageLabelRects_.clear();
         for (int i = 1; i <= n && i <= static_cast<int>(labels.size()); ++i) {
           const int y = h / (n + 1) * i + (printing ? r.top : 0);
           const std::string& label = labels[static_cast<std::size_t>(i - 1)];
           const int w = dc.GetTextExtent(label).cx;
+          const bool fits = y - th / 2 >= freeFrom;
+          if (fits) freeFrom = y - th / 2 + th;
           if (printing) {
             dc.MoveTo(r.right - 1, y);
             dc.LineTo(r.right - labelWidth / 2, y);
-            dc.TextOut(r.right - w / 2 - labelWidth, y - th / 2, label);
+            if (fits) dc.TextOut(r.right - w / 2 - labelWidth, y - th / 2, label);
           } else {
             dc.MoveTo(kLabelStrip, y);
             dc.LineTo(kLabelStrip - labelWidth / 2, y);
-            dc.TextOut(labelWidth - w / 2, y - th / 2, label);
+            if (fits) {
+              dc.TextOut(labelWidth - w / 2, y - th / 2, label);
+              stageLabelRects_.push_back(draw::Rect{labelWidth - w / 2, y - th / 2, labelWidth - w / 2 + w, y - th / 2 + th});
+            }
           }
         }
       }

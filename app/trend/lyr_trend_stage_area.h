@@ -163,6 +163,8 @@ class LyrTrendStageAreaAxisView : public ui::View {
   void SetLineNo(std::int32_t line) { lineNo_ = line; }
   void SetFileNo(std::int32_t file) { fileNo_ = file; }
   void SetLabelRect(int left, int top, int right, int bottom) { labelRect_ = draw::Rect{left, top, right, bottom}; }
+  // Where the last screen drawing put the stage labels (client coordinates).
+  const std::vector<draw::Rect>& StageLabelRects() const { return stageLabelRects_; }
   void SetUtilityMode(std::uint16_t mode) { utilityMode_ = mode; }
   void SetLineTime(std::int32_t minutes) { lineMinutes_ = minutes; }
   void SetEpochTime(std::int32_t seconds);
@@ -183,6 +185,7 @@ class LyrTrendStageAreaAxisView : public ui::View {
   std::int32_t lineMinutes_ = 0;
   StageTypeParam stageType_{};
   draw::Rect labelRect_{};
+  std::vector<draw::Rect> stageLabelRects_;
 };
 
 // The hypnogram container (nested pane (0,0) of the trend frame).
@@ -269,6 +272,8 @@ class LyrTrendStageAreaDummyView : public ui::View {
   std::int32_t lineMinutes_ = 0;
   std::vector<std::int32_t> scrollFlags_;
   std::int32_t zoomSteps_ = 0;
+  // The first epoch whose day the bottom strip shows (-1: not drawn yet).
+  std::int32_t dayStripFirst_ = -1;
   std::uint16_t utilityMode_ = 0;
   draw::Rect printRect_{};
 };

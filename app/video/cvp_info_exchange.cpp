@@ -571,7 +571,11 @@ void CVPInfoExchange::ShowVideoAtTime(double t) {
   CurrentTime = t;
   if (!H().VideoShowing()) return;
   ShowVideo(1);
-  if (H().IsPlaying()) H().TogglePlaying();
+  if (H().IsPlaying()) {
+    H().TogglePlaying();
+    // The stop took the player's time; the picture asked for is at t.
+    CurrentTime = t;
+  }
   const int i = FindVideoFileIndex(t);
   if (i < 0) {
     NoPicture();
@@ -606,6 +610,7 @@ void CVPInfoExchange::ShowVideoAtTime(double t) {
     H().RefreshSurface();
   }
   H().UpdateLocationBar();
+  H().ShowTime(0);
   H().RefreshPanes();
 }
 
@@ -645,6 +650,9 @@ void CVPInfoExchange::Stop() {
   PlayMode = 0;
   if (dll_.VideoStop) dll_.VideoStop(0);
   if (dll_.GetCurrentBuffer) dll_.GetCurrentBuffer(0);
+  // The player ran on since the clock's last tick: the time is that of the frame it stopped
+  // at, so that the next frame step starts from the picture shown.
+  UpdateTimeFromPlayer();
   if (AutoPlayRunning != 0 && ActiveAutoPlayEntry >= 0 &&
       ActiveAutoPlayEntry < static_cast<int>(AutoPlayEntries.size())) {
     const AutoPlayEntry& e = AutoPlayEntries[static_cast<std::size_t>(ActiveAutoPlayEntry)];
@@ -658,6 +666,7 @@ void CVPInfoExchange::Stop() {
   H().SetSurfaceRedraw(true);
   H().RefreshSurface();
   H().UpdateLocationBar();
+  H().ShowTime(1);
 }
 
 void CVPInfoExchange::SyncWave(double seconds) {

@@ -582,6 +582,7 @@ void LyrWorkspaceVideoFrame::SetMarkRange(double start, double end, int index) {
       Main->RefreshAllViews(-1);
       if (LyrWorkspaceDummyView* ws = Main->WorkspaceView()) {
         if (LyrWorkspaceMarkView* list = ws->MarkView()) {
+          list->FollowMarkTypes();
           // A hidden list is refilled when it is shown next.
           list->MarkForRefill();
           if (Main->WorkspaceTabs.CurrentPane == kMarkPaneId) list->UpdateMarkList();

@@ -31,8 +31,6 @@ constexpr std::uint32_t kCmdDeleteRange = 33112;
 constexpr std::uint32_t kCmdAutoPlayInfo = 33113;
 constexpr std::uint32_t kCmdResetStartTime = 33114;
 constexpr std::uint32_t kIdsResetStartTime = 2459;
-// The panes have no borders of their own between them.
-constexpr int kBorderHeight = 0;
 
 CMainFrame* Main() { return CQLM2_AnalyzerDoc::MainFrame(); }
 
@@ -155,47 +153,52 @@ void LyrWorkspaceFrame::OnVideoOriginalSize() {
   if (!v.IsWindow()) return;
   const CVPInfoExchange& video = HostPane->Video;
   const VideoWindowSize want = OriginalVideoSize(m_pDoc->VideoSplit[0], video.PictureWidth, video.PictureHeight);
-  // The bars that show take their own height too.
-  int bars = 0;
-  if (v.Bars.toolBar != 0 && v.Bar().IsWindow()) bars += v.Bar().GetClientRect().Height() + kBorderHeight;
-  if (v.Bars.location != 0 && v.LocationBar() != nullptr) bars += v.LocationBar()->GetClientRect().Height() + kBorderHeight;
-  if (v.Bars.time != 0 && v.TimeBar() != nullptr) bars += v.TimeBar()->GetClientRect().Height() + kBorderHeight;
-  // What the window needs beyond the surface: the difference between its size and its
-  // surface's, as it stands.
-  const ui::Rect frameRect = v.GetWindowRect();
-  const ui::Rect surface =
-      v.Base() != nullptr && v.Base()->Surface() != nullptr ? v.Base()->Surface()->GetClientRect() : ui::Rect{};
-  const ui::Rect client = v.GetClientRect();
-  const int needWidth = want.width + (client.Width() - surface.Width());
-  const int needHeight = want.height + bars + (frameRect.Height() - client.Height()) +
-                         std::max(0, client.Height() - surface.Height() - bars);
-  if (v.Docked == 0) {
-    const ui::Point at = v.GetParent() != nullptr ? v.GetParent()->ScreenToClient({frameRect.left, frameRect.top})
-                                                   : ui::Point{frameRect.left, frameRect.top};
-    v.MoveWindow({at.x, at.y, at.x + needWidth + (frameRect.Width() - client.Width()), at.y + needHeight});
+  const auto surfaceSize = [&v] {
+    v.RecalcLayout();
     v.RelayoutPanes();
-    return;
-  }
-  // Docked: the workspace window grows or shrinks by the difference.
-  const int dw = needWidth - client.Width();
-  const int dh = needHeight - (frameRect.Height() - client.Height()) - client.Height();
-  const ui::Rect wsRect = GetWindowRect();
-  if (!IsDocked()) {
-    MoveWindow({wsRect.left, wsRect.top, wsRect.right + dw, wsRect.bottom + dh});
-    v.RelayoutPanes();
-    return;
-  }
-  CMainFrame* frame = Main();
-  if (frame == nullptr || frame->OuterSplitter() == nullptr) return;
-  const int outerHeight = frame->OuterSplitter()->GetClientRect().Height();
-  const int outerWidth = frame->OuterSplitter()->GetClientRect().Width();
-  if (outerHeight > 0) {
-    PaneRowRatio = std::max(0.0, 1.0 - static_cast<double>(wsRect.Height() + dh) / outerHeight);
-    frame->LayoutPanes();
-  }
-  if (outerWidth > 0) {
-    PaneColumnRatio = std::max(0.0, 1.0 - static_cast<double>(wsRect.Width() + dw) / outerWidth);
-    frame->LayoutPanes();
+    const LyrWorkspaceVideoBaseView* base = v.Base();
+    return base != nullptr && base->Surface() != nullptr ? base->Surface()->GetClientRect() : ui::Rect{};
+  };
+  // The window that holds the video grows or shrinks by what the surface lacks or has too much.
+  // Frames, bars and splitters in between round their shares: a few passes make it exact, and
+  // a second press finds nothing to change.
+  constexpr int kPasses = 4;
+  for (int pass = 0; pass < kPasses; ++pass) {
+    const ui::Rect surface = surfaceSize();
+    const int dw = want.width - surface.Width();
+    const int dh = want.height - surface.Height();
+    if (dw == 0 && dh == 0) break;
+    if (v.Docked == 0) {
+      // A floating video window keeps its place.
+      const ui::Rect frameRect = v.GetWindowRect();
+      const ui::Point at = v.GetParent() != nullptr ? v.GetParent()->ScreenToClient({frameRect.left, frameRect.top})
+                                                     : ui::Point{frameRect.left, frameRect.top};
+      v.MoveWindow({at.x, at.y, at.x + frameRect.Width() + dw, at.y + frameRect.Height() + dh});
+      continue;
+    }
+    if (!IsDocked()) {
+      const ui::Rect wsRect = GetWindowRect();
+      // A floating workspace window grows at its place.
+      MoveWindow({wsRect.left, wsRect.top, wsRect.right + dw, wsRect.bottom + dh});
+      RecalcLayout();
+      continue;
+    }
+    // A workspace docked in the main window takes its share from the two splitter ratios: the
+    // rows and columns above and left of it give up what it needs (the splitter bars between
+    // them keep their widths).
+    CMainFrame* frame = Main();
+    if (frame == nullptr || frame->OuterSplitter() == nullptr) return;
+    const int outerHeight = frame->OuterSplitter()->GetClientRect().Height();
+    const int outerWidth = frame->OuterSplitter()->GetClientRect().Width();
+    if (outerHeight > 0 && dh != 0) {
+      PaneRowRatio = std::clamp(PaneRowRatio - static_cast<double>(dh) / outerHeight, 0.0, 1.0);
+      frame->LayoutPanes();
+    }
+    if (outerWidth > 0 && dw != 0) {
+      PaneColumnRatio = std::clamp(PaneColumnRatio - static_cast<double>(dw) / outerWidth, 0.0, 1.0);
+      frame->LayoutPanes();
+    }
+    RecalcLayout();
   }
   v.RelayoutPanes();
 }

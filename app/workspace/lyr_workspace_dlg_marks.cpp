@@ -312,7 +312,12 @@ void LyrWorkspaceFrame::OpenMarkTypeDlg() {
   CloseMarkTypeDlg();
   markTypeDlg_ = std::make_unique<LyrWorkspaceDlgMarkType>(m_pDoc, this);
   markTypeDlg_->SetCloseCallback([this](int) { CloseMarkTypeDlg(); });
-  if (!markTypeDlg_->CreateModeless(this)) markTypeDlg_.reset();
+  if (!markTypeDlg_->CreateModeless(this)) {
+    markTypeDlg_.reset();
+    return;
+  }
+  // Over the middle of the main window, wherever the workspace window stands.
+  if (CMainFrame* frame = CQLM2_AnalyzerDoc::MainFrame()) frame->CentreOnFrame(*markTypeDlg_);
 }
 
 void LyrWorkspaceFrame::CloseMarkTypeDlg() {

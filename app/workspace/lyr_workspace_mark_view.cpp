@@ -79,7 +79,10 @@ void LyrWorkspaceMarkView::FillMarkTypeList() {
   ui::Control types = Item(kTypeListId);
   types.SetRedraw(false);
   types.DeleteAllItems();
+  filled_ = doc != nullptr;
   if (doc != nullptr) {
+    for (int t = 0; t < kMarkTypeCount; ++t)
+      filledTypes_[static_cast<std::size_t>(t)] = Listed(doc->Params.markType.items[static_cast<std::size_t>(t)]);
     for (int t = 0; t < kMarkTypeCount; ++t) {
       if (ShownFlags[static_cast<std::size_t>(t)] != 1) continue;
       const MarkTypeParam::Item& item = doc->Params.markType.items[static_cast<std::size_t>(t)];
@@ -89,6 +92,17 @@ void LyrWorkspaceMarkView::FillMarkTypeList() {
     }
   }
   types.SetRedraw(true);
+}
+
+void LyrWorkspaceMarkView::FollowMarkTypes() {
+  const CQLM2_AnalyzerDoc* doc = Doc();
+  if (doc == nullptr) return;
+  bool same = filled_;
+  for (int t = 0; t < kMarkTypeCount && same; ++t)
+    same = filledTypes_[static_cast<std::size_t>(t)] == Listed(doc->Params.markType.items[static_cast<std::size_t>(t)]);
+  if (same) return;
+  UpdateMarkTypeFlags();
+  FillMarkTypeList();
 }
 
 void LyrWorkspaceMarkView::UpdateMarkList() {

@@ -19,6 +19,9 @@ class CQLM2_AnalyzerDoc;
 // left open are closed and the runs rebuilt from the events; then the type list and the mark
 // list are refilled and the "Delete mark" button enabled.
 void RefreshMarkPaneAfterScreening(CMainFrame* frame, int appendEndMarks);
+// What a mark made or cleared by hand asks of the mark pane: the type list follows types
+// switched on or off since it was filled, and the mark list is rebuilt at once.
+void RefreshMarkPaneAfterMarking(CMainFrame* frame);
 
 class LyrWorkspaceMarkView : public LyrWorkspaceListPane {
  public:
@@ -36,6 +39,9 @@ class LyrWorkspaceMarkView : public LyrWorkspaceListPane {
   void UpdateMarkTypeFlags();
   // One selected row per type whose shown flag is 1.
   void FillMarkTypeList();
+  // When the types the document lists are not those the type list was filled with, the shown
+  // flags and the type list anew; otherwise nothing (the user's choice of rows stays).
+  void FollowMarkTypes();
   // Sets the refresh-pending flag: the next UpdateMarkList rebuilds the list.
   void MarkForRefill() { RefreshPending = 1; }
   // Rebuilds the list when a refill is pending and the recording has a mark table.
@@ -57,6 +63,9 @@ class LyrWorkspaceMarkView : public LyrWorkspaceListPane {
 
  private:
   void OnFloat();
+  // The types that were listed in the document when the type list was last filled.
+  std::array<bool, kMarkTypeCount> filledTypes_{};
+  bool filled_ = false;
 };
 
 class LyrWorkspaceMarkFrame : public ui::DockFrame {

@@ -55,3 +55,12 @@ void RefreshMarkPaneAfterScreening(CMainFrame* frame, int appendEndMarks) {
   marks->UpdateMarkList();
   marks->EnableMarkButton(true);
 }
+
+void RefreshMarkPaneAfterMarking(CMainFrame* frame) {
+  LyrWorkspaceDummyView* ws = frame != nullptr ? frame->WorkspaceView() : nullptr;
+  LyrWorkspaceMarkView* marks = ws != nullptr ? ws->MarkView() : nullptr;
+  if (marks == nullptr || !marks->IsWindow()) return;
+  marks->FollowMarkTypes();
+  marks->MarkForRefill();
+  marks->UpdateMarkList();
+}

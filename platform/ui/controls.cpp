@@ -55,6 +55,18 @@ namespace {
 constexpr int kDataRole = Qt::UserRole;
 constexpr int kHandleRole = Qt::UserRole + 1;
 
+// A read-only single-line edit: the text stays selectable, and the field takes the window's
+// face colour so that it does not look as if it took typing.
+void SetLineReadOnly(QLineEdit* e, bool readOnly) {
+  e->setReadOnly(readOnly);
+  QPalette palette = e->palette();
+  const QPalette defaults = QApplication::palette(e);
+  for (const auto group : {QPalette::Active, QPalette::Inactive})
+    palette.setColor(group, QPalette::Base,
+                     defaults.color(group, readOnly ? QPalette::Window : QPalette::Base));
+  e->setPalette(palette);
+}
+
 // Suppresses the notifications that the system sends only for the user's own changes.
 class Quiet {
  public:
@@ -308,7 +320,7 @@ struct Builder {
         w = e;
       } else {
         auto* e = new QLineEdit(Q(n.text), parent);
-        e->setReadOnly(n.HasStyle("readonly"));
+        if (n.HasStyle("readonly")) SetLineReadOnly(e, true);
         if (n.HasStyle("password")) e->setEchoMode(QLineEdit::Password);
         if (n.HasStyle("number")) e->setValidator(new QIntValidator(0, 2147483647, e));
         QObject::connect(e, &QLineEdit::textChanged, e, [h = host, id] { SendCommand(h, id, EN_CHANGE); });
@@ -906,7 +918,7 @@ void Control::SelectAll() {
 
 void Control::SetReadOnly(bool readOnly) {
   QWidget* w = Find(owner_, id_);
-  if (auto* e = qobject_cast<QLineEdit*>(w)) e->setReadOnly(readOnly);
+  if (auto* e = qobject_cast<QLineEdit*>(w)) SetLineReadOnly(e, readOnly);
   else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) p->setReadOnly(readOnly);
   else if (auto* r = qobject_cast<QTextEdit*>(w)) r->setReadOnly(readOnly);
 }

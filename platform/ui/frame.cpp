@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -417,7 +418,11 @@ void Frame::ActivateFrame(int showCommand) {
 }
 
 void Frame::RecalcLayout() {
-  if (QWidget* w = WidgetOf(this)) w->updateGeometry();
+  QWidget* w = WidgetOf(this);
+  if (w == nullptr) return;
+  w->updateGeometry();
+  // The bars and the client take their places now, not at the next turn of the loop.
+  if (QLayout* layout = w->layout()) layout->activate();
 }
 
 void Frame::OnClose() {

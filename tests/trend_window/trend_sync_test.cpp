@@ -9,11 +9,14 @@
 #include <string>
 
 #include "app/frame/navigation_state.h"
+#include "app/trend/lyr_dlg_trend_graph_setting.h"
 #include "app/frame/program_settings.h"
 #include "app/raw/raw_dummy_view.h"
 #include "app/trend/lyr_trend_frame.h"
 #include "app/trend/lyr_trend_graph_view.h"
 #include "app/trend/trend_settings.h"
+#include "platform/testing/ui_testing_input.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/messages.h"
 #include "sample_recording.h"
 #include "tests/app_shell/app_fixture.h"
@@ -131,6 +134,31 @@ class TrendSyncTest : public AppTest {
     }
   }
 
+  // The hypnogram's scroll bar as the control holds it.
+  int BarPosition() {
+    ui::ScrollInfo info;
+    info.fMask = ui::SIF_ALL;
+    Trend().StageArea.ScrollBar.GetScrollInfo(info);
+    return info.nPos;
+  }
+  // A click on a part of the scroll bar with the mouse, as the user makes it.
+  void ClickBar(testhooks::ScrollBarPart part) {
+    LyrTrendScrollBar& bar = Trend().StageArea.ScrollBar;
+    const ui::Point at = testhooks::ScrollBarPartPoint(bar, part);
+    ASSERT_GE(at.x, 0) << "the bar shows no such part";
+    ASSERT_TRUE(testhooks::MouseClick(bar, at));
+    Settle();
+  }
+  // The panes after a scroll: they start at `first`, the bar stands there, the cursor stays on
+  // the raw page's epoch.
+  void ExpectScrolledTo(const std::string& step, int first) {
+    SCOPED_TRACE(step);
+    EXPECT_EQ(Trend().StageArea.GetEpochAt(0), first);
+    EXPECT_EQ(BarPosition(), first);
+    const int epoch = Doc().CurrentEpoch;
+    ExpectPanesAgree(step, epoch >= first && epoch < first + ShownEpochs());
+  }
+
   static std::string* night_;
   TrendItemTable savedItems_;
   std::array<std::uint16_t, 2> savedWords_{};
@@ -189,6 +217,70 @@ TEST_F(TrendSyncTest, ZoomClicksScrollKeysAndJumpsKeepThePanesTogether) {
   ExpectPanesAgree("far jump to 230");
   Key(ui::VK_UP);
   ExpectPanesAgree("page up");
+}
+
+TEST_F(TrendSyncTest, ScrollBarArrowsTroughAndThumbMoveThePanesAtEveryZoom) {
+  using testhooks::ScrollBarPart;
+  // 240 epochs; each zoom around the raw page's epoch 120, then the mouse on the bar.
+  struct Case {
+    std::uint32_t zoom;
+    int span;  // epochs shown
+  };
+  for (const Case c : {Case{kCmdZoom20, 40}, Case{kCmdZoom30, 60}, Case{kCmdZoom60, 120}}) {
+    SCOPED_TRACE(testing::Message() << "span " << c.span);
+    JumpTo(120);
+    ZoomOnGraph(c.zoom, 120);
+    ASSERT_EQ(ShownEpochs(), c.span);
+    const int first = Trend().StageArea.GetEpochAt(0);
+    ExpectScrolledTo("zoomed", first);
+    const int last = 240 - c.span;  // the last first epoch a whole span can show from
+    // An arrow moves half a span, the trough a span, both held to the ends.
+    ClickBar(ScrollBarPart::RightArrow);
+    ExpectScrolledTo("right arrow", std::min(first + c.span / 2, last));
+    ClickBar(ScrollBarPart::LeftArrow);
+    ExpectScrolledTo("left arrow", std::max(std::min(first + c.span / 2, last) - c.span / 2, 0));
+    const int before = Trend().StageArea.GetEpochAt(0);
+    ClickBar(ScrollBarPart::TroughRight);
+    ExpectScrolledTo("trough right", std::min(before + c.span, last));
+    ClickBar(ScrollBarPart::TroughLeft);
+    ExpectScrolledTo("trough left", std::max(std::min(before + c.span, last) - c.span, 0));
+    // The thumb dragged to the far left shows the night's start.
+    LyrTrendScrollBar& bar = Trend().StageArea.ScrollBar;
+    const ui::Point thumb = testhooks::ScrollBarPartPoint(bar, ScrollBarPart::Thumb);
+    ASSERT_GE(thumb.x, 0);
+    ASSERT_TRUE(testhooks::MouseDrag(bar, thumb, ui::Point{0, thumb.y}));
+    Settle();
+    ExpectScrolledTo("thumb to the left end", 0);
+    // And to the far right, the night's last span.
+    const ui::Point moved = testhooks::ScrollBarPartPoint(bar, ScrollBarPart::Thumb);
+    ASSERT_TRUE(testhooks::MouseDrag(bar, moved, ui::Point{bar.GetClientRect().right - 1, moved.y}));
+    Settle();
+    ExpectScrolledTo("thumb to the right end", last);
+  }
+}
+
+TEST_F(TrendSyncTest, GraphSettingOkKeepsTheViewAndTheCursor) {
+  // The raw page far into the night: the hypnogram shows its hour, the cursor on it.
+  JumpTo(150);
+  ExpectPanesAgree("page at 150");
+  const int first = Trend().StageArea.GetEpochAt(0);
+  ASSERT_GT(first, 0);
+  testhooks::ScriptDialog(LyrDlgTrendGraphSetting::kTemplateId, [](ui::Dialog& d) { d.EndDialog(ui::IDOK); });
+  ASSERT_TRUE(ui::ExecuteCommand(*Trend().Frame(), kCmdTrendGraphSetting));
+  Settle();
+  EXPECT_EQ(Trend().StageArea.GetEpochAt(0), first);
+  EXPECT_EQ(BarPosition(), first);
+  ExpectPanesAgree("after Setting... OK");
+  // A shorter span no longer holding the old first epoch's span centres on the cursor.
+  Trend().Frame()->ApplyDisplaySetting(1, 20, 4);
+  Settle();
+  ExpectPanesAgree("20-minute lines");
+  // 40 epochs from the old first epoch hold 150 only when it starts at 111 or later.
+  EXPECT_EQ(Trend().StageArea.GetEpochAt(0), 150 < first + 40 ? first : 150 - 20);
+  JumpTo(30);
+  Trend().Frame()->ApplyDisplaySetting(1, 60, 4);
+  Settle();
+  ExpectPanesAgree("back to the hour near the start");
 }
 
 TEST_F(TrendSyncTest, ScoringOnTheFirstPagesKeepsTheGraphsWithTheHypnogram) {

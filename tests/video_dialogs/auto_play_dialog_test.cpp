@@ -7,6 +7,7 @@
 
 #include "platform/system/file_io.h"
 #include "platform/system/program_folder.h"
+#include "platform/testing/ui_testing_input.h"
 #include "tests/video_dialogs/video_dialogs_fixture.h"
 
 namespace {
@@ -109,6 +110,39 @@ TEST_F(AutoPlayDialog, AddStoresTheStretchSwappedWhenGivenBackwards) {
   EXPECT_EQ(list.Item(List::kList).GetItemText(0, 3), "01.00:00:20");
   EXPECT_TRUE(list.Item(List::kTextOutput).IsEnabled());
   EXPECT_TRUE(list.Item(List::kList).IsSelected(0));
+}
+
+TEST_F(AutoPlayDialog, TypedStartAndEndTimesAreTaken) {
+  // Clock time: the recording runs 22:00:00 to 22:01:40 of its first day; 20..50 s lies in
+  // its first video file.
+  struct Case {
+    int clock;
+    const char* start;
+    const char* end;
+    int startSecond, endSecond;  // of the day
+  };
+  for (const Case c : {Case{1, "22:00:20", "22:00:50", 79220, 79250}, Case{0, "00:00:20", "00:00:50", 20, 50}}) {
+    SCOPED_TRACE(c.clock);
+    ClockTimeDisplay = static_cast<std::uint16_t>(c.clock);
+    List& list = Open();
+    ASSERT_TRUE(list.ClickButton(List::kAdd));
+    EntryDlg* entry = owner_.AutoPlayRange();
+    ASSERT_NE(entry, nullptr);
+    entry->ShowWindow(ui::SW_SHOW);
+    ui::PumpPendingMessages();
+    // Ctrl+A and the time typed over it, then Return, as a user types it.
+    ASSERT_TRUE(testhooks::TypeIntoTimeField(*entry, VideoStartEndControls::kEndTime, c.end, true, true));
+    EXPECT_EQ(SecondOfDay(*entry, VideoStartEndControls::kEndTime), c.endSecond);
+    ASSERT_TRUE(testhooks::TypeIntoTimeField(*entry, VideoStartEndControls::kStartTime, c.start, true, true));
+    EXPECT_EQ(SecondOfDay(*entry, VideoStartEndControls::kStartTime), c.startSecond);
+    ASSERT_TRUE(entry->ClickButton(ui::IDOK));
+    ui::PumpPendingMessages();
+    ASSERT_FALSE(video_.AutoPlayEntries.empty());
+    EXPECT_EQ(video_.AutoPlayEntries.back().startTime, 20.0);
+    EXPECT_EQ(video_.AutoPlayEntries.back().endTime, 50.0);
+    owner_.CloseAll();
+    ui::PumpPendingMessages();
+  }
 }
 
 TEST_F(AutoPlayDialog, RefusedStretchesKeepTheDialogOpen) {

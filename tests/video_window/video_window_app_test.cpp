@@ -9,6 +9,8 @@
 
 #include "app/frame/program_settings.h"
 #include "app/raw/raw_dummy_view.h"
+#include "app/video/lyr_dlg_video_auto_play.h"
+#include "app/video/lyr_dlg_video_owner.h"
 #include "app/video/lyr_workspace_dlg_video_split.h"
 #include "app/video/lyr_workspace_dlg_video_sync.h"
 #include "app/video/lyr_workspace_video_location_view.h"
@@ -21,6 +23,8 @@
 #include "platform/draw/image.h"
 #include "platform/ui/command.h"
 #include "platform/ui/messages.h"
+#include "platform/testing/ui_testing.h"
+#include "platform/testing/ui_testing_input.h"
 #include "tests/app_shell/app_fixture.h"
 #include "tests/video_player/fake_player.h"
 
@@ -145,6 +149,109 @@ TEST_F(VideoWindowApp, RunStopArmsTheClockAndGuardsTheButtons) {
   EXPECT_FALSE(v.CanSeek());
   Frame().AutoPagingMode = 0;
   EXPECT_TRUE(v.CanSeek());
+}
+
+TEST_F(VideoWindowApp, FrameStepsAfterAStopStartFromTheFrameThePlayerStoppedAt) {
+  // 25 frames a second; file a starts at 100 s on the video clock: 150 s is its frame 1250.
+  LyrWorkspaceVideoFrame& v = Video();
+  ClockTimeDisplay = 0;
+  Player().ShowVideoAtTime(150.0);
+  Run(v, Bar::kRunStop);
+  ASSERT_TRUE(v.Playing);
+  // The clock's last tick saw frame 1290; the player ran on to 1300 before the stop.
+  fake_player::S().start = 1290;
+  ASSERT_TRUE(testhooks::FireTimer(v, kVideoPlayTimer));
+  EXPECT_NEAR(Player().CurrentTime, 151.6, 1e-6);
+  fake_player::S().start = 1300;
+  Run(v, Bar::kRunStop);
+  ASSERT_FALSE(v.Playing);
+  EXPECT_NEAR(Player().CurrentTime, 152.0, 1e-6) << "the time of the frame stopped at";
+  ASSERT_NE(v.TimeBar(), nullptr);
+  // Elapsed from the recording's start at 0 s on the video clock: 152 s.
+  EXPECT_EQ(v.TimeBar()->LastText, "01.00:02:32") << "the time line shows it";
+  // One step forward shows the next frame, one back the frame stopped at.
+  Run(v, Bar::kFrameForward);
+  EXPECT_EQ(fake_player::S().start, 1301);
+  Run(v, Bar::kFrameBack);
+  EXPECT_EQ(fake_player::S().start, 1300);
+}
+
+TEST_F(VideoWindowApp, TheTimeLineFollowsPagesAndEpochMoves) {
+  // The video follows the waves; each page move shows the picture of its first epoch and the
+  // line under it says that time (elapsed from the recording's start at 100 s).
+  Frame().VideoFollowsWave = 1;
+  ClockTimeDisplay = 0;
+  Doc().ChInfo[0].startOffset = 100 * 100;  // 100 s at 100 Hz
+  LyrWorkspaceVideoTimeView* line = Video().TimeBar();
+  ASSERT_NE(line, nullptr);
+  Player().AnalysisStartSeconds = 100.0;
+  struct Case {
+    int epoch;
+    const char* text;
+  };
+  for (const Case c : {Case{8, "01.00:04:00"}, Case{9, "01.00:04:30"}, Case{1, "01.00:00:30"}}) {
+    Frame().JumpToEpoch(c.epoch, 1);
+    testhooks::ProcessMessages();
+    EXPECT_NEAR(Player().CurrentTime, 100.0 + c.epoch * 30.0, 1e-6) << c.epoch;
+    EXPECT_EQ(line->LastText, c.text) << c.epoch;
+  }
+}
+
+TEST_F(VideoWindowApp, AutoPlayEntryTakesTypedTimes) {
+  // Tool > Auto play information > Add..., in the running program: the times typed over the
+  // selected fields are those stored.
+  ClockTimeDisplay = 0;
+  LyrWorkspaceFrame* wf = ws_->Frame();
+  ASSERT_NE(wf, nullptr);
+  Run(*wf, 33113);  // Tool > Auto play information
+  LyrWorkspaceDlgVideoAutoPlay* list = ws_->VideoDialogs.AutoPlay();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(list->ClickButton(LyrWorkspaceDlgVideoAutoPlay::kAdd));
+  LyrWorkspaceDlgVideoAutoPlayRange* entry = ws_->VideoDialogs.AutoPlayRange();
+  ASSERT_NE(entry, nullptr);
+  testhooks::ProcessMessages();
+  ASSERT_TRUE(testhooks::TypeIntoTimeField(*entry, VideoStartEndControls::kEndTime, "00:04:10", true));
+  ASSERT_TRUE(testhooks::TypeIntoTimeField(*entry, VideoStartEndControls::kStartTime, "00:02:05", true));
+  const ui::DateTime end = entry->Item(VideoStartEndControls::kEndTime).GetDateTime();
+  EXPECT_EQ(end.hour * 3600 + end.minute * 60 + end.second, 250);
+  const ui::DateTime start = entry->Item(VideoStartEndControls::kStartTime).GetDateTime();
+  EXPECT_EQ(start.hour * 3600 + start.minute * 60 + start.second, 125);
+  ASSERT_TRUE(entry->ClickButton(ui::IDOK));
+  testhooks::ProcessMessages();
+  ASSERT_FALSE(Player().AutoPlayEntries.empty());
+  EXPECT_EQ(Player().AutoPlayEntries.back().startTime, 125.0);
+  EXPECT_EQ(Player().AutoPlayEntries.back().endTime, 250.0);
+  ws_->VideoDialogs.CloseAll();
+  testhooks::ProcessMessages();
+}
+
+TEST_F(VideoWindowApp, OriginalSizeShowsThePictureAtItsOwnSizeWithTheBarInReach) {
+  Frame().MoveWindow(ui::Rect{0, 0, 1366, 768});
+  Frame().ShowWindow(ui::SW_SHOW);
+  testhooks::ProcessMessages();
+  Player().ShowVideoAtTime(150.0);
+  LyrWorkspaceFrame* wf = ws_->Frame();
+  ASSERT_NE(wf, nullptr);
+  LyrWorkspaceVideoFrame& v = Video();
+  // The stand-in player's picture is 320 x 240; the whole picture is shown.
+  for (int press = 1; press <= 2; ++press) {
+    SCOPED_TRACE(press);
+    Run(*wf, 33106);  // Video > Original size
+    testhooks::ProcessMessages();
+    int w = 0, h = 0;
+    v.SurfaceClientSize(w, h);
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 240);
+    // Every button of the transport bar lies inside the bar and the bar inside the window.
+    const ui::Rect bar = testhooks::RectInWindow(v.Bar(), v);
+    const ui::Rect client = v.GetClientRect();
+    EXPECT_TRUE(bar.left >= 0 && bar.right <= client.right) << "bar " << bar.left << ".." << bar.right;
+    for (int id : {Bar::kRunStop, Bar::kSkipBack, Bar::kFrameBack, Bar::kFrameForward, Bar::kSkipForward, Bar::kMark,
+                   Bar::kFloat}) {
+      const ui::Rect r = v.Bar().Item(id).GetRectInOwner();
+      EXPECT_LE(r.right, v.Bar().GetClientRect().right) << "button " << id << " ends at " << r.right;
+    }
+  }
 }
 
 TEST_F(VideoWindowApp, EachTabShowsItsOwnPaneWithOrWithoutAVideo) {

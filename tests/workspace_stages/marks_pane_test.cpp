@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/raw/raw_dummy_view.h"
+#include "app/raw/raw_events_marks.h"
 #include "app/workspace/lyr_workspace_area_tab_ctrl.h"
 #include "app/workspace/lyr_workspace_dlg_marks.h"
 #include "app/workspace/lyr_workspace_frame.h"
@@ -291,6 +293,79 @@ TEST_F(Marks, TheDockedMarkWindowFillsItsPane) {
   for (int x = where.left + where.Width() * 7 / 10 + 2; x < where.right; ++x)
     if (shot.GetPixel(x, where.bottom - 5) != 0xFFFFFF) ++face;
   EXPECT_GT(face, 0) << "the mark view is drawn into the workspace's picture";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Marks, TheFirstMarkByHandIsListedAtOnceWithItsType) {
+  // A fresh night: the pane was filled at the opening, with no mark type on yet.
+  Night(40);
+  for (auto& item : Doc().Params.markType.items) item.triggerDetect = 0;
+  Doc().Marks.SetMarksPresent(0);
+  View().UpdateMarkTypeFlags();
+  View().FillMarkTypeList();
+  ui::Control types = View().Item(LyrWorkspaceMarkView::kTypeListId);
+  ASSERT_EQ(types.GetCount(), 0);
+  Frame().WorkspaceTabs.SelectPane(11);
+  Frame().WorkspaceTabs.ShowSelectedPane(11);
+  // Type 2 is switched on afterwards (as the mark trigger settings do), then the first mark is
+  // made over 12..14 s of the page with the raw view's range menu.
+  Doc().Params.markType.items[1].triggerDetect = 1;
+  Frame().EditRange = {0, 12 * 100, 0, 14 * 100};
+  LyrRawAreaView* row = Frame().RawView()->Row(2)->AreaView();
+  ASSERT_NE(row, nullptr);
+  ASSERT_TRUE(ui::ExecuteCommand(*row, rawevents::kCmdMarkFirst));
+  ASSERT_EQ(Doc().Marks.Flags(1)[120], 1);
+  // Both lists show it without any further step.
+  ASSERT_EQ(types.GetCount(), 1);
+  EXPECT_EQ(types.GetItemText(0, 0), "Mark2");
+  ui::Control list = View().List();
+  ASSERT_EQ(list.GetCount(), 1);
+  EXPECT_EQ(list.GetItemText(0, 3), "Mark2");
+  EXPECT_EQ(list.GetItemText(0, 4), "2.00");
+  // A type hidden from the list by the user stays hidden at the next mark.
+  types.SetSelected(0, false);
+  View().OnControlNotify(LyrWorkspaceMarkView::kTypeListId, ui::NM_CLICK);
+  ASSERT_EQ(list.GetCount(), 0);
+  Frame().EditRange = {0, 20 * 100, 0, 21 * 100};
+  ASSERT_TRUE(ui::ExecuteCommand(*row, rawevents::kCmdMarkFirst));
+  EXPECT_EQ(list.GetCount(), 0);
+  EXPECT_EQ(View().ShownFlags[1], 0);
+}
+
+TEST_F(Marks, TheTypeDialogOpensOverTheMainWindowWithReadOnlyTriggerFields) {
+  Night(40);
+  Frame().MoveWindow(ui::Rect{0, 0, 1366, 768});
+  ASSERT_TRUE(ui::ExecuteCommand(WsFrame(), 33152));
+  LyrWorkspaceDlgMarkType* dlg = WsFrame().MarkTypeDlg();
+  ASSERT_NE(dlg, nullptr);
+  const ui::Rect main = Frame().GetWindowRect();
+  const ui::Rect r = dlg->GetWindowRect();
+  EXPECT_GE(r.left, main.left);
+  EXPECT_LE(r.right, main.right) << "inside the main window's right edge";
+  EXPECT_NEAR((r.left + r.right) / 2, (main.left + main.right) / 2, 1);
+  // The level of a type that is on looks like the other shown-only fields, not like the name
+  // the user types: its field is drawn in the window's face colour.
+  dlg->ShowWindow(ui::SW_SHOW);
+  testhooks::ProcessMessages();
+  const draw::Image shown = testhooks::RenderWindow(*dlg);
+  const auto fieldColour = [&](int id) {
+    const ui::Rect f = dlg->Item(id).GetRectInOwner();
+    return shown.GetPixel(f.right - 4, (f.top + f.bottom) / 2);
+  };
+  EXPECT_NE(fieldColour(LyrWorkspaceDlgMarkType::kLevel), fieldColour(LyrWorkspaceDlgMarkType::kName));
+  EXPECT_EQ(fieldColour(LyrWorkspaceDlgMarkType::kLevel), fieldColour(LyrWorkspaceDlgMarkType::kDirection));
+  // The trigger's channel, direction and level are shown, not edited: they take no typing.
+  for (int id : {LyrWorkspaceDlgMarkType::kChannel, LyrWorkspaceDlgMarkType::kDirection,
+                 LyrWorkspaceDlgMarkType::kLevel}) {
+    const std::string before = dlg->GetDlgItemText(id);
+    testhooks::TypeIntoControl(*dlg, id, "9");
+    EXPECT_EQ(dlg->GetDlgItemText(id), before) << id;
+  }
+  dlg->ClickButton(ui::IDCANCEL);
+  testhooks::ProcessMessages();
 }
 
 }  // namespace

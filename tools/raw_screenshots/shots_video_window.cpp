@@ -1,6 +1,8 @@
 // The video window with its transport bar, clock line and location bar: docked in the
 // workspace's "Video" pane, floating on its own, showing a quarter and a ninth of the picture;
 // the red video mark on the wave page; the synchronisation and split-screen dialogs.
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 
@@ -9,19 +11,23 @@
 #include "app/frame/program_settings.h"
 #include "app/raw/raw_dummy_view.h"
 #include "app/video/cvp_info_exchange.h"
+#include "app/video/lyr_workspace_dlg_video_bar.h"
 #include "app/video/lyr_workspace_dlg_video_split.h"
 #include "app/video/lyr_workspace_dlg_video_sync.h"
+#include "app/workspace/lyr_workspace_frame.h"
 #include "app/workspace/workspace_dummy_view.h"
 #include "platform/draw/dc.h"
 #include "platform/draw/image.h"
 #include "platform/system/file_io.h"
 #include "platform/testing/ui_testing.h"
+#include "platform/ui/command.h"
 #include "sample_video.h"
 #include "shots.h"
 
 namespace {
 
 constexpr int kVideoPane = 12;
+constexpr std::uint32_t kCmdOriginalSize = 33106;  // Video > Original size
 
 bool Shot(ui::Window& w, const std::string& path) {
   testhooks::ProcessMessages();
@@ -69,6 +75,31 @@ bool ShootVideoWindow(ShotContext& c) {
                 v.IsDocked() ? 1 : 0);
   }
   ok &= Shot(*ws, c.out + "/video_window_docked.png");
+
+  // Played for a moment, stopped, then one frame forward: the picture is the frame after the
+  // one stopped at and the clock line under it says its time.
+  v.SetPlaying();
+  for (int i = 0; i < 10; ++i) {
+    usleep(50000);
+    testhooks::FireTimer(v, kVideoPlayTimer);
+    testhooks::ProcessMessages();
+  }
+  v.SetPlaying();
+  const double stoppedAt = video.CurrentTime;
+  ui::ExecuteCommand(v, LyrWorkspaceDlgVideoBar::kFrameForward);
+  std::printf("video stopped at %.3f s, one frame on %.3f s\n", stoppedAt - start, video.CurrentTime - start);
+  ok &= Shot(*ws, c.out + "/video_window_stop_step.png");
+  // Video > Original size, twice: the picture at its own 320 x 240 both times.
+  if (LyrWorkspaceFrame* wf = ws->Frame()) {
+    for (int press = 1; press <= 2; ++press) {
+      ui::ExecuteCommand(*wf, kCmdOriginalSize);
+      testhooks::ProcessMessages();
+      int w = 0, h = 0;
+      v.SurfaceClientSize(w, h);
+      std::printf("original size, press %d: surface %dx%d\n", press, w, h);
+    }
+    ok &= Shot(c.frame, c.out + "/video_window_original_size.png");
+  }
   c.doc.VideoSplit = {1, 1, 0};
   v.RefreshSurface();
   video.ShowVideoAtTime(start + 3.5);

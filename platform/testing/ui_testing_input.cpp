@@ -1,0 +1,113 @@
+// Mouse and keyboard input to the toolkit's widgets for tests.
+#include "platform/testing/ui_testing_input.h"
+
+#include <QApplication>
+#include <QDateTimeEdit>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QWidget>
+
+#include "platform/ui/qt_internal.h"
+
+namespace testhooks {
+namespace {
+
+QWidget* InnermostAt(QWidget* top, QPoint& point) {
+  if (top == nullptr || !top->rect().contains(point)) return nullptr;
+  QWidget* child = top->childAt(point);
+  if (child == nullptr) return top;
+  point = child->mapFrom(top, point);
+  return child;
+}
+
+void SendMouse(QWidget* w, QEvent::Type type, const QPoint& local, Qt::MouseButton button, Qt::MouseButtons held) {
+  const QPointF global = w->mapToGlobal(QPointF(local));
+  QMouseEvent e(type, QPointF(local), global, button, held, Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+
+}  // namespace
+
+bool MouseClick(ui::Window& window, ui::Point point) {
+  QPoint at(point.x, point.y);
+  QWidget* target = InnermostAt(ui::WidgetOf(&window), at);
+  if (target == nullptr) return false;
+  SendMouse(target, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+  SendMouse(target, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+  return true;
+}
+
+bool MouseDrag(ui::Window& window, ui::Point from, ui::Point to) {
+  QWidget* top = ui::WidgetOf(&window);
+  QPoint at(from.x, from.y);
+  QWidget* target = InnermostAt(top, at);
+  if (target == nullptr) return false;
+  const QPoint end = target->mapFrom(top, QPoint(to.x, to.y));
+  SendMouse(target, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+  constexpr int kSteps = 4;
+  for (int i = 1; i <= kSteps; ++i) {
+    const QPoint p = at + (end - at) * i / kSteps;
+    SendMouse(target, QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton);
+  }
+  SendMouse(target, QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
+  return true;
+}
+
+ui::Point ScrollBarPartPoint(ui::ScrollBar& bar, ScrollBarPart part) {
+  QWidget* host = ui::WidgetOf(&bar);
+  QScrollBar* qbar = host != nullptr ? host->findChild<QScrollBar*>() : nullptr;
+  if (qbar == nullptr) return {-1, -1};
+  QStyleOptionSlider option;
+  option.initFrom(qbar);
+  option.subControls = QStyle::SC_None;
+  option.activeSubControls = QStyle::SC_None;
+  option.orientation = qbar->orientation();
+  option.minimum = qbar->minimum();
+  option.maximum = qbar->maximum();
+  option.sliderPosition = qbar->sliderPosition();
+  option.sliderValue = qbar->value();
+  option.singleStep = qbar->singleStep();
+  option.pageStep = qbar->pageStep();
+  option.upsideDown = qbar->invertedAppearance();
+  if (option.orientation == Qt::Horizontal) option.state |= QStyle::State_Horizontal;
+  QStyle::SubControl control = QStyle::SC_ScrollBarSlider;
+  switch (part) {
+    case ScrollBarPart::LeftArrow: control = QStyle::SC_ScrollBarSubLine; break;
+    case ScrollBarPart::RightArrow: control = QStyle::SC_ScrollBarAddLine; break;
+    case ScrollBarPart::TroughLeft: control = QStyle::SC_ScrollBarSubPage; break;
+    case ScrollBarPart::TroughRight: control = QStyle::SC_ScrollBarAddPage; break;
+    case ScrollBarPart::Thumb: control = QStyle::SC_ScrollBarSlider; break;
+  }
+  const QRect r = qbar->style()->subControlRect(QStyle::CC_ScrollBar, &option, control, qbar);
+  if (r.width() <= 0 || r.height() <= 0) return {-1, -1};
+  const QPoint centre = qbar->mapTo(host, r.center());
+  return {centre.x(), centre.y()};
+}
+
+bool TypeIntoTimeField(ui::Window& host, int controlId, std::string_view text, bool selectAll, bool commit) {
+  QWidget* top = ui::WidgetOf(&host);
+  if (top == nullptr) return false;
+  QDateTimeEdit* field = nullptr;
+  for (auto* d : top->findChildren<QDateTimeEdit*>())
+    if (ui::ControlIdOfWidget(d) == controlId && d->property("qlmCtrlId").isValid()) field = d;
+  if (field == nullptr) return false;
+  field->setFocus(Qt::OtherFocusReason);
+  const auto key = [field](int code, Qt::KeyboardModifiers mods, const QString& chars) {
+    QKeyEvent press(QEvent::KeyPress, code, mods, chars);
+    QApplication::sendEvent(field, &press);
+    QKeyEvent release(QEvent::KeyRelease, code, mods, chars);
+    QApplication::sendEvent(field, &release);
+  };
+  if (selectAll) key(Qt::Key_A, Qt::ControlModifier, QString());
+  for (const QChar ch : ui::Q(text)) {
+    const int code = ch.isDigit() ? Qt::Key_0 + (ch.unicode() - u'0') : ch == u':' ? Qt::Key_Colon : 0;
+    key(code, Qt::NoModifier, QString(ch));
+  }
+  if (commit) key(Qt::Key_Return, Qt::NoModifier, QString());
+  return true;
+}
+
+}  // namespace testhooks

@@ -1,0 +1,31 @@
+#pragma once
+// Testing hooks that deliver mouse and keyboard input to the toolkit's own widgets, as the
+// window system does: the control under the pointer gets the press, the moves and the release
+// and reacts as it would to the user (a scroll bar's arrow, trough and thumb; a time field's
+// sections).
+#include <string_view>
+
+#include "platform/ui/scroll_bar.h"
+#include "platform/ui/window.h"
+
+namespace testhooks {
+
+// A left-button press and release at a point of a window's client area, delivered to the
+// innermost widget there. False when the window has no widget or the point lies outside it.
+bool MouseClick(ui::Window& window, ui::Point point);
+// A left-button press at `from`, moves in a few steps with the button held, and the release at
+// `to` (client points of the window), all to the widget the press went to.
+bool MouseDrag(ui::Window& window, ui::Point from, ui::Point to);
+
+// The parts of a horizontal scroll bar that a click reaches.
+enum class ScrollBarPart { LeftArrow, RightArrow, TroughLeft, TroughRight, Thumb };
+// The middle of a part in the bar's client coordinates, as the toolkit lays it out now;
+// {-1, -1} when the bar has no such part (no room, or no trough on that side of the thumb).
+ui::Point ScrollBarPartPoint(ui::ScrollBar& bar, ScrollBarPart part);
+
+// Keys to a time or date field (a date-time control) of a dialog, as the keyboard sends them:
+// with selectAll first Ctrl+A, then one press per character of the text, then Return when
+// `commit`. False when no such control exists.
+bool TypeIntoTimeField(ui::Window& host, int controlId, std::string_view text, bool selectAll, bool commit = false);
+
+}  // namespace testhooks

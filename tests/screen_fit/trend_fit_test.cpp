@@ -1,0 +1,117 @@
+// The trend window's own drawing in a small main window (800 x 700) and on a laptop screen, in
+// both languages, at the whole-hour span and zoomed to 20 minutes: the texts it draws (stage
+// letters, scale labels, time labels under the graphs) show apart and inside their panes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/frame/program_settings.h"
+#include "app/trend/lyr_trend_frame.h"
+#include "app/trend/lyr_trend_graph_view.h"
+#include "app/trend/lyr_trend_stage_area.h"
+#include "app/trend/trend_settings.h"
+#include "app_shell/app_fixture.h"
+#include "platform/testing/ui_testing.h"
+#include "platform/ui/command.h"
+#include "platform/ui/messages.h"
+#include "sample_recording.h"
+#include "tests/screen_fit/screen_size.h"
+
+namespace {
+
+class TrendFit : public ScreenTest {
+ protected:
+  void TearDown() override {
+    TrendItem = savedItems_;
+    TrendSettingWord2 = savedCount_;
+    SetTrendTimeScale(savedMinutes_);
+    TrendZoomState = 0;
+    ScreenTest::TearDown();
+  }
+  bool OpenNight(int width, int height) {
+    savedItems_ = TrendItem;
+    savedCount_ = TrendSettingWord2;
+    savedMinutes_ = TrendTimeMinutes;
+    samples::Options o;
+    o.hours = 1.0;
+    o.rateHz = 128;
+    const std::string path = folder_->Path() + "/night.fyd";
+    std::string error;
+    if (!samples::WriteSampleRecording(o, path, &error)) return false;
+    if (!Start() || app_->OpenDocumentFile(path) == nullptr) return false;
+    Frame().MoveWindow(ui::Rect{0, 0, width, height});
+    Frame().ShowWindow(ui::SW_SHOW);
+    testhooks::ProcessMessages();
+    return DocumentLoaded != 0;
+  }
+  LyrTrendDummyView& Trend() { return *Frame().TrendView(); }
+
+  static bool Apart(const ui::Rect& a, const ui::Rect& b) {
+    return a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
+  }
+  static bool Inside(const ui::Rect& r, const ui::Rect& c) {
+    return r.left >= c.left && r.top >= c.top && r.right <= c.right && r.bottom <= c.bottom;
+  }
+  void ExpectApartAndInside(const std::vector<ui::Rect>& rects, const ui::Rect& client, const std::string& where) {
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+      EXPECT_TRUE(Inside(rects[i], client)) << where << " text " << i << " at " << Show(rects[i]) << " in "
+                                            << Show(client);
+      for (std::size_t j = i + 1; j < rects.size(); ++j)
+        EXPECT_TRUE(Apart(rects[i], rects[j])) << where << " texts " << i << " " << Show(rects[i]) << " and " << j
+                                               << " " << Show(rects[j]) << " overlap";
+    }
+  }
+  // Paints the trend window as it shows and checks every text it drew.
+  void ExpectTextsFit(const std::string& step) {
+    SCOPED_TRACE(step);
+    testhooks::RenderWindow(*Trend().Frame());
+    LyrTrendDummyView& t = Trend();
+    for (int i = 0; i < t.StageArea.LineCount(); ++i) {
+      LyrTrendStageAreaAxisView* axis = t.StageArea.AxisView(i);
+      ASSERT_NE(axis, nullptr);
+      EXPECT_FALSE(axis->StageLabelRects().empty()) << "line " << i << " shows no stage letter";
+      ExpectApartAndInside(axis->StageLabelRects(), axis->GetClientRect(), "stage letters of line " + std::to_string(i));
+    }
+    const int graphs = TrendGraphCountHeld();
+    for (int g = 0; g < graphs; ++g) {
+      LyrTrendTrendAreaAxisView* axis = t.TrendArea.AxisView(g);
+      ASSERT_NE(axis, nullptr);
+      EXPECT_FALSE(axis->LabelRects().empty()) << "graph " << g << " shows no scale";
+      ExpectApartAndInside(axis->LabelRects(), axis->GetClientRect(), "scale of graph " + std::to_string(g));
+    }
+    LyrTrendTrendAreaView* last = t.TrendArea.GraphView(graphs - 1);
+    ASSERT_NE(last, nullptr);
+    EXPECT_FALSE(last->TimeLabelRects().empty()) << "the time scale shows no time";
+    ExpectApartAndInside(last->TimeLabelRects(), last->GetClientRect(), "time labels");
+  }
+
+  TrendItemTable savedItems_;
+  std::uint16_t savedCount_ = 0;
+  std::int32_t savedMinutes_ = 0;
+};
+
+TEST_P(TrendFit, DrawnTextsStayApartInASmallWindowAndWhenZoomed) {
+  ASSERT_TRUE(OpenNight(800, 700));
+  // Six graphs of percentages and counts (scales 0.00 to 100.00) under an hour's hypnogram.
+  const int items[6][2] = {{1, 0}, {2, 0}, {3, 0}, {8, 0}, {4, 1}, {10, 1}};
+  for (int g = 0; g < 6; ++g) {
+    TrendItem.category[static_cast<std::size_t>(g)] = static_cast<std::uint16_t>(items[g][0]);
+    TrendItem.subItem[static_cast<std::size_t>(g)] = static_cast<std::uint16_t>(items[g][1]);
+  }
+  Trend().Frame()->ApplyDisplaySetting(1, 60, 6);
+  testhooks::ProcessMessages();
+  ExpectTextsFit("an hour a line");
+  // As a click with the 20-minute zoom armed does it.
+  ui::ExecuteCommand(*Trend().Frame(), kCmdZoom20);
+  SetTrendTimeScale(20);
+  Trend().ZoomToEpoch(60);
+  TrendZoomState = 0;
+  testhooks::ProcessMessages();
+  ExpectTextsFit("zoomed to 20 minutes");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, TrendFit, ::testing::Combine(::testing::Bool(), ::testing::Values(Screen{1366, 768})),
+                         ScreenTestName);
+
+}  // namespace
