@@ -6,33 +6,32 @@
 #include <cmath>
 
 #include "app/document/analysis_param_blocks.h"
+#include "app/document/stored_limits.h"
 
 namespace {
 
 constexpr int kChannels = 32;
-constexpr std::uint16_t kMaxAveraging = 100;
 constexpr int kFftPointSizes = 10;  // 64 .. 32,768
-constexpr std::uint16_t kMaxDividedCount = 21600;  // the longest page over the shortest epoch
-constexpr int kMaxBands = 6;
-constexpr float kMaxEventSeconds = 86400.0f;
 
 bool Finite(double v) { return std::isfinite(v); }
 template <class Range>
 bool AllFinite(const Range& values) {
   return std::all_of(std::begin(values), std::end(values), [](auto v) { return std::isfinite(static_cast<double>(v)); });
 }
-bool Channel(std::int32_t ch) { return ch >= -1 && ch < kChannels; }
+bool Channel(std::int32_t ch) { return limits::kChannel.Holds(ch); }
 bool FftPoints(std::uint32_t points) {
   for (int k = 0; k < kFftPointSizes; ++k)
     if (points == (64u << k)) return true;
   return false;
 }
-bool Averaging(std::uint16_t n) { return n >= 1 && n <= kMaxAveraging; }
-bool BandCount(std::uint16_t n) { return n >= 1 && n <= kMaxBands; }
+bool Averaging(std::uint16_t n) { return limits::kAveraging.Holds(n); }
+bool BandCount(std::uint16_t n) { return limits::kBandCount.Holds(n); }
 bool Bands(const std::array<FrequencyBand, 6>& bands) {
   return std::all_of(bands.begin(), bands.end(), [](const FrequencyBand& b) { return Finite(b.fromHz) && Finite(b.toHz); });
 }
 bool Colour(std::uint32_t c) { return c <= 0x00FFFFFFu; }
+// A logic clause's channel: a recording channel, or none (0xFFFF) that the dialog asks for.
+bool LogicChannel(std::uint16_t ch) { return ch < kChannels || ch == 0xFFFF; }
 
 }  // namespace
 
@@ -55,7 +54,7 @@ bool InRange(const FFTPageParam& p) {
   return Averaging(p.simpleAveraging) && Averaging(p.epochAveraging) && Averaging(p.dividedAveraging) &&
          FftPoints(p.simpleFftPoints) && FftPoints(p.epochFftPoints) && FftPoints(p.dividedFftPoints) &&
          Finite(p.simpleUpperHz) && Finite(p.epochUpperHz) && Finite(p.dividedUpperHz) &&
-         p.dividedCount <= kMaxDividedCount && p.unit <= 1 && BandCount(p.bandCount) && Bands(p.bands) &&
+         limits::kDividedCount.Holds(p.dividedCount) && p.unit <= 1 && BandCount(p.bandCount) && Bands(p.bands) &&
          Finite(p.contentFromHz) && Finite(p.contentToHz);
 }
 
@@ -81,8 +80,9 @@ bool InRange(const SleepDstrbParam& p) {
                                 p.snore.channel, p.legLeft.channel, p.legRight.channel, p.ecgChannel,
                                 p.positionChannel, p.arousal.channel})
     if (!Channel(ch)) return false;
-  return IsFinite(p) && p.lfhfPointsIndex <= 6 && p.lfhfTimeS <= 3600 && p.lfhfUnit <= 1 && p.positionsInUse >= 1 &&
-         p.positionsInUse <= 6 && p.lmLeastCount >= 0 && p.lmLeastCount <= 1000 && p.arousalThreshold <= 255;
+  return IsFinite(p) && limits::kLfHfPointsIndex.Holds(p.lfhfPointsIndex) && limits::kLfHfSeconds.Holds(p.lfhfTimeS) &&
+         p.lfhfUnit <= 1 && limits::kPositionsInUse.Holds(p.positionsInUse) &&
+         limits::kLmLeastCount.Holds(p.lmLeastCount) && limits::kArousalThreshold.Holds(p.arousalThreshold);
 }
 
 bool IsFinite(const WaveFormRecognitionParam& p) {
@@ -103,7 +103,7 @@ bool IsFinite(const WaveFormRecognitionParam& p) {
 bool InRange(const WaveFormRecognitionParam& p) {
   if (p.precision > 1 || !IsFinite(p)) return false;
   for (const BandWaveRecord& w : p.bands)
-    if (!Channel(w.channel) || !Colour(w.colour) || w.halfWaveCount < 0 || w.halfWaveCount > 1000) return false;
+    if (!Channel(w.channel) || !Colour(w.colour) || !limits::kHalfWaveCount.Holds(w.halfWaveCount)) return false;
   for (const std::int32_t ch : {p.kComplex.channel, p.eogRight.channel, p.eogLeft.channel, p.emgChannel})
     if (!Channel(ch)) return false;
   return Colour(p.kComplex.colour) && Colour(p.eogRight.colour) && Colour(p.eogLeft.colour);
@@ -119,20 +119,22 @@ bool InRange(const LogicParam& p) {
     for (const LogicCondition& c : set) {
       if (!InRange(c)) return false;
       if (c.stage == 0) used = false;
-      if (used && (c.term1.valueCode > 32 || c.term2.valueCode > 32 || c.term1.channel >= kChannels ||
-                   c.term2.channel >= kChannels))
+      if (used && (c.term1.valueCode > 32 || c.term2.valueCode > 32 || !LogicChannel(c.term1.channel) ||
+                   !LogicChannel(c.term2.channel)))
         return false;
     }
   }
   return true;
 }
 
-bool InRange(const LogicOptionParam& p) { return Finite(p.remEmgLevel) && p.lastStageMode <= 2; }
+bool InRange(const LogicOptionParam& p) {
+  return Finite(p.remEmgLevel) && limits::kLastStageMode.Holds(p.lastStageMode);
+}
 
 bool InRange(const MarkTypeParam& p) {
   if (p.triggerCount > p.items.size()) return false;
   return std::all_of(p.items.begin(), p.items.end(), [](const MarkTypeParam::Item& it) {
     return Channel(it.triggerChannel) && Colour(it.colour) && it.direction <= 1 && Finite(it.triggerLevel) &&
-           Finite(it.invalidTimeS) && it.invalidTimeS >= 0.0f && it.invalidTimeS <= kMaxEventSeconds;
+           limits::kMarkInvalidSeconds.Holds(it.invalidTimeS);
   });
 }

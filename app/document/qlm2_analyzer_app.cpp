@@ -179,9 +179,10 @@ void CQLM2_AnalyzerApp::EndOnRequest() {
 void CQLM2_AnalyzerApp::TellDamagedSettingsFile() {
   const std::string damaged = ResumeFile::TakeDamagedNotice();
   if (damaged.empty()) return;
+  // The copy keeps the first free name beside the file: the copies of earlier starts stay.
   std::string text = res::LoadString(kIdsSettingsFileDamaged);
-  for (int i = 0; i < 2; ++i)
-    if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, damaged);
+  for (const std::string& value : {damaged, ResumeFile::DamagedCopyPath(damaged)})
+    if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, value);
   ui::MessageBeep(ui::MB_ICONEXCLAMATION);
   ui::MessageBox(text, ui::MB_OK | ui::MB_ICONEXCLAMATION);
 }

@@ -2,11 +2,14 @@
 // the end of a screened recording with the next screening condition, the recognition of
 // sleep disturbances over the whole recording, and the re-scoring after the Logic dialog.
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <exception>
 #include <vector>
 
 #include "app/document/epoch_table_bindings.h"
 #include "app/document/qlm2_analyzer_doc.h"
+#include "app/document/stored_limits.h"
 #include "app/frame/frame_globals.h"
 #include "app/frame/lyr_frame_bar.h"
 #include "app/frame/main_frame.h"
@@ -32,6 +35,8 @@
 namespace {
 
 constexpr std::uint32_t kIdFinishScreening = 32792;
+constexpr std::uint32_t kStrBandsAboveNyquist = 63598;
+constexpr std::uint32_t kStrBandAboveNyquistLine = 63599;
 constexpr std::uint32_t kIdModifyLogic = 32808;
 constexpr std::uint32_t kStrFinalStaging = 2319;
 constexpr std::uint32_t kStrTooManyMarks = 2498;
@@ -141,6 +146,37 @@ void CMainFrame::StartStopScreeningTimer(int stop) {
   }
 }
 
+namespace {
+
+// The bands of the per-epoch FFT that reach above the Nyquist frequency of an FFT channel, one
+// line each under a heading; empty when there are none.
+std::string BandsAboveNyquistText(const CQLM2_AnalyzerDoc& doc) {
+  const FFTBandParam& fft = doc.Params.fftBand;
+  const int channels = std::min<int>(ChannelCount(doc), static_cast<int>(doc.ChInfo.size()));
+  const int bands = std::clamp<int>(fft.bandCount, 0, static_cast<int>(fft.bands.size()));
+  const auto number = [](double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return std::string(buf);
+  };
+  std::string lines;
+  for (int c = 0; c < channels; ++c) {
+    if (fft.channelSwitch[static_cast<std::size_t>(c)] == 0) continue;
+    const LyrChInfo& ch = doc.ChInfo[static_cast<std::size_t>(c)];
+    for (int b = 0; b < bands; ++b) {
+      const FrequencyBand& band = fft.bands[static_cast<std::size_t>(b)];
+      if (!BandAboveNyquist(band.toHz, ch.rate)) continue;
+      std::string line = res::LoadString(kStrBandAboveNyquistLine);
+      for (const std::string& v : {ch.name, band.name, number(band.fromHz), number(band.toHz), number(ch.rate / 2.0)})
+        if (const auto at = line.find("%s"); at != std::string::npos) line.replace(at, 2, v);
+      lines += "\n" + line;
+    }
+  }
+  return lines.empty() ? std::string() : res::LoadString(kStrBandsAboveNyquist) + lines;
+}
+
+}  // namespace
+
 void CMainFrame::FinishScreening() {
   CQLM2_AnalyzerDoc* doc = GetDocument();
   ScreeningRunning = 0;
@@ -158,6 +194,9 @@ void CMainFrame::FinishScreening() {
   RedrawWorkspaceViews();
   RefreshMarkPaneAfterScreening(this, 1);
   if (ScreeningBatchTooManyMarks) ui::MessageBox(res::LoadString(kStrTooManyMarks));
+  if (doc != nullptr)
+    if (const std::string text = BandsAboveNyquistText(*doc); !text.empty())
+      ui::MessageBox(text, ui::MB_OK | ui::MB_ICONEXCLAMATION);
 }
 
 void CMainFrame::RunSleepDisturbanceRecognition(int arg) {
@@ -216,6 +255,9 @@ void CMainFrame::FinishScreenedRecording() {
   RedrawTrendViews(1);
   RedrawWorkspaceViews();
   RefreshMarkPaneAfterScreening(this, 1);
+  if (doc != nullptr)
+    if (const std::string text = BandsAboveNyquistText(*doc); !text.empty())
+      ui::MessageBox(text, ui::MB_OK | ui::MB_ICONEXCLAMATION);
   if (ScreeningIndex == -1 || ScreeningDlg == nullptr || doc == nullptr) return;
 
   const int k = ScreeningIndex;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/document/byte_image.h"
+#include "app/document/stored_limits.h"
 #include "app/frame/block_readers.h"
 #include "app/frame/display_fonts.h"
 #include "app/frame/frame_globals.h"
@@ -99,10 +100,12 @@ void StoreGlobalRecord(bytes::Span b) {
   bytes::PutArray(b, 1268, ParameterBarChannels);
   // A floating trend or workspace window stores the layout it will be docked back into.
   const bool floating = TrendWindowDockState == kDockFloating || WorkspaceWindowDockState == kDockFloating;
-  const std::array<double, 7> ratios =
+  // Each split is stored as one the panes can be laid out with again (see limits::kPaneRatio).
+  std::array<double, 7> ratios =
       floating ? std::array<double, 7>{0.6, 0.6, 0.6, 0.6, 0.7, 0.4, 0.3}
                : std::array<double, 7>{PaneColumnRatio, PaneRowRatio, SavedPaneRowRatio, SavedPaneColumnRatio,
                                        TrendSplitRatio2, TrendSplitRatio1, RawRowSplitRatio};
+  for (std::size_t i = 0; i < ratios.size(); ++i) ratios[i] = i < 4 ? LimitPaneRatio(ratios[i]) : LimitSplitRatio(ratios[i]);
   bytes::PutArray(b, 1280, ratios);
   Put<std::uint16_t>(b, 1336, UtilityHypnogramFileCount);
   Put<std::uint16_t>(b, 1338, HypnogramSettingWord);
@@ -275,43 +278,35 @@ void LoadGlobalRecord(bytes::CSpan b) {
 
 template <class T>
 bool Within(T v, T lo, T hi) { return v >= lo && v <= hi; }
-bool FiniteWithin(double v, double lo, double hi) { return std::isfinite(v) && v >= lo && v <= hi; }
 template <std::size_t N>
 bool AllFinite(const std::array<double, N>& a) {
   return std::all_of(a.begin(), a.end(), [](double v) { return std::isfinite(v); });
 }
 bool IsColour(std::uint32_t c) { return c <= 0x00FFFFFFu; }
 
-constexpr std::int32_t kMaxWaitingSeconds = 3600;
-constexpr double kMaxScreenMm = 100000.0;
-constexpr std::uint32_t kMaxScreenItemHeight = 1000;
-constexpr std::int32_t kMaxFontSize = 1000;
-constexpr std::int32_t kMaxTrendMinutes = 100000;
-constexpr std::int32_t kMaxEpisodeLength = 86400;
-constexpr std::uint16_t kMaxTrendCategory = 24;
-constexpr std::uint16_t kMaxHypnogramLines = 12;
-
 bool PageGroupInRange() {
-  return Within(EpochSeconds, kMinEpochSeconds, kMaxEpochSeconds) && Within(PageSeconds, 1, kMaxPageSeconds) &&
-         Within(WaitingTime, 0, kMaxWaitingSeconds);
+  return limits::kEpochSeconds.Holds(EpochSeconds) && limits::kPageSeconds.Holds(PageSeconds) &&
+         limits::kWaitingSeconds.Holds(WaitingTime);
 }
 
 bool FontInRange(const draw::LogFont& f) {
-  return Within(f.height, -kMaxFontSize, kMaxFontSize) && Within(f.width, -kMaxFontSize, kMaxFontSize) &&
-         Within(f.escapement, -3600, 3600) && Within(f.orientation, -3600, 3600) && Within(f.weight, 0, 1000);
+  return limits::kFontSize.Holds(f.height) && limits::kFontSize.Holds(f.width) &&
+         limits::kFontAngle.Holds(f.escapement) && limits::kFontAngle.Holds(f.orientation) &&
+         limits::kFontWeight.Holds(f.weight);
 }
 
 bool ScreenGroupInRange() {
-  return FiniteWithin(ScreenWidthMm, 0.0, kMaxScreenMm) && FiniteWithin(ScreenHeightMm, 0.0, kMaxScreenMm) &&
-         ShowEpochMode <= 2 && std::all_of(DisplayColors.begin(), DisplayColors.end(), IsColour) &&
-         Within<std::int16_t>(StagePositionOffset, -50, 50) && ScreenItemHeight <= kMaxScreenItemHeight &&
+  return limits::kScreenMm.Holds(ScreenWidthMm) && limits::kScreenMm.Holds(ScreenHeightMm) &&
+         limits::kShowEpochMode.Holds(ShowEpochMode) && std::all_of(DisplayColors.begin(), DisplayColors.end(), IsColour) &&
+         limits::kStagePositionOffset.Holds(StagePositionOffset) && limits::kScreenItemHeight.Holds(ScreenItemHeight) &&
          std::all_of(DisplayFonts.begin(), DisplayFonts.end(), FontInRange);
 }
 
 bool PaneGroupInRange() {
-  for (double r : {PaneColumnRatio, PaneRowRatio, SavedPaneRowRatio, SavedPaneColumnRatio, TrendSplitRatio2,
-                   TrendSplitRatio1, RawRowSplitRatio})
-    if (!FiniteWithin(r, 0.0, 1.0)) return false;
+  for (double r : {PaneColumnRatio, PaneRowRatio, SavedPaneRowRatio, SavedPaneColumnRatio})
+    if (!PaneRatioHolds(r)) return false;
+  for (double r : {TrendSplitRatio2, TrendSplitRatio1, RawRowSplitRatio})
+    if (!SplitRatioHolds(r)) return false;
   return true;
 }
 
@@ -320,19 +315,17 @@ bool TrendRangeFinite(const TrendRangeTable& t) {
 }
 
 bool TrendGroupInRange() {
-  return Within<std::uint16_t>(HypnogramSettingWord, 1, kMaxHypnogramLines) &&
-         Within<std::uint16_t>(TrendSettingWord1, 1, kMaxHypnogramLines) &&
-         Within<std::uint16_t>(TrendSettingWord2, 1, kMaxTrendGraphs) &&
-         Within(TrendTimeMinutes, 1, kMaxTrendMinutes) && IsColour(TrendColors[0]) && IsColour(TrendColors[1]) &&
-         IsColour(TrendColors[2]) &&
+  return limits::kHypnogramLines.Holds(HypnogramSettingWord) && limits::kHypnogramLines.Holds(TrendSettingWord1) &&
+         limits::kTrendGraphs.Holds(TrendSettingWord2) && limits::kTrendMinutes.Holds(TrendTimeMinutes) &&
+         IsColour(TrendColors[0]) && IsColour(TrendColors[1]) && IsColour(TrendColors[2]) &&
          std::all_of(TrendItem.category.begin(), TrendItem.category.end(),
-                     [](std::uint16_t c) { return c <= kMaxTrendCategory; }) &&
+                     [](std::uint16_t c) { return limits::kTrendCategory.Holds(c); }) &&
          TrendRangeFinite(TrendRangeUpper) && TrendRangeFinite(TrendRangeLower);
 }
 
 bool OutputGroupInRange() {
   const auto episodeInRange = [](const StageEpisodeRule& r) {
-    return Within(r.first, 0, kMaxEpisodeLength) && Within(r.second, 0, kMaxEpisodeLength);
+    return limits::kEpisodeSeconds.Holds(r.first) && limits::kEpisodeSeconds.Holds(r.second);
   };
   return std::all_of(ParameterBarChannels.begin(), ParameterBarChannels.end(),
                      [](std::uint16_t c) { return c < ResumeFile::kChannelCount; }) &&
@@ -341,9 +334,9 @@ bool OutputGroupInRange() {
          std::all_of(ReportEpochSelections.begin(), ReportEpochSelections.end(),
                      [](std::int32_t e) { return e >= -1; }) &&
          std::all_of(StageEpisodeRules.begin(), StageEpisodeRules.end(), episodeInRange) &&
-         Within(HumanReportSettings.first, 0, kMaxEpisodeLength) &&
-         Within(HumanReportSettings.second, 0, kMaxEpisodeLength) &&
-         FiniteWithin(HumanReportSettings.value, 0.0, 100.0);
+         limits::kReportRemCycleMinutes.Holds(HumanReportSettings.first) &&
+         limits::kReportWakeSeconds.Holds(HumanReportSettings.second) &&
+         limits::kReportSpO2Level.Holds(HumanReportSettings.value);
 }
 
 bool ShowTypeGroupInRange() {
@@ -502,6 +495,15 @@ void NoteDamaged(const std::string& path) {
 }
 }  // namespace
 
+std::string ResumeFile::DamagedCopyPath(const std::string& path) {
+  const std::string first = path + ".damaged";
+  if (!sys::FileExists(first)) return first;
+  for (int n = 1;; ++n) {
+    std::string next = first + "." + std::to_string(n);
+    if (!sys::FileExists(next)) return next;
+  }
+}
+
 bool ResumeFile::IsWhole(std::span<const std::uint8_t> file) {
   if (file.size() < 2) return false;
   const std::int16_t version = static_cast<std::int16_t>(Get<std::uint16_t>(file, 0));
@@ -526,12 +528,10 @@ int ResumeFile::Write(const std::string& path, const AnalysisParamBlocks& blocks
                       std::span<const LyrChInfo> channels, std::string* failure) {
   if (sys::IsKeyDown(sys::VirtualKey::Control)) return 1;
   const std::vector<std::uint8_t> image = BuildImage(blocks, channels);
-  // A damaged file that the defaults replaced is kept beside for the user, once.
+  // A damaged file that the defaults replaced is kept beside for the user: as "<name>.damaged",
+  // or, when an earlier one is kept there, the first free "<name>.damaged.1", ".2", ...
   if (!g_damagedPath.empty() && g_damagedPath == path) {
-    if (sys::FileExists(path)) {
-      sys::DeleteFile(path + ".damaged");
-      sys::MoveFile(path, path + ".damaged");
-    }
+    if (sys::FileExists(path)) sys::MoveFile(path, DamagedCopyPath(path));
     g_damagedPath.clear();
   }
 

@@ -54,9 +54,11 @@ class ResumeFile {
 
   // Whether the bytes hold a whole file of a known record version. ReadGlobal and ReadDocument
   // take nothing from a file that is not whole (the defaults apply). A file not whole, or with a
-  // value out of range, is noted as damaged (told once) and moved aside to "<name>.damaged" by
-  // the next Write of that path.
+  // value out of range, is noted as damaged (told once) and moved aside by the next Write of
+  // that path, to DamagedCopyPath: no earlier copy is overwritten.
   static bool IsWhole(std::span<const std::uint8_t> file);
+  // "<path>.damaged" when free, else the first free "<path>.damaged.1", ".damaged.2", ...
+  static std::string DamagedCopyPath(const std::string& path);
   // The path of a damaged settings file not yet told to the user, once; empty when none.
   static std::string TakeDamagedNotice();
   static void ForgetDamageForTesting();

@@ -9,6 +9,7 @@
 
 #include "app/document/epoch_values.h"
 #include "app/document/qlm2_analyzer_doc.h"
+#include "app/document/stored_limits.h"
 #include "app/frame/frame_globals.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/program_settings.h"
@@ -192,6 +193,10 @@ int TrendFFTTransaction(PageEpochValues& p, int channel) {
       }
       if (fft.contentRange == 1 && fft.optionalFromHz <= f && f < fft.optionalToHz) total += accumulator[i];
     }
+    // A band reaching above the channel's Nyquist frequency has no whole spectrum to sum: its
+    // values stay 0 (the screening names such bands when it ends).
+    for (int b = 0; b < bandCount; ++b)
+      if (BandAboveNyquist(fft.bands[static_cast<std::size_t>(b)].toHz, rate)) bandSum[b] = 0.0f;
     if (fft.contentRange != 1) {
       total = 0.0f;
       for (int b = 0; b < bandCount; ++b) total += bandSum[b];
@@ -199,7 +204,7 @@ int TrendFFTTransaction(PageEpochValues& p, int channel) {
     for (int b = 0; b < bandCount; ++b) {
       if (record[b] != nullptr) *record[b] = bandSum[b];
       if (table[b] != nullptr) *table[b] = bandSum[b];
-      if (std::fabs(total) > 0.000001f) {
+      if (std::fabs(total) > 0.000001f && !BandAboveNyquist(fft.bands[static_cast<std::size_t>(b)].toHz, rate)) {
         const float percent = bandSum[b] * 100.0f / total;
         if (record[6 + b] != nullptr) *record[6 + b] = percent;
         if (table[6 + b] != nullptr) *table[6 + b] = percent;

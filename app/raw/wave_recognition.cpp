@@ -405,7 +405,8 @@ void RawPageRecognition::CheckBandWaveRun(const WaveRecognitionContext& ctx, Ban
 
   // End of the run: the extrema before E0 make a wave when enough half-waves passed.
   const int j = run.c - 1;
-  if (j >= 1 && halfWaves_ >= band.halfWaveCount - 1) {
+  // Widened: a count read from an old block may be any 32-bit value, INT_MIN included.
+  if (j >= 1 && static_cast<std::int64_t>(halfWaves_) >= static_cast<std::int64_t>(band.halfWaveCount) - 1) {
     const WaveExtremum* w = ex + (last - j);  // E-j .. E-1
     const WaveExtremum& first = w[0];
     const WaveExtremum& end = w[j - 1];

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "app/document/qlm2_analyzer_doc.h"
+#include "app/document/stored_limits.h"
 #include "app/frame/frame_globals.h"
 #include "app/frame/lyr_dlg_time_point.h"
 #include "app/frame/main_frame.h"
@@ -173,13 +174,26 @@ int LyrDlgReport::CheckOutputSettings() {
     Item(id).SetFocus();
     return 0;
   };
-  long value = 0;
-  if (!ReadInt(GetDlgItemText(kRemCycle), value) || value < 1 || value > INT32_MAX) return refuse(kRemCycle);
-  HumanReportSettings.first = static_cast<std::int32_t>(value);
-  if (!ReadInt(GetDlgItemText(kWakeDuration), value) || value < 1 || value > INT32_MAX) return refuse(kWakeDuration);
-  HumanReportSettings.second = static_cast<std::int32_t>(value);
+  // Empty or below the least value: "Not specified."; above the stored limit: the range.
+  auto outOfRange = [this](int id, int labelId, const StoredLimit& limit) {
+    ui::MessageBeep(ui::MB_ICONEXCLAMATION);
+    ui::MessageBox(OutOfRangeMessage(GetDlgItemText(labelId), limit), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    Item(id).SetFocus();
+    return 0;
+  };
+  long rem = 0;
+  if (!ReadInt(GetDlgItemText(kRemCycle), rem) || rem < 1) return refuse(kRemCycle);
+  if (!limits::kReportRemCycleMinutes.Holds(static_cast<double>(rem)))
+    return outOfRange(kRemCycle, kRemCycleLabel, limits::kReportRemCycleMinutes);
+  long wake = 0;
+  if (!ReadInt(GetDlgItemText(kWakeDuration), wake) || wake < 1) return refuse(kWakeDuration);
+  if (!limits::kReportWakeSeconds.Holds(static_cast<double>(wake)))
+    return outOfRange(kWakeDuration, kWakeDurationLabel, limits::kReportWakeSeconds);
   double level = 0.0;
   if (!ReadDouble(GetDlgItemText(kSpO2Level), level) || !(level > 0.0)) return refuse(kSpO2Level);
+  if (!limits::kReportSpO2Level.Holds(level)) return outOfRange(kSpO2Level, kSpO2LevelLabel, limits::kReportSpO2Level);
+  HumanReportSettings.first = static_cast<std::int32_t>(rem);
+  HumanReportSettings.second = static_cast<std::int32_t>(wake);
   HumanReportSettings.value = level;
 
   if (OutputToClipboard == 0) {

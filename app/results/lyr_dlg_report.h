@@ -95,6 +95,7 @@ class LyrDlgReport : public ui::Dialog {
   static constexpr int kBedInText = 2705, kSleepOnsetText = 2706, kLastSleepText = 2707, kBedOutText = 2708;
   static constexpr int kFile = 2710, kClipboard = 2711, kPath = 2712, kPathText = 2713;
   static constexpr int kRemCycle = 2714, kWakeDuration = 2715, kSpO2Level = 2716;
+  static constexpr int kRemCycleLabel = 2790, kWakeDurationLabel = 2791, kSpO2LevelLabel = 2792;
   static constexpr int kFirstSection = 2720;  // ten check boxes, 2720 .. 2729
   static constexpr int kComma = 2730, kTab = 2731;
   enum Section { kInformation, kAnalysis, kStages, kRespiration, kHeartRate, kOximetry, kPosition, kArousal, kCpap, kOthers };

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/document/byte_image.h"
+#include "app/document/stored_limits.h"
 #include "app/scoring/learned_staging_strings.h"
 #include "platform/res/resource_store.h"
 #include "platform/system/file_io.h"
@@ -174,6 +175,8 @@ LearningFileStatus ParseLearningFileHeader(const std::string& file, bool checkVe
   h.epochCount = bytes::Get<std::int32_t>(b, 816);
 
   if (h.stageType > 3 || h.parameterCount != kLearningParameterCount) return LearningFileStatus::Damaged;
+  // The epoch length of the recording the samples came from, as the settings file holds it.
+  if (!limits::kEpochSeconds.Holds(h.epochTime)) return LearningFileStatus::Damaged;
   if (!std::isfinite(h.height) || !std::isfinite(h.weight)) return LearningFileStatus::Damaged;
   const std::vector<std::string>& classes = StagingClassNames(h.stageType);
   if (h.stageCount != static_cast<int>(classes.size())) return LearningFileStatus::Damaged;

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/document/byte_image.h"
+#include "app/document/stored_limits.h"
 #include "app/scoring/learned_staging_strings.h"
 #include "app/scoring/lyr_dlg_select_learning_file.h"
 #include "platform/res/resource_store.h"
@@ -21,8 +22,8 @@ namespace {
 
 constexpr std::size_t kFolderField = 260;
 
-bool InUnitRange(double v) { return v > 0.0 && v <= 1.0; }
-bool InCountRange(std::int32_t v) { return v >= 1 && v <= 100; }
+bool InUnitRange(double v) { return limits::kLearningShare.Holds(v); }
+bool InCountRange(std::int32_t v) { return limits::kLearningCount.Holds(v); }
 
 std::string Text(std::uint32_t id) { return res::LoadString(id); }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/document/byte_image.h"
+#include "app/document/stored_limits.h"
 
 namespace {
 
@@ -47,12 +48,16 @@ LogicCondition ConvertOlderRecord(Bytes r) {
 
 bool StageAllowed(std::uint8_t stage) { return (stage >= 1 && stage <= 10) || stage == 255; }
 
-// A channel that the recording does not have becomes none.
+// A channel that the recording does not have becomes none. A value without a channel keeps
+// its field as the dialog writes it (0) when the file holds no channel there.
 void CheckChannel(LogicTerm& term, int channelCount) {
   const int kind = LogicChannelKind(term.valueCode);
-  if (kind != 1 && kind != 2) return;
+  if (kind != 1 && kind != 2) {
+    if (term.channel >= 32 && term.channel != kNoLogicChannel) term.channel = 0;
+    return;
+  }
   const auto channel = static_cast<std::int16_t>(term.channel);
-  if (channel >= channelCount) term.channel = kNoLogicChannel;
+  if (channel < 0 || channel >= channelCount) term.channel = kNoLogicChannel;
 }
 
 }  // namespace
@@ -113,16 +118,22 @@ LogicTemplateStatus ParseLogicTemplate(std::string_view text, std::uint16_t stag
   }
   t.option.Load(std::span<const std::uint8_t, LogicOptionParam::kSize>(b.data() + optionAt, LogicOptionParam::kSize));
   // A level that is not a finite number would pass every comparison unnoticed.
-  if (!std::isfinite(t.option.remEmgLevel)) return LogicTemplateStatus::damaged;
+  if (!std::isfinite(t.option.remEmgLevel)) return LogicTemplateStatus::notFinite;
+  if (!limits::kLastStageMode.Holds(t.option.lastStageMode)) return LogicTemplateStatus::damaged;
 
   const int used = CountUsedConditions(t.set);
   for (int i = 0; i < kLogicTemplateRecords; ++i) {
     LogicCondition& c = t.set[static_cast<std::size_t>(i)];
     if (i >= used) {
+      // Not read as a condition; a bound that is no number is not kept either (the settings
+      // file would not take it back).
       c.stage = 0;
+      for (float* bound : {&c.term1.lower, &c.term1.upper, &c.term2.lower, &c.term2.upper})
+        if (!std::isfinite(*bound)) *bound = 0.0f;
       continue;
     }
-    if (!StageAllowed(c.stage) || c.term1.valueCode > 32 || c.term2.valueCode > 32 || !InRange(c))
+    if (!InRange(c)) return LogicTemplateStatus::notFinite;
+    if (!StageAllowed(c.stage) || c.term1.valueCode > 32 || c.term2.valueCode > 32)
       return LogicTemplateStatus::damaged;
     CheckChannel(c.term1, channelCount);
     CheckChannel(c.term2, channelCount);

@@ -48,11 +48,12 @@ enum class LogicTemplateStatus {
   ok,
   wrongStageType,  // another stage type than the one expected; nothing else was read
   damaged,         // cut short, or a used record that no dialog could have written
+  notFinite,       // a bound or level that is not a finite number (NaN or an infinity)
 };
 
 // Reads a template for a document of `stageType` with `channelCount` channels. A used
 // record must give a stage 1..10 or 255 and test value codes 0..32; a channel of kind 1 or
-// 2 at or above the channel count becomes none (0xFFFF), so the dialog asks for it. The
+// 2 outside the channel count becomes none (0xFFFF), so the dialog asks for it. The
 // records after the used ones come back empty. `out` is written only on ok.
 LogicTemplateStatus ParseLogicTemplate(std::string_view bytes, std::uint16_t stageType, int channelCount,
                                        LogicTemplate& out);

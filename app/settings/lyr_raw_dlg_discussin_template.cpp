@@ -76,6 +76,9 @@ void LyrRawDlgDiscussin::LoadTemplateFile(const std::string& path) {
     case LogicTemplateStatus::damaged:
       Warn(res::LoadString(kStrLogicVersionDifferent) + "\n" + path);
       return;
+    case LogicTemplateStatus::notFinite:
+      Warn(WithPath(kStrTemplateNotFinite, path));
+      return;
   }
 
   bool modeSwitchedOff = false;

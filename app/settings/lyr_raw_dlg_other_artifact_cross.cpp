@@ -8,7 +8,10 @@
 #include <string>
 
 #include "app/document/qlm2_analyzer_doc.h"
+#include "app/document/stored_limits.h"
 #include "platform/res/resource_store.h"
+#include "platform/ui/app.h"
+#include "platform/ui/message_box.h"
 
 namespace {
 
@@ -35,7 +38,23 @@ std::uint32_t WithLow(std::uint32_t word, std::uint32_t low) { return (word & ~k
 
 float CrossLevelOf(const ChDispModeParam::Entry& e) { return std::bit_cast<float>(e.value); }
 
-float ReadNumber(const std::string& text) { return static_cast<float>(std::atof(text.c_str())); }
+constexpr std::uint32_t kIdsArtifactLevel = 63592;
+constexpr std::uint32_t kIdsCrossLevel = 63593;
+
+// A level typed as a C decimal (text that is no number is 0); false, after telling the user,
+// when it is not a number the stored float can hold.
+bool ReadLevel(ui::Dialog& dlg, int id, std::uint32_t nameId, float* level) {
+  double v = 0.0;
+  if (!limits::kFiniteFloat.HoldsText(dlg.GetDlgItemText(id), &v)) {
+    ui::MessageBeep(ui::MB_ICONEXCLAMATION);
+    ui::MessageBox(OutOfRangeMessage(res::LoadString(nameId), limits::kFiniteFloat),
+                   ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    dlg.Item(id).SetFocus();
+    return false;
+  }
+  *level = static_cast<float>(v);
+  return true;
+}
 
 }  // namespace
 
@@ -122,7 +141,8 @@ void LyrRawDlgOtherArtifactCross::UpdateEditStates() {
 
 void LyrRawDlgOtherArtifactCross::OnApplyArtifact() {
   const std::uint32_t flag = IsDlgButtonChecked(IDC_OAC_ARTIFACT_CHECK) != 0 ? 1u : 0u;
-  const float level = ReadNumber(GetDlgItemText(IDC_OAC_ARTIFACT_LEVEL));
+  float level = 0.0f;
+  if (!ReadLevel(*this, IDC_OAC_ARTIFACT_LEVEL, kIdsArtifactLevel, &level)) return;
   if (m_pDoc != nullptr) {
     for (int row : Item(IDC_OAC_CHANNEL_LIST).GetSelectedIndexes()) {
       if (row < 0 || row >= ChannelCount()) continue;
@@ -139,7 +159,8 @@ void LyrRawDlgOtherArtifactCross::OnApplyCross() {
   std::uint32_t mode = 2;
   if (IsDlgButtonChecked(IDC_OAC_CROSS_UP_DOWN) != 0) mode = 0;
   else if (IsDlgButtonChecked(IDC_OAC_CROSS_DOWN_UP) != 0) mode = 1;
-  const float level = ReadNumber(GetDlgItemText(IDC_OAC_CROSS_LEVEL));
+  float level = 0.0f;
+  if (!ReadLevel(*this, IDC_OAC_CROSS_LEVEL, kIdsCrossLevel, &level)) return;
   if (m_pDoc != nullptr) {
     for (int row : Item(IDC_OAC_CHANNEL_LIST).GetSelectedIndexes()) {
       if (row < 0 || row >= ChannelCount()) continue;

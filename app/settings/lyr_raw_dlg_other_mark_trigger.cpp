@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/document/qlm2_analyzer_doc.h"
+#include "app/document/stored_limits.h"
 #include "platform/draw/dc.h"
 #include "platform/res/resource_store.h"
 #include "platform/ui/common_dialogs.h"
@@ -186,10 +187,13 @@ int LyrRawDlgOtherMarkTrigger::CheckSettings() {
     item.direction = static_cast<std::uint16_t>(Item(ids.direction).GetCurSel() == 1 ? 1 : 0);
     const bool detect = item.triggerDetect == 1;
     const std::string level = GetDlgItemText(ids.level);
+    double typed = 0.0;
     if (IsBlank(level) && detect)
       fail(FormatArg(IDS_MT_NOT_SPECIFIED, FormatRow(IDS_MT_LEVEL_VALUE, row)), ids.level);
+    else if (!limits::kFiniteFloat.HoldsText(level, &typed))
+      fail(OutOfRangeMessage(FormatRow(IDS_MT_LEVEL_VALUE, row), limits::kFiniteFloat), ids.level);
     else
-      item.triggerLevel = ReadNumber(level);
+      item.triggerLevel = static_cast<float>(typed);
     if (!detect) continue;
     const std::string time = GetDlgItemText(ids.invalidTime);
     const float seconds = ReadNumber(time);
@@ -197,6 +201,8 @@ int LyrRawDlgOtherMarkTrigger::CheckSettings() {
       fail(FormatArg(IDS_MT_NOT_SPECIFIED, FormatRow(IDS_MT_INVALID_TIME, row)), ids.invalidTime);
     else if (seconds < 0.0f)
       fail(FormatArg(IDS_MT_PLUS_VALUE, FormatRow(IDS_MT_INVALID_TIME, row)), ids.invalidTime);
+    else if (!limits::kMarkInvalidSeconds.HoldsText(time, nullptr))
+      fail(OutOfRangeMessage(FormatRow(IDS_MT_INVALID_TIME, row), limits::kMarkInvalidSeconds), ids.invalidTime);
     else
       item.invalidTimeS = std::fabs(seconds);
   }

@@ -18,8 +18,13 @@
 #include "platform/system/code_page.h"
 #include "platform/system/locale.h"
 #include "platform/ui/app.h"
+#include "platform/ui/message_box.h"
 
 namespace {
+
+constexpr std::uint32_t kIdsLmLeastCount = 63596;
+constexpr std::uint32_t kIdsArousalThreshold = 63597;
+constexpr std::uint32_t kIdsEcgAmplitude = 63602;
 
 struct LegIds {
   int kind;
@@ -355,11 +360,12 @@ bool LyrRawDlgSleepDisturbanceMove::CheckLMRight() {
 }
 bool LyrRawDlgSleepDisturbanceMove::CheckPLM() {
   return sdpage::CheckNotNegative(*this, {kPlmLower, kPlmUpper}) &&
-         sdpage::CheckWord(*this, kPlmCount, std::numeric_limits<std::int32_t>::max());
+         sdpage::CheckLimit(*this, kPlmCount, kIdsLmLeastCount, limits::kLmLeastCount);
 }
 
 bool LyrRawDlgSleepDisturbanceMove::CheckECG() {
   if (!sdpage::CheckNotNegative(*this, {kEcgLevel, kEcgInvalid})) return false;
+  if (!sdpage::CheckLimit(*this, kEcgAmplitude, kIdsEcgAmplitude, limits::kFiniteDouble)) return false;
   if (!sdpage::CheckNotNegative(*this, {kLfHfBounds[0], kLfHfBounds[1], kLfHfBounds[2], kLfHfBounds[3]}))
     return false;
   for (int band = 0; band < 2; ++band) {
@@ -373,9 +379,25 @@ bool LyrRawDlgSleepDisturbanceMove::CheckECG() {
   return true;
 }
 
+bool LyrRawDlgSleepDisturbanceMove::CheckPosition() {
+  constexpr std::uint32_t kIdsPositionRange = 63601;
+  for (int k = 0; k < 6; ++k) {
+    std::string name, lower, upper;
+    GetPositionRow(k, &name, &lower, &upper);
+    for (const std::string* text : {&lower, &upper}) {
+      if (limits::kFiniteDouble.HoldsText(*text, nullptr)) continue;
+      ui::MessageBeep(ui::MB_ICONEXCLAMATION);
+      ui::MessageBox(this, OutOfRangeMessage(res::LoadString(kIdsPositionRange) + " " + name, limits::kFiniteDouble),
+                     ui::MessageBoxCaption(), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+      return false;
+    }
+  }
+  return true;
+}
+
 bool LyrRawDlgSleepDisturbanceMove::CheckArousal() {
   return sdpage::CheckNotNegative(*this, {kArousalLevel, kArousalMinimum, kArousalMaximum}) &&
-         sdpage::CheckWord(*this, kThresholdEdit, 0xFFFF);
+         sdpage::CheckLimit(*this, kThresholdEdit, kIdsArousalThreshold, limits::kArousalThreshold);
 }
 
 // ---- Enabling --------------------------------------------------------------------------------

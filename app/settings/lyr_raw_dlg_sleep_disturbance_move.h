@@ -64,7 +64,7 @@ class LyrRawDlgSleepDisturbanceMove : public ui::Dialog {
   bool CheckLMRight();
   bool CheckPLM();
   bool CheckECG();
-  bool CheckPosition() { return true; }
+  bool CheckPosition();
   bool CheckArousal();
 
   void EnableGroup(int kind, bool enable);

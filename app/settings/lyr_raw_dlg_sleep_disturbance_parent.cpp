@@ -390,7 +390,8 @@ void LyrRawDlgSleepDisturbanceParent::ReadTemplate() {
   LastFolderPath = dlg.GetFolderPath();
   const std::string path = dlg.GetPathName();
   std::size_t size = 0;
-  const SdrFileStatus status = ReadSdrTemplateFile(path, &m_pDoc->Params.sleepDstrb, &size);
+  std::string cause;
+  const SdrFileStatus status = ReadSdrTemplateFile(path, &m_pDoc->Params.sleepDstrb, &size, &cause);
   std::string text;
   switch (status) {
     case SdrFileStatus::kOk:
@@ -401,6 +402,9 @@ void LyrRawDlgSleepDisturbanceParent::ReadTemplate() {
       text = Replace(Replace(res::LoadString(IDS_SD_TEMPLATE_CUT_SHORT), "%d", std::to_string(size)), "%s", path);
       break;
     case SdrFileStatus::kOutOfRange: text = Replace(res::LoadString(IDS_SD_TEMPLATE_OUT_OF_RANGE), "%s", path); break;
+    case SdrFileStatus::kValueOutOfRange:
+      text = Replace(Replace(res::LoadString(IDS_SD_TEMPLATE_VALUE_OUT_OF_RANGE), "%s", cause), "%s", path);
+      break;
     default: text = Replace(res::LoadString(IDS_SD_TEMPLATE_NOT_OPENED), "%s", path); break;
   }
   ui::MessageBeep(ui::MB_ICONEXCLAMATION);

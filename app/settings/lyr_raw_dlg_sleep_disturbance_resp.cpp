@@ -165,6 +165,11 @@ void LyrRawDlgSleepDisturbanceResp::SaveSpO2() {
 
 // ---- Checks ----------------------------------------------------------------------------------
 
+bool LyrRawDlgSleepDisturbanceResp::CheckSpO2() {
+  constexpr std::uint32_t kIdsSpO2Level = 63600;
+  return sdpage::CheckLimit(*this, kSpO2Level, kIdsSpO2Level, limits::kFiniteDouble);
+}
+
 bool LyrRawDlgSleepDisturbanceResp::CheckRow(const SdRespRowIds& ids) {
   for (int i : kCheckOrder)
     if (ids.values[i] != 0 && !sdpage::CheckNotNegative(*this, {ids.values[i]})) return false;

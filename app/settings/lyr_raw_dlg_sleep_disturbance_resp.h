@@ -57,7 +57,7 @@ class LyrRawDlgSleepDisturbanceResp : public ui::Dialog {
   bool CheckRespC();
   bool CheckRespA();
   bool CheckSnore();
-  bool CheckSpO2() { return true; }
+  bool CheckSpO2();
 
   void EnableGroup(int kind, bool enable);
   void UpdateColorButtons();

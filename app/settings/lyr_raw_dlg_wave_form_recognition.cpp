@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
+#include <span>
 #include <string>
 
 #include "app/document/qlm2_analyzer_app.h"
@@ -13,6 +15,7 @@
 #include "app/frame/program_settings.h"
 #include "app/raw/lyr_raw_dlg_band_name.h"
 #include "app/raw/lyr_raw_dlg_confirmation_wfr.h"
+#include "app/document/stored_limits.h"
 #include "app/raw/raw_mouse.h"
 #include "app/settings/wave_form_template.h"
 #include "platform/draw/dc.h"
@@ -50,6 +53,7 @@ constexpr std::uint32_t kIdsTemplateNotOpened = 63202;
 constexpr std::uint32_t kIdsTemplateNotWritten = 63203;
 constexpr std::uint32_t kIdsTemplateCutShort = 63204;
 constexpr std::uint32_t kIdsTemplateOutOfRange = 63205;
+constexpr std::uint32_t kIdsTemplateValueOutOfRange = 63573;
 
 // Controls that only the human settings show: the established bands, the K-complex and eye
 // movement rows with their headings, and the precision.
@@ -85,9 +89,18 @@ std::string FormatLong(long v) {
   return buf;
 }
 
-// Edits hold C decimals: text that is not a number is 0.
-double ReadDouble(const std::string& text) { return std::atof(text.c_str()); }
-long ReadLong(const std::string& text) { return std::atol(text.c_str()); }
+// Edits hold C decimals: text that is not a number is 0; a count is cut to its whole part.
+double ReadDouble(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+double ReadCount(const std::string& text) { return std::trunc(ReadDouble(text)); }
+std::int32_t ToCount(double v) {
+  return limits::kHalfWaveCount.Holds(v) ? static_cast<std::int32_t>(v) : 0;
+}
+
+// Names of the value columns in the messages that refuse a value (string table ids).
+constexpr std::uint32_t kIdsColumnNames[] = {63580, 63581, 63582, 63583, 63584, 63585};  // band rows
+constexpr std::uint32_t kIdsKComplexColumns[] = {63580, 63581, 63587, 63588, 63584};
+constexpr std::uint32_t kIdsEogColumns[] = {63580, 63589, 63587, 63588};
+constexpr std::uint32_t kIdsEmgCancelLevel = 63586;
 
 CMainFrame* Frame() { return CQLM2_AnalyzerDoc::MainFrame(); }
 
@@ -194,6 +207,7 @@ void LyrRawDlgWaveFormRecognition::OnOK() {
     EndDialog(ui::IDOK);
     return;
   }
+  if (!CheckAllRows()) return;
   const bool results = ResultModifiedState == 2 || m_pDoc->LastScreenedEpoch != -1;
   bool unchanged = true;
   if (results) {
@@ -342,7 +356,7 @@ void LyrRawDlgWaveFormRecognition::SaveWaveRow(int waveType) {
     w.frequencyMinHz = value(2);
     w.frequencyMaxHz = value(3);
     w.peakDetectLevel = value(4);
-    w.halfWaveCount = static_cast<std::int32_t>(ReadLong(GetDlgItemText(r->values[5])));
+    w.halfWaveCount = ToCount(ReadCount(GetDlgItemText(r->values[5])));
     w.showPeak = checked(r->showPeak);
     w.emgCancel = checked(r->emgCancel);
     w.emgCancelLevel = ReadDouble(GetDlgItemText(r->emgLevel));
@@ -364,6 +378,45 @@ void LyrRawDlgWaveFormRecognition::SaveWaveRow(int waveType) {
     e.durationMaxMs = value(3);
     e.showPeak = checked(r->showPeak);
   }
+}
+
+bool LyrRawDlgWaveFormRecognition::CheckAllRows() {
+  const W* b = Block();
+  if (b == nullptr) return true;
+  for (int type = 1; type <= 10; ++type) {
+    const Ids* r = Row(type);
+    std::string rowName;
+    std::span<const std::uint32_t> columns;
+    if (type <= 7) {
+      rowName = b->bands[static_cast<std::size_t>(BandOf(type))].name;
+      columns = kIdsColumnNames;
+    } else if (type == 8) {
+      rowName = b->kComplex.name;
+      columns = kIdsKComplexColumns;
+    } else {
+      rowName = (type == 9 ? b->eogRight : b->eogLeft).name;
+      columns = kIdsEogColumns;
+    }
+    for (int i = 0; i < r->valueCount; ++i) {
+      const bool count = type <= 7 && i == 5;
+      const StoredLimit& limit = count ? limits::kHalfWaveCount : limits::kFiniteDouble;
+      const std::string text = GetDlgItemText(r->values[i]);
+      if (limit.Holds(count ? ReadCount(text) : ReadDouble(text))) continue;
+      RefuseValue(r->values[i], rowName + " " + res::LoadString(columns[static_cast<std::size_t>(i)]), limit);
+      return false;
+    }
+    if (type <= 7 && !limits::kFiniteDouble.Holds(ReadDouble(GetDlgItemText(r->emgLevel)))) {
+      RefuseValue(r->emgLevel, rowName + " " + res::LoadString(kIdsEmgCancelLevel), limits::kFiniteDouble);
+      return false;
+    }
+  }
+  return true;
+}
+
+void LyrRawDlgWaveFormRecognition::RefuseValue(int id, const std::string& field, const StoredLimit& limit) {
+  ui::MessageBeep(ui::MB_ICONEXCLAMATION);
+  ui::MessageBox(OutOfRangeMessage(field, limit), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+  Item(id).SetFocus();
 }
 
 void LyrRawDlgWaveFormRecognition::SavePrecision() {
@@ -465,6 +518,7 @@ void LyrRawDlgWaveFormRecognition::EditBandName(int band) {
 }
 
 void LyrRawDlgWaveFormRecognition::OnBPreview() {
+  if (!CheckAllRows()) return;
   SaveAllRows();
   RefreshPages();
   ShowSettings(false);
@@ -472,6 +526,7 @@ void LyrRawDlgWaveFormRecognition::OnBPreview() {
 }
 
 void LyrRawDlgWaveFormRecognition::OnBCursor(int waveType) {
+  if (!CheckAllRows()) return;
   PreviewKind = static_cast<std::int16_t>(waveType);
   SaveAllRows();
   RawPreviewMode = 1;
@@ -494,6 +549,7 @@ void LyrRawDlgWaveFormRecognition::OnBCursor(int waveType) {
 void LyrRawDlgWaveFormRecognition::OnBTemplateSave() {
   W* b = Block();
   if (b == nullptr) return;
+  if (!CheckAllRows()) return;
   const std::string path = ChooseTemplatePath(false, this);
   if (path.empty()) return;
   SaveAllRows();
@@ -507,7 +563,8 @@ void LyrRawDlgWaveFormRecognition::OnBTemplateRead() {
   if (path.empty()) return;
   WaveFormRecognitionParam read = *b;
   std::size_t size = 0;
-  switch (ReadWaveFormTemplate(path, &read, &size)) {
+  std::string cause;
+  switch (ReadWaveFormTemplate(path, &read, &size, &cause)) {
     case WaveTemplateRead::kCannotOpen:
       ShowFileMessage(kIdsTemplateNotOpened, path);
       return;
@@ -523,6 +580,14 @@ void LyrRawDlgWaveFormRecognition::OnBTemplateRead() {
       ui::MessageBeep(ui::MB_ICONEXCLAMATION);
       ShowFileMessage(kIdsTemplateOutOfRange, path);
       return;
+    case WaveTemplateRead::kValueOutOfRange: {
+      std::string text = res::LoadString(kIdsTemplateValueOutOfRange);
+      for (const std::string& v : {cause, path})
+        if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, v);
+      ui::MessageBeep(ui::MB_ICONEXCLAMATION);
+      ui::MessageBox(text, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+      return;
+    }
     case WaveTemplateRead::kRefused:
       ui::MessageBeep(ui::MB_ICONEXCLAMATION);
       ui::MessageBoxId(kIdsVersionDiffers, ui::MB_OK);

@@ -21,6 +21,8 @@ struct RawPreviewPick;
 
 inline constexpr int IDD_WAVEFORM_RECOGNITION = 142;
 
+struct StoredLimit;
+
 class LyrRawDlgWaveFormRecognition : public ui::Dialog {
  public:
   static constexpr std::uint32_t kPreviewTimer = 8108;
@@ -67,6 +69,9 @@ class LyrRawDlgWaveFormRecognition : public ui::Dialog {
   void SaveWaveRow(int waveType);
   void SavePrecision();
   void SaveAllRows();
+  // Whether every value edit holds a value within its stored limit; when one does not, tells
+  // the user which field and its range, puts the focus there and returns false.
+  bool CheckAllRows();
   // 1 when no recognition value differs from the block at set-up (names, colours, Show and
   // Show peak are not compared), else 0. Stores the rows first.
   int IsScreeningConditionUnchanged();
@@ -99,6 +104,7 @@ class LyrRawDlgWaveFormRecognition : public ui::Dialog {
   void ReadChannelSelection(int waveType);
   void ClearHumanOnlyChannels();
   void ShowHumanOnlyControls(bool show);
+  void RefuseValue(int id, const std::string& field, const StoredLimit& limit);
   // The frame redraws every page; nothing without a frame.
   static void RefreshPages();
 };

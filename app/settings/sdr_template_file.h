@@ -17,11 +17,19 @@ enum class SdrFileStatus {
   kCutShort,        // fewer than 696 bytes
   kOutOfRange,      // a number that is not finite (NaN or an infinity)
   kCannotWrite,
+  kValueOutOfRange, // a value outside its stored limit (SdrValueOutOfRange names it)
 };
+
+// The first value of the block outside its stored limit, named for the user (field, value and
+// range, in the current language); empty when every value holds.
+std::string SdrValueOutOfRange(const SleepDstrbParam& block);
 
 // Reads a template image over the block; anything but kOk leaves the block unchanged. A
 // block that was read is sanitised (position count 1..6, FFT point index 0..6), and refused when
-// one of its numbers is not finite (NaN or an infinity).
-SdrFileStatus ReadSdrTemplateImage(std::span<const std::uint8_t> image, SleepDstrbParam* block);
-SdrFileStatus ReadSdrTemplateFile(const std::string& path, SleepDstrbParam* block, std::size_t* bytesRead = nullptr);
+// one of its numbers is not finite (NaN or an infinity) or a value lies outside its stored limit
+// (`cause` then receives SdrValueOutOfRange). A channel outside -1 .. 31 is taken as none.
+SdrFileStatus ReadSdrTemplateImage(std::span<const std::uint8_t> image, SleepDstrbParam* block,
+                                   std::string* cause = nullptr);
+SdrFileStatus ReadSdrTemplateFile(const std::string& path, SleepDstrbParam* block, std::size_t* bytesRead = nullptr,
+                                  std::string* cause = nullptr);
 SdrFileStatus WriteSdrTemplateFile(const std::string& path, const SleepDstrbParam& block);

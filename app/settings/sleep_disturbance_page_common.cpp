@@ -62,7 +62,8 @@ void ReportError(ui::Dialog& page, int focusId) {
 
 bool CheckNotNegative(ui::Dialog& page, std::initializer_list<int> ids) {
   for (int id : ids) {
-    if (ReadNumber(page, id) < 0.0) {
+    // Neither below 0 nor beyond what the stored double can hold ("1e999").
+    if (!(ReadNumber(page, id) >= 0.0) || !limits::kFiniteDouble.Holds(ReadNumber(page, id))) {
       ReportError(page, id);
       return false;
     }
@@ -77,6 +78,15 @@ bool CheckWord(ui::Dialog& page, int id, double highest) {
     return false;
   }
   return true;
+}
+
+bool CheckLimit(ui::Dialog& page, int id, std::uint32_t nameId, const StoredLimit& limit) {
+  if (limit.HoldsText(page.Item(id).GetText(), nullptr)) return true;
+  ui::MessageBeep(ui::MB_ICONEXCLAMATION);
+  ui::MessageBox(&page, OutOfRangeMessage(res::LoadString(nameId), limit), ui::MessageBoxCaption(),
+                 ui::MB_OK | ui::MB_ICONEXCLAMATION);
+  page.Item(id).SetFocus();
+  return false;
 }
 
 void AttachSwatch(const ui::Dialog& page, int staticId, std::function<std::uint32_t()> colour) {

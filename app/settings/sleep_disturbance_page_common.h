@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "app/document/stored_limits.h"
 #include "platform/ui/dialog.h"
 
 class CQLM2_AnalyzerDoc;
@@ -26,6 +27,7 @@ inline constexpr std::uint32_t IDS_SD_TEMPLATE_FILTER = 63311;
 inline constexpr std::uint32_t IDS_SD_TEMPLATE_NOT_OPENED = 63312;
 inline constexpr std::uint32_t IDS_SD_TEMPLATE_CUT_SHORT = 63313;
 inline constexpr std::uint32_t IDS_SD_TEMPLATE_OUT_OF_RANGE = 63318;
+inline constexpr std::uint32_t IDS_SD_TEMPLATE_VALUE_OUT_OF_RANGE = 63573;
 inline constexpr std::uint32_t IDS_SD_TEMPLATE_NOT_WRITTEN = 63314;
 inline constexpr std::uint32_t IDS_SD_MEASURE_FAILED = 63315;
 // "Cannot open the file. The version is different." (the text of the result files' refusal).
@@ -67,6 +69,9 @@ void StoreNumber(const ui::Dialog& page, int id, double* field, const char* form
 // beep, "ERROR", the focus on it and false.
 bool CheckNotNegative(ui::Dialog& page, std::initializer_list<int> ids);
 bool CheckWord(ui::Dialog& page, int id, double highest);
+// Whether the edit's number holds the stored limit; if not, names the field (string `nameId`)
+// and its range, focuses the edit and returns false.
+bool CheckLimit(ui::Dialog& page, int id, std::uint32_t nameId, const StoredLimit& limit);
 void ReportError(ui::Dialog& page, int focusId);
 
 // A static that shows a colour: painted over with the colour the getter gives.

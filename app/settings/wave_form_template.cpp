@@ -1,11 +1,15 @@
 #include "app/settings/wave_form_template.h"
 
 #include <array>
+#include <cstdio>
 
+#include "app/document/stored_limits.h"
 #include "app/frame/block_readers.h"
+#include "platform/res/resource_store.h"
 #include "platform/system/file_io.h"
 
-WaveTemplateRead ParseWaveFormTemplate(std::span<const std::uint8_t> bytes, WaveFormRecognitionParam* block) {
+WaveTemplateRead ParseWaveFormTemplate(std::span<const std::uint8_t> bytes, WaveFormRecognitionParam* block,
+                                       std::string* cause) {
   if (block == nullptr) return WaveTemplateRead::kRefused;
   if (bytes.size() >= 2 && (bytes[0] | (bytes[1] << 8)) != WaveFormRecognitionParam::kCurrentVersion)
     return WaveTemplateRead::kRefused;
@@ -15,17 +19,50 @@ WaveTemplateRead ParseWaveFormTemplate(std::span<const std::uint8_t> bytes, Wave
   BlockStream stream(bytes.first(WaveFormRecognitionParam::kSize));
   if (ReadWaveFormRecognitionBlock(&stream, &read) != 1) return WaveTemplateRead::kRefused;
   if (!IsFinite(read)) return WaveTemplateRead::kOutOfRange;
+  const auto none = [](std::int32_t& ch) {
+    if (!limits::kChannel.Holds(ch)) ch = -1;
+  };
+  for (BandWaveRecord& w : read.bands) none(w.channel);
+  for (std::int32_t* ch : {&read.kComplex.channel, &read.eogRight.channel, &read.eogLeft.channel, &read.emgChannel})
+    none(*ch);
+  if (!InRange(read)) {
+    if (cause != nullptr) *cause = WaveFormValueOutOfRange(read);
+    return WaveTemplateRead::kValueOutOfRange;
+  }
   *block = read;
   return WaveTemplateRead::kRead;
 }
 
 WaveTemplateRead ReadWaveFormTemplate(const std::string& path, WaveFormRecognitionParam* block,
-                                      std::size_t* bytesRead) {
+                                      std::size_t* bytesRead, std::string* cause) {
   const std::optional<std::string> bytes = sys::ReadWholeFile(path);
   if (bytesRead != nullptr) *bytesRead = bytes ? bytes->size() : 0;
   if (!bytes) return WaveTemplateRead::kCannotOpen;
   return ParseWaveFormTemplate(
-      std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), block);
+      std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), block,
+      cause);
+}
+
+std::string WaveFormValueOutOfRange(const WaveFormRecognitionParam& block) {
+  constexpr std::uint32_t kIdsHalfWave = 63585;
+  constexpr std::uint32_t kIdsColour = 63590;
+  constexpr std::uint32_t kIdsPrecision = 63591;
+  const auto cause = [](const std::string& field, double value, const StoredLimit& limit) {
+    char number[64];
+    std::snprintf(number, sizeof number, limit.whole ? "%.0f" : "%g", value);
+    return field + " " + number + " (" + LimitRangeText(limit) + ")";
+  };
+  constexpr StoredLimit kColour{"colour", 0, 0x00FFFFFF, true};
+  constexpr StoredLimit kPrecision{"precision", 0, 1, true};
+  if (!kPrecision.Holds(block.precision)) return cause(res::LoadString(kIdsPrecision), block.precision, kPrecision);
+  for (const BandWaveRecord& w : block.bands) {
+    if (!limits::kHalfWaveCount.Holds(w.halfWaveCount))
+      return cause(w.name + " " + res::LoadString(kIdsHalfWave), w.halfWaveCount, limits::kHalfWaveCount);
+    if (!kColour.Holds(w.colour)) return cause(w.name + " " + res::LoadString(kIdsColour), w.colour, kColour);
+  }
+  for (const auto* r : {&block.kComplex.colour, &block.eogRight.colour, &block.eogLeft.colour})
+    if (!kColour.Holds(*r)) return cause(res::LoadString(kIdsColour), *r, kColour);
+  return {};
 }
 
 std::string WaveFormTemplateBytes(const WaveFormRecognitionParam& block) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "app/document/qlm2_analyzer_doc.h"
+#include "app/document/stored_limits.h"
 #include "platform/res/resource_store.h"
 #include "platform/ui/app.h"
 #include "platform/ui/common_dialogs.h"
@@ -245,6 +246,26 @@ void LyrWorkspaceDlgFFTParameter::OnOK() {
     ui::MessageBox(text, ui::MB_OK | ui::MB_ICONEXCLAMATION);
     Item(focus).SetFocus();
   };
+  // A number beyond what its stored field holds ("1e999") is refused with the field's range.
+  auto outOfRange = [this](const std::string& what, int focus, const StoredLimit& limit) {
+    ui::MessageBeep(ui::MB_ICONEXCLAMATION);
+    ui::MessageBox(OutOfRangeMessage(what, limit), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    Item(focus).SetFocus();
+  };
+  for (int base : {kSimpleBase, kEpochBase, kPageBase})
+    if (!limits::kFiniteFloat.HoldsText(GetDlgItemText(base + kRange), nullptr))
+      return outOfRange(res::LoadString(kStrDisplayRange), base + kRange, limits::kFiniteFloat);
+  for (int b = 0; b < next.bandCount; ++b)
+    for (int edge : {1, 2})
+      if (!limits::kFiniteDouble.Holds(edge == 1 ? next.bands[static_cast<std::size_t>(b)].fromHz
+                                                 : next.bands[static_cast<std::size_t>(b)].toHz)) {
+        char name[64];
+        std::snprintf(name, sizeof name, res::LoadString(kStrBand).c_str(), b + 1);
+        return outOfRange(name, kBandFirst + 5 * b + edge, limits::kFiniteDouble);
+      }
+  for (int id : {kPercentLow, kPercentHigh})
+    if (!limits::kFiniteFloat.HoldsText(GetDlgItemText(id), nullptr))
+      return outOfRange(res::LoadString(kStrPercentage), id, limits::kFiniteFloat);
   const std::pair<float, int> ranges[] = {{next.simpleUpperHz, kSimpleBase}, {next.epochUpperHz, kEpochBase},
                                           {next.dividedUpperHz, kPageBase}};
   for (const auto& [range, base] : ranges)
@@ -316,7 +337,15 @@ void LyrWorkspaceDlgFFTScale::OnMode() {
 }
 
 void LyrWorkspaceDlgFFTScale::Apply(bool content) {
-  float v = static_cast<float>(std::fabs(std::atof(GetDlgItemText(kScaleValue).c_str())));
+  double typed = 0.0;
+  if (!limits::kFiniteFloat.HoldsText(GetDlgItemText(kScaleValue), &typed)) {
+    ui::MessageBeep(ui::MB_ICONEXCLAMATION);
+    ui::MessageBox(OutOfRangeMessage(res::LoadString(kStrScaleCol), limits::kFiniteFloat),
+                   ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    Item(kScaleValue).SetFocus();
+    return;
+  }
+  float v = static_cast<float>(std::fabs(typed));
   if (v < 0.001f) v = 0.001f;
   for (int r : Item(kScaleList).GetSelectedIndexes())
     if (r >= 0 && r < 32) (content ? Scale.upper : Scale.lower)[static_cast<std::size_t>(r)] = v;

@@ -182,7 +182,12 @@ TEST(LogicTemplateFile, CutOrImpossibleFilesAreRefused) {
   };
   for (const Case& c : cases) {
     LogicTemplate t;
-    EXPECT_EQ(ParseLogicTemplate(c.bytes, 0, 4, t), LogicTemplateStatus::damaged) << c.what;
+    // A number that is not finite is told as such; the rest as damaged.
+    const bool notFinite = std::string_view(c.what).find("NaN") != std::string_view::npos ||
+                           std::string_view(c.what).find("infinite") != std::string_view::npos;
+    EXPECT_EQ(ParseLogicTemplate(c.bytes, 0, 4, t),
+              notFinite ? LogicTemplateStatus::notFinite : LogicTemplateStatus::damaged)
+        << c.what;
   }
 
   // The same faults in a record after the used ones do not count: that record comes back

@@ -90,8 +90,9 @@ TEST_F(SetupPages, ChecksRefuseNegativeValuesWithErrorOnTheEdit) {
     bool refused;
   };
   for (const Case c : {Case{false, 1299, "-1", true}, Case{false, 1115, "-0.5", true}, Case{false, 1823, "-3", true},
-                       Case{true, 1326, "-2", true}, Case{true, 1332, "-1", true}, Case{true, 1820, "65536", true},
-                       Case{true, 1820, "65535", false}, Case{false, 1299, "abc", false}, Case{true, 1318, "0", false}}) {
+                       Case{true, 1326, "-2", true}, Case{true, 1332, "-1", true}, Case{false, 1299, "1e999", true},
+                       Case{true, 1820, "256", true}, Case{true, 1820, "255", false}, Case{false, 1299, "abc", false},
+                       Case{true, 1318, "0", false}}) {
     SCOPED_TRACE(std::to_string(c.id) + " " + c.text);
     LyrRawDlgSleepDisturbanceParent& dlg = Open(0);
     testhooks::Reset();
@@ -101,7 +102,12 @@ TEST_F(SetupPages, ChecksRefuseNegativeValuesWithErrorOnTheEdit) {
     EXPECT_EQ(dlg.IsEnded(), !c.refused);
     if (c.refused) {
       ASSERT_EQ(testhooks::ShownMessageBoxes().size(), 1u);
-      EXPECT_EQ(LastBox(), "ERROR");
+      // The counts name their field and the range the settings file keeps.
+      const std::string expected =
+          c.id == 1820   ? "Arousal threshold: the value is out of range.\nEnter a whole number from 0 to 255."
+          : c.id == 1326 ? "LM least count: the value is out of range.\nEnter a whole number from 0 to 1000."
+                         : "ERROR";
+      EXPECT_EQ(LastBox(), expected);
       EXPECT_EQ(testhooks::ShownMessageBoxes()[0].type & 0xF0u, ui::MB_ICONEXCLAMATION);
       ASSERT_FALSE(testhooks::Beeps().empty());
       EXPECT_EQ(testhooks::Beeps()[0], ui::MB_ICONEXCLAMATION);
@@ -110,7 +116,7 @@ TEST_F(SetupPages, ChecksRefuseNegativeValuesWithErrorOnTheEdit) {
       EXPECT_TRUE(testhooks::ShownMessageBoxes().empty()) << LastBox();
     }
   }
-  EXPECT_EQ(Block().arousalThreshold, 65535);
+  EXPECT_EQ(Block().arousalThreshold, 255);
 }
 
 TEST_F(SetupPages, LfHfBoundsOfABandMustDiffer) {

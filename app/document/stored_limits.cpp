@@ -1,0 +1,110 @@
+#include "app/document/stored_limits.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/res/resource_store.h"
+
+namespace {
+
+constexpr std::uint32_t kIdsOutOfRange = 63570;
+constexpr std::uint32_t kIdsOutOfRangeWhole = 63571;
+constexpr std::uint32_t kIdsOutOfRangeAbove = 63572;
+
+std::string Number(double v, bool whole) {
+  char buf[64];
+  if (whole)
+    std::snprintf(buf, sizeof buf, "%.0f", v);
+  else
+    std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
+// The label as the message names it: no accelerator marks, no trailing colon or blanks.
+std::string FieldName(std::string label) {
+  // A Japanese label names its accelerator after the text: "(&R)".
+  for (std::size_t at = label.find("(&"); at != std::string::npos && at + 3 < label.size() && label[at + 3] == ')';
+       at = label.find("(&"))
+    label.erase(at, 4);
+  std::string name;
+  for (std::size_t i = 0; i < label.size(); ++i) {
+    if (label[i] == '&') {
+      if (i + 1 < label.size() && label[i + 1] == '&') name += label[++i];
+      continue;
+    }
+    name += label[i] == '\n' ? ' ' : label[i];
+  }
+  while (!name.empty() && (name.back() == ':' || name.back() == ' ')) name.pop_back();
+  return name;
+}
+
+std::string Fill(std::string text, std::initializer_list<std::string> values) {
+  for (const std::string& v : values) {
+    const auto at = text.find("%s");
+    if (at == std::string::npos) break;
+    text.replace(at, 2, v);
+  }
+  return text;
+}
+
+constexpr std::array kAll{
+    limits::kFiniteFloat,      limits::kFiniteDouble,        limits::kEpochSeconds,
+    limits::kPageSeconds,      limits::kWaitingSeconds,      limits::kScreenMm,
+    limits::kShowEpochMode,    limits::kStagePositionOffset, limits::kScreenItemHeight,
+    limits::kFontSize,         limits::kFontAngle,           limits::kFontWeight,
+    limits::kPaneRatio,        limits::kHypnogramLines,      limits::kTrendGraphs,
+    limits::kTrendMinutes,     limits::kTrendCategory,       limits::kEpisodeSeconds,
+    limits::kReportRemCycleMinutes, limits::kReportWakeSeconds, limits::kReportSpO2Level,
+    limits::kAveraging,        limits::kBandCount,           limits::kDividedCount,
+    limits::kHalfWaveCount,    limits::kLfHfSeconds,         limits::kLfHfPointsIndex,
+    limits::kPositionsInUse,   limits::kLmLeastCount,        limits::kArousalThreshold,
+    limits::kMarkInvalidSeconds, limits::kLastStageMode,     limits::kChannel,
+    limits::kLearningShare,    limits::kLearningCount,
+};
+
+}  // namespace
+
+bool StoredLimit::Holds(double value) const {
+  if (!std::isfinite(value) || value > high) return false;
+  if (lowOpen ? !(value > low) : value < low) return false;
+  return !whole || value == std::trunc(value);
+}
+
+bool StoredLimit::HoldsText(const std::string& text, double* value) const {
+  const double v = std::strtod(text.c_str(), nullptr);
+  if (value != nullptr) *value = v;
+  return Holds(v);
+}
+
+std::span<const StoredLimit> limits::All() { return kAll; }
+
+namespace {
+bool HiddenPaneRatio(double r) {
+  return (r >= 0.0 && r < limits::kPaneHiddenBelow) || (r > 1.0 - limits::kPaneHiddenBelow && r <= 1.0);
+}
+double ToSplitLimit(double r) {
+  if (!(r >= limits::kPaneRatio.low)) return limits::kPaneRatio.low;
+  if (r > limits::kPaneRatio.high) return limits::kPaneRatio.high;
+  return r;
+}
+}  // namespace
+
+bool PaneRatioHolds(double ratio) { return HiddenPaneRatio(ratio) || limits::kPaneRatio.Holds(ratio); }
+
+bool SplitRatioHolds(double ratio) { return ratio == 0.0 || ratio == 1.0 || limits::kPaneRatio.Holds(ratio); }
+
+double LimitPaneRatio(double ratio) { return HiddenPaneRatio(ratio) ? ratio : ToSplitLimit(ratio); }
+
+double LimitSplitRatio(double ratio) { return ratio == 0.0 || ratio == 1.0 ? ratio : ToSplitLimit(ratio); }
+
+std::string LimitRangeText(const StoredLimit& limit) {
+  return Number(limit.low, limit.whole) + " - " + Number(limit.high, limit.whole);
+}
+
+std::string OutOfRangeMessage(const std::string& fieldLabel, const StoredLimit& limit) {
+  const std::uint32_t id = limit.lowOpen ? kIdsOutOfRangeAbove : limit.whole ? kIdsOutOfRangeWhole : kIdsOutOfRange;
+  return Fill(res::LoadString(id),
+              {FieldName(fieldLabel), Number(limit.low, limit.whole), Number(limit.high, limit.whole)});
+}

@@ -1,0 +1,106 @@
+#pragma once
+// Limits of the values the program stores (settings file, templates, result files): one limit
+// per field, used alike by the readers that check a file, by the dialogs that take a typed
+// value and by the loaders of templates, so that whatever a dialog or a template accepts the
+// next reading of the settings file accepts too.
+//
+// A limit is a closed range [low, high] (the low end open when `lowOpen`), whether the value
+// must be whole, and always a finite number. Fields without a range of their own are held to
+// the finite numbers their stored type can carry (kFiniteFloat, kFiniteDouble).
+#include <cstdint>
+#include <limits>
+#include <span>
+#include <string>
+
+struct StoredLimit {
+  const char* field;  // the field's name in tests and logs (the dialog names it by its label)
+  double low;
+  double high;
+  bool whole = false;
+  bool lowOpen = false;
+
+  bool Holds(double value) const;
+  // Whether the text, read as a C decimal the way the dialogs read it, is a value within the
+  // limit; the value read is returned in `value` either way (0 for text that is no number).
+  bool HoldsText(const std::string& text, double* value) const;
+};
+
+namespace limits {
+
+inline constexpr double kFloatMax = std::numeric_limits<float>::max();
+inline constexpr double kDoubleMax = std::numeric_limits<double>::max();
+
+inline constexpr StoredLimit kFiniteFloat{"finite float", -kFloatMax, kFloatMax};
+inline constexpr StoredLimit kFiniteDouble{"finite double", -kDoubleMax, kDoubleMax};
+
+// Program-wide settings record.
+inline constexpr StoredLimit kEpochSeconds{"epoch seconds", 4, 60, true};
+inline constexpr StoredLimit kPageSeconds{"page seconds", 1, 86400, true};
+inline constexpr StoredLimit kWaitingSeconds{"waiting time", 0, 3600, true};
+inline constexpr StoredLimit kScreenMm{"screen size mm", 0, 100000};
+inline constexpr StoredLimit kShowEpochMode{"epoch show mode", 0, 2, true};
+inline constexpr StoredLimit kStagePositionOffset{"stage position offset", -50, 50, true};
+inline constexpr StoredLimit kScreenItemHeight{"screen item height", 0, 1000, true};
+inline constexpr StoredLimit kFontSize{"font height or width", -1000, 1000, true};
+inline constexpr StoredLimit kFontAngle{"font escapement or orientation", -3600, 3600, true};
+inline constexpr StoredLimit kFontWeight{"font weight", 0, 1000, true};
+// A split between panes shown side by side leaves each at least this share of the window.
+// The main window's row and column ratios also stand for a docked window that is hidden: below
+// kPaneHiddenBelow (or above 1 - it) the window is hidden, whatever the value.
+inline constexpr StoredLimit kPaneRatio{"pane ratio", 0.05, 0.95};
+inline constexpr double kPaneHiddenBelow = 0.01;
+inline constexpr StoredLimit kHypnogramLines{"hypnogram lines", 1, 12, true};
+inline constexpr StoredLimit kTrendGraphs{"trend graphs", 1, 20, true};
+inline constexpr StoredLimit kTrendMinutes{"trend time minutes", 1, 100000, true};
+inline constexpr StoredLimit kTrendCategory{"trend category", 0, 24, true};
+inline constexpr StoredLimit kEpisodeSeconds{"episode length", 0, 86400, true};
+// Human report: REM cycle duration (minutes) and wake duration (seconds) from 1, the SpO2
+// criteria level above 0 %.
+inline constexpr StoredLimit kReportRemCycleMinutes{"REM cycle duration", 1, 86400, true};
+inline constexpr StoredLimit kReportWakeSeconds{"wake duration", 1, 86400, true};
+inline constexpr StoredLimit kReportSpO2Level{"SpO2 criteria level", 0, 100, false, true};
+
+// Analysis parameter blocks.
+inline constexpr StoredLimit kAveraging{"averaging count", 1, 100, true};
+inline constexpr StoredLimit kBandCount{"band count", 1, 6, true};
+inline constexpr StoredLimit kDividedCount{"divided count", 0, 21600, true};
+inline constexpr StoredLimit kHalfWaveCount{"half-wave count", 0, 1000, true};
+inline constexpr StoredLimit kLfHfSeconds{"LF/HF time", 0, 3600, true};
+inline constexpr StoredLimit kLfHfPointsIndex{"LF/HF points", 0, 6, true};
+inline constexpr StoredLimit kPositionsInUse{"positions in use", 1, 6, true};
+inline constexpr StoredLimit kLmLeastCount{"LM least count", 0, 1000, true};
+inline constexpr StoredLimit kArousalThreshold{"arousal threshold", 0, 255, true};
+inline constexpr StoredLimit kMarkInvalidSeconds{"mark invalid time", 0, 86400};
+inline constexpr StoredLimit kLastStageMode{"last stage mode", 0, 2, true};
+inline constexpr StoredLimit kChannel{"channel", -1, 31, true};
+
+// Learning settings file (ML.ini): thresholds and levels above 0 up to 1; counts 1 .. 100.
+inline constexpr StoredLimit kLearningShare{"learning threshold or level", 0, 1, false, true};
+inline constexpr StoredLimit kLearningCount{"learning count", 1, 100, true};
+
+// Every limit above, for the tests that walk the whole table.
+std::span<const StoredLimit> All();
+
+}  // namespace limits
+
+// Whether a band of the per-epoch FFT reaches above the Nyquist frequency of a channel sampled
+// at `rateHz` (half the rate): its spectrum is not all there, so the band's values are 0 and the
+// screening names it.
+inline bool BandAboveNyquist(double bandToHz, double rateHz) { return bandToHz > rateHz / 2.0; }
+
+// Whether a row or column ratio of the main window can be laid out: a hidden window's ratio
+// (0 .. kPaneHiddenBelow, or 1 - kPaneHiddenBelow .. 1), or a split within limits::kPaneRatio.
+bool PaneRatioHolds(double ratio);
+// Whether a split inside a window (trend, raw page) can be laid out: 0 or 1 (a part not shown),
+// or within limits::kPaneRatio.
+bool SplitRatioHolds(double ratio);
+// A ratio measured from the panes brought within the rules above as it is stored: a shown
+// split too narrow for its pane takes the nearest limit.
+double LimitPaneRatio(double ratio);
+double LimitSplitRatio(double ratio);
+
+// The message that refuses a typed value: the field (the dialog's label, its trailing colon and
+// accelerator marks dropped) and its range, from the string table of the current language.
+std::string OutOfRangeMessage(const std::string& fieldLabel, const StoredLimit& limit);
+// The range as a template refusal names it: "0 - 1000" (whole) or "0.05 - 0.95".
+std::string LimitRangeText(const StoredLimit& limit);
