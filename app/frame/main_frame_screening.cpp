@@ -255,10 +255,17 @@ void CMainFrame::FinishScreenedRecording() {
   RedrawTrendViews(1);
   RedrawWorkspaceViews();
   RefreshMarkPaneAfterScreening(this, 1);
-  if (doc != nullptr)
-    if (const std::string text = BandsAboveNyquistText(*doc); !text.empty())
-      ui::MessageBox(text, ui::MB_OK | ui::MB_ICONEXCLAMATION);
-  if (ScreeningIndex == -1 || ScreeningDlg == nullptr || doc == nullptr) return;
+  // Bands above the Nyquist frequency are told once, when the run ends: a box per condition would
+  // hold an unattended batch.
+  const auto tellBandsAboveNyquist = [doc] {
+    if (doc != nullptr)
+      if (const std::string text = BandsAboveNyquistText(*doc); !text.empty())
+        ui::MessageBox(text, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+  };
+  if (ScreeningIndex == -1 || ScreeningDlg == nullptr || doc == nullptr) {
+    tellBandsAboveNyquist();
+    return;
+  }
 
   const int k = ScreeningIndex;
   const int conditions = std::clamp<int>(doc->ScreeningConditionCount, 1, kMaxScreeningConditions);
@@ -291,6 +298,7 @@ void CMainFrame::FinishScreenedRecording() {
   ScreeningIndex = -1;
   ScreeningDlg->EndRun();
   if (ScreeningBatchTooManyMarks) ui::MessageBox(res::LoadString(kStrTooManyMarks));
+  tellBandsAboveNyquist();
   ui::MessageBox(res::LoadString(kStrScreeningComplete));
 }
 
