@@ -54,9 +54,10 @@ void CollectCommands(const ui::Menu& menu, std::vector<int>& path, std::vector<M
   }
 }
 
-// Commands that leave the program or start another one: not windows of this program.
+// Commands that leave the program or start another one (not windows of this program), and the
+// recording's Close, which greys the rest (the sweep ends with it).
 bool Skipped(std::uint32_t id) {
-  static const std::set<std::uint32_t> skipped = {ui::ID_APP_EXIT, ID_UTILITY_EXIT, 33153 /* help topics */,
+  static const std::set<std::uint32_t> skipped = {ui::ID_APP_EXIT, ID_UTILITY_EXIT, ui::ID_FILE_NEW /* Close */, 33153 /* help topics */,
                                                   33126 /* video help topics */};
   if (skipped.count(id) != 0) return true;
   if (id >= ui::ID_FILE_MRU_FILE1 && id < ui::ID_FILE_MRU_FILE1 + 16) return true;
@@ -131,7 +132,7 @@ class MenuSweep : public AppTest {
       const bool ok = byKeys ? testhooks::KeyMenuCommand(frame, c.path, c.id)
                              : testhooks::ClickMenuCommand(frame, c.path, c.id);
       // A command greyed now (no screening to stop, ...) is not chosen.
-      if (!ok) continue;
+      if (!ok) { if (std::getenv("SWEEP_DEBUG")) std::cout << "not chosen: " << c.text << (byKeys ? " (keys)" : "") << "\n"; continue; }
       ++chosen;
       SCOPED_TRACE(c.text);
       const auto& run = testhooks::MenuCommandsRun();
@@ -161,6 +162,11 @@ TEST_F(MenuSweep, MainWindowMenusByMouseAndKeysWithEveryWayOfClosing) {
   };
   for (Way way : kWays) chosen += Sweep(f, way, false, closeOthers);
   chosen += Sweep(f, Way::Escape, true, closeOthers);
+  // At last the recording is closed from the menu, and the menus chosen again without one.
+  ASSERT_TRUE(testhooks::ClickMenuCommand(f, {0}, ui::ID_FILE_NEW));
+  EXPECT_EQ(DocumentLoaded, 0);
+  ASSERT_TRUE(testhooks::MenuCommandsRun().back().sourcesKept);
+  chosen += 1 + Sweep(f, Way::Cancel, false, closeOthers) + Sweep(f, Way::Escape, true, closeOthers);
   std::cout << "main window: " << chosen << " commands chosen\n";
   EXPECT_GT(chosen, 40);
   for (const auto& [id, ways] : notClosed_) {
