@@ -140,6 +140,8 @@ void Reset() {
   s.unanswered = 0;
   s.menuCommands.clear();
   s.clickPopupMenus = false;
+  s.lastPopupCommands.clear();
+  s.popupChoices.clear();
 }
 
 const std::vector<MenuCommandRun>& MenuCommandsRun() { return Script().menuCommands; }
@@ -301,17 +303,17 @@ int NextInputStamp() {
 }
 }  // namespace
 
-void SendUserClick(QWidget* widget, const QPoint& at) {
+void SendUserClick(QWidget* widget, const QPoint& at, bool rightButton) {
   QWidget* top = widget->window();
   QWindow* window = top->windowHandle();
   if (window == nullptr) return;
   const QPointF local = QPointF(widget->mapTo(top, at));
   const QPointF global = QPointF(widget->mapToGlobal(at));
   QPointer<QWindow> guard(window);
-  qt_handleMouseEvent(window, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, Qt::NoModifier,
-                      NextInputStamp());
+  const Qt::MouseButton button = rightButton ? Qt::RightButton : Qt::LeftButton;
+  qt_handleMouseEvent(window, local, global, button, button, QEvent::MouseButtonPress, Qt::NoModifier, NextInputStamp());
   if (!guard) return;
-  qt_handleMouseEvent(window, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, Qt::NoModifier,
+  qt_handleMouseEvent(window, local, global, Qt::NoButton, button, QEvent::MouseButtonRelease, Qt::NoModifier,
                       NextInputStamp());
 }
 
@@ -430,6 +432,16 @@ bool KeyMenuCommand(ui::Frame& frame, const std::vector<int>& path, std::uint32_
 }
 
 void ClickPopupMenus(bool on) { Script().clickPopupMenus = on; }
+
+const std::vector<std::uint32_t>& LastPopupMenuCommands() { return Script().lastPopupCommands; }
+const std::vector<std::uint32_t>& PopupMenuChoices() { return Script().popupChoices; }
+
+void RightClick(ui::Window& window, ui::Point at) {
+  if (QWidget* w = ui::WidgetOf(&window)) {
+    ui::SendUserClick(w, QPoint(at.x, at.y), true);
+    SettleAfterInput();
+  }
+}
 
 void RunModalLoopTurn() {
   ProcessMessages();

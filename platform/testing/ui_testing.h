@@ -135,6 +135,13 @@ bool KeyMenuCommand(ui::Frame& frame, const std::vector<int>& path, std::uint32_
 // While on, a popup (context) menu shows itself and its queued answer is clicked with the mouse
 // (an answer it does not offer enabled, or none, closes it with Escape).
 void ClickPopupMenus(bool on);
+// The enabled commands the last popup menu offered (its sub-menus' too), and what each popup
+// shown since the last Reset returned (0: closed without a choice).
+const std::vector<std::uint32_t>& LastPopupMenuCommands();
+const std::vector<std::uint32_t>& PopupMenuChoices();
+// A click of the right mouse button at a point of a window's client area, as the window system
+// delivers it; what it runs (a context menu) runs inside it.
+void RightClick(ui::Window& window, ui::Point at);
 // What a modal loop delivers while its dialog shows: posted messages, and the deletions the loop
 // runs. For scripts of dialogs that stand for the user's time in them.
 void RunModalLoopTurn();

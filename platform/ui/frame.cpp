@@ -591,6 +591,18 @@ PopupPosition GetCursorPos() {
 std::uint32_t TrackPopupMenu(Menu& popup, PopupPosition screen, Window* owner, std::uint32_t flags) {
   if (auto* frame = dynamic_cast<Frame*>(owner)) frame->OnInitMenuPopup(&popup, -1, false);
   std::uint32_t chosen = 0;
+  if (ScriptedUi()) {
+    std::vector<std::uint32_t>& offered = Script().lastPopupCommands;
+    offered.clear();
+    std::function<void(const Menu&)> collect = [&](const Menu& m) {
+      for (int i = 0; i < m.GetItemCount(); ++i) {
+        const MenuItem& item = m.ItemAt(i);
+        if (item.kind == MenuItem::Kind::Command && item.enabled) offered.push_back(item.id);
+        if (item.kind == MenuItem::Kind::Popup && item.popup && item.enabled) collect(*item.popup);
+      }
+    };
+    collect(popup);
+  }
   if (ScriptedUi() && !Script().clickPopupMenus) {
     ScriptState& s = Script();
     if (!s.popupAnswers.empty()) {
@@ -637,6 +649,7 @@ std::uint32_t TrackPopupMenu(Menu& popup, PopupPosition screen, Window* owner, s
     QAction* picked = menu.exec(QPoint(screen.x, screen.y));
     if (picked) chosen = picked->data().toUInt();
   }
+  if (ScriptedUi()) Script().popupChoices.push_back(chosen);
   if (chosen == 0) return 0;
   if (flags & TPM_RETURNCMD) return chosen;
   if (owner) owner->SendMessage(WM_COMMAND, MakeLong(static_cast<std::uint16_t>(chosen), 0), 0);

@@ -43,6 +43,8 @@ struct ScriptState {
   int unanswered = 0;
   std::vector<testhooks::MenuCommandRun> menuCommands;
   bool clickPopupMenus = false;  // context menus show and take their answer as a click
+  std::vector<std::uint32_t> lastPopupCommands;  // the enabled commands the last popup offered
+  std::vector<std::uint32_t> popupChoices;       // what each popup returned (0: none)
 };
 
 ScriptState& Script();
@@ -71,6 +73,6 @@ namespace ui {
 // Input as the window system delivers it (the whole path: popups, grabs, shortcuts). A click is
 // a press and a release of the left button at a point of the widget; a key is a press and a
 // release sent to the window the widget lies in (the focus and any open popup take it there).
-void SendUserClick(QWidget* widget, const QPoint& at);
+void SendUserClick(QWidget* widget, const QPoint& at, bool rightButton = false);
 void SendUserKey(QWidget* widget, int key, int modifiers, const QString& text);
 }  // namespace ui

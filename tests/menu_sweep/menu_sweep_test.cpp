@@ -11,6 +11,7 @@
 #include "app/frame/window_command_states.h"
 #include "app/results/lyr_utility_hypnogram_frame.h"
 #include "app/trend/lyr_trend_frame.h"
+#include "app/raw/raw_dummy_view.h"
 #include "app/workspace/lyr_workspace_frame.h"
 #include "app/workspace/workspace_dummy_view.h"
 #include "app/trend/trend_dummy_view.h"
@@ -205,6 +206,38 @@ TEST_F(MenuSweep, DockedAndUtilityWindowMenusByMouse) {
   EXPECT_GT(workspaceCommands, 0);
   EXPECT_GT(trendCommands, 0);
   EXPECT_GT(utilityCommands, 0);
+}
+
+// The raw pane's context menu (the right button on a wave row), shown and clicked as the user
+// does: every command it offers, each dialog closed every way.
+TEST_F(MenuSweep, RawPaneContextMenuByMouse) {
+  CMainFrame& f = Frame();
+  ASSERT_NE(f.RawView(), nullptr);
+  LyrRawAreaView* row = f.RawView()->Row(0) != nullptr ? f.RawView()->Row(0)->AreaView() : nullptr;
+  ASSERT_NE(row, nullptr);
+  const ui::Rect client = row->GetClientRect();
+  const ui::Point at{client.Width() / 2, client.Height() / 2};
+  testhooks::ClickPopupMenus(true);
+  testhooks::AnswerPopupMenu(0);
+  testhooks::RightClick(*row, at);
+  const std::vector<std::uint32_t> offered = testhooks::LastPopupMenuCommands();
+  ASSERT_FALSE(offered.empty()) << "no context menu on the row";
+  int chosen = 0;
+  for (Way way : kWays) {
+    way_ = way;
+    for (std::uint32_t id : offered) {
+      SCOPED_TRACE(testing::Message() << "command " << id);
+      testhooks::AnswerPopupMenu(id);
+      testhooks::RightClick(*row, at);
+      ASSERT_FALSE(testhooks::PopupMenuChoices().empty());
+      EXPECT_EQ(testhooks::PopupMenuChoices().back(), id) << "the click did not choose it";
+      ++chosen;
+      for (ui::Window* w : testhooks::VisibleWindows())
+        if (w != &f) testhooks::CloseByTitleBar(*w);
+      testhooks::ProcessMessages();
+    }
+  }
+  std::cout << "raw pane context menu: " << chosen << " commands chosen\n";
 }
 
 }  // namespace
