@@ -133,7 +133,7 @@ class MenuSweep : public AppTest {
       const bool ok = byKeys ? testhooks::KeyMenuCommand(frame, c.path, c.id)
                              : testhooks::ClickMenuCommand(frame, c.path, c.id);
       // A command greyed now (no screening to stop, ...) is not chosen.
-      if (!ok) { if (std::getenv("SWEEP_DEBUG")) std::cout << "not chosen: " << c.text << (byKeys ? " (keys)" : "") << "\n"; continue; }
+      if (!ok) continue;
       ++chosen;
       SCOPED_TRACE(c.text);
       const auto& run = testhooks::MenuCommandsRun();
@@ -159,17 +159,30 @@ TEST_F(MenuSweep, MainWindowMenusByMouseAndKeysWithEveryWayOfClosing) {
   auto closeOthers = [&f] {
     for (ui::Window* w : testhooks::VisibleWindows())
       if (w != &f) testhooks::CloseByTitleBar(*w);
-    if (f.ResultCompareFrame != nullptr) ui::ExecuteCommand(*f.ResultCompareFrame, ID_UTILITY_EXIT);
+    // The comparison window is left by its own File > Exit, clicked.
+    if (f.ResultCompareFrame != nullptr) {
+      EXPECT_TRUE(testhooks::ClickMenuCommand(*f.ResultCompareFrame, {0}, ID_UTILITY_EXIT));
+    }
   };
-  for (Way way : kWays) chosen += Sweep(f, way, false, closeOthers);
-  chosen += Sweep(f, Way::Escape, true, closeOthers);
+  for (Way way : kWays) {
+    const int byMouse = Sweep(f, way, false, closeOthers);
+    std::cout << "main window, by mouse, dialogs closed by " << NameOf(way) << ": " << byMouse << " commands\n";
+    EXPECT_GT(byMouse, 40);
+    chosen += byMouse;
+  }
+  const int byKeys = Sweep(f, Way::Escape, true, closeOthers);
+  std::cout << "main window, by keys: " << byKeys << " commands\n";
+  EXPECT_GT(byKeys, 40) << "Alt with the title's letter, arrows and Enter reach the items";
+  chosen += byKeys;
   // At last the recording is closed from the menu, and the menus chosen again without one.
   ASSERT_TRUE(testhooks::ClickMenuCommand(f, {0}, ui::ID_FILE_NEW));
   EXPECT_EQ(DocumentLoaded, 0);
   ASSERT_TRUE(testhooks::MenuCommandsRun().back().sourcesKept);
-  chosen += 1 + Sweep(f, Way::Cancel, false, closeOthers) + Sweep(f, Way::Escape, true, closeOthers);
+  const int withoutRecording = Sweep(f, Way::Cancel, false, closeOthers) + Sweep(f, Way::Escape, true, closeOthers);
+  std::cout << "main window without a recording, by mouse and by keys: " << withoutRecording << " commands\n";
+  EXPECT_GT(withoutRecording, 0);
+  chosen += 1 + withoutRecording;
   std::cout << "main window: " << chosen << " commands chosen\n";
-  EXPECT_GT(chosen, 40);
   for (const auto& [id, ways] : notClosed_) {
     std::cout << "dialog " << id << " has no";
     for (const auto& w : ways) std::cout << " [" << w << "]";
@@ -198,9 +211,11 @@ TEST_F(MenuSweep, DockedAndUtilityWindowMenusByMouse) {
   ASSERT_TRUE(testhooks::ClickMenuCommand(f, {3}, ID_RESULT_FILE_COMPARE));
   ASSERT_NE(f.ResultCompareFrame, nullptr);
   for (Way way : kWays) utilityCommands += Sweep(*f.ResultCompareFrame, way, false);
-  ASSERT_TRUE(ui::ExecuteCommand(*f.ResultCompareFrame, ID_UTILITY_EXIT));
+  ASSERT_TRUE(testhooks::ClickMenuCommand(*f.ResultCompareFrame, {0}, ID_UTILITY_EXIT));
+  EXPECT_TRUE(testhooks::MenuCommandsRun().back().sourcesKept);
   testhooks::ProcessMessages();
   EXPECT_EQ(f.ResultCompareFrame, nullptr);
+  EXPECT_TRUE(f.IsWindowEnabled());
   std::cout << "workspace: " << workspaceCommands << ", trend: " << trendCommands
             << ", result comparison: " << utilityCommands << " commands chosen\n";
   EXPECT_GT(workspaceCommands, 0);
