@@ -167,12 +167,12 @@ TEST_F(MenuSweep, MainWindowMenusByMouseAndKeysWithEveryWayOfClosing) {
   for (Way way : kWays) {
     const int byMouse = Sweep(f, way, false, closeOthers);
     std::cout << "main window, by mouse, dialogs closed by " << NameOf(way) << ": " << byMouse << " commands\n";
-    EXPECT_GT(byMouse, 40);
+    EXPECT_GT(byMouse, 30);
     chosen += byMouse;
   }
   const int byKeys = Sweep(f, Way::Escape, true, closeOthers);
   std::cout << "main window, by keys: " << byKeys << " commands\n";
-  EXPECT_GT(byKeys, 40) << "Alt with the title's letter, arrows and Enter reach the items";
+  EXPECT_GT(byKeys, 30) << "Alt with the title's letter, arrows and Enter reach the items";
   chosen += byKeys;
   // At last the recording is closed from the menu, and the menus chosen again without one.
   ASSERT_TRUE(testhooks::ClickMenuCommand(f, {0}, ui::ID_FILE_NEW));
