@@ -236,8 +236,9 @@ void CMainFrame::StoreSplitRatios() {
 
 void CMainFrame::OnInitMenu(ui::Menu* menu) {
   ui::Frame::OnInitMenu(menu);
+  // Only the Sleep popup's own items change here; the user programs are brought into line when
+  // the frame is made and after their dialog.
   UpdateSleepDisturbanceMenu();
-  BuildUserProgramMenu();
 }
 
 void CMainFrame::OnInitMenuPopup(ui::Menu* popup, int index, bool systemMenu) {

@@ -30,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include "platform/draw/dc.h"
 #include "platform/draw/dc_qt.h"
@@ -137,7 +138,13 @@ void Reset() {
   s.commonAnswers.clear();
   s.popupAnswers.clear();
   s.unanswered = 0;
+  s.menuCommands.clear();
+  s.clickPopupMenus = false;
+  s.lastPopupCommands.clear();
+  s.popupChoices.clear();
 }
+
+const std::vector<MenuCommandRun>& MenuCommandsRun() { return Script().menuCommands; }
 
 bool FireTimer(ui::Window& window, std::uint32_t id) {
   if (!window.IsTimerArmed(id)) return false;
@@ -277,6 +284,170 @@ bool ChooseMenuCommand(ui::Frame& frame, const std::vector<int>& path, std::uint
   return found;
 }
 
+}  // namespace testhooks
+
+// The window system's own entry points, as the toolkit's test library uses them.
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
+                                      Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
+                                      Qt::KeyboardModifiers mods, int timestamp);
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
+                                    const QString& text, bool autorep, ushort count);
+
+namespace ui {
+namespace {
+int NextInputStamp() {
+  // Far apart: two clicks are never taken for a double click.
+  static int stamp = 0;
+  stamp += 1000;
+  return stamp;
+}
+}  // namespace
+
+void SendUserClick(QWidget* widget, const QPoint& at, bool rightButton) {
+  QWidget* top = widget->window();
+  QWindow* window = top->windowHandle();
+  if (window == nullptr) return;
+  const QPointF local = QPointF(widget->mapTo(top, at));
+  const QPointF global = QPointF(widget->mapToGlobal(at));
+  QPointer<QWindow> guard(window);
+  const Qt::MouseButton button = rightButton ? Qt::RightButton : Qt::LeftButton;
+  qt_handleMouseEvent(window, local, global, button, button, QEvent::MouseButtonPress, Qt::NoModifier, NextInputStamp());
+  if (!guard) return;
+  qt_handleMouseEvent(window, local, global, Qt::NoButton, button, QEvent::MouseButtonRelease, Qt::NoModifier,
+                      NextInputStamp());
+}
+
+void SendUserKey(QWidget* widget, int key, int modifiers, const QString& text) {
+  QWindow* window = widget->window()->windowHandle();
+  if (window == nullptr) return;
+  QPointer<QWindow> guard(window);
+  const auto mods = Qt::KeyboardModifiers(modifiers);
+  qt_handleKeyEvent(window, QEvent::KeyPress, key, mods, text, false, 1);
+  if (guard) qt_handleKeyEvent(window, QEvent::KeyRelease, key, mods, text, false, 1);
+}
+
+}  // namespace ui
+
+namespace testhooks {
+namespace {
+
+QMenuBar* MenuBarOf(ui::Frame& frame) {
+  auto* mw = qobject_cast<QMainWindow*>(ui::WidgetOf(&frame));
+  return mw != nullptr ? mw->menuBar() : nullptr;
+}
+
+// Closes whatever popups are open, as Escape does.
+void CloseOpenPopups() {
+  for (int i = 0; i < 8; ++i) {
+    QWidget* popup = QApplication::activePopupWidget();
+    if (popup == nullptr) return;
+    ui::SendUserKey(popup, Qt::Key_Escape, Qt::NoModifier, {});
+  }
+}
+
+QAction* ItemOf(QMenu* menu, std::uint32_t command) {
+  for (QAction* a : menu->actions())
+    if (a->menu() == nullptr && !a->isSeparator() && a->data().toUInt() == command) return a;
+  return nullptr;
+}
+
+// What the loop does after the click: posted messages, timers due now, deletions.
+void SettleAfterInput() {
+  ProcessMessages();
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace
+
+bool ClickMenuCommand(ui::Frame& frame, const std::vector<int>& path, std::uint32_t command) {
+  QMenuBar* bar = MenuBarOf(frame);
+  if (bar == nullptr || path.empty()) return false;
+  const QList<QAction*> tops = bar->actions();
+  if (path[0] < 0 || path[0] >= tops.size() || tops[path[0]]->menu() == nullptr) return false;
+  ui::SendUserClick(bar, bar->actionGeometry(tops[path[0]]).center());
+  QPointer<QMenu> menu = tops[path[0]]->menu();
+  for (std::size_t i = 1; i < path.size() && menu && menu->isVisible(); ++i) {
+    const QList<QAction*> items = menu->actions();
+    if (path[i] < 0 || path[i] >= items.size() || items[path[i]]->menu() == nullptr) {
+      menu = nullptr;
+      break;
+    }
+    QAction* at = items[path[i]];
+    ui::SendUserClick(menu, menu->actionGeometry(at).center());
+    // A sub-menu opens after a pause under the pointer; the arrow key opens it at once.
+    if (at->menu() != nullptr && !at->menu()->isVisible()) ui::SendUserKey(menu, Qt::Key_Right, Qt::NoModifier, {});
+    menu = at->menu();
+  }
+  QAction* item = menu && menu->isVisible() ? ItemOf(menu, command) : nullptr;
+  if (item == nullptr || !item->isEnabled()) {
+    CloseOpenPopups();
+    SettleAfterInput();
+    return command == 0 && menu && !menu.isNull();
+  }
+  ui::SendUserClick(menu, menu->actionGeometry(item).center());
+  SettleAfterInput();
+  return true;
+}
+
+bool KeyMenuCommand(ui::Frame& frame, const std::vector<int>& path, std::uint32_t command) {
+  QMenuBar* bar = MenuBarOf(frame);
+  if (bar == nullptr || path.empty()) return false;
+  const QList<QAction*> tops = bar->actions();
+  if (path[0] < 0 || path[0] >= tops.size() || tops[path[0]]->menu() == nullptr) return false;
+  const QString title = tops[path[0]]->text();
+  const qsizetype amp = title.indexOf(QLatin1Char('&'));
+  if (amp < 0 || amp + 1 >= title.size()) return false;
+  const QChar letter = title.at(amp + 1).toUpper();
+  QWidget* top = bar->window();
+  top->activateWindow();
+  QApplication::setActiveWindow(top);
+  ui::SendUserKey(bar, Qt::Key_A + (letter.unicode() - u'A'), Qt::AltModifier, QString(letter.toLower()));
+  QPointer<QMenu> menu = tops[path[0]]->menu();
+  // Down through the items until the wanted one is the active one.
+  auto moveTo = [&menu](QAction* target) {
+    for (qsizetype n = 0; n <= 2 * menu->actions().size() && menu->activeAction() != target; ++n)
+      ui::SendUserKey(menu, Qt::Key_Down, Qt::NoModifier, {});
+    return menu->activeAction() == target;
+  };
+  for (std::size_t i = 1; i < path.size() && menu && menu->isVisible(); ++i) {
+    const QList<QAction*> items = menu->actions();
+    if (path[i] < 0 || path[i] >= items.size() || items[path[i]]->menu() == nullptr || !moveTo(items[path[i]])) {
+      menu = nullptr;
+      break;
+    }
+    ui::SendUserKey(menu, Qt::Key_Right, Qt::NoModifier, {});
+    menu = items[path[i]]->menu();
+  }
+  QAction* item = menu && menu->isVisible() ? ItemOf(menu, command) : nullptr;
+  if (item == nullptr || !item->isEnabled() || !moveTo(item)) {
+    const bool opened = command == 0 && menu && menu->isVisible();
+    CloseOpenPopups();
+    SettleAfterInput();
+    return opened;
+  }
+  ui::SendUserKey(menu, Qt::Key_Return, Qt::NoModifier, {});
+  SettleAfterInput();
+  return true;
+}
+
+void ClickPopupMenus(bool on) { Script().clickPopupMenus = on; }
+
+const std::vector<std::uint32_t>& LastPopupMenuCommands() { return Script().lastPopupCommands; }
+const std::vector<std::uint32_t>& PopupMenuChoices() { return Script().popupChoices; }
+
+void RightClick(ui::Window& window, ui::Point at) {
+  if (QWidget* w = ui::WidgetOf(&window)) {
+    ui::SendUserClick(w, QPoint(at.x, at.y), true);
+    SettleAfterInput();
+  }
+}
+
+void RunModalLoopTurn() {
+  ProcessMessages();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 bool TypeIntoControl(ui::Window& host, int controlId, std::string_view text) {
   QWidget* top = ui::WidgetOf(&host);
   if (!top) return false;
@@ -346,6 +517,10 @@ bool RenderWindowToPng(ui::Window& window, const std::string& path) {
 }
 
 void RunLater(int ms, std::function<void()> task) { QTimer::singleShot(ms, qApp, std::move(task)); }
+
+void CloseByTitleBar(ui::Window& window) {
+  if (QWidget* w = ui::WidgetOf(&window)) w->close();
+}
 
 void CloseActiveModal() {
   if (QWidget* w = QApplication::activeModalWidget()) w->close();

@@ -81,6 +81,15 @@ void AnswerPrintDialog(int result, std::string pdfPath = {}, std::string printer
 // The command chosen in the next popup (context) menu; 0 dismisses it.
 void AnswerPopupMenu(std::uint32_t command);
 
+// Commands chosen from frames' menus (by mouse, keys or ChooseMenuCommand) since the last Reset,
+// in order, each with whether the item, its menu and the menus above it still existed when the
+// command returned.
+struct MenuCommandRun {
+  std::uint32_t command = 0;
+  bool sourcesKept = false;
+};
+const std::vector<MenuCommandRun>& MenuCommandsRun();
+
 // Number of shown boxes and dialogs that found no scripted answer.
 int UnansweredCount();
 
@@ -115,6 +124,27 @@ bool SendToolkitKeyToControl(ui::Window& window, int controlId, std::uint32_t vk
 // popup fills itself as it opens), closes them and runs the item with the command id from the
 // last popup (0: only opens and closes). False when a popup or an enabled item is missing.
 bool ChooseMenuCommand(ui::Frame& frame, const std::vector<int>& path, std::uint32_t command);
+// The same with real input: a press and release of the mouse on the bar's title, on each
+// sub-menu's item (an arrow key opens the sub-menu at once, where the pointer would wait), then
+// on the item; or by keys: Alt with the title's underlined letter, Down to each item, Right
+// into a sub-menu and Enter. Whatever the command runs (its dialogs) runs inside the input, as
+// for the user; the posted messages and deletions that follow are then run. False when a popup
+// or an enabled item is missing (the popups are closed again).
+bool ClickMenuCommand(ui::Frame& frame, const std::vector<int>& path, std::uint32_t command);
+bool KeyMenuCommand(ui::Frame& frame, const std::vector<int>& path, std::uint32_t command);
+// While on, a popup (context) menu shows itself and its queued answer is clicked with the mouse
+// (an answer it does not offer enabled, or none, closes it with Escape).
+void ClickPopupMenus(bool on);
+// The enabled commands the last popup menu offered (its sub-menus' too), and what each popup
+// shown since the last Reset returned (0: closed without a choice).
+const std::vector<std::uint32_t>& LastPopupMenuCommands();
+const std::vector<std::uint32_t>& PopupMenuChoices();
+// A click of the right mouse button at a point of a window's client area, as the window system
+// delivers it; what it runs (a context menu) runs inside it.
+void RightClick(ui::Window& window, ui::Point at);
+// What a modal loop delivers while its dialog shows: posted messages, and the deletions the loop
+// runs. For scripts of dialogs that stand for the user's time in them.
+void RunModalLoopTurn();
 // Types a text into a control (an edit, or the field of a typed combo) of a dialog or bar, one
 // key press per character, as the keyboard delivers them; the control takes the focus first.
 // False when the control does not exist or has no text field.
@@ -134,6 +164,8 @@ bool RenderWindowToPng(ui::Window& window, const std::string& path);
 // Runs `task` once after `ms` milliseconds of the event loop (also inside a modal loop that
 // runs meanwhile), and closes the window that runs a modal loop now (a toolkit dialog too).
 void RunLater(int ms, std::function<void()> task);
+// Closes a window by its title bar's close box, as the window manager asks it to close.
+void CloseByTitleBar(ui::Window& window);
 void CloseActiveModal();
 // The whole screen as the window system shows it now (under a display such as Xvfb; false
 // where there is no screen to take).

@@ -44,6 +44,11 @@ ScriptState& Script() {
   return state;
 }
 
+void NoteMenuCommandRun(std::uint32_t id, bool kept) {
+  // Recorded for the tests only (the offscreen platform).
+  if (ScriptedUi()) Script().menuCommands.push_back({id, kept});
+}
+
 void RecordShownWindow(const void* key, int templateId, std::string title, const Rect& rect) {
   ScriptState& s = Script();
   for (std::size_t i = 0; i < s.shownWindowKeys.size(); ++i) {

@@ -2,6 +2,7 @@
 #include "platform/ui/frame.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QLayout>
@@ -11,6 +12,7 @@
 #include <QStatusBar>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -112,8 +114,37 @@ ClientHost* HostOf(QMainWindow* mw) {
   return host;
 }
 
-// Fills a Qt menu from a Menu level; popups fill themselves each time they open.
-void FillQMenu(Frame* frame, QMenu* qmenu, Menu* menu, int indexInParent);
+// Qt menus mirror the Menu trees of the frames. They are made once and brought into line with
+// their Menu level when it changes (the bar) or opens (a popup): an item that is still there keeps
+// its QAction (and a popup its QMenu), whose text and state are updated. An object the tree no
+// longer has is taken out of its menu at once but deleted only when no menu is shown and no
+// command chosen from a menu runs: the modal loop of a dialog started from a menu runs inside
+// the click, with the menu's own code still on the stack.
+
+// The Menu level a popup shows, kept by the QMenu (a child of it, so it goes with it).
+class MenuLevel : public QObject {
+ public:
+  MenuLevel(QMenu* owner, std::shared_ptr<Menu> level, int index)
+      : QObject(owner), level_(std::move(level)), index_(index) {}
+  Menu* Level() const { return level_.get(); }
+  int Index() const { return index_; }
+  void Rebind(std::shared_ptr<Menu> level, int index) {
+    level_ = std::move(level);
+    index_ = index;
+  }
+
+ private:
+  std::shared_ptr<Menu> level_;
+  int index_ = -1;
+};
+
+MenuLevel* LevelOf(QMenu* qmenu) {
+  for (QObject* child : qmenu->children())
+    if (auto* level = dynamic_cast<MenuLevel*>(child)) return level;
+  return nullptr;
+}
+
+void SyncItems(Frame* frame, QWidget* target, Menu* menu, bool isBar);
 
 // The popup whose opening is being prepared (null: none).
 QMenu*& OpeningMenu() {
@@ -121,7 +152,161 @@ QMenu*& OpeningMenu() {
   return menu;
 }
 
-void AddItems(Frame* frame, QWidget* target, Menu* menu, bool isBar) {
+// Commands chosen from a menu that run now (nested: a dialog's loop may run another).
+int& MenuCommandDepth() {
+  static int depth = 0;
+  return depth;
+}
+
+// Objects taken out of their menus, waiting until they can go.
+std::vector<QPointer<QObject>>& RetiredMenuObjects() {
+  static std::vector<QPointer<QObject>> retired;
+  return retired;
+}
+
+bool MenuObjectsInUse() {
+  return MenuCommandDepth() > 0 || OpeningMenu() != nullptr || QApplication::activePopupWidget() != nullptr;
+}
+
+void FreeRetiredMenuObjects() {
+  if (MenuObjectsInUse()) return;
+  std::vector<QPointer<QObject>> retired;
+  retired.swap(RetiredMenuObjects());
+  for (QPointer<QObject>& o : retired) {
+    if (!o) continue;
+    if (auto* m = qobject_cast<QMenu*>(o.data()); m != nullptr && m->isVisible()) {
+      RetiredMenuObjects().push_back(o);
+      continue;
+    }
+    delete o.data();
+  }
+}
+
+// Frees what was retired once the event loop is back (never from inside a menu's own handler).
+void ScheduleFreeRetired() {
+  if (RetiredMenuObjects().empty()) return;
+  QTimer::singleShot(0, qApp, [] { FreeRetiredMenuObjects(); });
+}
+
+void Retire(QWidget* from, QAction* a) {
+  from->removeAction(a);
+  if (QMenu* sub = a->menu(); sub != nullptr && sub->parent() == from) {
+    // The popup's own action belongs to it and goes with it.
+    RetiredMenuObjects().emplace_back(sub);
+  } else if (a->parent() == from) {
+    RetiredMenuObjects().emplace_back(a);
+  }
+}
+
+// Sends a menu item's command to its frame. The item, its menu and the menus above it are
+// kept alive until the command has returned; the tests read whether they were.
+void DispatchMenuCommand(Frame* frame, std::uint32_t id, QAction* action) {
+  std::vector<QPointer<QObject>> sources{QPointer<QObject>(action)};
+  for (QObject* o : action->associatedObjects())
+    for (QWidget* w = qobject_cast<QWidget*>(o); w != nullptr && (qobject_cast<QMenu*>(w) || qobject_cast<QMenuBar*>(w));
+         w = w->parentWidget())
+      sources.emplace_back(w);
+  ++MenuCommandDepth();
+  frame->SendMessage(WM_COMMAND, MakeLong(static_cast<std::uint16_t>(id), 0), 0);
+  --MenuCommandDepth();
+  const bool kept = std::all_of(sources.begin(), sources.end(), [](const QPointer<QObject>& p) { return !p.isNull(); });
+  NoteMenuCommandRun(id, kept);
+  ScheduleFreeRetired();
+}
+
+QAction* MakeAction(Frame* frame, QWidget* target, const MenuItem& item) {
+  auto* action = new QAction(Q(item.text), target);
+  action->setData(QVariant::fromValue<uint>(item.id));
+  action->setEnabled(item.enabled);
+  action->setCheckable(item.checked);
+  action->setChecked(item.checked);
+  std::uint32_t id = item.id;
+  // Without a frame (context menus) the caller reads the chosen action instead.
+  if (frame)
+    QObject::connect(action, &QAction::triggered, action,
+                     [frame, id, action] { DispatchMenuCommand(frame, id, action); });
+  return action;
+}
+
+QMenu* MakePopup(Frame* frame, QWidget* target, const MenuItem& item, int index) {
+  auto* sub = new QMenu(Q(item.text), target);
+  auto* level = new MenuLevel(sub, item.popup, index);
+  QObject::connect(sub, &QMenu::aboutToShow, sub, [frame, sub, level] {
+    Menu* popup = level->Level();
+    if (popup == nullptr) return;
+    const int index = level->Index();
+    QMenu* outer = OpeningMenu();
+    OpeningMenu() = sub;
+    if (frame && index >= 0) frame->OnInitMenu(frame->GetMenu());
+    if (frame) frame->OnInitMenuPopup(popup, index, false);
+    // The opening handlers may have changed the tree this popup belongs to.
+    if (level->Level() != nullptr) SyncItems(frame, sub, level->Level(), false);
+    OpeningMenu() = outer;
+  });
+  return sub;
+}
+
+bool Matches(QWidget* target, QAction* a, const MenuItem& item) {
+  switch (item.kind) {
+    case MenuItem::Kind::Separator: return a->isSeparator();
+    case MenuItem::Kind::Popup: return a->menu() != nullptr && a->menu()->parent() == target && LevelOf(a->menu()) != nullptr;
+    case MenuItem::Kind::Command:
+      return a->menu() == nullptr && !a->isSeparator() && a->parent() == target && a->data().toUInt() == item.id;
+  }
+  return false;
+}
+
+// Brings a bar or popup into line with a Menu level (see the head of this part).
+void SyncItems(Frame* frame, QWidget* target, Menu* menu, bool isBar) {
+  const QList<QAction*> existing = target->actions();
+  qsizetype next = 0;
+  for (int i = 0; i < menu->GetItemCount(); ++i) {
+    const MenuItem& item = menu->ItemAt(i);
+    if (isBar && item.kind == MenuItem::Kind::Separator) continue;  // a bar has none
+    qsizetype found = -1;
+    for (qsizetype j = next; j < existing.size(); ++j)
+      if (Matches(target, existing[j], item)) {
+        found = j;
+        break;
+      }
+    if (found >= 0) {
+      // Items between the last kept one and this one are no longer in the tree.
+      for (qsizetype j = next; j < found; ++j) Retire(target, existing[j]);
+      next = found + 1;
+      QAction* a = existing[found];
+      if (item.kind == MenuItem::Kind::Separator) continue;
+      if (a->text() != Q(item.text)) a->setText(Q(item.text));
+      a->setEnabled(item.enabled);
+      if (item.kind == MenuItem::Kind::Popup) {
+        QMenu* sub = a->menu();
+        sub->setTitle(Q(item.text));
+        sub->setEnabled(item.enabled);
+        LevelOf(sub)->Rebind(item.popup, isBar ? i : -1);
+      } else {
+        a->setCheckable(item.checked);
+        a->setChecked(item.checked);
+      }
+      continue;
+    }
+    QAction* before = next < existing.size() ? existing[next] : nullptr;
+    if (item.kind == MenuItem::Kind::Separator) {
+      auto* sep = new QAction(target);
+      sep->setSeparator(true);
+      target->insertAction(before, sep);
+    } else if (item.kind == MenuItem::Kind::Popup) {
+      QMenu* sub = MakePopup(frame, target, item, isBar ? i : -1);
+      sub->setEnabled(item.enabled);
+      target->insertAction(before, sub->menuAction());
+    } else {
+      target->insertAction(before, MakeAction(frame, target, item));
+    }
+  }
+  for (qsizetype j = next; j < existing.size(); ++j) Retire(target, existing[j]);
+  ScheduleFreeRetired();
+}
+
+// Fills a menu made for one showing (context menus); it goes with the QMenu.
+void AddItems(QWidget* target, Menu* menu) {
   for (int i = 0; i < menu->GetItemCount(); ++i) {
     const MenuItem& item = menu->ItemAt(i);
     if (item.kind == MenuItem::Kind::Separator) {
@@ -131,58 +316,12 @@ void AddItems(Frame* frame, QWidget* target, Menu* menu, bool isBar) {
     if (item.kind == MenuItem::Kind::Popup) {
       auto* sub = new QMenu(Q(item.text), target);
       sub->setEnabled(item.enabled);
-      Menu* popup = item.popup.get();
-      int index = isBar ? i : -1;
-      QObject::connect(sub, &QMenu::aboutToShow, sub, [frame, sub, popup, index] {
-        // The frame may rebuild its bar while one of its popups opens: this one stays until
-        // it has closed.
-        QMenu* outer = OpeningMenu();
-        OpeningMenu() = sub;
-        if (frame && index >= 0) frame->OnInitMenu(frame->GetMenu());
-        if (frame) frame->OnInitMenuPopup(popup, index, false);
-        OpeningMenu() = outer;
-        FillQMenu(frame, sub, popup, index);
-      });
-      if (auto* bar = qobject_cast<QMenuBar*>(target)) bar->addMenu(sub);
-      else static_cast<QMenu*>(target)->addMenu(sub);
+      if (item.popup) AddItems(sub, item.popup.get());
+      static_cast<QMenu*>(target)->addMenu(sub);
       continue;
     }
-    auto* action = new QAction(Q(item.text), target);
-    action->setData(QVariant::fromValue<uint>(item.id));
-    action->setEnabled(item.enabled);
-    action->setCheckable(item.checked);
-    action->setChecked(item.checked);
-    std::uint32_t id = item.id;
-    // Without a frame (context menus) the caller reads the chosen action instead.
-    if (frame)
-      QObject::connect(action, &QAction::triggered, action, [frame, id] {
-        frame->SendMessage(WM_COMMAND, MakeLong(static_cast<std::uint16_t>(id), 0), 0);
-      });
-    target->addAction(action);
+    target->addAction(MakeAction(nullptr, target, item));
   }
-}
-
-// A Qt menu that was taken out of its bar or popup goes with everything in it. A sub-menu goes
-// as a whole: its own action belongs to it, and an action deleted under a live menu would be
-// used again when the menu is enabled or disabled with its window. One still open (the bar is
-// rebuilt while one of its popups opens) goes once it has closed.
-void DiscardQMenu(QMenu* qmenu) {
-  if (qmenu->isVisible() || qmenu == OpeningMenu())
-    QObject::connect(qmenu, &QMenu::aboutToHide, qmenu, &QObject::deleteLater, Qt::SingleShotConnection);
-  else
-    qmenu->deleteLater();
-}
-
-void FillQMenu(Frame* frame, QMenu* qmenu, Menu* menu, int) {
-  // What was shown before is deleted later: this runs inside the menu's own signal.
-  for (QAction* a : qmenu->actions()) {
-    qmenu->removeAction(a);
-    if (QMenu* sub = a->menu(); sub != nullptr && sub->parent() == qmenu)
-      DiscardQMenu(sub);
-    else if (a->parent() == qmenu)
-      a->deleteLater();
-  }
-  AddItems(frame, qmenu, menu, false);
 }
 
 }  // namespace
@@ -323,14 +462,12 @@ void Frame::DrawMenuBar() {
   QMainWindow* mw = MainWindowOf(this);
   if (!mw) return;
   QMenuBar* bar = mw->menuBar();
-  for (QAction* a : bar->actions()) {
-    bar->removeAction(a);
-    if (QMenu* popup = a->menu(); popup != nullptr && popup->parent() == bar)
-      DiscardQMenu(popup);
-    else if (a->parent() == bar)
-      a->deleteLater();
+  if (menu_) {
+    SyncItems(this, bar, menu_.get(), true);
+  } else {
+    for (QAction* a : bar->actions()) Retire(bar, a);
+    ScheduleFreeRetired();
   }
-  if (menu_) AddItems(this, bar, menu_.get(), true);
 }
 
 Menu* Frame::OpenMenuPopup(int index) {
@@ -460,6 +597,18 @@ std::uint32_t TrackPopupMenu(Menu& popup, PopupPosition screen, Window* owner, s
   if (auto* frame = dynamic_cast<Frame*>(owner)) frame->OnInitMenuPopup(&popup, -1, false);
   std::uint32_t chosen = 0;
   if (ScriptedUi()) {
+    std::vector<std::uint32_t>& offered = Script().lastPopupCommands;
+    offered.clear();
+    std::function<void(const Menu&)> collect = [&](const Menu& m) {
+      for (int i = 0; i < m.GetItemCount(); ++i) {
+        const MenuItem& item = m.ItemAt(i);
+        if (item.kind == MenuItem::Kind::Command && item.enabled) offered.push_back(item.id);
+        if (item.kind == MenuItem::Kind::Popup && item.popup && item.enabled) collect(*item.popup);
+      }
+    };
+    collect(popup);
+  }
+  if (ScriptedUi() && !Script().clickPopupMenus) {
     ScriptState& s = Script();
     if (!s.popupAnswers.empty()) {
       chosen = s.popupAnswers.front();
@@ -472,10 +621,40 @@ std::uint32_t TrackPopupMenu(Menu& popup, PopupPosition screen, Window* owner, s
     }
   } else {
     QMenu menu(WidgetOf(owner));
-    AddItems(nullptr, &menu, &popup, false);
+    AddItems(&menu, &popup);
+    if (ScriptedUi()) {
+      // The tests' answer is clicked on the shown menu, as the user would.
+      ScriptState& s = Script();
+      std::uint32_t answer = 0;
+      if (!s.popupAnswers.empty()) {
+        answer = s.popupAnswers.front();
+        s.popupAnswers.pop_front();
+      } else {
+        ++s.unanswered;
+      }
+      QTimer::singleShot(0, &menu, [&menu, answer] {
+        for (QAction* a : menu.findChildren<QAction*>())
+          if (answer != 0 && a->menu() == nullptr && !a->isSeparator() && a->data().toUInt() == answer && a->isEnabled()) {
+            // An item of a sub-menu is reached through the sub-menu, opened by its arrow key.
+            for (QObject* o : a->associatedObjects())
+              if (auto* holder = qobject_cast<QMenu*>(o); holder != nullptr && holder != &menu) {
+                menu.setActiveAction(holder->menuAction());
+                SendUserKey(&menu, Qt::Key_Right, Qt::NoModifier, {});
+                if (holder->isVisible()) SendUserClick(holder, holder->actionGeometry(a).center());
+                break;
+              }
+            if (menu.isVisible() && menu.actions().contains(a)) SendUserClick(&menu, menu.actionGeometry(a).center());
+            break;
+          }
+        if (menu.isVisible()) SendUserKey(&menu, Qt::Key_Escape, Qt::NoModifier, {});
+        // Never left waiting: what the keys did not close closes here.
+        if (menu.isVisible()) menu.hide();
+      });
+    }
     QAction* picked = menu.exec(QPoint(screen.x, screen.y));
     if (picked) chosen = picked->data().toUInt();
   }
+  if (ScriptedUi()) Script().popupChoices.push_back(chosen);
   if (chosen == 0) return 0;
   if (flags & TPM_RETURNCMD) return chosen;
   if (owner) owner->SendMessage(WM_COMMAND, MakeLong(static_cast<std::uint16_t>(chosen), 0), 0);

@@ -41,9 +41,17 @@ struct ScriptState {
   std::deque<CommonAnswer> commonAnswers;
   std::deque<std::uint32_t> popupAnswers;
   int unanswered = 0;
+  std::vector<testhooks::MenuCommandRun> menuCommands;
+  bool clickPopupMenus = false;  // context menus show and take their answer as a click
+  std::vector<std::uint32_t> lastPopupCommands;  // the enabled commands the last popup offered
+  std::vector<std::uint32_t> popupChoices;       // what each popup returned (0: none)
 };
 
 ScriptState& Script();
+
+// Notes a command chosen from a frame's menu once it has returned: kept tells whether the item,
+// its menu and the menus above it all still existed then.
+void NoteMenuCommandRun(std::uint32_t id, bool kept);
 
 // Notes where a window of its own now lies on the screen (one entry per window, kept up to
 // date as it moves); templateId 0 for windows not built from a template.
@@ -56,4 +64,15 @@ bool TakeCommonAnswer(CommonAnswer::Kind kind, CommonAnswer& out);
 // picture tools script a dialog in the real window).
 bool CommonDialogScripted(CommonAnswer::Kind kind);
 
+}  // namespace ui
+
+class QWidget;
+class QPoint;
+class QString;
+namespace ui {
+// Input as the window system delivers it (the whole path: popups, grabs, shortcuts). A click is
+// a press and a release of the left button at a point of the widget; a key is a press and a
+// release sent to the window the widget lies in (the focus and any open popup take it there).
+void SendUserClick(QWidget* widget, const QPoint& at, bool rightButton = false);
+void SendUserKey(QWidget* widget, int key, int modifiers, const QString& text);
 }  // namespace ui

@@ -325,6 +325,29 @@ TEST_F(VideoWindowApp, MarkMenuMarksTheSpanAndResumesPlayback) {
   EXPECT_EQ(v.MenuState, -1);
 }
 
+// The same menu shown and clicked with the mouse, each of its items in turn, then dismissed.
+TEST_F(VideoWindowApp, MarkMenuTakesRealClicks) {
+  MarkTypes();
+  LyrWorkspaceVideoFrame& v = Video();
+  testhooks::ClickPopupMenus(true);
+  std::vector<std::uint32_t> offered;
+  for (std::uint32_t n = 0;; ++n) {
+    Player().CurrentTime = 110.0 + 10.0 * n;
+    v.ShowMarkMenu();
+    Player().CurrentTime = 112.0 + 10.0 * n;
+    const std::uint32_t answer = n == 0 ? 0 : (n <= offered.size() ? offered[n - 1] : 0);
+    testhooks::AnswerPopupMenu(answer);
+    v.ShowMarkMenu();
+    if (n == 0) offered = testhooks::LastPopupMenuCommands();
+    ASSERT_FALSE(testhooks::PopupMenuChoices().empty());
+    EXPECT_EQ(testhooks::PopupMenuChoices().back(), answer);
+    EXPECT_EQ(v.MenuState, -1);
+    if (n > offered.size()) break;
+  }
+  EXPECT_EQ(offered.size(), 3u) << "pre-mark and the two shown types";
+  testhooks::ClickPopupMenus(false);
+}
+
 TEST_F(VideoWindowApp, PreMarkCarriesTheNearestEarlierMarkOnly) {
   MarkTypes();
   LyrWorkspaceVideoFrame& v = Video();
