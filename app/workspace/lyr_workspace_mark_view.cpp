@@ -62,7 +62,8 @@ void LyrWorkspaceMarkView::OnSize(std::uint32_t, int cx, int cy) {
   Item(kFloatId).Move(draw::RectFromSize(left, 2, std::max(text.cx * 2, TextSize(res::LoadString(IDS_MK_FLOAT)).cx + 16),
                                          text.cy + 7));
   const int top = text.cy + 12;
-  const int bottom = std::min(top + 20 * text.cy, cy - text.cy - 11);
+  // The Delete button (its height text + 10, 6 below the list) ends 2 px above the pane's edge.
+  const int bottom = std::min(top + 20 * text.cy, cy - (text.cy + 10) - 6 - 2);
   Item(kTypeListId).Move(ui::Rect{left, top, right, std::max(bottom, top)});
   Item(kDeleteId).Move(ui::Rect{left, std::max(bottom, top) + 6, right, std::max(bottom, top) + 6 + text.cy + 10});
 }
