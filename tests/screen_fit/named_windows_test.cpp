@@ -53,16 +53,13 @@ TEST_P(NamedWindowFit, DialogsOpenedFromOtherWindowsShowTheirTextsWhole) {
   ASSERT_TRUE(ui::ExecuteCommand(frame, 33166));
   LyrDlgMultiScreening* batch = frame.MultiScreeningDlg;
   ASSERT_NE(batch, nullptr);
-  bool logicSeen = false;
-  testhooks::ScriptDialog(IDD_SCREENING_LOGIC, [&](ui::Dialog& d) {
-    logicSeen = true;
-    d.ShowWindow(ui::SW_SHOW);
-    testhooks::ProcessMessages();
-    ExpectWhole(d, "multi-screening logic");
-    d.EndDialog(ui::IDCANCEL);
-  });
   EXPECT_TRUE(testhooks::ClickControl(*batch, IDC_MS_LOGIC));
-  EXPECT_TRUE(logicSeen);
+  LyrDlgScreeningLogic* logic = batch->LogicDlg();
+  ASSERT_NE(logic, nullptr);
+  testhooks::ProcessMessages();
+  ExpectWhole(*logic, "multi-screening logic");
+  logic->ClickButton(ui::IDCANCEL);
+  testhooks::ProcessMessages();
   batch->ClickButton(ui::IDCANCEL);
   testhooks::ProcessMessages();
 
