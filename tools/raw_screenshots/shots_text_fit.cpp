@@ -1,5 +1,5 @@
-// Pictures of windows whose texts must show whole, in English and Japanese: the Other settings'
-// Mark page (the trigger directions), the number fields with their arrows, and the open file
+// Pictures of windows whose texts must show whole, in English and Japanese: the Other
+// settings' Mark and FFT pages (the trigger directions, the channel list), and the open file
 // dialog with the recording's folder listed (its size column). The dialog is taken from the
 // screen as the window system shows it.
 #include <cstdio>
@@ -24,13 +24,15 @@ bool ShootLanguage(ShotContext& c, const std::string& suffix) {
     LyrRawDlgOther other(&c.frame);
     other.m_pDoc = &c.doc;
     if (other.CreateModeless(&c.frame)) {
-      other.Item(IDC_OTHER_TAB).SetCurSel(1);
-      ui::NotifyHeader h{IDC_OTHER_TAB, ui::TCN_SELCHANGE};
-      other.SendMessage(ui::WM_NOTIFY, 0, reinterpret_cast<std::intptr_t>(&h));
-      testhooks::ProcessMessages();
-      const std::string path = c.out + "/other_mark_page" + suffix + ".png";
-      ok = testhooks::RenderWindowToPng(other, path) && ok;
-      std::printf("%s\n", path.c_str());
+      for (const auto& [tab, name] : {std::pair{1, "mark"}, std::pair{2, "fft"}}) {
+        other.Item(IDC_OTHER_TAB).SetCurSel(tab);
+        ui::NotifyHeader h{IDC_OTHER_TAB, ui::TCN_SELCHANGE};
+        other.SendMessage(ui::WM_NOTIFY, 0, reinterpret_cast<std::intptr_t>(&h));
+        testhooks::ProcessMessages();
+        const std::string path = c.out + "/other_" + name + "_page" + suffix + ".png";
+        ok = testhooks::RenderWindowToPng(other, path) && ok;
+        std::printf("%s\n", path.c_str());
+      }
       other.DestroyWindow();
     } else {
       ok = false;
