@@ -1,4 +1,5 @@
 // Counts, indexes and printable times of the recording's epochs, pages and samples.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -92,16 +93,21 @@ void CQLM2_AnalyzerDoc::GetSampleTimeString(int sampleIndex, unsigned channel, s
   out.clear();
   if (channel >= ChInfo.size() || ChInfo[channel].rate <= 0) return;
   const int rate = ChInfo[channel].rate;
-  const long long seconds = (static_cast<long long>(sampleIndex) - ChInfo[0].startOffset) / rate;
+  long long seconds = (static_cast<long long>(sampleIndex) - ChInfo[0].startOffset) / rate;
   const double x = static_cast<double>(sampleIndex) / rate;
-  const long ms = static_cast<long>((x - std::trunc(x)) * 1000.00001);
+  long ms = static_cast<long>((x - std::trunc(x)) * 1000.00001);
   char fraction[16];
-  std::snprintf(fraction, sizeof fraction, ".%03ld", ms);
   if (ClockTimeDisplay != 0 && RecordInfo.startTimeValid != 0) {
+    // The clock time of a recording that starts part-way into a second.
+    ms += StartMilliseconds();
+    seconds += ms / 1000;
+    ms %= 1000;
+    std::snprintf(fraction, sizeof fraction, ".%03ld", ms);
     const LyrChInfo& ch0 = ChInfo[0];
     const long long offset = ch0.rate > 0 ? ch0.startOffset / ch0.rate : 0;
     out = ClockLabel(RecordInfo, offset + seconds, 2) + fraction;
   } else {
+    std::snprintf(fraction, sizeof fraction, ".%03ld", ms);
     // The elapsed sample label separates the day with a blank.
     std::string label = ElapsedLabel(seconds);
     label[2] = ' ';
@@ -109,16 +115,24 @@ void CQLM2_AnalyzerDoc::GetSampleTimeString(int sampleIndex, unsigned channel, s
   }
 }
 
+int CQLM2_AnalyzerDoc::StartMilliseconds() const {
+  if (RecordInfo.startTimeValid == 0) return 0;
+  return std::min<int>(RecordInfo.startDateTime[6], 999);
+}
+
 void CQLM2_AnalyzerDoc::GetMSecTimeString(int mode, std::int64_t ms, std::string* out) const {
   if (out == nullptr) return;
   if (ms < 0) ms = 0;
   char fraction[16];
-  std::snprintf(fraction, sizeof fraction, ".%03d", static_cast<int>(ms % 1000));
   if (mode != 0 && RecordInfo.startTimeValid != 0) {
+    // The clock time of a recording that starts part-way into a second.
+    ms += StartMilliseconds();
+    std::snprintf(fraction, sizeof fraction, ".%03d", static_cast<int>(ms % 1000));
     const LyrChInfo& ch0 = ChInfo[0];
     const long long offset = ch0.rate > 0 ? ch0.startOffset / ch0.rate : 0;
     *out = ClockLabel(RecordInfo, offset + ms / 1000, 2) + fraction;
   } else {
+    std::snprintf(fraction, sizeof fraction, ".%03d", static_cast<int>(ms % 1000));
     *out = ElapsedLabel(ms / 1000) + fraction;
   }
 }

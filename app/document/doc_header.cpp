@@ -21,9 +21,6 @@ namespace {
 
 constexpr int kMaxChannels = 32;
 
-// Whole samples per second of a source frequency.
-std::int32_t WholeRate(double hz) { return static_cast<std::int32_t>(hz * 1.00001); }
-
 void ClearSubject(LyrRecordInfo& r) {
   r.subjectName.clear();
   r.gender = -1;
@@ -123,8 +120,9 @@ int CQLM2_AnalyzerDoc::ReadRecordHeader() {
     _FynRawG1Param g1;
     if (raw.InitParams() != 0 || raw.GetGroup1ParamRaw(&g1) != 0) return 0;
     r.dataType = g1.dataType;
+    UnsignedSamples = g1.dataType != 0 ? 1 : 0;
     for (int c = 0; c < channels; ++c) {
-      ChInfo[c].rate = WholeRate(g1.samplingHz);
+      ChInfo[c].rate = WholeSamplingRate(g1.samplingHz);
       ChInfo[c].dataCount = g1.dataCount;
     }
     if (g1.startTimeFlag != 0) StoreStartTime(r, g1.year, g1.month, g1.day, g1.hour, g1.minute, g1.second, g1.millisecond);
@@ -139,7 +137,7 @@ int CQLM2_AnalyzerDoc::ReadRecordHeader() {
     for (int c = 0; c < channels; ++c) {
       _FynAnaG2Param g2;
       if (ana.GetGroup2ParamAna(c, &g2) != 0) return 0;
-      ChInfo[c].rate = WholeRate(g2.value5);
+      ChInfo[c].rate = WholeSamplingRate(g2.value5);
       ChInfo[c].dataCount = g2.dataCount;
     }
     ReadOwnSubject(ana, r);
@@ -153,13 +151,16 @@ int CQLM2_AnalyzerDoc::ReadRecordHeader() {
   const int type = dataType(path);
   if (type == -1) return 0;
   r.dataType = static_cast<std::uint16_t>(type);
+  // The plug-in's calibration points are its digital minimum and maximum as 16-bit words:
+  // data type 0 gives them in two's complement, as the raw reader takes type 0.
+  UnsignedSamples = type != 0 ? 1 : 0;
   auto sampling = PluginModule.Function<ImpGetSampling>("GetSampling");
   auto dataNum = PluginModule.Function<ImpGetDataNum>("GetDataNum");
   if (sampling == nullptr || dataNum == nullptr) return 0;
   for (int c = 0; c < channels; ++c) {
     double hz = 0.0;
     if (sampling(path, MontageNumber, c, &hz) == 0) return 0;
-    ChInfo[c].rate = WholeRate(hz);
+    ChInfo[c].rate = WholeSamplingRate(hz);
   }
   for (int c = 0; c < channels; ++c) {
     std::uint32_t count = 0;
@@ -347,7 +348,7 @@ int CQLM2_AnalyzerDoc::ReadSamplingInfo() {
     for (int c = 0; c < channels; ++c) {
       _FynAnaG2Param g2;
       if (ana.GetGroup2ParamAna(c, &g2) != 0) return 0;
-      shape.emplace_back(WholeRate(g2.value5), g2.dataCount);
+      shape.emplace_back(WholeSamplingRate(g2.value5), g2.dataCount);
     }
   } else if (RecordInfo.sourceKind == 3) {
     if (!PluginModule.IsLoaded()) return 0;
@@ -358,7 +359,7 @@ int CQLM2_AnalyzerDoc::ReadSamplingInfo() {
       double hz = 0.0;
       std::uint32_t count = 0;
       if (sampling(path, MontageNumber, c, &hz) == 0 || dataNum(path, 0, MontageNumber, c, &count) == 0) return 0;
-      shape.emplace_back(WholeRate(hz), count);
+      shape.emplace_back(WholeSamplingRate(hz), count);
     }
   } else {
     return 0;
@@ -372,6 +373,7 @@ int CQLM2_AnalyzerDoc::CheckRecordLength() {
   const int channels = RecordInfo.channelCount;
   // (rate, count) per channel to check; a part the source cannot give is skipped.
   std::vector<std::pair<double, std::int64_t>> checks;
+  std::vector<std::string> names;
   const char* path = RecordInfo.path.c_str();
   if (channels <= 0 || channels > kMaxChannels) {
     // Told by the rules below without looking at the channels.
@@ -380,6 +382,8 @@ int CQLM2_AnalyzerDoc::CheckRecordLength() {
     _FynRawG1Param g1;
     if (raw.InitParams() != 0 || raw.GetGroup1ParamRaw(&g1) != 0) return 0;
     checks.emplace_back(g1.samplingHz, g1.dataCount);
+    _FynRawG2Param first;
+    if (raw.GetGroup2ParamRaw(0, &first) == 0) names.push_back(first.name);
   } else if (RecordInfo.sourceKind == 1) {
     FynFileAccessAna ana(path);
     if (ana.InitParams() != 0) return 0;
@@ -387,6 +391,7 @@ int CQLM2_AnalyzerDoc::CheckRecordLength() {
       _FynAnaG2Param g2;
       if (ana.GetGroup2ParamAna(c, &g2) != 0) return 0;
       checks.emplace_back(g2.value5, g2.dataCount);
+      names.push_back(g2.texts[0]);
     }
   } else if (RecordInfo.sourceKind == 3) {
     if (!PluginModule.IsLoaded()) return 0;
@@ -399,10 +404,11 @@ int CQLM2_AnalyzerDoc::CheckRecordLength() {
       const bool haveCount = dataNum != nullptr && dataNum(path, 0, MontageNumber, c, &count) != 0;
       checks.emplace_back(haveRate ? hz : -1.0, haveCount ? static_cast<std::int64_t>(count) : -1);
     }
+    names = PluginChannelNames(PluginModule, path, MontageNumber, channels);
   } else {
     return 0;
   }
-  const std::string problem = RecordShapeProblem(RecordInfo.path, channels, checks);
+  const std::string problem = RecordShapeProblem(RecordInfo.path, channels, checks, names);
   if (problem.empty()) return 1;
   ui::MessageBeep(ui::MB_ICONEXCLAMATION);
   ui::MessageBox(problem, ui::MB_OK | ui::MB_ICONEXCLAMATION);

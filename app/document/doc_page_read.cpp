@@ -119,25 +119,50 @@ std::string JoinedLine(const char* method, std::uint32_t textId) {
   return std::string(method) + "\n" + res::LoadString(textId);
 }
 
+// Gives the raw reader the calibration of every channel record.
+bool SetReaderCalibration(FynFileAccessRaw& file, const CQLM2_AnalyzerDoc& doc) {
+  std::vector<_FynRawCALEntry> entries(32);
+  for (int c = 0; c < 32; ++c) {
+    const ChCalibrationEntry& cal = doc.ChInfo[c].calibration;
+    entries[c].fullScale = cal.fullScale;
+    entries[c].calFlag = cal.calibrated;
+    entries[c].calTopSample = cal.topSample;
+    entries[c].calBottomSample = cal.bottomSample;
+    entries[c].calTopPhysical = cal.topValue;
+    entries[c].calBottomPhysical = cal.bottomValue;
+  }
+  return file.SetCalInfo(_FynRawCALParam{doc.CalibrationNumber, entries.data()}) == 0;
+}
+
+// Taps of the library's linear-phase FIR design the channels are filtered with.
+constexpr int kFirTaps = 20;
+// Samples read on each side of a span that goes through the FIR filters: the notch and the
+// band filter each reach kFirTaps / 2 samples to either side.
+constexpr int kFirContext = kFirTaps;
+
 // The library's 20-tap linear-phase design of the given type, applied to m samples in
-// place. The response is short, so direct convolution gives the block convolution's
-// output (tap k of h[|k - 10|], the output delayed by 10 samples) at a fraction of its cost.
+// place. The block convolution lays tap k out as h[|k - 10|], so its output lags the input by
+// 10 samples; here output n is taken at its centre, input n, so that a filtered wave keeps its
+// time. Samples beyond the ends of the array are taken as the nearest end sample. The
+// response is short, so direct convolution costs a fraction of the block convolution.
 int RunFir(short type, double low, double high, double rate, float* data, unsigned long m) {
-  constexpr int kTaps = 20;
-  FynFilterFIR fir(type, low, high, 22.0, kTaps, rate, 256);
+  FynFilterFIR fir(type, low, high, 22.0, kFirTaps, rate, 256);
   if (fir.CalcFIRFilterDesign() != 1) return 0;
-  float design[kTaps];
+  float design[kFirTaps];
   if (fir.GetDesignData(design) != 1) return 0;
-  float taps[kTaps];
-  for (int k = 0; k < kTaps; ++k) taps[k] = design[std::abs(k - kTaps / 2)];
+  if (m == 0) return 1;
+  constexpr long kHalf = kFirTaps / 2;
+  // The input with kHalf end samples repeated before it and kHalf after it.
+  std::vector<float> x(m + 2 * kHalf);
+  std::fill(x.begin(), x.begin() + kHalf, data[0]);
+  std::copy(data, data + m, x.begin() + kHalf);
+  std::fill(x.begin() + kHalf + static_cast<long>(m), x.end(), data[m - 1]);
   std::vector<float> out(m, 0.0f);
-  for (int k = 0; k < kTaps; ++k) {
-    const float t = taps[k];
-    if (static_cast<unsigned long>(k) >= m) break;
-    float* y = out.data() + k;
-    const float* x = data;
-    const unsigned long n = m - static_cast<unsigned long>(k);
-    for (unsigned long i = 0; i < n; ++i) y[i] += t * x[i];
+  // out[n] = sum over k of h[|k - 10|] x[n + 10 - k], x[n + 10 - k] being x[n + 2 kHalf - k] here.
+  for (long k = 0; k < kFirTaps; ++k) {
+    const float t = design[std::abs(k - kHalf)];
+    const float* in = x.data() + 2 * kHalf - k;
+    for (unsigned long i = 0; i < m; ++i) out[i] += t * in[i];
   }
   std::copy(out.begin(), out.end(), data);
   return 1;
@@ -237,6 +262,7 @@ int CQLM2_AnalyzerDoc::SetPageRawData(int page, unsigned seconds, short kind, fl
     if (GetRawData(page, static_cast<int>(seconds), buffer) == 0) return 0;
     std::uint32_t unfiltered = 0;
     std::vector<float> keep;
+    std::vector<float> wide;
     std::vector<float> smoothed;
     const int channels = ChannelCount(*this);
     // The span of a channel, cut where its data end (0: none).
@@ -268,9 +294,38 @@ int CQLM2_AnalyzerDoc::SetPageRawData(int page, unsigned seconds, short kind, fl
       if (PageSeconds < 3600) {
         if (ch.filterMode != 4 && filtered[static_cast<std::size_t>(c)] == 0) {
           keep.assign(p, p + count);
-          const int ok = CalcNotchFilter(p, count, ch.filterKind, ch.notch, ch.lineFrequencyHz, ch.filterMode,
-                                         ch.cut1Hz, ch.cut2Hz, ch.rate) != 0 &&
-                         CalcFilter(p, count, ch.filterKind, ch.filterMode, ch.cut1Hz, ch.cut2Hz, ch.rate) != 0;
+          int ok = 0;
+          if (ch.filterKind == 0) {
+            // The FIR filters reach past the span's ends: they run over the span with the
+            // recorded samples around it, so that its first and last samples are filtered
+            // as those inside are.
+            const LyrChInfo& at = RecordInfo.sourceKind == kOwnRaw ? ChInfo[0] : ch;
+            const long long pos = ReadPosition(at, page, static_cast<int>(seconds));
+            unsigned long before = 0, after = 0;
+            wide.assign(static_cast<std::size_t>(count) + 2 * kFirContext, 0.0f);
+            if (RecordInfo.sourceKind != kAnalysisFile) {
+              before = static_cast<unsigned long>(std::min<long long>(pos, kFirContext));
+              after = static_cast<unsigned long>(std::clamp<long long>(
+                  static_cast<long long>(ch.dataCount) - (pos + static_cast<long long>(count)), 0, kFirContext));
+              if (before > 0 && ReadChannelSpan(c, static_cast<std::uint32_t>(pos - before), before,
+                                                wide.data() + kFirContext - before) == 0)
+                before = 0;
+              if (after > 0 && ReadChannelSpan(c, static_cast<std::uint32_t>(pos + count), after,
+                                               wide.data() + kFirContext + count) == 0)
+                after = 0;
+            }
+            float* w = wide.data() + kFirContext - before;
+            std::copy(p, p + count, wide.data() + kFirContext);
+            const unsigned long n = before + count + after;
+            ok = CalcNotchFilter(w, n, ch.filterKind, ch.notch, ch.lineFrequencyHz, ch.filterMode, ch.cut1Hz,
+                                 ch.cut2Hz, ch.rate) != 0 &&
+                 CalcFilter(w, n, ch.filterKind, ch.filterMode, ch.cut1Hz, ch.cut2Hz, ch.rate) != 0;
+            if (ok) std::copy(w + before, w + before + count, p);
+          } else {
+            ok = CalcNotchFilter(p, count, ch.filterKind, ch.notch, ch.lineFrequencyHz, ch.filterMode, ch.cut1Hz,
+                                 ch.cut2Hz, ch.rate) != 0 &&
+                 CalcFilter(p, count, ch.filterKind, ch.filterMode, ch.cut1Hz, ch.cut2Hz, ch.rate) != 0;
+          }
           if (!ok) {
             // A filter that cannot be made at this rate leaves the channel as recorded.
             std::copy(keep.begin(), keep.end(), p);
@@ -363,19 +418,9 @@ int CQLM2_AnalyzerDoc::getFYDData(unsigned page, int seconds, float* buffer) {
     if (file.InitParams() != 0) return 0;
     const int channels = ChannelCount(*this);
     if (channels == 0) return 0;
-    std::vector<_FynRawCALEntry> entries(32);
     std::vector<std::int16_t> invert(static_cast<std::size_t>(channels), 0);
-    for (int c = 0; c < 32; ++c) {
-      const ChCalibrationEntry& cal = ChInfo[c].calibration;
-      entries[c].fullScale = cal.fullScale;
-      entries[c].calFlag = cal.calibrated;
-      entries[c].calTopSample = cal.topSample;
-      entries[c].calBottomSample = cal.bottomSample;
-      entries[c].calTopPhysical = cal.topValue;
-      entries[c].calBottomPhysical = cal.bottomValue;
-      if (c < channels) invert[c] = static_cast<std::int16_t>(ChInfo[c].invert);
-    }
-    if (file.SetCalInfo(_FynRawCALParam{CalibrationNumber, entries.data()}) != 0) return 0;
+    for (int c = 0; c < channels; ++c) invert[c] = static_cast<std::int16_t>(ChInfo[c].invert);
+    if (!SetReaderCalibration(file, *this)) return 0;
     if (MixedSampling != 0) return 1;
     // One rate: the page is channels x m floats, all of which are written below.
     const LyrChInfo& ch0 = ChInfo[0];
@@ -474,6 +519,22 @@ int CQLM2_AnalyzerDoc::ReadPluginChannel(int channel, std::uint32_t first, std::
   if (ch.invert != 0)
     for (std::uint32_t i = 0; i < count; ++i) out[i] = -out[i];
   return 1;
+}
+
+int CQLM2_AnalyzerDoc::ReadChannelSpan(int channel, std::uint32_t first, std::uint32_t count, float* out) {
+  if (channel < 0 || channel >= ChannelCount(*this) || out == nullptr) return 0;
+  if (count == 0) return 1;
+  const LyrChInfo& ch = ChInfo[channel];
+  if (static_cast<unsigned long long>(first) + count > ch.dataCount) return 0;
+  if (RecordInfo.sourceKind == kPlugin) return ReadPluginChannel(channel, first, count, out);
+  if (RecordInfo.sourceKind != kOwnRaw) return 0;
+  FynFileAccessRaw file(RecordInfo.path.c_str());
+  if (file.InitParams() != 0) return 0;
+  if (!SetReaderCalibration(file, *this)) return 0;
+  return file.GetRawDataFloat(static_cast<std::int16_t>(channel), first, first + count - 1, out,
+                              static_cast<std::int16_t>(ch.invert)) == 0
+             ? 1
+             : 0;
 }
 
 int CQLM2_AnalyzerDoc::getPluginData(unsigned page, int seconds, float* buffer) {

@@ -133,6 +133,10 @@ class CQLM2_AnalyzerDoc : public ui::Document {
   // plug-in, negated when the channel's invert switch is on. 1 ok; 0 when the plug-in or its
   // "GetRawData" is missing or the plug-in reports failure.
   int ReadPluginChannel(int channel, std::uint32_t first, std::uint32_t count, float* out);
+  // count physical samples of a channel from its sample first, as a page read gives them, from
+  // the program's own raw file or the import plug-in. 1 ok; 0 when they cannot be read (past
+  // the channel's end, an analysis file, a failed read).
+  int ReadChannelSpan(int channel, std::uint32_t first, std::uint32_t count, float* out);
   // Processing of one channel span in place. 1 ok, 0 when the filter cannot be made.
   static int CalcNotchFilter(float* data, unsigned long m, int filterKind, int notch, double lineHz,
                              unsigned short mode, double cut1, double cut2, double rate);
@@ -246,6 +250,9 @@ class CQLM2_AnalyzerDoc : public ui::Document {
   // Time label of an offset in milliseconds from the recording start: date and clock time when
   // mode is set and the start time is known, else elapsed time ("dd.hh:mm:ss.mmm").
   void GetMSecTimeString(int mode, std::int64_t ms, std::string* out) const;
+  // Milliseconds of the recording's start past its whole second (0..999; 0 when the start time
+  // is not known). Clock-time labels add them to every offset.
+  int StartMilliseconds() const;
   void GetStageName(signed char code, std::string& out) const;
 
   // ---- Text-output header (doc_text_header.cpp) ----

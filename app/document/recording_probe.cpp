@@ -1,6 +1,7 @@
 #include "app/document/recording_probe.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -29,6 +30,7 @@ constexpr std::uint32_t kIdsTooManyChannels = 2270;
 constexpr std::uint32_t kIdsNoChannel = 2271;
 constexpr std::uint32_t kIdsTooShort = 2272;
 constexpr std::uint32_t kIdsRateTooLow = 2392;
+constexpr std::uint32_t kIdsRateNotWhole = 61758;
 
 // The string with its first "%s" replaced by the path and a second by `more`.
 std::string Told(std::uint32_t id, const std::string& path, const std::string& more = {}) {
@@ -75,8 +77,19 @@ bool PluginAcceptsFile(const std::string& pluginPath, const std::string& path) {
 
 std::string DamagedRecordingMessage(const std::string& path) { return Told(kIdsOpenDamaged, path); }
 
+std::int32_t WholeSamplingRate(double hz) {
+  const double r = hz * 1.00001;
+  if (!(r >= 0.0)) return 0;
+  return r >= 2147483647.0 ? 2147483647 : static_cast<std::int32_t>(r);
+}
+
+bool IsWholeSamplingRate(double hz) {
+  return std::fabs(hz - static_cast<double>(WholeSamplingRate(hz))) <= std::fabs(hz) * 1e-5;
+}
+
 std::string RecordShapeProblem(const std::string& path, int channels,
-                               const std::vector<std::pair<double, std::int64_t>>& checks) {
+                               const std::vector<std::pair<double, std::int64_t>>& checks,
+                               const std::vector<std::string>& names) {
   constexpr int kMaxChannels = 32;
   constexpr int kMinSeconds = 120;
   auto told = [&path](std::uint32_t id, int value) {
@@ -87,10 +100,22 @@ std::string RecordShapeProblem(const std::string& path, int channels,
   };
   if (channels <= 0) return path + "\n" + res::LoadString(kIdsNoChannel);
   if (channels > kMaxChannels) return told(kIdsTooManyChannels, kMaxChannels);
-  for (const auto& [hz, count] : checks) {
+  for (std::size_t c = 0; c < checks.size(); ++c) {
+    const auto& [hz, count] = checks[c];
     if (hz < 0.0) continue;  // no rate given: neither part can be checked
-    const auto rate = static_cast<std::int32_t>(hz * 1.00001);
+    const std::int32_t rate = WholeSamplingRate(hz);
     if (rate < 1) return told(kIdsRateTooLow, 1);
+    // Samples are placed at index / rate everywhere (pages, epochs, outputs, stored results):
+    // a rate cut to a whole number would place every later sample early.
+    if (!IsWholeSamplingRate(hz)) {
+      const std::string format = res::LoadString(kIdsRateNotWhole);
+      const std::string name = c < names.size() ? names[c] : std::string();
+      char hzText[32];
+      std::snprintf(hzText, sizeof hzText, "%.10g", hz);
+      std::vector<char> text(format.size() + name.size() + 64);
+      std::snprintf(text.data(), text.size(), format.c_str(), static_cast<int>(c) + 1, name.c_str(), hzText);
+      return path + "\n" + text.data();
+    }
     if (count >= 0 && count / rate < kMinSeconds) return told(kIdsTooShort, kMinSeconds);
   }
   return {};
@@ -102,6 +127,7 @@ namespace {
 // it; empty when they hold or the source cannot say (the open then finds it damaged).
 std::string ShapeProblem(const std::string& path, const RecordingProbe& p) {
   std::vector<std::pair<double, std::int64_t>> checks;
+  std::vector<std::string> names;
   int channels = 0;
   if (p.fileType == kFynTypeRaw) {
     FynFileAccessRaw raw(path.c_str());
@@ -109,6 +135,8 @@ std::string ShapeProblem(const std::string& path, const RecordingProbe& p) {
     if (raw.InitParams() != 0 || raw.GetGroup1ParamRaw(&g1) != 0) return {};
     channels = static_cast<std::int16_t>(g1.channels);
     checks.emplace_back(g1.samplingHz, g1.dataCount);
+    _FynRawG2Param first;
+    if (raw.GetGroup2ParamRaw(0, &first) == 0) names.push_back(first.name);
   } else if (p.fileType == kFynTypeAna) {
     FynFileAccessAna ana(path.c_str());
     if (ana.InitParams() != 0) return {};
@@ -117,6 +145,7 @@ std::string ShapeProblem(const std::string& path, const RecordingProbe& p) {
       _FynAnaG2Param g2;
       if (ana.GetGroup2ParamAna(c, &g2) != 0) return {};
       checks.emplace_back(g2.value5, g2.dataCount);
+      names.push_back(g2.texts[0]);
     }
   } else {
     sys::DynamicLibrary module;
@@ -136,8 +165,9 @@ std::string ShapeProblem(const std::string& path, const RecordingProbe& p) {
       const bool haveCount = dataNum != nullptr && dataNum(path.c_str(), 0, montage, c, &count) != 0;
       checks.emplace_back(haveRate ? hz : -1.0, haveCount ? static_cast<std::int64_t>(count) : -1);
     }
+    names = PluginChannelNames(module, path, montage, channels);
   }
-  return RecordShapeProblem(path, channels, checks);
+  return RecordShapeProblem(path, channels, checks, names);
 }
 
 // A file that can be read must also meet the channel and length rules before the recording in

@@ -35,9 +35,17 @@ std::string DamagedRecordingMessage(const std::string& path);
 std::string AbsoluteRecordingPath(const std::string& path);
 
 // The channel and length rules every recording must meet (1 to 32 channels; per channel, where
-// the source gives them, a rate of at least 1 Hz and at least 120 s of data). `checks` holds
-// (rate in Hz, data count) per channel, a rate below 0 or a count below 0 where the source
-// does not give it. Empty when the rules hold; else the message, which names the file at
-// `path` on its first line.
+// the source gives them, a rate of at least 1 Hz that is a whole number of samples per second,
+// and at least 120 s of data). `checks` holds (rate in Hz, data count) per channel, a rate
+// below 0 or a count below 0 where the source does not give it; `names` the channels' names
+// where the source gives them. Empty when the rules hold; else the message, which names the
+// file at `path` on its first line.
 std::string RecordShapeProblem(const std::string& path, int channels,
-                               const std::vector<std::pair<double, std::int64_t>>& checks);
+                               const std::vector<std::pair<double, std::int64_t>>& checks,
+                               const std::vector<std::string>& names = {});
+
+// A sampling rate taken as a whole number of samples per second: the frequency times 1.00001,
+// truncated (so 199.9999 Hz is 200).
+std::int32_t WholeSamplingRate(double hz);
+// Whether a source's frequency is that whole rate, within the same part in 100,000.
+bool IsWholeSamplingRate(double hz);

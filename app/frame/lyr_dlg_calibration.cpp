@@ -93,6 +93,7 @@ void LyrDlgCalibration::ShowSelection() {
   const bool on = c.calibrated == 1;
   CheckRadioButton(IDC_CAL_ON, IDC_CAL_OFF, on ? IDC_CAL_ON : IDC_CAL_OFF);
   EnableLimits(on);
+  shown_ = {};
   if (rows.size() > 1) {
     for (int id : {IDC_CAL_UPPER_VOLTS, IDC_CAL_UPPER_VALUE, IDC_CAL_LOWER_VOLTS, IDC_CAL_LOWER_VALUE, IDC_CAL_SENSITIVITY}) {
       SetDlgItemText(id, "");
@@ -100,19 +101,27 @@ void LyrDlgCalibration::ShowSelection() {
     return;
   }
   const bool unsignedSamples = m_pDoc->UnsignedSamples != 0;
-  SetDlgItemText(IDC_CAL_UPPER_VOLTS, Fmt("%.3f", CalibrationSampleToVolts(c.topSample, c.fullScale, unsignedSamples)));
-  SetDlgItemText(IDC_CAL_UPPER_VALUE, Fmt("%.3f", c.topValue));
-  SetDlgItemText(IDC_CAL_LOWER_VOLTS, Fmt("%.3f", CalibrationSampleToVolts(c.bottomSample, c.fullScale, unsignedSamples)));
-  SetDlgItemText(IDC_CAL_LOWER_VALUE, Fmt("%.3f", c.bottomValue));
-  SetDlgItemText(IDC_CAL_SENSITIVITY, Fmt("%.3f", ch.unitsPerCm));
+  shown_ = {Fmt("%.3f", CalibrationSampleToVolts(c.topSample, c.fullScale, unsignedSamples)), Fmt("%.3f", c.topValue),
+            Fmt("%.3f", CalibrationSampleToVolts(c.bottomSample, c.fullScale, unsignedSamples)),
+            Fmt("%.3f", c.bottomValue), Fmt("%.3f", ch.unitsPerCm)};
+  SetDlgItemText(IDC_CAL_UPPER_VOLTS, shown_.upperVolts);
+  SetDlgItemText(IDC_CAL_UPPER_VALUE, shown_.upperValue);
+  SetDlgItemText(IDC_CAL_LOWER_VOLTS, shown_.lowerVolts);
+  SetDlgItemText(IDC_CAL_LOWER_VALUE, shown_.lowerValue);
+  SetDlgItemText(IDC_CAL_SENSITIVITY, shown_.sensitivity);
 }
 
 bool LyrDlgCalibration::Apply() {
   if (!m_pDoc) return false;
   const bool on = IsDlgButtonChecked(IDC_CAL_ON) == 1;
-  const CalibrationFieldTexts fields{GetDlgItemText(IDC_CAL_UPPER_VOLTS), GetDlgItemText(IDC_CAL_UPPER_VALUE),
-                                     GetDlgItemText(IDC_CAL_LOWER_VOLTS), GetDlgItemText(IDC_CAL_LOWER_VALUE),
-                                     GetDlgItemText(IDC_CAL_SENSITIVITY)};
+  // A field still holding the text shown for the row is left as it was: the shown numbers are
+  // rounded, and taking them back would move the points of a calibration nobody edited.
+  auto edited = [](std::string typed, const std::string& shown) { return typed == shown ? std::string() : typed; };
+  const CalibrationFieldTexts fields{edited(GetDlgItemText(IDC_CAL_UPPER_VOLTS), shown_.upperVolts),
+                                     edited(GetDlgItemText(IDC_CAL_UPPER_VALUE), shown_.upperValue),
+                                     edited(GetDlgItemText(IDC_CAL_LOWER_VOLTS), shown_.lowerVolts),
+                                     edited(GetDlgItemText(IDC_CAL_LOWER_VALUE), shown_.lowerValue),
+                                     edited(GetDlgItemText(IDC_CAL_SENSITIVITY), shown_.sensitivity)};
   for (int row : Item(IDC_CAL_LIST).GetSelectedIndexes()) {
     if (row < 0 || row >= ChannelCount()) continue;
     ApplyCalibrationFields(m_pDoc->ChInfo[static_cast<std::size_t>(row)], on, fields, m_pDoc->UnsignedSamples != 0);
@@ -135,6 +144,19 @@ void LyrDlgCalibration::Restore() {
   }
 }
 
+bool LyrDlgCalibration::ChangedSinceOpening() const {
+  for (int i = 0; i < ChannelCount(); ++i) {
+    const auto idx = static_cast<std::size_t>(i);
+    const ChCalibrationEntry& now = m_pDoc->ChInfo[idx].calibration;
+    const ChCalibrationEntry& was = saved_[idx].calibration;
+    if (now.calibrated != was.calibrated || now.topSample != was.topSample || now.bottomSample != was.bottomSample ||
+        now.topValue != was.topValue || now.bottomValue != was.bottomValue || now.fullScale != was.fullScale ||
+        m_pDoc->ChInfo[idx].unitsPerCm != saved_[idx].sensitivity)
+      return true;
+  }
+  return false;
+}
+
 void LyrDlgCalibration::OnOK() {
   if (!Apply()) return;
   if (m_pDoc->ScreeningMarker != -1 &&
@@ -143,7 +165,8 @@ void LyrDlgCalibration::OnOK() {
     EndDialog(ui::IDCANCEL);
     return;
   }
-  m_pDoc->CalibrationChanged = 1;
+  // Only a calibration that differs from the one found at opening is offered for writing back.
+  if (ChangedSinceOpening()) m_pDoc->CalibrationChanged = 1;
   EndDialog(ui::IDOK);
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 // "Calibration" (modal): the two-point calibration of every channel, edited in place in the
 // channel records. "&Apply" writes at once, Cancel restores the copy taken at opening, OK
-// marks the calibration as changed so that closing the recording offers to save it.
+// marks a calibration that differs from the one found at opening as changed, so that closing
+// the recording offers to save it.
 #include <array>
 #include <cstdint>
 
 #include "app/document/ch_info.h"
+#include "app/frame/calibration_math.h"
 #include "platform/ui/dialog.h"
 
 class CQLM2_AnalyzerDoc;
@@ -45,6 +47,10 @@ class LyrDlgCalibration : public ui::Dialog {
   // Applies the fields to the selected rows; false when the result is not consistent.
   bool Apply();
   void Restore();
+  // True when a channel's calibration or sensitivity differs from the copy taken at opening.
+  bool ChangedSinceOpening() const;
 
   std::array<Saved, 32> saved_{};
+  // The value fields as last shown for one row (all empty when several rows are shown).
+  CalibrationFieldTexts shown_;
 };

@@ -75,16 +75,21 @@ std::array<std::string, 6> LyrRawDlgDataProcessing::RowCells(int channel, const 
   } else {
     cells[3] = res::LoadString(kStrOff);
   }
-  switch (ch.filterMode) {
-    case 0: cells[4] = res::LoadString(kStrLpf) + ":" + Format("%.2f", ch.cut1Hz); break;
-    case 1: cells[4] = res::LoadString(kStrHpf) + ":" + Format("%.2f", ch.cut1Hz); break;
-    case 2: cells[4] = res::LoadString(kStrBpf) + ":" + Format("%.2f-%.2f", ch.cut1Hz, ch.cut2Hz); break;
-    case 3: cells[4] = res::LoadString(kStrBsf) + ":" + Format("%.2f-%.2f", ch.cut1Hz, ch.cut2Hz); break;
-    default: cells[4] = res::LoadString(kStrOff); break;
-  }
+  cells[4] = ChannelFilterText(ch);
+  if (cells[4].empty()) cells[4] = res::LoadString(kStrOff);
   if (ch.notch == 0) cells[5] = res::LoadString(kStrOff);
   else cells[5] = Is50Hz(ch.lineFrequencyHz, 49.9998) ? "50Hz" : "60Hz";
   return cells;
+}
+
+std::string ChannelFilterText(const LyrChInfo& ch) {
+  switch (ch.filterMode) {
+    case 0: return res::LoadString(kStrLpf) + ":" + Format("%.2f", ch.cut1Hz);
+    case 1: return res::LoadString(kStrHpf) + ":" + Format("%.2f", ch.cut1Hz);
+    case 2: return res::LoadString(kStrBpf) + ":" + Format("%.2f-%.2f", ch.cut1Hz, ch.cut2Hz);
+    case 3: return res::LoadString(kStrBsf) + ":" + Format("%.2f-%.2f", ch.cut1Hz, ch.cut2Hz);
+    default: return {};
+  }
 }
 
 bool LyrRawDlgDataProcessing::OnInitDialog() {

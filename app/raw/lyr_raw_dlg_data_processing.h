@@ -13,6 +13,10 @@ class LyrChInfo;
 
 inline constexpr int IDD_DATA_PROCESSING = 176;
 
+// The filter a channel's pages go through, as the list and the page's channel label show it
+// ("BPF:0.50-35.00"); empty when the channel is not filtered.
+std::string ChannelFilterText(const LyrChInfo& ch);
+
 class LyrRawDlgDataProcessing : public ui::Dialog {
  public:
   static constexpr int kIirRadio = 9265;

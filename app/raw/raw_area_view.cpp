@@ -8,6 +8,7 @@
 
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/document/stage_names.h"
+#include "app/raw/lyr_raw_dlg_data_processing.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/display_fonts.h"
 #include "app/frame/frame_globals.h"
@@ -120,6 +121,12 @@ std::string Format(const char* fmt, double v) {
   char buf[64];
   std::snprintf(buf, sizeof buf, fmt, v);
   return buf;
+}
+
+// A channel's name on the page, followed by the filter its wave went through.
+std::string ChannelLabel(const LyrChInfo& ch) {
+  const std::string filter = ChannelFilterText(ch);
+  return filter.empty() ? ch.name : ch.name + " " + filter;
 }
 
 }  // namespace
@@ -300,10 +307,11 @@ void LyrRawAreaView::DrawChannelName(draw::Dc& dc, int channel, const draw::Rect
   const draw::Font oldFont = dc.SelectFont(Printing() ? PrintFont(dc) : DisplayFont(kChannelNameFont));
   const draw::ColorRef oldColour = dc.SetTextColor(InkOf(ch.colour));
   const int oldMode = dc.SetBkMode(draw::TRANSPARENT);
+  const std::string label = ChannelLabel(ch);
   if (Printing()) {
-    dc.TextOut(labelMargin_, top + page.top - printRect_.top - dc.GetTextMetrics().height, ch.name);
+    dc.TextOut(labelMargin_, top + page.top - printRect_.top - dc.GetTextMetrics().height, label);
   } else {
-    dc.TextOut(page.left + 5, top, ch.name);
+    dc.TextOut(page.left + 5, top, label);
   }
   dc.SetBkMode(oldMode);
   dc.SetTextColor(oldColour);
@@ -336,7 +344,7 @@ void LyrRawAreaView::DrawChannelNames(draw::Dc& dc, const std::vector<int>& chan
     }
   }
   std::vector<draw::Size> sizes;
-  for (int c : channels) sizes.push_back(dc.GetTextExtent(doc->ChInfo[static_cast<std::size_t>(c)].name));
+  for (int c : channels) sizes.push_back(dc.GetTextExtent(ChannelLabel(doc->ChInfo[static_cast<std::size_t>(c)])));
   const std::vector<draw::Rect> boxes = rawpage::PlaceChannelNames(page, tops, sizes);
   const int oldMode = dc.SetBkMode(draw::TRANSPARENT);
   const draw::ColorRef oldColour = dc.GetTextColor();
@@ -344,7 +352,7 @@ void LyrRawAreaView::DrawChannelNames(draw::Dc& dc, const std::vector<int>& chan
     const LyrChInfo& ch = doc->ChInfo[static_cast<std::size_t>(channels[i])];
     dc.FillSolidRect(boxes[i], DisplayColour(6));
     dc.SetTextColor(ch.colour);
-    dc.TextOut(boxes[i].left + 2, boxes[i].top + 2, ch.name);
+    dc.TextOut(boxes[i].left + 2, boxes[i].top + 2, ChannelLabel(ch));
   }
   NameBoxes = boxes;
   dc.SetTextColor(oldColour);

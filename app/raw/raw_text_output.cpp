@@ -129,6 +129,8 @@ int Writer::Run(const std::string& path, const std::array<std::uint16_t, 32>& fl
     // The label of a sample is its second's label with the milliseconds behind: the second's
     // part is made once per second.
     std::string label;
+    // A clock-time label also carries the start's part of a second.
+    const std::int64_t startMs = ClockTimeDisplay != 0 ? doc_.StartMilliseconds() : 0;
     std::int64_t labelSecond = -1;
     std::size_t labelStem = 0;
     char cell[64];
@@ -142,10 +144,10 @@ int Writer::Run(const std::string& path, const std::array<std::uint16_t, 32>& fl
       }
       for (long long j = 0; j < perEpoch && next == Next::kGoOn; ++j) {
         const long long sample = perEpoch * e + j;
-        const std::int64_t ms = sample * 1000 / rate;
+        const std::int64_t ms = sample * 1000 / rate + startMs;
         if (ms / 1000 != labelSecond) {
           labelSecond = ms / 1000;
-          doc_.GetMSecTimeString(ClockTimeDisplay, labelSecond * 1000, &label);
+          doc_.GetMSecTimeString(ClockTimeDisplay, std::max<std::int64_t>(labelSecond * 1000 - startMs, 0), &label);
           labelStem = label.size() - 3;
         }
         label.resize(labelStem);

@@ -115,25 +115,28 @@ LyrEpochRec* WaveRecognitionContext::DocumentRecord(int e) const {
   return document->Record(FirstEpoch() + e);
 }
 
-bool BandPassEpoch(double lowHz, double highHz, int rate, std::span<const float> in, std::span<float> out) {
+bool BandPassEpoch(double lowHz, double highHz, int rate, std::span<const float> in, std::span<float> out,
+                   std::size_t before) {
   constexpr int kTaps = 20;
+  constexpr long kHalf = kTaps / 2;
   FynFilterFIR fir(2, lowHz, highHz, 22.0, kTaps, rate, 256);
   if (fir.CalcFIRFilterDesign() != 1) return false;
   float design[kTaps];
   fir.GetDesignData(design);
-  float taps[kTaps];
-  for (int k = 0; k < kTaps; ++k) taps[k] = design[std::abs(k - kTaps / 2)];
-  const std::size_t n = std::min(in.size(), out.size());
-  const std::size_t head = std::min<std::size_t>(kTaps - 1, n);
-  for (std::size_t i = 0; i < head; ++i) {  // before the first full window
+  if (in.empty() || before >= in.size()) return true;
+  const std::size_t n = std::min(in.size() - before, out.size());
+  // Output i is taken at its centre, input before + i: sum over k of h[|k - 10|] in[before + i + 10 - k],
+  // with the nearest end sample where that falls outside the input.
+  const auto last = static_cast<long>(in.size()) - 1;
+  for (std::size_t i = 0; i < n; ++i) {
+    const long centre = static_cast<long>(before + i) + kHalf;
     float y = 0;
-    for (std::size_t k = 0; k <= i; ++k) y += taps[k] * in[i - k];
-    out[i] = y;
-  }
-  for (std::size_t i = head; i < n; ++i) {
-    const float* w = in.data() + (i - (kTaps - 1));  // w[kTaps - 1 - k] = in[i - k]
-    float y = 0;
-    for (int k = 0; k < kTaps; ++k) y += taps[k] * w[kTaps - 1 - k];
+    if (centre - (kTaps - 1) >= 0 && centre <= last) {
+      const float* w = in.data() + centre;
+      for (long k = 0; k < kTaps; ++k) y += design[std::abs(k - kHalf)] * w[-k];
+    } else {
+      for (long k = 0; k < kTaps; ++k) y += design[std::abs(k - kHalf)] * in[std::size_t(std::clamp(centre - k, 0L, last))];
+    }
     out[i] = y;
   }
   return true;
@@ -276,8 +279,12 @@ void RawPageRecognition::RecognizeBandWave(const WaveRecognitionContext& ctx, in
     run.x = page.samples.data() + run.epochOffset;
     halfWaves_ = 0;
     if (filtered) {
+      // The filter reaches 10 samples to either side: the page's samples around the epoch go in.
+      const std::size_t before = std::min<std::size_t>(10, std::size_t(run.epochOffset));
+      const std::size_t after =
+          std::min<std::size_t>(10, page.samples.size() - std::size_t(run.epochOffset) - std::size_t(S));
       if (!BandPassEpoch(band.frequencyMinHz, band.frequencyMaxHz, page.rate,
-                         std::span<const float>(run.x, std::size_t(S)), work_))
+                         std::span<const float>(run.x - before, before + std::size_t(S) + after), work_, before))
         throw std::bad_alloc();
       run.x = work_.data();
     }

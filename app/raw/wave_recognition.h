@@ -149,9 +149,11 @@ WaveRecognitionContext ContextFromProgramSettings();
 // The band-pass of the high precision: the library's FIR design (band-pass from the
 // band's frequency minimum to maximum, attenuation 22 dB, 20 taps) applied to one
 // epoch. A direct convolution of the 20 taps gives the library's FFT convolution's
-// result, output delayed by 10 samples, at a fraction of its cost. False when the design
-// cannot be made.
-bool BandPassEpoch(double lowHz, double highHz, int rate, std::span<const float> in, std::span<float> out);
+// result at a fraction of its cost, taken at each sample's own time (the convolution's
+// 10-sample delay removed). `in` holds `before` samples ahead of the epoch and may hold some
+// after it; out[i] is the filtered in[before + i]. False when the design cannot be made.
+bool BandPassEpoch(double lowHz, double highHz, int rate, std::span<const float> in, std::span<float> out,
+                   std::size_t before = 0);
 
 // Area of the straight chord between (i0, y0) and (i1, y1) about the line r, in value x ms.
 double ChordArea(int i0, double y0, int i1, double y1, double msPerSample, double r);

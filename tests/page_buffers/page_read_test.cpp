@@ -300,7 +300,7 @@ TEST_F(PageTest, ReadFailureIsToldApartFromASlotNotKept) {
   EXPECT_EQ(doc.SetPageRawData(short{2}), kPageSlotReadFailed);
 }
 
-TEST_F(PageTest, FirFiltersGiveTheLibrarysBlockConvolution) {
+TEST_F(PageTest, FirFiltersGiveTheLibrarysBlockConvolutionWithoutItsDelay) {
   std::vector<float> x(3001);
   for (std::size_t i = 0; i < x.size(); ++i)
     x[i] = static_cast<float>(300.0 * std::sin(2 * kPi * 3.0 * i / 200.0) + 200.0 * std::sin(2 * kPi * 50.0 * i / 200.0) +
@@ -317,7 +317,57 @@ TEST_F(PageTest, FirFiltersGiveTheLibrarysBlockConvolution) {
     ASSERT_EQ(fir.GetResultData(expect.data()), 1);
     std::vector<float> got = x;
     ASSERT_EQ(CQLM2_AnalyzerDoc::CalcFilter(got.data(), got.size(), 0, c.mode, c.c1, c.c2, 200.0), 1);
-    for (std::size_t i = 0; i < x.size(); ++i) ASSERT_NEAR(got[i], expect[i], 0.02) << "mode " << c.mode << " at " << i;
+    // The block convolution lags by L / 2 = 10 samples; the channel's filter gives its output
+    // at the input's own time (away from the block's ends, where the two see different edges).
+    for (std::size_t i = 10; i + 10 < x.size(); ++i)
+      ASSERT_NEAR(got[i], expect[i + 10], 0.02) << "mode " << c.mode << " at " << i;
+  }
+}
+
+// An impulse every 0.73 s and some within a few samples of a page's first or last sample.
+TEST_F(PageTest, FilteredImpulseTrainPeaksWhereTheRecordedOneDoes) {
+  EpochSeconds = 2;
+  PageSeconds = 2;
+  constexpr int kRate = 200;
+  std::vector<long long> impulses;
+  for (long long t = 3; t < kRate * 20; t += 146) impulses.push_back(t);
+  // Two samples before a page's end, three after a page's start, on the sample two pages share.
+  for (long long t : {398LL, 803LL, 1200LL}) impulses.push_back(t);
+  Recording r;
+  r.channels = 2;
+  r.rate = kRate;
+  r.samples = kRate * 20;
+  r.sample = [&](int, long long i) {
+    return std::find(impulses.begin(), impulses.end(), i) != impulses.end() ? 10000.0 : 0.0;
+  };
+  ASSERT_TRUE(WriteOwnRaw(Path("imp.raw"), r));
+  struct Case { unsigned short mode; double c1; double c2; int notch; };
+  for (const Case& c : {Case{0, 40.0, 0.0, 0}, Case{2, 40.0, 0.5, 0}, Case{2, 0.5, 35.0, 1}, Case{1, 0.5, 0.0, 0}}) {
+    CQLM2_AnalyzerDoc doc;
+    Attach(doc, Path("imp.raw"), 0, r);
+    doc.PageRows = 1;
+    doc.ChInfo[1].filterKind = 0;
+    doc.ChInfo[1].filterMode = c.mode;
+    doc.ChInfo[1].cut1Hz = c.c1;
+    doc.ChInfo[1].cut2Hz = c.c2;
+    doc.ChInfo[1].notch = c.notch;
+    for (int page = 0; page < 10; ++page) {
+      doc.CurrentPage = page;
+      ASSERT_EQ(doc.SetPageData(), 0);
+      const float* raw = Channel(doc, 2, 0);
+      const float* filtered = Channel(doc, 2, 1);
+      const long long first = static_cast<long long>(page) * kRate * PageSeconds;
+      for (long long t : impulses) {
+        const long long i = t - first;
+        if (i < 0 || i > kRate * PageSeconds) continue;
+        ASSERT_EQ(raw[i], 10000.0f);
+        // The filtered pulse is largest at the recorded pulse's own sample.
+        for (long long j = std::max(0LL, i - 10); j <= std::min<long long>(kRate * PageSeconds, i + 10); ++j) {
+          if (j == i) continue;
+          EXPECT_LT(std::fabs(filtered[j]), std::fabs(filtered[i])) << "mode " << c.mode << " pulse " << t << " at " << first + j;
+        }
+      }
+    }
   }
 }
 

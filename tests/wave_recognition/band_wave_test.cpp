@@ -229,7 +229,7 @@ TEST(BandDetector, FlatEpochAndSeveralTypesOnOneChannel) {
   EXPECT_EQ(rec.Table().Count(), 2u);
 }
 
-// The high precision's band-pass equals the library filter's FFT convolution.
+// The high precision's band-pass equals the library filter's FFT convolution, in time.
 TEST(BandPass, SameAsTheLibraryFilter) {
   const int S = 30 * kRate;
   std::vector<float> x(S);
@@ -248,9 +248,14 @@ TEST(BandPass, SameAsTheLibraryFilter) {
     std::vector<float> expect(S), got(S);
     ASSERT_EQ(fir.GetResultData(expect.data()), 1);
     ASSERT_TRUE(BandPassEpoch(lo, hi, kRate, x, got));
+    // The same output, without the convolution's lag of 10 samples.
     double worst = 0;
-    for (int i = 0; i < S; ++i) worst = std::max(worst, double(std::fabs(expect[i] - got[i])));
+    for (int i = 10; i + 10 < S; ++i) worst = std::max(worst, double(std::fabs(expect[i + 10] - got[i])));
     EXPECT_LT(worst, 1e-3) << lo << " .. " << hi << " Hz";
+    // With samples ahead of the epoch given, its first output sees them.
+    std::vector<float> late(S - 100);
+    ASSERT_TRUE(BandPassEpoch(lo, hi, kRate, std::span<const float>(x).subspan(90), late, 10));
+    for (int i = 0; i + 10 < S - 100; ++i) ASSERT_NEAR(late[i], got[100 + i], 1e-3) << i;
   }
 }
 
