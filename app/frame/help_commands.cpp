@@ -33,8 +33,11 @@ std::string NoPdfViewerText(const std::string& path) {
   return text;
 }
 
-int OpenHelpTopics() {
-  const std::string path = sys::PathBesideProgram("Vellisom.pdf");
+namespace {
+
+// Opens a manual beside the program with the desktop's PDF viewer; a missing manual or viewer
+// is told.
+int OpenManual(const std::string& path) {
   // The desktop's opener may start and then find no program for PDF files: that is told
   // when it ends, as when there is no opener at all.
   const int result = sys::OpenDocument(path, [path](int) {
@@ -49,11 +52,15 @@ int OpenHelpTopics() {
   return result;
 }
 
+}  // namespace
+
+int OpenHelpTopics() { return OpenManual(sys::PathBesideProgram("Vellisom.pdf")); }
+
 int OpenVideoOptionHelp() {
   std::error_code ec;
   if (!std::filesystem::exists(sys::PathBesideProgram(kVideoPlayerLibraryName), ec)) {
     ui::MessageBox(res::LoadString(kIdsVideoOptionMissing), ui::MB_OK | ui::MB_ICONINFORMATION);
     return -1;
   }
-  return sys::OpenDocument(sys::PathBesideProgram("VIDEOPLAYER.pdf"));
+  return OpenManual(sys::PathBesideProgram("VIDEOPLAYER.pdf"));
 }

@@ -412,6 +412,9 @@ class CMainFrame : public ui::Frame {
   void OpenMultiScreeningDlg();
   // Puts a window of the frame in the middle of the frame's window rectangle.
   void CentreOnFrame(ui::Window& window) const;
+  // An open modeless window of the frame comes to the front instead of a second one opening;
+  // false when there is none (null).
+  static bool BringOpenDialogToFront(ui::Window* dialog);
   void OnScreenItem();
   void OnDataProcessing();
   void OnParameterOutput();
@@ -474,10 +477,12 @@ class CMainFrame : public ui::Frame {
 
   // --- Remote screening request (main_frame_remote.cpp) -----------------------
   // A copy-data message of code 522 from another program: screens the recording it names
-  // and copies the recording and its result files where it asks. Answers nothing.
-  bool OnCopyData(ui::Window* sender, const ui::CopyData& data) override;
+  // and copies the recording and its result files where it asks. Answers the sender with a
+  // RemoteScreeningAnswer.
+  std::intptr_t OnCopyData(ui::Window* sender, const ui::CopyData& data) override;
   // Opens the recording and screens it in the Multi-screening window: 1 done, 0xFFFF the run
-  // failed, 0 the recording could not be opened or the window not made.
+  // failed, 0 the request was refused (a batch window open or a screening running) or the
+  // recording could not be opened or the window not made; the reason is in RemoteRunNotes().
   std::uint16_t RunRemoteScreening(const std::string& dataPath, std::uint32_t* folderMode, std::string* folderText);
   // Why the last remote run failed (each line naming the recording), for its message.
   const std::string& RemoteRunNotes() const { return remoteNotes_; }

@@ -53,7 +53,7 @@ void CMainFrame::MapAnalysisDialogCommands() {
 void CMainFrame::OnRawWaveFormRecognition() {
   CQLM2_AnalyzerDoc* doc = GetDocument();
   PreviewKind = 0;
-  if (doc == nullptr || WaveFormRecognitionDlg != nullptr) return;
+  if (BringOpenDialogToFront(WaveFormRecognitionDlg) || doc == nullptr) return;
   try {
     auto* dlg = new LyrRawDlgWaveFormRecognition(doc);
     dlg->SetCloseCallback([this](int code) { CloseWaveFormRecognitionDlg(code == ui::IDOK ? 1 : code); });
@@ -92,7 +92,7 @@ void CMainFrame::CloseWaveFormRecognitionDlg(int code) {
 void CMainFrame::OpenDlgDisturbFormRecognition(int caller) {
   CQLM2_AnalyzerDoc* doc = GetDocument();
   PreviewKind = 0;
-  if (doc == nullptr || SleepDisturbanceParentDlg != nullptr) return;
+  if (BringOpenDialogToFront(SleepDisturbanceParentDlg) || doc == nullptr) return;
   try {
     auto* dlg = new LyrRawDlgSleepDisturbanceParent(doc, caller);
     dlg->SetCloseCallback([this](int code) { CloseSleepDisturbanceParentDlg(code == ui::IDOK ? 1 : code); });

@@ -7,6 +7,7 @@
 #include "app/frame/resume_file.h"
 #include "app/scoring/dsi_silent_open.h"
 #include "app/scoring/multi_screening_setting.h"
+#include "app/workspace/lyr_workspace_dlg_fft.h"
 #include "platform/system/file_system.h"
 #include "platform/ui/app.h"
 #include "platform/ui/command.h"
@@ -44,10 +45,14 @@ void CMainFrame::OnDividedFft() {
       if (ch != -1 && ch < doc->RecordInfo.channelCount) return true;
     return false;
   };
-  // Without a valid FFT channel the workspace's channel choice is needed; until it
-  // answers the mode stays off and the display unchanged.
-  if (!valid()) return;
-  DividedFftMode = 1;
+  // Without a valid FFT channel the user chooses the channels first (the workspace's
+  // channel choice); Cancel leaves the mode off and the display unchanged.
+  if (!valid()) {
+    if (RunFftChannelSelection(doc, 1, this) != ui::IDOK) return;
+    doc->SetPageData();
+    WriteResumeFile();
+  }
+  if (valid()) DividedFftMode = 1;
   RedrawRawFrames(-1);
 }
 

@@ -26,13 +26,16 @@ constexpr std::uint32_t kStrNotReceived = 62301;
 constexpr std::uint32_t kStrAutoScreeningError = 62302;
 constexpr std::uint32_t kStrNotInEffect = 62303;
 constexpr std::uint32_t kStrComplete = 62304;
+constexpr std::uint32_t kStrWindowOpen = 62316;
+constexpr std::uint32_t kStrScreeningRuns = 62317;
+constexpr std::uint32_t kStrNotOpened = 62318;
 
 }  // namespace
 
-bool CMainFrame::OnCopyData(ui::Window* /*sender*/, const ui::CopyData& data) {
+std::intptr_t CMainFrame::OnCopyData(ui::Window* /*sender*/, const ui::CopyData& data) {
   if (data.dwData != kRemoteScreeningCode) {
     ui::MessageBox(res::LoadString(kStrNotReceived), ui::MB_OK | ui::MB_ICONEXCLAMATION);
-    return false;
+    return kRemoteAnswerFailed;
   }
   const auto* bytes = static_cast<const std::uint8_t*>(data.lpData);
   const RemoteScreeningRequest request =
@@ -40,31 +43,33 @@ bool CMainFrame::OnCopyData(ui::Window* /*sender*/, const ui::CopyData& data) {
 
   std::uint32_t folderMode = 0;
   std::string folderText;
+  const bool busy = MultiScreeningDlg != nullptr || ScreeningRunning != 0;
   const std::uint16_t result = RunRemoteScreening(request.dataPath, &folderMode, &folderText);
   if (result == 0) {
-    ui::MessageBox(res::LoadString(kStrAutoScreeningError), ui::MB_OK | ui::MB_ICONEXCLAMATION);
-    return false;
+    // Why the request was not screened follows the error's own words.
+    ui::MessageBox(res::LoadString(kStrAutoScreeningError) + remoteNotes_, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    return busy ? kRemoteAnswerRefused : kRemoteAnswerFailed;
   }
   if (result != 1) {
     // The reason the batch gave, naming the recording.
     ui::MessageBox(res::LoadString(kStrNotInEffect) + remoteNotes_, ui::MB_OK | ui::MB_ICONEXCLAMATION);
-    return false;
+    return kRemoteAnswerFailed;
   }
   const sys::PathParts parts = sys::SplitPath(request.dataPath);
   sys::OpenDocument(parts.drive + parts.folder);
   if (request.copyFlag != 1) {
-    ui::MessageBox(res::LoadString(kStrComplete), ui::MB_OK);
-    return false;
+    ui::MessageBox(res::LoadString(kStrComplete) + remoteNotes_, ui::MB_OK);
+    return kRemoteAnswerDone;
   }
   if (!sys::FolderExists(request.resultFolder)) sys::CreateFolder(request.resultFolder);
   if (CopyRemoteScreeningResults(request.dataPath, request.resultFolder, request.resultName, folderMode,
                                  folderText) != 0) {
     sys::OpenDocument(request.resultFolder);
-    ui::MessageBox(res::LoadString(kStrComplete), ui::MB_OK);
-  } else {
-    ui::MessageBox(sys::LastFileError().Message(), ui::MB_OK);
+    ui::MessageBox(res::LoadString(kStrComplete) + remoteNotes_, ui::MB_OK);
+    return kRemoteAnswerDone;
   }
-  return false;
+  ui::MessageBox(sys::LastFileError().Message(), ui::MB_OK);
+  return kRemoteAnswerFailed;
 }
 
 std::uint16_t CMainFrame::RunRemoteScreening(const std::string& dataPath, std::uint32_t* folderMode,
@@ -74,13 +79,21 @@ std::uint16_t CMainFrame::RunRemoteScreening(const std::string& dataPath, std::u
   remoteNotes_.clear();
   // A batch being set up or running (its progress window lets this request in) is neither
   // screened in place nor entered a second time.
-  if (MultiScreeningDlg != nullptr || ScreeningRunning != 0) return 0;
+  if (MultiScreeningDlg != nullptr || ScreeningRunning != 0) {
+    remoteNotes_ = "\n" + res::LoadString(MultiScreeningDlg != nullptr ? kStrWindowOpen : kStrScreeningRuns);
+    return 0;
+  }
   // The open's own answer tells whether the requested recording is the one open now; a
   // recording that stays open because the new one failed is not screened in its place.
   ui::App* app = ui::App::Current();
   ui::Document* opened = app != nullptr ? app->OpenDocumentFile(dataPath) : nullptr;
   CQLM2_AnalyzerDoc* doc = dynamic_cast<CQLM2_AnalyzerDoc*>(opened);
-  if (doc == nullptr || DocumentLoaded == 0 || doc->RecordInfo.path != AbsoluteRecordingPath(dataPath)) return 0;
+  if (doc == nullptr || DocumentLoaded == 0 || doc->RecordInfo.path != AbsoluteRecordingPath(dataPath)) {
+    std::string text = res::LoadString(kStrNotOpened);
+    if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, dataPath);
+    remoteNotes_ = "\n" + text;
+    return 0;
+  }
   opened->SetPathName(doc->RecordInfo.path, true);
 
   OpenMultiScreeningDlg();

@@ -90,7 +90,7 @@ void CMainFrame::MapWindowCommands() {
 
 void CMainFrame::OnAnalysisRange() {
   CQLM2_AnalyzerDoc* doc = GetDocument();
-  if (!doc || AnalysisRangeDlg) return;
+  if (BringOpenDialogToFront(AnalysisRangeDlg) || !doc) return;
   // Choosing a range makes the tables anew over the whole recording: hand scoring not yet
   // saved is saved first or given up on purpose.
   if (!KeepOrGiveUpUnsavedScoring()) return;
@@ -188,7 +188,7 @@ void CMainFrame::OnEpochJump() {
 void CMainFrame::OnWaveDetectSetting() {
   CQLM2_AnalyzerDoc* doc = GetDocument();
   PreviewKind = 0;
-  if (!doc || WaveDetectDlg) return;
+  if (BringOpenDialogToFront(WaveDetectDlg) || !doc) return;
   try {
     auto* dlg = new LyrDlgWaveDetect(doc, this);
     dlg->SetCloseCallback([this](int) { CloseWaveDetectDlg(); });
@@ -210,7 +210,7 @@ void CMainFrame::CloseWaveDetectDlg() {
 void CMainFrame::OnWaveDetectList() {
   CQLM2_AnalyzerDoc* doc = GetDocument();
   PreviewKind = 0;
-  if (!doc || WaveDetectListDlg) return;
+  if (BringOpenDialogToFront(WaveDetectListDlg) || !doc) return;
   try {
     auto* dlg = new LyrDlgDetectList(doc, this);
     dlg->m_JumpToEpoch = [this](std::int32_t epoch) { JumpToEpoch(epoch, 1); };
@@ -254,7 +254,7 @@ int CMainFrame::GetMaxShownChannelRate(std::uint32_t* rate, std::int16_t* channe
 
 void CMainFrame::OnScreening() {
   CQLM2_AnalyzerDoc* doc = GetDocument();
-  if (!doc || ScreeningDlg) return;
+  if (BringOpenDialogToFront(ScreeningDlg) || !doc) return;
   WriteResumeFile();
   try {
     auto* dlg = new LyrDlgScreening(doc, AnimalOnlyMode != 0 ? IDD_SCREENING_ANIMAL : IDD_SCREENING, this);
@@ -286,7 +286,7 @@ void CMainFrame::CloseScreeningSettingDlgs() {
 }
 
 void CMainFrame::OnAviOutput() {
-  if (MakeAviDlg) return;
+  if (BringOpenDialogToFront(MakeAviDlg)) return;
   WriteResumeFile();
   try {
     auto* dlg = new LyrDlgMakeAvi(this);
@@ -308,6 +308,12 @@ void CMainFrame::CloseAviDlg() {
   MakeAviDlg = nullptr;
 }
 
+bool CMainFrame::BringOpenDialogToFront(ui::Window* dialog) {
+  if (dialog == nullptr) return false;
+  if (dialog->IsWindow()) dialog->BringToFront();
+  return true;
+}
+
 void CMainFrame::CentreOnFrame(ui::Window& window) const {
   const ui::Rect frame = GetWindowRect();
   const ui::Rect r = window.GetWindowRect();
@@ -321,7 +327,7 @@ void CMainFrame::CentreOnFrame(ui::Window& window) const {
 void CMainFrame::OpenMultiScreeningDlg() {
   // The DSI plug-in asks again while the user sets up a batch.
   SetDsiSilentOpen(0);
-  if (MultiScreeningDlg) return;
+  if (BringOpenDialogToFront(MultiScreeningDlg)) return;
   auto* dlg = new LyrDlgMultiScreening(this);
   // The window is taken back whenever it ends: the slot is cleared and the window destroyed.
   dlg->SetCloseCallback([this, dlg](int) {

@@ -7,6 +7,14 @@
 #include <string>
 
 inline constexpr std::uintptr_t kRemoteScreeningCode = 522;
+// What the program answers the sender: the request was carried out, it was refused because a
+// batch is being set up or a screening runs (the user may send it again later), or it failed
+// (the program's message says why).
+enum RemoteScreeningAnswer : std::intptr_t {
+  kRemoteAnswerFailed = 0,
+  kRemoteAnswerDone = 1,
+  kRemoteAnswerRefused = 2,
+};
 // Name of the program's socket (sys::CopyDataSocketPath), shared with the sender tool.
 inline constexpr const char* kRemoteRequestProgramName = "QLM2_Analyzer";
 

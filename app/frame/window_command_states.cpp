@@ -12,13 +12,15 @@ std::optional<CommandState> WindowCommandState(std::uint32_t id, const FrameWind
     case ID_DATA_PROCESSING:
       c.enabled = s.loaded && noBatch && !s.screeningOpen && !s.reportOpen;
       break;
+    // A command whose modeless window is open stays enabled (checked): it brings that window
+    // to the front.
     case ID_ANALYSIS_RANGE:
-      c.enabled = !s.analysisRangeOpen;
+      c.enabled = true;
       c.checked = s.analysisRangeOpen ? 1 : 0;
       break;
     case ID_SCREENING:
       c.enabled = s.loaded && !s.screeningRunning && !s.reportOpen && s.workspaceStateWord == 0 && !videoBusy &&
-                  !s.multiScreeningOpen && !s.screeningOpen;
+                  !s.multiScreeningOpen;
       c.checked = s.screeningOpen ? 1 : 0;
       break;
     case ID_WAVE_DETECT_SETTING:
@@ -43,7 +45,7 @@ std::optional<CommandState> WindowCommandState(std::uint32_t id, const FrameWind
                   !s.multiScreeningOpen;
       break;
     case ID_AVI_OUTPUT:
-      c.enabled = s.loaded && !s.screeningRunning && !s.reportOpen && !s.aviOpen && !s.multiScreeningOpen;
+      c.enabled = s.loaded && !s.screeningRunning && !s.reportOpen && !s.multiScreeningOpen;
       break;
     case ID_VIDEO_FILE_OPEN:
       c.enabled = s.loaded && noBatch && !s.reportOpen && !s.autoPlayRunning && !s.screeningOpen &&
@@ -61,7 +63,7 @@ std::optional<CommandState> WindowCommandState(std::uint32_t id, const FrameWind
                   !s.autoPlayRunning;
       break;
     case ID_MULTI_SCREENING:
-      c.enabled = !s.screeningRunning && !s.screeningOpen && !s.reportOpen && !s.multiScreeningOpen && !videoBusy;
+      c.enabled = !s.screeningRunning && !s.screeningOpen && !s.reportOpen && !videoBusy;
       break;
     case ID_AUTO_SCROLL:
       if (!s.loaded) {

@@ -108,6 +108,10 @@ bool LyrRawDlgScreenItem::OnInitDialog() {
   MapCommand(kAllResetButton, [this] { OnAllReset(); });
   MapNotify(kStageSlider, ui::TB_THUMBTRACK, [this] { OnStageSlider(); });
   MapNotify(kStageSlider, ui::TB_ENDTRACK, [this] { OnStageSlider(); });
+  // The list opens on its first row, selected, with the controls of that row: what looks
+  // current is what Color... and the font controls change.
+  items.SetCurSel(0);
+  OnItemSelected();
   return true;
 }
 
@@ -185,6 +189,8 @@ void LyrRawDlgScreenItem::OnFontControlsChanged() {
 }
 
 void LyrRawDlgScreenItem::OnColor() {
+  // The colour goes to the row the list shows as current.
+  if (Item(kItemList).GetCurSel() != row_) OnItemSelected();
   const int slot = ColourSlotOfRow(row_);
   std::uint32_t colour = slot >= 0 ? Colours[static_cast<std::size_t>(slot)] : 0;
   if (ui::ChooseColor(this, colour) != ui::IDOK || slot < 0) return;

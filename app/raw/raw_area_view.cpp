@@ -258,7 +258,10 @@ void LyrRawAreaView::DrawEpochLabels(draw::Dc& dc, const draw::Rect& page) const
 void LyrRawAreaView::DrawScaleBar(draw::Dc& dc, int channel, int base, double pixelsPerUnit,
                                   const draw::Rect& page) const {
   const LyrChInfo& ch = Doc(*this)->ChInfo[channel];
-  const int half = rawpage::ScaleBarHalf(pixelsPerUnit, ch.gain, ch.scaleValue);
+  const draw::Font oldFont = dc.SelectFont(Printing() ? PrintFont(dc) : DisplayFont(kScaleFont));
+  // A bar too short to see is drawn at a longer value, which its label gives.
+  const double value = rawpage::DrawnScaleValue(pixelsPerUnit, ch.gain, ch.scaleValue, dc.GetTextExtent("8").cy);
+  const int half = rawpage::ScaleBarHalf(pixelsPerUnit, ch.gain, value);
   const int y1 = base - half;
   const int y2 = base + half;
   const draw::ColorRef c = ch.colour;
@@ -266,10 +269,9 @@ void LyrRawAreaView::DrawScaleBar(draw::Dc& dc, int channel, int base, double pi
                                              std::min(255, draw::GetGValue(c) + 40),
                                              std::min(255, draw::GetBValue(c) + 40)));
   const draw::Pen oldPen = dc.SelectPen(draw::Pen{draw::PS_SOLID, 3, ink});
-  const draw::Font oldFont = dc.SelectFont(Printing() ? PrintFont(dc) : DisplayFont(kScaleFont));
   const draw::ColorRef oldColour = dc.SetTextColor(ink);
   const int oldMode = dc.SetBkMode(draw::TRANSPARENT);
-  const std::string text = Format("%04.2f", ch.scaleValue) + ch.unit;
+  const std::string text = Format("%04.2f", value) + ch.unit;
   const draw::Size size = dc.GetTextExtent(text);
   if (!Printing()) {
     const int x = page.right - dc.GetTextExtent("8888.88MM").cx;

@@ -155,6 +155,19 @@ std::optional<Span> CurrentEpochColumns(int k, int pageWidth, int epochsPerPage)
 
 int ScaleBarHalf(double pixelsPerUnit, double gain, double barValue) { return Trunc(pixelsPerUnit * gain * barValue / 2); }
 
+double DrawnScaleValue(double pixelsPerUnit, double gain, double barValue, int leastPixels) {
+  const double perUnit = std::fabs(pixelsPerUnit * gain);
+  if (!(barValue > 0.0) || !std::isfinite(barValue) || !(perUnit > 0.0) || !std::isfinite(perUnit) ||
+      perUnit * barValue >= leastPixels)
+    return barValue;
+  const double least = leastPixels / perUnit;
+  double decade = std::pow(10.0, std::floor(std::log10(least)));
+  for (int guard = 0; guard < 4; ++guard, decade *= 10.0)
+    for (double step : {1.0, 2.0, 5.0})
+      if (step * decade >= least) return step * decade;
+  return least;
+}
+
 int StageNameOffset(int pageHeight, int position) { return ((pageHeight / 2) / 50) * position; }
 
 int PageViewHeight(int frameHeight, double share) {

@@ -81,6 +81,10 @@ std::optional<Span> CurrentEpochColumns(int k, int pageWidth, int epochsPerPage)
 
 // Scale bar half length: vertical pixels per unit x gain x bar value, halved.
 int ScaleBarHalf(double pixelsPerUnit, double gain, double barValue);
+// The value the scale bar shows: the channel's bar value, or, when that bar would be shorter
+// than leastPixels (a channel of a wide range drawn small), the first value of the 1-2-5 steps
+// above it whose bar is that long, so that the label always gives the length drawn.
+double DrawnScaleValue(double pixelsPerUnit, double gain, double barValue, int leastPixels);
 
 // Stage-name offset: ((page height / 2) / 50) x position.
 int StageNameOffset(int pageHeight, int position);

@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "app/document/qlm2_analyzer_doc.h"
+#include "app/document/text_sink.h"
 #include "app/frame/frame_globals.h"
 #include "app/frame/program_settings.h"
 #include "app/results/human_report_format.h"
@@ -287,7 +288,7 @@ int LyrDlgReport::OutputDataInfomation() {
   OutputCR();
   Line(res::LoadString(kIdsReportChannels));
   const int channels = std::clamp<int>(m_pDoc->RecordInfo.channelCount, 0, 32);
-  for (int c = 0; c < channels; ++c) Line(m_pDoc->ChInfo[static_cast<std::size_t>(c)].name);
+  for (int c = 0; c < channels; ++c) Line(DelimitedField(m_pDoc->ChInfo[static_cast<std::size_t>(c)].name, d));
   OutputCR();
   return 1;
 }
@@ -306,7 +307,7 @@ int LyrDlgReport::OutputAnalysisParameters() {
         ch.smoothingCount > 1 ? report::Format("ON:%ld", static_cast<long>(ch.smoothingCount)) : "OFF";
     const std::string notch =
         ch.notch == 0 ? "OFF" : report::IsFiftyHz(ch.lineFrequencyHz) ? "Notch:50Hz" : "Notch:60Hz";
-    Line(ch.name + d + (ch.baseLine != 0 ? "ON" : "OFF") + d + smoothing + d +
+    Line(DelimitedField(ch.name, d) + d + (ch.baseLine != 0 ? "ON" : "OFF") + d + smoothing + d +
          report::FilterText(ch.filterMode, ch.cut1Hz, ch.cut2Hz, "OFF") + d + notch);
   }
   OutputCR();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/document/qlm2_analyzer_doc.h"
+#include "app/document/text_sink.h"
 #include "app/frame/program_settings.h"
 #include "app/results/human_report_format.h"
 #include "app/results/human_report_strings.h"
@@ -285,7 +286,7 @@ int LyrDlgReport::OutputBodyPosition() {
     const long events = static_cast<long>(s.central) + s.obstructive + s.mixed + s.hypopnea;
     const double index = s.minutes > 0.0 ? events / (s.minutes / 60.0) : 0.0;
     Line(report::Format("%s%c %ld%c %.1f%c %.1f%c %ld%c %ld%c %ld%c %ld%c %.1f%c %.1f%c %.1f",
-                        p.positions[static_cast<std::size_t>(k)].name.c_str(), d, static_cast<long>(s.entries), d,
+                        DelimitedField(p.positions[static_cast<std::size_t>(k)].name, d).c_str(), d, static_cast<long>(s.entries), d,
                         s.minutes, d, index, d, static_cast<long>(s.central), d, static_cast<long>(s.obstructive), d,
                         static_cast<long>(s.mixed), d, static_cast<long>(s.hypopnea), d, s.wakePercent, d,
                         s.remPercent, d, s.nremPercent));
@@ -339,7 +340,8 @@ int LyrDlgReport::OutputCPAP() {
   const std::int32_t channel = m_pDoc->Params.sleepDstrb.cpapChannel;
   const std::string unit =
       channel >= 0 && channel < 32 ? m_pDoc->ChInfo[static_cast<std::size_t>(channel)].unit : std::string();
-  Line(report::Format("%s%cCentral%cObstructive%cMixed%cHypopnea%cIndex #/h", unit.c_str(), d, d, d, d, d));
+  Line(report::Format("%s%cCentral%cObstructive%cMixed%cHypopnea%cIndex #/h", DelimitedField(unit, d).c_str(), d, d, d,
+                      d, d));
   std::array<std::array<std::int32_t, 23>, 4> columns{};
   const int codes[] = {3, 1, 2, 4};
   for (std::size_t i = 0; i < 4; ++i) ClassifyCPAPByEventType(codes[i], columns[i]);

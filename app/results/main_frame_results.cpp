@@ -92,6 +92,9 @@ int CMainFrame::SaveResultFile() {
 
 namespace {
 
+constexpr std::uint32_t kIdsLearningNotWritten = 63871;
+constexpr std::uint32_t kIdsLearningRangeMisfit = 63872;
+
 // Messages of a write nobody is there to read: the last one is kept for the notice.
 class QuietResultUi : public ResultFileUi {
  public:
@@ -131,8 +134,17 @@ int CMainFrame::WriteMsfFile(const std::string& resultPath, int first, int last)
   if (d->AutoStaging.ModelFolder().empty() && !d->AutoStaging.ReadLearningIni()) d->AutoStaging.SetModelFolder({});
   const LearningSampleSource src{d->RecordInfo.path, d->EpochTables, d->Params.waveForm,
                                  d->Params.stageType.stageType, d->AutoStaging, EpochSeconds};
-  if (WriteLearningSampleFile(src, resultPath, first, last)) return 1;
-  ui::MessageBox("CMainFrame::WriteMsfFile", ui::MB_OK | ui::MB_ICONEXCLAMATION);
+  std::string file;
+  std::string why;
+  const std::string path = LearningSamplePath(d->AutoStaging.ModelFolder(), resultPath);
+  if (!BuildLearningSampleFile(src, first, last, &file)) why = res::LoadString(kIdsLearningRangeMisfit);
+  else if (sys::WriteFileAtomic(path, file)) return 1;
+  else why = sys::LastFileError().Reason();
+  // The file that was not written and why; an earlier file of that name stays whole.
+  std::string text = res::LoadString(kIdsLearningNotWritten);
+  for (const std::string* value : {&path, static_cast<const std::string*>(&why)})
+    if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, *value);
+  ui::MessageBox(text, ui::MB_OK | ui::MB_ICONEXCLAMATION);
   return 0;
 }
 

@@ -18,6 +18,7 @@
 #include "app/scoring/resp_event_recognition.h"
 #include "platform/res/resource_store.h"
 #include "platform/system/file_io.h"
+#include "platform/system/file_system.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/messages.h"
 
@@ -567,10 +568,24 @@ int WriteResultFile(ResultFileDocument& doc, const ResultWriteRequest& req, Resu
   const auto param = doc.waveDetectParam.ToBytes();
   sset.Bytes(param.data(), param.size());
   sset.Put<std::int32_t>(doc.waveDetectDivision);
-  for (const auto& [ext, bytes] : {std::pair{raf::kMarksExtension, &marks}, std::pair{raf::kSettingsExtension, &settings}}) {
-    const std::string path = CompanionPath(req.path, ext);
-    if (!sys::WriteFileAtomic(path, *bytes))
-      ui.Message(Format(Text(kIdsCompanionNotWritten), {path}), MB_OK | MB_ICONEXCLAMATION);
+  // The two are written as a pair: both new ones, or, when one cannot be written, neither (the
+  // earlier pair belonged to the file just replaced and is removed with the reason told).
+  const std::string paths[2] = {CompanionPath(req.path, raf::kMarksExtension),
+                                CompanionPath(req.path, raf::kSettingsExtension)};
+  const std::string* contents[2] = {&marks, &settings};
+  sys::AtomicFileWriter writers[2];
+  int failed = -1;
+  for (int i = 0; i < 2 && failed < 0; ++i)
+    if (!writers[i].Open(paths[i]) || !writers[i].Write(*contents[i])) failed = i;
+  for (int i = 0; i < 2 && failed < 0; ++i)
+    if (!writers[i].Commit()) failed = i;
+  if (failed >= 0) {
+    const std::string reason = writers[failed].LastError().Reason();
+    for (int i = 0; i < 2; ++i) {
+      writers[i].Abort();
+      sys::DeleteFile(paths[i]);
+    }
+    ui.Message(Format(Text(kIdsCompanionNotWritten), {paths[failed]}) + "\n" + reason, MB_OK | MB_ICONEXCLAMATION);
   }
   return 1;
 }

@@ -1,6 +1,7 @@
 #include "app/scoring/lyr_multi_screening.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "app/scoring/multi_screening_staging.h"
 #include "app/scoring/multi_screening_trend.h"
 #include "platform/res/resource_store.h"
+#include "platform/system/file_error.h"
 #include "platform/system/file_io.h"
 #include "platform/system/file_system.h"
 #include "platform/system/shell.h"
@@ -57,6 +59,7 @@ constexpr std::uint32_t kIdsNoMemory = 62385;
 constexpr std::uint32_t kIdsReadFailed = 62386;
 constexpr std::uint32_t kIdsWriteFailed = 62387;
 constexpr std::uint32_t kIdsCancelled = 62388;
+constexpr std::uint32_t kIdsFolderNotUsed = 62398;
 
 std::function<void(LyrMultiScreening&, int)>& StepHook() {
   static std::function<void(LyrMultiScreening&, int)> hook;
@@ -361,7 +364,14 @@ std::string LyrMultiScreening::ResultFolderFor(const std::string& rawPath) {
       return folder;
     }
   }
-  return sys::DesktopFolder();
+  const std::string desktop = sys::DesktopFolder();
+  // The user is told that the folder chosen was not used and where the files went instead.
+  if (settings_.UseResultFolder != 0) {
+    const std::string why = folder.empty() || !sys::FolderExists(folder) ? sys::MakeFileError(ENOENT, folder).Reason()
+                                                                          : sys::LastFileError().Reason();
+    notes_.push_back(Note(kIdsFolderNotUsed, {folder, why, sys::FileNameOf(rawPath), desktop}));
+  }
+  return desktop;
 }
 
 // ---- the run ---------------------------------------------------------------------------

@@ -59,10 +59,12 @@ void LyrWorkspaceMarkView::OnSize(std::uint32_t, int cx, int cy) {
   List().Show(true);
   const int left = split + 5;
   const int right = cx - 5;
-  Item(kFloatId).Move(draw::RectFromSize(left, 2, std::max(text.cx * 2, TextSize(res::LoadString(IDS_MK_FLOAT)).cx + 16),
-                                         text.cy + 7));
+  // The Float button keeps inside the pane when the pane is narrow.
+  const int floatWidth = std::max(text.cx * 2, TextSize(res::LoadString(IDS_MK_FLOAT)).cx + 16);
+  Item(kFloatId).Move(draw::RectFromSize(left, 2, std::max(std::min(floatWidth, right - left), 0), text.cy + 7));
   const int top = text.cy + 12;
-  const int bottom = std::min(top + 20 * text.cy, cy - text.cy - 11);
+  // The Delete button (its height text + 10, 6 below the list) ends 2 px above the pane's edge.
+  const int bottom = std::min(top + 20 * text.cy, cy - (text.cy + 10) - 6 - 2);
   Item(kTypeListId).Move(ui::Rect{left, top, right, std::max(bottom, top)});
   Item(kDeleteId).Move(ui::Rect{left, std::max(bottom, top) + 6, right, std::max(bottom, top) + 6 + text.cy + 10});
 }

@@ -43,7 +43,9 @@
 // range=<lo>:<hi> (slider, spin, progress), wrap (a row whose items go onto further lines
 // when the window is narrower than one line; a nested row stays together as one item),
 // pushlike (a check shown as a push button that stays down while checked), room (a static
-// that the dialog's pages are laid over: it grows to the smallest size of the largest page).
+// that the dialog's pages are laid over: it grows to the smallest size of the largest page),
+// steps (a spin after an edit that counts steps from a base its window keeps: a number typed
+// into the edit is not its position). A spin placed right after an edit is that edit's arrows.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QSpinBox>
+#include <QMouseEvent>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -59,6 +61,7 @@ void ScriptDialog(int templateId, std::function<void(ui::Dialog&)> script) {
   Script().dialogs.push_back({templateId, std::move(script)});
 }
 const std::vector<int>& ShownDialogs() { return Script().shownDialogs; }
+const std::vector<std::uint32_t>& ColorDialogStarts() { return Script().colorStarts; }
 const std::vector<ShownWindow>& ShownWindows() { return Script().shownWindows; }
 
 void ScriptEveryDialog(std::function<void(ui::Dialog&)> script) { Script().everyDialog = std::move(script); }
@@ -137,6 +140,7 @@ void Reset() {
   s.shownWindowKeys.clear();
   s.commonAnswers.clear();
   s.popupAnswers.clear();
+  s.colorStarts.clear();
   s.unanswered = 0;
   s.menuCommands.clear();
   s.clickPopupMenus = false;
@@ -467,6 +471,48 @@ bool TypeIntoControl(ui::Window& host, int controlId, std::string_view text) {
     QApplication::sendEvent(field, &release);
   }
   return true;
+}
+
+namespace {
+QWidget* ControlWidget(ui::Window& host, int controlId) {
+  QWidget* top = ui::WidgetOf(&host);
+  if (!top) return nullptr;
+  for (QWidget* c : top->findChildren<QWidget*>())
+    if (c->property("qlmCtrlId").isValid() && ui::ControlIdOfWidget(c) == controlId) return c;
+  return nullptr;
+}
+}  // namespace
+
+bool ClickSpinArrow(ui::Window& host, int spinId, bool up) {
+  auto* spin = qobject_cast<QSpinBox*>(ControlWidget(host, spinId));
+  if (!spin || !spin->isEnabled() || !spin->isVisible()) return false;
+  // The arrow's centre, as the style draws it.
+  QStyleOptionSpinBox opt;
+  opt.initFrom(spin);
+  opt.rect = spin->rect();
+  opt.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame;
+  opt.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+  opt.buttonSymbols = spin->buttonSymbols();
+  const QRect arrow = spin->style()->subControlRect(QStyle::CC_SpinBox, &opt,
+                                                    up ? QStyle::SC_SpinBoxUp : QStyle::SC_SpinBoxDown, spin);
+  if (arrow.isEmpty()) return false;
+  const QPointF at = arrow.center();
+  const QPointF global = spin->mapToGlobal(at);
+  QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(spin, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(spin, &release);
+  return true;
+}
+
+std::string ShownControlText(ui::Window& host, int controlId) {
+  QWidget* w = ControlWidget(host, controlId);
+  if (auto* spin = qobject_cast<QSpinBox*>(w)) {
+    const QLineEdit* field = spin->findChild<QLineEdit*>();
+    return field != nullptr && field->isVisibleTo(spin) ? ui::U(field->text()) : std::string();
+  }
+  if (auto* e = qobject_cast<QLineEdit*>(w)) return ui::U(e->text());
+  return {};
 }
 
 void DropFiles(ui::Frame& frame, const std::vector<std::string>& paths) {

@@ -72,6 +72,8 @@ const std::vector<ShownWindow>& ShownWindows();
 void AnswerFileDialog(int result, std::vector<std::string> paths = {});
 void AnswerFolderDialog(int result, std::string folder = {});
 void AnswerColorDialog(int result, std::uint32_t colorref = 0);
+// The colour (COLORREF) each colour dialog since the last Reset opened on, in order.
+const std::vector<std::uint32_t>& ColorDialogStarts();
 // The font answer is applied by the font dialog's own hook (height, weight, face).
 void AnswerFontDialog(int result, int height = 0, int weight = 400, std::string face = {});
 // Next print dialog: IDOK prints into the PDF file pdfPath, or with an empty path on the
@@ -149,6 +151,12 @@ void RunModalLoopTurn();
 // key press per character, as the keyboard delivers them; the control takes the focus first.
 // False when the control does not exist or has no text field.
 bool TypeIntoControl(ui::Window& host, int controlId, std::string_view text);
+// Clicks the up (or down) arrow of a spin control with the mouse, press and release, as the
+// user does. False when the spin does not exist, is disabled or hidden.
+bool ClickSpinArrow(ui::Window& host, int spinId, bool up);
+// The text a control shows the user: for a spin, the number in its own field (empty when it is
+// the arrows of an edit and shows none).
+std::string ShownControlText(ui::Window& host, int controlId);
 // Drops files on a frame as the desktop would.
 void DropFiles(ui::Frame& frame, const std::vector<std::string>& paths);
 // Runs every posted message and task now.

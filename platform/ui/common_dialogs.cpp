@@ -8,6 +8,8 @@
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QTreeView>
 
 #include <algorithm>
 
@@ -90,6 +92,12 @@ void ShowPlaceAndTypeWhole(QFileDialog& dlg) {
     };
     follow(dlg.directory().absolutePath());
     QObject::connect(&dlg, &QFileDialog::directoryEntered, place, follow);
+  }
+  // The detail list's size, type and date columns are as wide as their entries ("168.0 MiB"
+  // whole); the name column takes the rest.
+  if (auto* details = dlg.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    QHeaderView* header = details->header();
+    for (int column = 1; column < 4; ++column) header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
   }
   dlg.resize(dlg.size().expandedTo(dlg.minimumSizeHint()));
 }
@@ -202,6 +210,7 @@ int BrowseForFolder(Window* parent, std::string_view title, std::string& folder)
 }
 
 int ChooseColor(Window* parent, std::uint32_t& colorref) {
+  Script().colorStarts.push_back(colorref);
   if (CommonDialogScripted(CommonAnswer::Kind::Color)) {
     CommonAnswer a;
     Scripted(CommonAnswer::Kind::Color, a);

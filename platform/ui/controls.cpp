@@ -25,6 +25,8 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QStyle>
+#include <QStyleOption>
+#include <QKeyEvent>
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTabWidget>
@@ -114,6 +116,59 @@ class ComboBox : public QComboBox {
  private:
   Window* host_;
   int id_;
+};
+
+// The arrows of an up-down control whose buddy is the edit before it in the template: they show
+// no number of their own (the edit shows the one value) and sit against the edit's right side.
+class BuddyArrows : public QSpinBox {
+ public:
+  explicit BuddyArrows(QWidget* parent) : QSpinBox(parent) {
+    lineEdit()->hide();
+    setFocusPolicy(Qt::NoFocus);
+  }
+  QSize sizeHint() const override { return {ArrowsWidth(), QSpinBox::sizeHint().height()}; }
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ private:
+  int ArrowsWidth() const {
+    QStyleOptionSpinBox opt;
+    initStyleOption(&opt);
+    opt.rect = QRect(0, 0, 200, QSpinBox::sizeHint().height());
+    const QRect up = style()->subControlRect(QStyle::CC_SpinBox, &opt, QStyle::SC_SpinBoxUp, this);
+    const int frame = style()->pixelMetric(QStyle::PM_SpinBoxFrameWidth, &opt, this);
+    return opt.rect.width() - up.left() + std::max(frame, 2);
+  }
+};
+
+// Ties the arrows to their edit: Up and Down in the edit step the arrows, and a number the user
+// types becomes the arrows' position, so the next click steps from what the field shows
+// (arrows marked "steps" count steps from a base the window keeps and do not read the edit).
+class BuddyKeys : public QObject {
+ public:
+  BuddyKeys(QLineEdit* edit, QSpinBox* arrows, bool readsEdit) : QObject(edit), arrows_(arrows) {
+    if (readsEdit)
+      QObject::connect(edit, &QLineEdit::textEdited, arrows, [arrows](const QString& text) {
+        bool ok = false;
+        const int v = text.trimmed().toInt(&ok);
+        if (!ok) return;
+        Quiet q(arrows);
+        arrows->setValue(std::clamp(v, arrows->minimum(), arrows->maximum()));
+      });
+    edit->installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress && arrows_ && arrows_->isEnabled()) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Up || key == Qt::Key_Down) {
+        arrows_->stepBy(key == Qt::Key_Up ? 1 : -1);
+        return true;
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QPointer<QSpinBox> arrows_;
 };
 
 // A static text that keeps the width of its template's characters but grows with its text, so a
@@ -278,7 +333,8 @@ struct Builder {
     hi = std::atoi(r.substr(colon + 1).c_str());
   }
 
-  QWidget* MakeControl(const res::DialogNode& n, QWidget* parent) {
+  // buddy: the edit placed just before a spin in the template, whose arrows the spin becomes.
+  QWidget* MakeControl(const res::DialogNode& n, QWidget* parent, QLineEdit* buddy = nullptr) {
     const std::string& k = n.kind;
     int id = n.id;
     QWidget* w = nullptr;
@@ -401,7 +457,7 @@ struct Builder {
       Tag(s, id, ControlKind::Slider);
       w = s;
     } else if (k == "spin") {
-      auto* s = new QSpinBox(parent);
+      auto* s = buddy != nullptr ? new BuddyArrows(parent) : new QSpinBox(parent);
       int lo = 0, hi = 100;
       Range(n, lo, hi);
       s->setRange(std::min(lo, hi), std::max(lo, hi));
@@ -409,6 +465,7 @@ struct Builder {
         if (!IsQuiet(s)) SendNotify(h, id, UDN_DELTAPOS);
       });
       Tag(s, id, ControlKind::Spin);
+      if (buddy != nullptr) new BuddyKeys(buddy, s, !n.HasStyle("steps"));
       w = s;
     } else if (k == "tree") {
       auto* t = new QTreeWidget(parent);
@@ -454,7 +511,8 @@ struct Builder {
   }
 
   void Build(QWidget* parent, QLayout* layout, const std::vector<res::DialogNode>& nodes) {
-    for (const auto& n : nodes) {
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      const res::DialogNode& n = nodes[i];
       const std::string& k = n.kind;
       if (k == "stretch") {
         // A wrapping row has no spare room to give away.
@@ -476,10 +534,14 @@ struct Builder {
         int r = 0;
         for (const auto& row : n.children) {
           int c = 0;
+          QLineEdit* edit = nullptr;
           for (const auto& cell : row.children) {
+            QWidget* w = nullptr;
             if (cell.kind != "stretch") {
-              if (QWidget* w = MakeControl(cell, parent)) grid->addWidget(w, r, c);
+              w = MakeControl(cell, parent, cell.kind == "spin" ? edit : nullptr);
+              if (w) grid->addWidget(w, r, c);
             }
+            edit = qobject_cast<QLineEdit*>(w);
             ++c;
           }
           ++r;
@@ -528,7 +590,17 @@ struct Builder {
           layout->addWidget(bar);
         }
       } else if (QWidget* w = MakeControl(n, parent)) {
-        layout->addWidget(w);
+        auto* edit = qobject_cast<QLineEdit*>(w);
+        if (edit != nullptr && i + 1 < nodes.size() && nodes[i + 1].kind == "spin") {
+          // An edit and its arrows: one field, the arrows against its right side.
+          auto* pair = new QHBoxLayout;
+          pair->setSpacing(0);
+          pair->addWidget(edit);
+          if (QWidget* arrows = MakeControl(nodes[++i], parent, edit)) pair->addWidget(arrows);
+          AddSub(layout, pair);
+        } else {
+          layout->addWidget(w);
+        }
       }
     }
   }

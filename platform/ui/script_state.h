@@ -40,6 +40,7 @@ struct ScriptState {
   std::vector<const void*> shownWindowKeys;  // the widget of each entry of shownWindows
   std::deque<CommonAnswer> commonAnswers;
   std::deque<std::uint32_t> popupAnswers;
+  std::vector<std::uint32_t> colorStarts;  // the colour each colour dialog opened on
   int unanswered = 0;
   std::vector<testhooks::MenuCommandRun> menuCommands;
   bool clickPopupMenus = false;  // context menus show and take their answer as a click

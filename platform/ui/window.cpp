@@ -569,6 +569,18 @@ void Window::ShowWindow(int cmd) {
 }
 
 bool Window::IsWindowVisible() const { return impl_->widget && impl_->widget->isVisible(); }
+
+void Window::BringToFront() {
+  QWidget* w = impl_->widget.data();
+  if (!w) return;
+  QWidget* top = w->window();
+  if (top->isMinimized()) top->showNormal();
+  else if (!top->isVisible()) ShowWindow(SW_SHOW);
+  top->raise();
+  top->activateWindow();
+}
+
+bool Window::IsActiveWindow() const { return impl_->widget && impl_->widget->window()->isActiveWindow(); }
 void Window::EnableWindow(bool enable) {
   if (impl_->widget) impl_->widget->setEnabled(enable);
 }
@@ -753,7 +765,7 @@ std::intptr_t Window::WindowProc(std::uint32_t msg, std::uintptr_t w, std::intpt
     case WM_CLOSE: OnClose(); return 0;
     case WM_COPYDATA: {
       const auto* cd = reinterpret_cast<const CopyData*>(l);
-      return cd && OnCopyData(reinterpret_cast<Window*>(w), *cd) ? 1 : 0;
+      return cd != nullptr ? OnCopyData(reinterpret_cast<Window*>(w), *cd) : 0;
     }
     default: return DefWindowProc(msg, w, l);
   }

@@ -113,6 +113,11 @@ class Window : public CommandTarget {
   void UpdateSizeLimits();
   void ShowWindow(int showCommand);
   bool IsWindowVisible() const;
+  // A window of its own that is already open comes to the front: shown, restored when
+  // minimised, raised above the other windows and made the active one.
+  void BringToFront();
+  // Whether the window is the active window of its own (the one that takes the keys).
+  bool IsActiveWindow() const;
   void EnableWindow(bool enable);
   bool IsWindowEnabled() const;
   void SetFocus();
@@ -191,7 +196,8 @@ class Window : public CommandTarget {
   virtual bool OnCommand(std::uintptr_t wParam, std::intptr_t lParam);
   // Default: DestroyWindow.
   virtual void OnClose();
-  virtual bool OnCopyData(Window* /*sender*/, const CopyData& /*data*/) { return false; }
+  // WM_COPYDATA: the answer the sender gets (0: not handled).
+  virtual std::intptr_t OnCopyData(Window* /*sender*/, const CopyData& /*data*/) { return 0; }
 
   // Platform internal.
   struct Impl;

@@ -13,6 +13,7 @@
 #include "app/scoring/multi_screening_setting.h"
 #include "app/scoring/lyr_dlg_multi_screening.h"
 #include "app_shell/app_fixture.h"
+#include "platform/ui/command.h"
 #include "platform/system/copy_data_channel.h"
 #include "platform/system/file_system.h"
 #include "platform/system/process.h"
@@ -196,7 +197,9 @@ TEST_F(RemoteRequest, WrongCodeAndUnopenableRecordingAreToldAndChangeNothing) {
     std::string text;
   } cases[] = {
       {521, night_, "The screening information could not be reseived from acquisition software."},
-      {522, folder_->Path() + "/data/missing.fyd", "ERR: autoscreening"},
+      {522, folder_->Path() + "/data/missing.fyd",
+       "ERR: autoscreening\nThe recording " + folder_->Path() + "/data/missing.fyd could not be opened, so it was "
+       "not screened."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
@@ -216,6 +219,30 @@ TEST_F(RemoteRequest, WrongCodeAndUnopenableRecordingAreToldAndChangeNothing) {
     EXPECT_TRUE(opened_.empty());
     EXPECT_FALSE(fs::exists(folder_->Path() + "/out"));
   }
+}
+
+// The user is setting up a batch in the Multi-screening window: the request is refused, the box
+// says why, the sender's exit status says it was refused, and the window stays as it was.
+TEST_F(RemoteRequest, RequestWhileTheMultiScreeningWindowIsOpenIsRefusedAndSaysWhy) {
+  ASSERT_TRUE(ui::ExecuteCommand(Frame(), 33166));
+  LyrDlgMultiScreening* window = Frame().MultiScreeningDlg;
+  ASSERT_NE(window, nullptr);
+  testhooks::Reset();
+  const std::string tool = std::string(std::getenv("QLM_BIN_DIR")) + "/send_remote_screening";
+  const std::string command = "'" + tool + "' --socket '" + socket_ + "' --copy '" + night_ + "' '" +
+                              folder_->Path() + "/out/p7.txt' 2>/dev/null";
+  int status = -1;
+  WhileProgramRuns([&] { status = std::system(command.c_str()); });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3) << "refused, not taken";
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{
+                            "ERR: autoscreening\nThe Multi-screening window is open, so the request was refused: "
+                            "close that window, then send the request again."});
+  EXPECT_EQ(Frame().MultiScreeningDlg, window);
+  EXPECT_EQ(DocumentLoaded, 0);
+  EXPECT_FALSE(fs::exists(folder_->Path() + "/out"));
+  window->ClickButton(ui::IDCANCEL);
+  testhooks::ProcessMessages();
 }
 
 TEST_F(RemoteRequest, FailedBatchTellsWhyAndCopiesNothing) {

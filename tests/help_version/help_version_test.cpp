@@ -162,7 +162,16 @@ TEST_F(HelpCommands, VideoOptionManualNeedsThePlayerLibrary) {
 
   folder.WriteFile(kVideoPlayerLibraryName, "library");
   EXPECT_EQ(OpenVideoOptionHelp(), 42);
-  EXPECT_EQ(opened, std::vector<std::string>{folder.Path() + "/VIDEOPLAYER.pdf"});
+  const std::string pdf = folder.Path() + "/VIDEOPLAYER.pdf";
+  EXPECT_EQ(opened, std::vector<std::string>{pdf});
+  // No manual, or no program for PDF files: told as for the program's own manual.
+  for (const auto& [result, text] : {std::pair{2, "ERROR_FILE_NOT_FOUND\n" + pdf}, std::pair{31, NoPdfViewerText(pdf)}}) {
+    testhooks::Reset();
+    shellResult = result;
+    EXPECT_EQ(OpenVideoOptionHelp(), result);
+    ASSERT_EQ(testhooks::ShownMessageBoxes().size(), 1u) << result;
+    EXPECT_EQ(testhooks::ShownMessageBoxes()[0].text, text);
+  }
 }
 
 }  // namespace

@@ -214,6 +214,18 @@ TEST_F(HumanReport, SectionEdgeCases) {
   EXPECT_EQ(at("CV\t"), "CV\t0.0\t0.0\t5.2\t9.8\t0.0\t0.0\t0.0\t0.0");
 }
 
+TEST_F(HumanReport, ChannelNamesHoldingTheDelimiterOrAQuoteStayOneCell) {
+  FullNight();
+  OutputDelimiterIsTab = 0;
+  doc_.ChInfo[0].name = "Flow, nasal";
+  doc_.ChInfo[1].name = "Chest \"belt\"";
+  const std::vector<std::string> l = Run();
+  // The channel list, then the data-processing table.
+  EXPECT_EQ(LineStarting(l, "\"Flow, nasal\""), "\"Flow, nasal\"");
+  EXPECT_EQ(LineStarting(l, "\"Flow, nasal\"", 1), "\"Flow, nasal\",OFF,OFF,OFF,Notch:50Hz");
+  EXPECT_EQ(LineStarting(l, "\"Chest \"\"belt\"\"\"", 1), "\"Chest \"\"belt\"\"\",OFF,OFF,OFF,Notch:60Hz");
+}
+
 TEST_F(HumanReport, DurationOfADayAndMoreWrapsItsHoursButKeepsItsMinutes) {
   Stages(std::vector<int>(3000, 4));  // 25 h
   report_.m_pDoc = &doc_;

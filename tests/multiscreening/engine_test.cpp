@@ -345,6 +345,37 @@ TEST_F(MultiScreeningTest, UnwritableFolderSendsTheFilesToTheDesktop) {
   LyrMultiScreening again(s);
   EXPECT_EQ(again.Run(), 1);
   EXPECT_TRUE(fs::exists(desktop_ + "/day_01.raf"));
+  EXPECT_EQ(again.Notes(), std::vector<std::string>{"The result folder " + folder_->Path() +
+                                                    "/nowhere could not be used (No such file or directory); the result "
+                                                    "files of day.fyd were written to " + desktop_ + "."});
+}
+
+// The folder chosen last time is gone: the batch started from the window writes to the desktop
+// and its closing box says so after its own words.
+TEST_F(MultiScreeningTest, GoneResultFolderIsToldWithWhereTheFilesWent) {
+  const std::string day = Write("day", 0.1, 1);
+  const std::string chosen = folder_->Path() + "/chosen";
+  fs::create_directories(chosen);
+  LyrMultiScreeningSetting stored = Settings({day});
+  stored.UseResultFolder = 1;
+  stored.ResultFolder = chosen;
+  ASSERT_EQ(stored.SaveResume(), 1);
+  fs::remove(chosen);
+  ASSERT_NE(app_->OpenDocumentFile(day), nullptr);
+  ASSERT_TRUE(ui::ExecuteCommand(Frame(), 33166));
+  LyrDlgMultiScreening* dlg = Frame().MultiScreeningDlg;
+  ASSERT_NE(dlg, nullptr);
+  EXPECT_EQ(dlg->IsDlgButtonChecked(IDC_MS_USE_FOLDER), 1);
+  EXPECT_EQ(dlg->GetDlgItemText(IDC_MS_FOLDER), chosen);
+  testhooks::Reset();
+  EXPECT_TRUE(dlg->ClickButton(ui::IDOK));  // "Start Screening(&O)"
+  testhooks::ProcessMessages();
+  EXPECT_TRUE(fs::exists(desktop_ + "/day_01.raf"));
+  ASSERT_EQ(testhooks::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(testhooks::ShownMessageBoxes()[0].text,
+            "Complete multi-screening!\nThe result folder " + chosen +
+                " could not be used (No such file or directory); the result files of day.fyd were written to " +
+                desktop_ + ".");
 }
 
 TEST_F(MultiScreeningTest, ProgressRangeAndCancelKeepFinishedAnimals) {

@@ -15,6 +15,7 @@
 #include "platform/res/ui_resource.h"
 #include "platform/system/locale.h"
 #include "platform/system/code_page.h"
+#include "platform/testing/ui_testing.h"
 #include "platform/ui/messages.h"
 #include "sample_recording.h"
 
@@ -610,6 +611,66 @@ TEST(DestroyedDialogControls, SendNothingToTheGoneDialog) {
   testhooks::ProcessMessages();
   parent.DestroyWindow();
   testhooks::ProcessMessages();
+}
+
+// A number field with arrows shows one number: the arrows show none of their own, a typed
+// number is what they step from, and each click shows its step in the field.
+TEST_F(MultiScreeningDialogsTest, NumberFieldsShowOneValueTypedAndClicked) {
+  LyrDlgMultiScreening& dlg = Open();
+  auto retype = [](ui::Dialog& d, int edit, const std::string& text) {
+    d.SetDlgItemText(edit, "");
+    EXPECT_TRUE(testhooks::TypeIntoControl(d, edit, text));
+  };
+  // The conditions count of the Logic window (1 to 20).
+  ASSERT_TRUE(dlg.ClickButton(IDC_MS_LOGIC));
+  LyrDlgScreeningLogic* logic = dlg.LogicDlg();
+  ASSERT_NE(logic, nullptr);
+  logic->ShowWindow(ui::SW_SHOW);
+  testhooks::ProcessMessages();
+  EXPECT_EQ(testhooks::ShownControlText(*logic, IDC_MSL_COUNT_SPIN), "") << "the arrows show no number";
+  retype(*logic, IDC_MSL_COUNT, "5");
+  ASSERT_TRUE(testhooks::ClickSpinArrow(*logic, IDC_MSL_COUNT_SPIN, true));
+  ASSERT_TRUE(testhooks::ClickSpinArrow(*logic, IDC_MSL_COUNT_SPIN, true));
+  EXPECT_EQ(logic->GetDlgItemText(IDC_MSL_COUNT), "7");
+  EXPECT_EQ(logic->Item(IDC_MSL_LIST).GetCount(), 7);
+  ASSERT_TRUE(testhooks::ClickSpinArrow(*logic, IDC_MSL_COUNT_SPIN, false));
+  EXPECT_EQ(logic->GetDlgItemText(IDC_MSL_COUNT), "6");
+  // 21 is beyond the field's 20: the field shows what was typed, and a click down steps from
+  // the highest count the field takes.
+  retype(*logic, IDC_MSL_COUNT, "21");
+  EXPECT_EQ(logic->GetDlgItemText(IDC_MSL_COUNT), "21");
+  EXPECT_EQ(testhooks::ShownControlText(*logic, IDC_MSL_COUNT_SPIN), "");
+  ASSERT_TRUE(testhooks::ClickSpinArrow(*logic, IDC_MSL_COUNT_SPIN, false));
+  EXPECT_EQ(logic->GetDlgItemText(IDC_MSL_COUNT), "19");
+  logic->ClickButton(ui::IDCANCEL);
+  testhooks::ProcessMessages();
+
+  // The range days (0 to 10) of the Analysis Range dialog.
+  testhooks::ScriptDialog(IDD_MS_RANGE, [&retype](ui::Dialog& d) {
+    d.ShowWindow(ui::SW_SHOW);
+    testhooks::ProcessMessages();
+    EXPECT_TRUE(d.ClickButton(IDC_MSR_END_ELAPSED));
+    retype(d, IDC_MSR_DAYS, "3");
+    EXPECT_TRUE(testhooks::ClickSpinArrow(d, IDC_MSR_DAYS_SPIN, true));
+    EXPECT_EQ(d.GetDlgItemText(IDC_MSR_DAYS), "4");
+    EXPECT_EQ(testhooks::ShownControlText(d, IDC_MSR_DAYS_SPIN), "");
+    d.ClickButton(ui::IDCANCEL);
+  });
+  EXPECT_TRUE(dlg.ClickButton(IDC_MS_SET_TIME));
+
+  // The FFT "Average" (a field the arrows alone change).
+  testhooks::ScriptDialog(IDD_MS_FFT_CONDITION, [](ui::Dialog& d) {
+    d.ShowWindow(ui::SW_SHOW);
+    testhooks::ProcessMessages();
+    const int before = static_cast<int>(d.GetDlgItemInt(IDC_MSFFT_AVERAGE));
+    EXPECT_TRUE(testhooks::ClickSpinArrow(d, IDC_MSFFT_AVERAGE_SPIN, true));
+    EXPECT_TRUE(testhooks::ClickSpinArrow(d, IDC_MSFFT_AVERAGE_SPIN, true));
+    EXPECT_EQ(d.GetDlgItemText(IDC_MSFFT_AVERAGE), std::to_string(before + 2));
+    EXPECT_EQ(testhooks::ShownControlText(d, IDC_MSFFT_AVERAGE_SPIN), "");
+    d.ClickButton(ui::IDCANCEL);
+  });
+  EXPECT_TRUE(dlg.ClickButton(IDC_MS_FFT));
+  EXPECT_EQ(testhooks::UnansweredCount(), 0);
 }
 
 TEST_F(MultiScreeningDialogsTest, LogicCountKeepsTheConditionsOfCountsPassedWhileTyping) {

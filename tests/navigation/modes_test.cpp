@@ -1,17 +1,39 @@
 #include <fstream>
 
 #include "app/frame/resume_file.h"
+#include "app/workspace/lyr_workspace_dlg_fft.h"
 #include "platform/system/file_system.h"
 #include "platform/ui/command.h"
 #include "tests/navigation/nav_fixture.h"
 
-TEST_F(NavTest, DividedFftNeedsAValidChannelAndSwitchesOffAtOnce) {
-  Doc().Params.fftPageChannels.channels = {-1, 5, -1};  // 5 is beyond the one channel
+TEST_F(NavTest, DividedFftAsksForTheChannelsFirstAndSwitchesOffAtOnce) {
+  // A fresh night has no FFT channel (5 is beyond the one channel): "Select Channels" comes
+  // first; Cancel leaves the mode off.
+  Doc().Params.fftPageChannels.channels = {-1, 5, -1};
+  testhooks::ScriptDialog(171, [](ui::Dialog& d) { d.EndDialog(ui::IDCANCEL); });
   ASSERT_TRUE(ui::ExecuteCommand(Frame(), 33077));
-  EXPECT_EQ(DividedFftMode, 0) << "no valid channel: the mode stays off";
+  EXPECT_EQ(testhooks::ShownDialogs(), std::vector<int>{171});
+  EXPECT_EQ(DividedFftMode, 0) << "Cancel: the mode stays off";
+  EXPECT_EQ(ui::QueryCommandState(Frame(), 33077).Checked(), 0);
+  // The first channel chosen and OK: the mode is on, checked, and the channel kept.
+  testhooks::ScriptDialog(171, [](ui::Dialog& d) {
+    d.Item(1078).SetSelected(0, true);
+    static_cast<LyrWorkspaceDlgFFTSelectCh&>(d).OnListClick();
+    EXPECT_TRUE(testhooks::ClickControl(d, ui::IDOK));
+  });
+  ASSERT_TRUE(ui::ExecuteCommand(Frame(), 33077));
+  EXPECT_EQ(DividedFftMode, 1);
+  EXPECT_EQ(ui::QueryCommandState(Frame(), 33077).Checked(), 1);
+  EXPECT_EQ(Doc().Params.fftPageChannels.channels, (std::array<std::int32_t, 3>{0, -1, -1}));
+  EXPECT_EQ(testhooks::UnansweredCount(), 0);
+  ASSERT_TRUE(ui::ExecuteCommand(Frame(), 33077));
+  EXPECT_EQ(DividedFftMode, 0);
+  // With a valid channel the mode comes on without a question.
+  testhooks::Reset();
   Doc().Params.fftPageChannels.channels = {-1, 0, -1};
   ASSERT_TRUE(ui::ExecuteCommand(Frame(), 33171));
   EXPECT_EQ(DividedFftMode, 1);
+  EXPECT_TRUE(testhooks::ShownDialogs().empty());
   EXPECT_EQ(ui::QueryCommandState(Frame(), 33077).Checked(), 1);
   ASSERT_TRUE(ui::ExecuteCommand(Frame(), 33077));
   EXPECT_EQ(DividedFftMode, 0);

@@ -10,6 +10,7 @@
 #include "app/raw/raw_page_geometry.h"
 #include "app/frame/main_frame.h"
 #include "platform/testing/ui_testing.h"
+#include "platform/ui/command.h"
 #include "open_save_fixture.h"
 #include "platform/draw/dc.h"
 #include "platform/draw/image.h"
@@ -82,6 +83,24 @@ TEST_F(EdfOpen, StoredPluginThatRefusesGivesWayToOneBesideTheProgram) {
   ASSERT_NE(app_->OpenDocumentFile(path), nullptr);
   EXPECT_EQ(PluginPath, dsi);
   EXPECT_EQ(Doc().RecordInfo.sourceKind, 3);
+}
+
+// File > Open with the own-file type chosen and the full path of an EDF recording typed: the
+// recording opens by what it is, through the plug-in beside the program that reads it.
+TEST_F(EdfOpen, TypedEdfPathOpensWithTheOwnFileTypeChosen) {
+  const std::string dsi = InstallDsiPlugin(folder_->Path());
+  ASSERT_TRUE(Start());
+  const std::string path = folder_->Path() + "/typed night.edf";
+  ASSERT_TRUE(WriteEdfRecording(path, EdfSpec{}));
+  PluginPath.clear();
+  testhooks::Reset();
+  testhooks::AnswerFileDialog(ui::IDOK, {path});
+  ASSERT_TRUE(ui::ExecuteCommand(Frame(), 57601));
+  EXPECT_TRUE(testhooks::ShownMessageBoxes().empty()) << testing::PrintToString(BoxTexts());
+  EXPECT_EQ(DocumentLoaded, 1);
+  EXPECT_EQ(Doc().RecordInfo.path, path);
+  EXPECT_EQ(Doc().RecordInfo.sourceKind, 3);
+  EXPECT_EQ(PluginPath, dsi);
 }
 
 // Each channel drawn as a page in its own colour: fewer than 1 % of its pixels leave its row.

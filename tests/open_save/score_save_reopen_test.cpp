@@ -194,4 +194,34 @@ TEST_F(ScoreSaveReopen, FailedSavesTellPathAndReasonAndKeepTheEarlierFile) {
   }
 }
 
+// A companion file that cannot be written (a full disk): the message names it with the
+// system's reason, the result file is saved, and no half pair of companions is left.
+TEST_F(ScoreSaveReopen, AFailedCompanionFileIsToldWithItsReasonAndLeavesNoHalfPair) {
+  ASSERT_TRUE(Start());
+  EpochSeconds = 30;
+  PageSeconds = 30;
+  const std::string night = WriteNight("night.fyd");
+  ASSERT_NE(app_->OpenDocumentFile(night), nullptr);
+  Doc().Params.stageType.stageType = 0;
+  testhooks::SendToolkitKey(Frame(), ui::VK_NUMPAD0 + 2);
+  const std::string folder = folder_->Path() + "/companions";
+  std::filesystem::create_directories(folder);
+  const std::string raf = folder + "/night.RAF";
+  WriteBytes(folder + "/night.SRM1", "an earlier settings companion");
+  sys::SetFileWriteFaultForTesting([](const std::string& target, bool opening) {
+    return !opening && target.size() >= 5 && target.compare(target.size() - 5, 5, ".SDT1") == 0 ? ENOSPC : 0;
+  });
+  testhooks::Reset();
+  testhooks::AnswerFileDialog(ui::IDOK, {raf});
+  ASSERT_TRUE(ui::ExecuteCommand(Frame(), kResultSave));
+  sys::SetFileWriteFaultForTesting({});
+  const std::vector<std::string> texts = BoxTexts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0], "The results were saved, but this accompanying file could not be written:\n" + folder +
+                          "/night.SDT1\nNo space left on device");
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"night.RAF"}) << "the result file alone, no half pair";
+}
+
 }  // namespace

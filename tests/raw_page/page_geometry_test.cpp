@@ -121,6 +121,23 @@ TEST(RawPageGeometry, ScalesAndDrawModes) {
   EXPECT_EQ(ActualSizeRight(false, 0, 0, 1920, 480.0), 1200);
   EXPECT_EQ(ActualSizeRight(false, 0, 0, 1920, 0.0), 1600);
   EXPECT_EQ(ScaleBarHalf(2.0, 1.5, 50.0), 75);
+  // The bar's value: kept while its bar is at least 12 px; a channel of +-8711 uV over a
+  // 1-cm row (38 px/cm, 17422 uV/cm: 0.00218 px/uV) would draw 50 uV as 0.1 px, so the bar
+  // is drawn at 12 / 0.00218 = 5502 uV rounded up the 1-2-5 steps: 10000 uV (21.8 px).
+  struct ScaleCase {
+    double pixelsPerUnit, gain, value;
+    double drawn;
+  };
+  for (const ScaleCase& c : {ScaleCase{2.0, 1.5, 50.0, 50.0}, ScaleCase{38.0 / 17422.0, 1.0, 50.0, 10000.0},
+                             ScaleCase{38.0 / 17422.0, 4.0, 50.0, 2000.0}, ScaleCase{0.1, 1.0, 50.0, 200.0},
+                             ScaleCase{0.0, 1.0, 50.0, 50.0}, ScaleCase{1.0, 1.0, 0.0, 0.0}}) {
+    SCOPED_TRACE(c.pixelsPerUnit);
+    const double drawn = DrawnScaleValue(c.pixelsPerUnit, c.gain, c.value, 12);
+    EXPECT_DOUBLE_EQ(drawn, c.drawn);
+    if (c.pixelsPerUnit > 0 && c.value > 0) {
+      EXPECT_GE(2 * ScaleBarHalf(c.pixelsPerUnit, c.gain, drawn), 11);
+    }
+  }
   EXPECT_EQ(StageNameOffset(600, -50), -300);
 }
 

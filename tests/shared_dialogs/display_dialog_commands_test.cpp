@@ -54,4 +54,22 @@ TEST_F(DisplayDialogCommands, ScreenItemCancelKeepsTheStagePosition) {
   StagePosition = saved;
 }
 
+TEST_F(DisplayDialogCommands, ScreenItemColourGoesToTheRowShownAtOpening) {
+  Load();
+  const std::array<std::uint32_t, 9> saved = DisplayColors;
+  DisplayColors[0] = 0x00E0D0C0;
+  testhooks::ScriptDialog(IDD_SCREEN_ITEM, [](ui::Dialog& d) {
+    // The first row is the current one, selected, and Color... is for it.
+    EXPECT_EQ(d.Item(LyrRawDlgScreenItem::kItemList).GetCurSel(), 0);
+    testhooks::AnswerColorDialog(ui::IDOK, 0x00102030);
+    EXPECT_TRUE(testhooks::ClickControl(d, LyrRawDlgScreenItem::kColorButton));
+    d.ClickButton(ui::IDOK);
+  });
+  ASSERT_TRUE(ui::ExecuteCommand(Frame(), ID_SCREEN_ITEM));
+  EXPECT_EQ(testhooks::ColorDialogStarts(), std::vector<std::uint32_t>{0x00E0D0C0}) << "the row's own colour";
+  EXPECT_EQ(DisplayColors[0], 0x00102030u);
+  for (std::size_t slot = 1; slot < 9; ++slot) EXPECT_EQ(DisplayColors[slot], saved[slot]) << slot;
+  DisplayColors = saved;
+}
+
 }  // namespace

@@ -54,8 +54,19 @@ TEST_F(FrameModeless, ScreeningAndAviWindowsComeAndGo) {
   EXPECT_NEAR((dlg.left + dlg.right) / 2, (frame.left + frame.right) / 2, 1);
   EXPECT_NEAR((dlg.top + dlg.bottom) / 2, (frame.top + frame.bottom) / 2, 1);
   ui::CmdUI screening = ui::QueryCommandState(f, ID_SCREENING);
-  EXPECT_FALSE(screening.IsEnabled());
+  EXPECT_TRUE(screening.IsEnabled()) << "it brings the open window to the front";
   EXPECT_EQ(screening.Checked(), 1);
+  // Left behind the main window (as after a run), the command brings the same window back
+  // to the front instead of doing nothing.
+  LyrDlgScreening* open = f.ScreeningDlg;
+  f.BringToFront();
+  testhooks::ProcessMessages();
+  ASSERT_FALSE(open->IsActiveWindow());
+  ASSERT_TRUE(ui::ExecuteCommand(f, ID_SCREENING));
+  testhooks::ProcessMessages();
+  EXPECT_EQ(f.ScreeningDlg, open);
+  EXPECT_TRUE(open->IsWindowVisible());
+  EXPECT_TRUE(open->IsActiveWindow());
   EXPECT_FALSE(ui::QueryCommandState(f, ID_DATA_PROCESSING).IsEnabled());
   EXPECT_FALSE(ui::QueryCommandState(f, ID_MULTI_SCREENING).IsEnabled());
   f.ScreeningDlg->ClickButton(ui::IDCANCEL);
@@ -73,7 +84,11 @@ TEST_F(FrameModeless, ScreeningAndAviWindowsComeAndGo) {
 
   ASSERT_TRUE(ui::ExecuteCommand(f, ID_AVI_OUTPUT));
   ASSERT_NE(f.MakeAviDlg, nullptr);
-  EXPECT_FALSE(ui::QueryCommandState(f, ID_AVI_OUTPUT).IsEnabled());
+  LyrDlgMakeAvi* avi = f.MakeAviDlg;
+  avi->ShowWindow(ui::SW_HIDE);
+  ASSERT_TRUE(ui::ExecuteCommand(f, ID_AVI_OUTPUT));
+  EXPECT_EQ(f.MakeAviDlg, avi);
+  EXPECT_TRUE(avi->IsWindowVisible()) << "the open window comes back, no second one";
   f.MakeAviDlg->SendMessage(ui::WM_CLOSE);
   EXPECT_EQ(f.MakeAviDlg, nullptr);
   testhooks::ProcessMessages();
@@ -94,9 +109,18 @@ TEST_F(FrameModeless, MultiScreeningWindowComesAndGoes) {
   EXPECT_TRUE(f.MultiScreeningDlg->IsWindowVisible());
 
   DocumentLoaded = 1;
-  for (std::uint32_t id : {ID_MULTI_SCREENING, ID_SCREENING, ID_DATA_PROCESSING, ID_PARAMETER_OUTPUT, ID_AVI_OUTPUT}) {
+  for (std::uint32_t id : {ID_SCREENING, ID_DATA_PROCESSING, ID_PARAMETER_OUTPUT, ID_AVI_OUTPUT}) {
     EXPECT_FALSE(ui::QueryCommandState(f, id).IsEnabled()) << id;
   }
+  // Its own command brings it to the front.
+  LyrDlgMultiScreening* batch = f.MultiScreeningDlg;
+  f.BringToFront();
+  testhooks::ProcessMessages();
+  ASSERT_FALSE(batch->IsActiveWindow());
+  ASSERT_TRUE(ui::ExecuteCommand(f, ID_MULTI_SCREENING));
+  testhooks::ProcessMessages();
+  EXPECT_EQ(f.MultiScreeningDlg, batch);
+  EXPECT_TRUE(batch->IsActiveWindow());
   // Enter neither runs nor closes; Close takes the window back.
   f.MultiScreeningDlg->ClickButton(ui::IDOK);
   ASSERT_NE(f.MultiScreeningDlg, nullptr);

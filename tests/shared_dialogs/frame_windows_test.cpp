@@ -62,8 +62,11 @@ TEST_F(FrameWindows, AnalysisRangeCancelRestoresAndOkAppliesTheRange) {
   EXPECT_EQ(d.ChInfo[1].startOffset, 0);
   EXPECT_EQ(d.RecordSeconds, 3600);
   const ui::CmdUI open = ui::QueryCommandState(f, ID_ANALYSIS_RANGE);
-  EXPECT_FALSE(open.IsEnabled());
+  EXPECT_TRUE(open.IsEnabled()) << "it brings the open window to the front";
   EXPECT_EQ(open.Checked(), 1);
+  LyrDlgAnalysisRange* shown = f.AnalysisRangeDlg;
+  ASSERT_TRUE(ui::ExecuteCommand(f, ID_ANALYSIS_RANGE));
+  EXPECT_EQ(f.AnalysisRangeDlg, shown) << "no second window";
   RawPreviewMode = 3;
   f.AnalysisRangeDlg->ClickButton(ui::IDCANCEL);
   EXPECT_EQ(f.AnalysisRangeDlg, nullptr);

@@ -271,12 +271,14 @@ TEST_F(WorkspaceScreens, TabsWrapFrom1280PixelsAndTakeTheLanguagesFont) {
   EXPECT_GT(wide.GetRowCount(), 1);
   EXPECT_EQ(wide.GetFontHeight(), 12);
   EXPECT_EQ(wide.SearchStrip->GetFontHeight(), 12);
-  // The Japanese menu: the same items with their access keys in brackets.
+  // The Japanese menu: the same items in Japanese words, their access keys in brackets, as
+  // the main window's Japanese menus have them.
   ui::Menu* menu = Frame().WorkspaceView()->Frame()->GetMenu();
   ASSERT_NE(menu, nullptr);
-  EXPECT_EQ(menu->ItemAt(0).text, "Analysis(&A)");
+  EXPECT_EQ(menu->ItemAt(0).text, "解析(&A)");
+  EXPECT_EQ(menu->ItemAt(1).text, "ビデオ(&V)");
   ASSERT_NE(menu->GetSubMenu(0), nullptr);
-  EXPECT_EQ(menu->GetSubMenu(0)->ItemAt(0).text, "FFT Channels(&C)");
+  EXPECT_EQ(menu->GetSubMenu(0)->ItemAt(0).text, "FFTチャンネル(&C)");
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 //
 //   send_remote_screening [--socket PATH] [--code N] [--copy] DATA_PATH [RESULT_PATH]
 //
-// Exit status: 0 when the program took the request, 1 when no program answered, 2 on a usage
-// error.
+// Exit status: 0 when the program screened the recording (and copied it, when asked), 1 when
+// no program answered, 2 on a usage error, 3 when the program refused the request because a
+// batch was being set up or a screening ran (send it again later), 4 when the program could
+// not screen the recording (its window says why).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -50,9 +52,16 @@ int main(int argc, char** argv) {
   message.code = code;
   message.bytes.assign(block.begin(), block.end());
   std::string error;
-  if (!sys::SendCopyData(socket, message, nullptr, &error)) {
+  std::int64_t answer = kRemoteAnswerFailed;
+  if (!sys::SendCopyData(socket, message, &answer, &error)) {
     std::fprintf(stderr, "send_remote_screening: %s\n", error.c_str());
     return 1;
   }
-  return 0;
+  if (answer == kRemoteAnswerDone) return 0;
+  if (answer == kRemoteAnswerRefused) {
+    std::fprintf(stderr, "send_remote_screening: the program refused the request: it is busy with a screening\n");
+    return 3;
+  }
+  std::fprintf(stderr, "send_remote_screening: the program could not screen %s\n", paths[0].c_str());
+  return 4;
 }
