@@ -80,7 +80,7 @@ std::string UserDataFolder() {
     if (!gOverride.empty()) return gOverride + "/user-data";
   }
   const char* xdg = std::getenv("XDG_DATA_HOME");
-  // The base directory specification ignores a relative path.
+  // A relative XDG_DATA_HOME is ignored, as the freedesktop base-directory rules say.
   if (xdg != nullptr && *xdg == '/') return std::string(xdg) + "/QLM2_Analyzer";
   const char* home = std::getenv("HOME");
   return std::string(home != nullptr ? home : "") + "/.local/share/QLM2_Analyzer";
