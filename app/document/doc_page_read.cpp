@@ -12,6 +12,7 @@
 
 #include "app/document/import_plugin.h"
 #include "app/document/qlm2_analyzer_doc.h"
+#include "app/document/reader_calibration.h"
 #include "app/frame/frame_globals.h"
 #include "app/frame/program_settings.h"
 #include "common/dsp/fyn_filter_fir.h"
@@ -119,21 +120,6 @@ std::string JoinedLine(const char* method, std::uint32_t textId) {
   return std::string(method) + "\n" + res::LoadString(textId);
 }
 
-// Gives the raw reader the calibration of every channel record.
-bool SetReaderCalibration(FynFileAccessRaw& file, const CQLM2_AnalyzerDoc& doc) {
-  std::vector<_FynRawCALEntry> entries(32);
-  for (int c = 0; c < 32; ++c) {
-    const ChCalibrationEntry& cal = doc.ChInfo[c].calibration;
-    entries[c].fullScale = cal.fullScale;
-    entries[c].calFlag = cal.calibrated;
-    entries[c].calTopSample = cal.topSample;
-    entries[c].calBottomSample = cal.bottomSample;
-    entries[c].calTopPhysical = cal.topValue;
-    entries[c].calBottomPhysical = cal.bottomValue;
-  }
-  return file.SetCalInfo(_FynRawCALParam{doc.CalibrationNumber, entries.data()}) == 0;
-}
-
 // Taps of the library's linear-phase FIR design the channels are filtered with.
 constexpr int kFirTaps = 20;
 // Samples read on each side of a span that goes through the FIR filters: the notch and the
@@ -169,6 +155,21 @@ int RunFir(short type, double low, double high, double rate, float* data, unsign
 }
 
 }  // namespace
+
+// Gives the raw reader the calibration of every channel record.
+bool SetReaderCalibration(FynFileAccessRaw& file, const CQLM2_AnalyzerDoc& doc) {
+  std::vector<_FynRawCALEntry> entries(32);
+  for (int c = 0; c < 32; ++c) {
+    const ChCalibrationEntry& cal = doc.ChInfo[c].calibration;
+    entries[c].fullScale = cal.fullScale;
+    entries[c].calFlag = cal.calibrated;
+    entries[c].calTopSample = cal.topSample;
+    entries[c].calBottomSample = cal.bottomSample;
+    entries[c].calTopPhysical = cal.topValue;
+    entries[c].calBottomPhysical = cal.bottomValue;
+  }
+  return file.SetCalInfo(_FynRawCALParam{doc.CalibrationNumber, entries.data()}) == 0;
+}
 
 std::size_t CQLM2_AnalyzerDoc::GetPageBufferSize(unsigned seconds) const {
   const int channels = ChannelCount(*this);

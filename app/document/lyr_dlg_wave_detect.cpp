@@ -8,6 +8,7 @@
 
 #include "app/document/import_plugin.h"
 #include "app/document/qlm2_analyzer_doc.h"
+#include "app/document/reader_calibration.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/program_settings.h"
 #include "common/fileaccess/fyn_file_access_raw.h"
@@ -47,17 +48,7 @@ void FindSeizureInDocument(CQLM2_AnalyzerDoc& doc, bool wholeRecording, bool cha
       FynFileAccessRaw file(doc.RecordInfo.path.c_str());
       if (file.InitParams() != 0) return true;  // nothing is read; the zeros find nothing
       // The document's calibration stands for the file's, as on every page read.
-      std::array<_FynRawCALEntry, 32> entries{};
-      for (std::size_t k = 0; k < entries.size(); ++k) {
-        const ChCalibrationEntry& cal = doc.ChInfo[k].calibration;
-        entries[k].fullScale = cal.fullScale;
-        entries[k].calFlag = cal.calibrated;
-        entries[k].calTopSample = cal.topSample;
-        entries[k].calBottomSample = cal.bottomSample;
-        entries[k].calTopPhysical = cal.topValue;
-        entries[k].calBottomPhysical = cal.bottomValue;
-      }
-      if (file.SetCalInfo(_FynRawCALParam{doc.CalibrationNumber, entries.data()}) != 0) return false;
+      if (!SetReaderCalibration(file, doc)) return false;
       return file.GetRawDataFloat(static_cast<std::int16_t>(c), static_cast<std::uint32_t>(first),
                                   static_cast<std::uint32_t>(first + count - 1), out,
                                   static_cast<std::int16_t>(info.invert)) == 0;
