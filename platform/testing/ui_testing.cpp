@@ -46,6 +46,7 @@
 namespace ui {
 void SetEventModifiers(bool have, Qt::KeyboardModifiers mods);
 bool ClickControlOf(Window& host, int id);
+int NextUserInputStamp();
 }
 
 namespace testhooks {
@@ -298,14 +299,12 @@ Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type t, int k, Qt::
                                     const QString& text, bool autorep, ushort count);
 
 namespace ui {
-namespace {
-int NextInputStamp() {
+int NextUserInputStamp() {
   // Far apart: two clicks are never taken for a double click.
   static int stamp = 0;
   stamp += 1000;
   return stamp;
 }
-}  // namespace
 
 void SendUserClick(QWidget* widget, const QPoint& at, bool rightButton) {
   QWidget* top = widget->window();
@@ -315,10 +314,10 @@ void SendUserClick(QWidget* widget, const QPoint& at, bool rightButton) {
   const QPointF global = QPointF(widget->mapToGlobal(at));
   QPointer<QWindow> guard(window);
   const Qt::MouseButton button = rightButton ? Qt::RightButton : Qt::LeftButton;
-  qt_handleMouseEvent(window, local, global, button, button, QEvent::MouseButtonPress, Qt::NoModifier, NextInputStamp());
+  qt_handleMouseEvent(window, local, global, button, button, QEvent::MouseButtonPress, Qt::NoModifier, NextUserInputStamp());
   if (!guard) return;
   qt_handleMouseEvent(window, local, global, Qt::NoButton, button, QEvent::MouseButtonRelease, Qt::NoModifier,
-                      NextInputStamp());
+                      NextUserInputStamp());
 }
 
 void SendUserKey(QWidget* widget, int key, int modifiers, const QString& text) {
@@ -447,6 +446,25 @@ void RightClick(ui::Window& window, ui::Point at) {
   }
 }
 
+void DragWithMouse(ui::Window& window, ui::Point from, ui::Point to) {
+  QWidget* w = ui::WidgetOf(&window);
+  QWindow* top = w != nullptr ? w->window()->windowHandle() : nullptr;
+  if (top == nullptr) return;
+  QPointer<QWindow> guard(top);
+  const auto send = [&](ui::Point p, Qt::MouseButtons state, QEvent::Type type) {
+    if (!guard) return;
+    const QPoint at(p.x, p.y);
+    qt_handleMouseEvent(top, QPointF(w->mapTo(w->window(), at)), QPointF(w->mapToGlobal(at)), state, Qt::LeftButton,
+                        type, Qt::NoModifier, ui::NextUserInputStamp());
+  };
+  send(from, Qt::LeftButton, QEvent::MouseButtonPress);
+  // Half way first: a drag is told by the move, the release comes where the move ended.
+  send(ui::Point{(from.x + to.x) / 2, (from.y + to.y) / 2}, Qt::LeftButton, QEvent::MouseMove);
+  send(to, Qt::LeftButton, QEvent::MouseMove);
+  send(to, Qt::NoButton, QEvent::MouseButtonRelease);
+  SettleAfterInput();
+}
+
 void RunModalLoopTurn() {
   ProcessMessages();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -482,6 +500,14 @@ QWidget* ControlWidget(ui::Window& host, int controlId) {
   return nullptr;
 }
 }  // namespace
+
+bool ClickControlWithMouse(ui::Window& host, int controlId) {
+  QWidget* control = ControlWidget(host, controlId);
+  if (control == nullptr || !control->isEnabled() || !control->isVisible()) return false;
+  ui::SendUserClick(control, control->rect().center());
+  SettleAfterInput();
+  return true;
+}
 
 bool ClickSpinArrow(ui::Window& host, int spinId, bool up) {
   auto* spin = qobject_cast<QSpinBox*>(ControlWidget(host, spinId));

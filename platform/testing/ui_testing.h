@@ -144,6 +144,13 @@ const std::vector<std::uint32_t>& PopupMenuChoices();
 // A click of the right mouse button at a point of a window's client area, as the window system
 // delivers it; what it runs (a context menu) runs inside it.
 void RightClick(ui::Window& window, ui::Point at);
+// A press of the left button at one point of a window's client area, a move with the button
+// held to another and the release there, as the window system delivers them; what the release
+// runs (a context menu) runs inside it.
+void DragWithMouse(ui::Window& window, ui::Point from, ui::Point to);
+// A press and release of the left button on the middle of a control of a dialog or bar, as the
+// window system delivers them. False when the control does not exist, is disabled or hidden.
+bool ClickControlWithMouse(ui::Window& host, int controlId);
 // What a modal loop delivers while its dialog shows: posted messages, and the deletions the loop
 // runs. For scripts of dialogs that stand for the user's time in them.
 void RunModalLoopTurn();

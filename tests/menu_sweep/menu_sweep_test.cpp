@@ -7,18 +7,25 @@
 #include <map>
 #include <set>
 
+#include "app/frame/icon_button_ex.h"
 #include "app/frame/program_settings.h"
 #include "app/frame/window_command_states.h"
 #include "app/results/lyr_utility_hypnogram_frame.h"
 #include "app/trend/lyr_trend_frame.h"
+#include "app/trend/lyr_trend_graph_view.h"
+#include "app/trend/lyr_trend_popup_menu.h"
+#include "app/trend/trend_settings.h"
 #include "app/raw/raw_dummy_view.h"
+#include "app/raw/raw_events_marks.h"
 #include "app/workspace/lyr_workspace_frame.h"
 #include "app/workspace/workspace_dummy_view.h"
 #include "app/trend/trend_dummy_view.h"
 #include "platform/ui/dock_frame.h"
 #include "app_shell/app_fixture.h"
 #include "platform/ui/command.h"
+#include "platform/res/ui_resource.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/messages.h"
 #include "sample_recording.h"
 
@@ -223,36 +230,167 @@ TEST_F(MenuSweep, DockedAndUtilityWindowMenusByMouse) {
   EXPECT_GT(utilityCommands, 0);
 }
 
-// The raw pane's context menu (the right button on a wave row), shown and clicked as the user
-// does: every command it offers, each dialog closed every way.
-TEST_F(MenuSweep, RawPaneContextMenuByMouse) {
+// What the raw page's scoring commands change: stages, events and marks.
+std::size_t ScoringFingerprint(CQLM2_AnalyzerDoc& doc) {
+  std::size_t h = 0;
+  auto mix = [&h](std::size_t v) { h = h * 1000003u ^ v; };
+  SleepDstrbTables& t = doc.RecognitionTables;
+  for (const std::vector<std::uint8_t>* table :
+       {&t.RespRcgnz(), &t.LMLeft(), &t.LMRight(), &t.LMBoth(), &t.Snore(), &t.ArousalRecognize()})
+    for (std::uint8_t b : *table) mix(b);
+  for (int type = 0; type < kMarkTypeCount; ++type)
+    if (const std::uint8_t* flags = doc.Marks.Flags(type))
+      for (int i = 0; i < doc.Marks.FlagLength(); ++i) mix(flags[i]);
+  for (int e = 0; e < doc.EpochTables.EpochCount(); ++e) mix(doc.EpochTables.GetStage(0, e, 0));
+  return h;
+}
+
+// Every context menu, opened where the user opens it (a right click on a wave row, on a trend
+// graph, on a hypnogram line or on the page spectrum; a drag across the waves; a click of a
+// button with a drop-down menu) and each command it offers clicked with the mouse, each dialog
+// closed every way. The first time, each command must show a dialog or change what its menu is
+// about. The places are looked up anew for each opening: a command may rebuild them.
+TEST_F(MenuSweep, ContextMenusByMouse) {
   CMainFrame& f = Frame();
-  ASSERT_NE(f.RawView(), nullptr);
-  LyrRawAreaView* row = f.RawView()->Row(0) != nullptr ? f.RawView()->Row(0)->AreaView() : nullptr;
-  ASSERT_NE(row, nullptr);
-  const ui::Rect client = row->GetClientRect();
-  const ui::Point at{client.Width() / 2, client.Height() / 2};
-  testhooks::ClickPopupMenus(true);
-  testhooks::AnswerPopupMenu(0);
-  testhooks::RightClick(*row, at);
-  const std::vector<std::uint32_t> offered = testhooks::LastPopupMenuCommands();
-  ASSERT_FALSE(offered.empty()) << "no context menu on the row";
-  int chosen = 0;
-  for (Way way : kWays) {
-    way_ = way;
-    for (std::uint32_t id : offered) {
-      SCOPED_TRACE(testing::Message() << "command " << id);
-      testhooks::AnswerPopupMenu(id);
-      testhooks::RightClick(*row, at);
-      ASSERT_FALSE(testhooks::PopupMenuChoices().empty());
-      EXPECT_EQ(testhooks::PopupMenuChoices().back(), id) << "the click did not choose it";
-      ++chosen;
-      for (ui::Window* w : testhooks::VisibleWindows())
-        if (w != &f) testhooks::CloseByTitleBar(*w);
-      testhooks::ProcessMessages();
-    }
+  // Settings that give every recogniser, the page spectrum (two channels: the item menu's FFT
+  // items ask which) and two mark types a channel, so that the menus offer all they can; the
+  // recording is opened again with them, as the user's next session would.
+  AnalysisParamBlocks& p = Doc().Params;
+  for (BandWaveRecord& band : p.waveForm.bands) band.channel = 0;
+  p.waveForm.emgChannel = 1;
+  p.waveForm.eogRight.channel = 2;
+  p.waveForm.eogLeft.channel = 2;
+  p.waveForm.kComplex.channel = 0;
+  SleepDstrbParam& sd = p.sleepDstrb;
+  sd.airFlow.channel = sd.ecgChannel = sd.cpapChannel = sd.snore.channel = 0;
+  sd.chest.channel = sd.positionChannel = sd.legLeft.channel = sd.arousal.channel = 1;
+  sd.abdomen.channel = sd.spo2Channel = sd.legRight.channel = 2;
+  p.fftBand.channelSwitch[0] = p.fftBand.channelSwitch[1] = 1;
+  p.markType.triggerCount = 1;
+  for (int t : {0, 3}) {
+    p.markType.items[static_cast<std::size_t>(t)].triggerDetect = 1;
+    p.markType.items[static_cast<std::size_t>(t)].name = "M" + std::to_string(t + 1);
   }
-  std::cout << "raw pane context menu: " << chosen << " commands chosen\n";
+  ASSERT_NE(f.WriteResumeFile(), 0);
+  sys::SetKeyStateForTesting(sys::VirtualKey::Control, true);
+  Doc().OnNewDocument();
+  sys::ClearKeyStateForTesting();
+  ASSERT_NE(app_->OpenDocumentFile(night_), nullptr);
+  ASSERT_EQ(Doc().Params.sleepDstrb.legRight.channel, 2) << "the settings were not read back";
+  LyrTrendDummyView* trend = f.TrendView();
+  ASSERT_NE(f.RawView(), nullptr);
+  ASSERT_NE(trend, nullptr);
+
+  // The first row the page shows (with one row, the middle one).
+  auto rawRow = [&f]() -> LyrRawFrame* {
+    for (int r = 0; r < LyrRawDummyView::kRows; ++r)
+      if (LyrRawFrame* frame = f.RawView()->Row(r); frame != nullptr && frame->IsWindowVisible()) return frame;
+    return nullptr;
+  };
+  auto row = [&rawRow]() -> ui::Window* { return rawRow() != nullptr ? rawRow()->AreaView() : nullptr; };
+  auto middle = [](ui::Window& w) {
+    const ui::Rect c = w.GetClientRect();
+    return ui::Point{c.Width() / 2, c.Height() / 2};
+  };
+  // The place must show where it is clicked, or the click goes to another window.
+  auto shown = [&](ui::Window* w) {
+    const bool ok = w != nullptr && w->IsWindowVisible() && testhooks::ShowsAt(*w, f, middle(*w));
+    EXPECT_TRUE(ok) << "the place of the menu does not show";
+    return ok;
+  };
+  auto rightClick = [&](ui::Window* w) {
+    if (shown(w)) testhooks::RightClick(*w, middle(*w));
+  };
+
+  // A button with a drop-down menu (the page spectrum's), its choice posted to the frame.
+  ui::Dialog buttonBar(*res::ParseDialog("caption \"Bar\"\nrow\n  button 1300 \"Spectrum\"\nend\n"), &f);
+  ASSERT_TRUE(buttonBar.CreateModeless());
+  buttonBar.ShowWindow(ui::SW_SHOW);
+  std::unique_ptr<ui::Menu> buttonMenu = ui::Menu::Load(2401);
+  ASSERT_NE(buttonMenu, nullptr);
+  CIconButtonEx button;
+  button.SubclassDlgItem(1300, buttonBar);
+  button.SetMenu(buttonMenu.get(), &f);
+
+  struct ContextMenu {
+    const char* name;
+    std::function<void()> open;
+    std::function<std::size_t()> state;  // what its commands change besides opening dialogs
+    std::function<void()> prepare = {};  // before each opening
+  };
+  const ContextMenu menus[] = {
+      {"raw pane", [&] { rightClick(row()); }, [] { return std::size_t(DividedFftMode); }},
+      {"raw event marks",
+       [&] {
+         if (ui::Window* w = row(); shown(w)) {
+           const ui::Point m = middle(*w);
+           testhooks::DragWithMouse(*w, ui::Point{m.x / 2, m.y}, ui::Point{m.x, m.y + 10});
+         }
+       },
+       [&] { return ScoringFingerprint(Doc()); }},
+      {"page spectrum", [&] { rightClick(rawRow() != nullptr ? rawRow()->FftView() : nullptr); },
+       [] { return std::size_t(0); },
+       [&] {
+         // Shown as the user shows it: "Show PageFFT" from the wave row's menu.
+         if (DividedFftMode != 0) return;
+         Doc().Params.fftPageChannels.channels[0] = 0;
+         testhooks::AnswerPopupMenu(33171);
+         rightClick(row());
+         ASSERT_NE(DividedFftMode, 0);
+       }},
+      {"trend graph", [&] { rightClick(trend->TrendArea.GraphView(0)); },
+       [] { return std::size_t(TrendItem.category[0] * 1000000 + TrendItem.subItem[0] * 1000 + TrendItem.third[0]); }},
+      {"hypnogram", [&] { rightClick(trend->StageArea.LineView(0)); }, [] { return std::size_t(TrendTimeMinutes); }},
+      {"drop-down button", [&] { EXPECT_TRUE(testhooks::ClickControlWithMouse(buttonBar, 1300)); },
+       [] { return std::size_t(0); }},
+  };
+  // Commands that may leave everything as it was: the item menu's Cancel, its None while the
+  // graph shows none, and All clear after each mark type was cleared.
+  const std::set<std::uint32_t> mayDoNothing = {kCmdTrendItemCancel, kCmdTrendItemNone, rawevents::kCmdMarkAllClear};
+
+  auto closeOthers = [&] {
+    for (ui::Window* w : testhooks::VisibleWindows())
+      if (w != &f && w != &buttonBar && dynamic_cast<ui::DockFrame*>(w) == nullptr) testhooks::CloseByTitleBar(*w);
+    testhooks::ProcessMessages();
+  };
+  // A zoom armed by the trend window's menu (an earlier sweep) takes the next right click on
+  // the trend window instead of a menu.
+  TrendZoomState = 0;
+  testhooks::ClickPopupMenus(true);
+  for (const ContextMenu& m : menus) {
+    SCOPED_TRACE(m.name);
+    if (m.prepare) m.prepare();
+    const std::size_t shownBefore = testhooks::PopupMenuChoices().size();
+    testhooks::AnswerPopupMenu(0);
+    m.open();
+    ASSERT_EQ(testhooks::PopupMenuChoices().size(), shownBefore + 1) << "no menu";
+    const std::vector<std::uint32_t> offered = testhooks::LastPopupMenuCommands();
+    ASSERT_FALSE(offered.empty()) << "a menu without a command to choose";
+    int chosen = 0;
+    for (Way way : kWays) {
+      way_ = way;
+      for (std::uint32_t id : offered) {
+        SCOPED_TRACE(testing::Message() << "command " << id << ", dialogs closed by " << NameOf(way));
+        if (m.prepare) m.prepare();
+        const std::size_t menusBefore = testhooks::PopupMenuChoices().size();
+        const std::size_t dialogsBefore = testhooks::ShownDialogs().size();
+        const std::size_t stateBefore = m.state();
+        testhooks::AnswerPopupMenu(id);
+        m.open();
+        ASSERT_EQ(testhooks::PopupMenuChoices().size(), menusBefore + 1) << "the menu did not open";
+        EXPECT_EQ(testhooks::PopupMenuChoices().back(), id) << "the click did not choose it";
+        if (way == kWays[0] && mayDoNothing.count(id) == 0) {
+          EXPECT_TRUE(testhooks::ShownDialogs().size() > dialogsBefore || m.state() != stateBefore)
+              << "the command did nothing";
+        }
+        ++chosen;
+        closeOthers();
+      }
+    }
+    std::cout << m.name << " menu: " << offered.size() << " commands, " << chosen << " chosen\n";
+  }
+  buttonBar.DestroyWindow();
+  testhooks::ProcessMessages();
 }
 
 }  // namespace
