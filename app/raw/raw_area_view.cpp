@@ -151,6 +151,7 @@ void LyrRawAreaView::OnDraw(draw::Dc& dc) {
   }
   const draw::Rect r{0, 0, c.Width(), c.Height()};
   dc.DrawImage(r, frame_, r);
+  DrawMarkings(dc);
 }
 
 draw::Rect LyrRawAreaView::GetPageRect(const draw::Dc* dc) const {
@@ -693,8 +694,6 @@ void LyrRawAreaView::DrawPage(draw::Dc& dc) {
     DrawStageNames(dc, page);
     DrawStageHistory(dc, page);
     DrawCurrentEpochFrame(dc, page);
-    // The new page covers any rubber band drawn over the old one.
-    previewRectShown_ = false;
     // The video position mark, when a video is bound.
     if (CMainFrame* frame = CQLM2_AnalyzerDoc::MainFrame()) {
       if (LyrWorkspaceDummyView* ws = frame->WorkspaceView()) ws->DrawVideoCursor(13, &dc);

@@ -64,7 +64,7 @@ class LyrRawAreaView : public ui::View {
   int ChannelAtY(int x, int y) const;
   // Sample (from the recording start) of a channel under a client x.
   std::int64_t SampleAtX(int channel, int x) const;
-  // Erases the vertical cursor at the previous x (not -1) and draws one at x.
+  // Moves the vertical time cursor from the previous x to x (-1: none); the paint shows it.
   void DrawTimeCursor(int x, int previousX);
   // Span box of the simple spectrum following the pointer (the channel under y; the first
   // above the page, the last below it).
@@ -77,7 +77,7 @@ class LyrRawAreaView : public ui::View {
   void AutoStagingTransaction();
   // The frame tells the view that the current epoch changed; nothing to do here.
   void OnEpochNotify(int, int) {}
-  // Inverts back the bands of the drag that every row holds.
+  // Takes the bands of the drag away from every row.
   static void InvertRangeBands();
   // Preview pick state (modes 1 to 4), for the windows that asked for the pick.
   int PreviewChannel() const { return previewChannel_; }
@@ -113,7 +113,12 @@ class LyrRawAreaView : public ui::View {
 
  private:
   void MapRangeCommands();
-  void DrawXorRect(const draw::Rect& r, std::uint32_t colour);
+  // What the mouse marks over the page, from the state that holds it: the drag's band of this
+  // row, the spectrum's span box, the preview rectangle and the time cursor. Each paint draws
+  // them over the page, so a new page or a repaint never hides them.
+  void DrawMarkings(draw::Dc& dc);
+  // Paints the preview rectangle's place again (it comes, moves or goes).
+  void RedrawPreviewRect();
   void TrackPreviewRect(ui::Point p);
   void ShowDisplayPopup(ui::Point client);
   void DragTo(ui::Point client);

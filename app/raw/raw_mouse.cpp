@@ -174,15 +174,20 @@ bool WaveFormSettingsShown() {
   return dlg != nullptr && dlg->m_bShown != 0;
 }
 
-void InvertBand(int row, LyrRawAreaView* fallback) {
-  draw::Rect& band = RawSelection.band[static_cast<std::size_t>(row)];
+// A row's band of the drag shows in the row's paint: a band that comes or goes has its place
+// painted again.
+void RedrawBand(int row, LyrRawAreaView* fallback) {
+  const draw::Rect& band = RawSelection.band[static_cast<std::size_t>(row)];
   if (band.right <= band.left) return;
   LyrRawAreaView* view = RowView(row);
   if (view == nullptr && fallback != nullptr && fallback->RowIndex() == row) view = fallback;
-  if (view != nullptr && view->IsWindow()) {
-    ui::ClientDc dc(*view);
-    dc.dc().InvertRect(band);
-  }
+  if (view != nullptr && view->IsWindow()) view->InvalidateRect(band, false);
+}
+
+// The place of a one-pixel outline (the preview rectangle) or line, with its ends.
+ui::Rect OutlinePlace(const draw::Rect& r) {
+  const draw::Rect n = r.Normalized();
+  return ui::Rect{n.left, n.top, n.right + 1, n.bottom + 1};
 }
 
 }  // namespace
@@ -273,20 +278,43 @@ LyrRawAreaView* LyrRawAreaView::RowUnder(ui::Point client, ui::Point* local) {
 // ---- Drawing over the page ----------------------------------------------------------------
 
 void LyrRawAreaView::DrawTimeCursor(int x, int previousX) {
+  timeCursorX_ = x;
   if (!IsWindow()) return;
   const draw::Rect page = GetPageRect(nullptr);
-  ui::ClientDc client(*this);
-  draw::Dc& dc = client.dc();
-  const int oldRop = dc.SetROP2(draw::R2_NOT);
-  const draw::Pen oldPen = dc.SelectPen(draw::Pen{draw::PS_SOLID, 1, draw::Rgb(0, 0, 0)});
-  for (int at : {previousX, x}) {
-    if (at == -1) continue;
-    dc.MoveTo(at, page.top);
-    dc.LineTo(at, page.bottom);
+  for (int at : {previousX, x})
+    if (at != -1) InvalidateRect(ui::Rect{at, page.top, at + 1, page.bottom + 1}, false);
+}
+
+void LyrRawAreaView::DrawMarkings(draw::Dc& dc) {
+  // The drag's band of this row and the spectrum's span box, inverted.
+  if (rowIndex_ >= 0 && rowIndex_ < kRawSelectionRows) {
+    const draw::Rect& band = RawSelection.band[static_cast<std::size_t>(rowIndex_)];
+    if (band.right > band.left) dc.InvertRect(band);
   }
-  dc.SelectPen(oldPen);
-  dc.SetROP2(oldRop);
-  timeCursorX_ = x;
+  if (spanBoxShown_) dc.InvertRect(spanBox_);
+  // The preview rectangle, in the preview colour over the waves.
+  if (previewRectShown_) {
+    const draw::Rect r = previewRect_.Normalized();
+    const int oldRop = dc.SetROP2(draw::R2_NOTXORPEN);
+    const draw::Pen oldPen = dc.SelectPen(draw::Pen{draw::PS_SOLID, 1, DisplayColour(6)});
+    dc.MoveTo(r.left, r.top);
+    dc.LineTo(r.right, r.top);
+    dc.LineTo(r.right, r.bottom);
+    dc.LineTo(r.left, r.bottom);
+    dc.LineTo(r.left, r.top);
+    dc.SelectPen(oldPen);
+    dc.SetROP2(oldRop);
+  }
+  // The time cursor, the page's colours reversed.
+  if (timeCursorX_ != -1) {
+    const draw::Rect page = GetPageRect(nullptr);
+    const int oldRop = dc.SetROP2(draw::R2_NOT);
+    const draw::Pen oldPen = dc.SelectPen(draw::Pen{draw::PS_SOLID, 1, draw::Rgb(0, 0, 0)});
+    dc.MoveTo(timeCursorX_, page.top);
+    dc.LineTo(timeCursorX_, page.bottom);
+    dc.SelectPen(oldPen);
+    dc.SetROP2(oldRop);
+  }
 }
 
 void LyrRawAreaView::DrawSpectrumSpanBox(int x, int y) {
@@ -312,44 +340,28 @@ void LyrRawAreaView::DrawSpectrumSpanBox(int x, int y) {
                                                    p.simpleAveraging, doc->ChInfo[static_cast<std::size_t>(channel)].rate,
                                                    PageSeconds);
   if (IsWindow()) {
-    ui::ClientDc client(*this);
-    if (spanBoxShown_) client.dc().InvertRect(spanBox_);
-    client.dc().InvertRect(box);
+    if (spanBoxShown_) InvalidateRect(spanBox_, false);
+    InvalidateRect(box, false);
   }
   spanBox_ = box;
   spanBoxShown_ = true;
   spanChannel_ = channel;
 }
 
-void LyrRawAreaView::DrawXorRect(const draw::Rect& r, std::uint32_t colour) {
-  if (!IsWindow()) return;
-  ui::ClientDc client(*this);
-  draw::Dc& dc = client.dc();
-  const int oldRop = dc.SetROP2(draw::R2_NOTXORPEN);
-  const draw::Pen oldPen = dc.SelectPen(draw::Pen{draw::PS_SOLID, 1, colour});
-  const int left = std::min(r.left, r.right);
-  const int right = std::max(r.left, r.right);
-  const int top = std::min(r.top, r.bottom);
-  const int bottom = std::max(r.top, r.bottom);
-  dc.MoveTo(left, top);
-  dc.LineTo(right, top);
-  dc.LineTo(right, bottom);
-  dc.LineTo(left, bottom);
-  dc.LineTo(left, top);
-  dc.SelectPen(oldPen);
-  dc.SetROP2(oldRop);
+void LyrRawAreaView::RedrawPreviewRect() {
+  if (IsWindow()) InvalidateRect(OutlinePlace(previewRect_), false);
 }
 
 void LyrRawAreaView::TrackPreviewRect(ui::Point p) {
-  if (previewRectShown_) DrawXorRect(previewRect_, DisplayColour(6));
+  if (previewRectShown_) RedrawPreviewRect();
   previewRect_ = draw::Rect{previewAnchor_.x, previewAnchor_.y, p.x, p.y};
-  DrawXorRect(previewRect_, DisplayColour(6));
   previewRectShown_ = true;
+  RedrawPreviewRect();
 }
 
 void LyrRawAreaView::InvertRangeBands() {
   for (int r = 0; r < kRawSelectionRows; ++r) {
-    InvertBand(r, nullptr);
+    RedrawBand(r, nullptr);
     RawSelection.band[static_cast<std::size_t>(r)] = draw::Rect{};
   }
 }
@@ -363,9 +375,9 @@ void LyrRawAreaView::DragTo(ui::Point client) {
     const draw::Rect wanted = s.Empty() ? draw::Rect{} : draw::Rect{s.left, page.top, s.right, page.bottom};
     draw::Rect& held = RawSelection.band[static_cast<std::size_t>(r)];
     if (wanted == held) continue;
-    InvertBand(r, this);
+    RedrawBand(r, this);
     held = wanted;
-    InvertBand(r, this);
+    RedrawBand(r, this);
   }
   if (rowIndex_ >= 0 && rowIndex_ < kRawSelectionRows) RawSelection.rowEnd[static_cast<std::size_t>(rowIndex_)] = client;
 }
@@ -602,7 +614,7 @@ void LyrRawAreaView::PreviewButtonUp(ui::Point client) {
   if (WaveFormSettingsShown()) return;
   CMainFrame* frame = Frame();
   const auto eraseRect = [this] {
-    if (previewRectShown_) DrawXorRect(previewRect_, DisplayColour(6));
+    if (previewRectShown_) RedrawPreviewRect();
     previewRectShown_ = false;
   };
   switch (RawPreviewMode) {
@@ -726,12 +738,9 @@ void LyrRawAreaView::PickVideoTime(LyrVideoDialogs* video, ui::Point client) {
 }
 
 void LyrRawAreaView::EndPreview() {
-  if (spanBoxShown_ && IsWindow()) {
-    ui::ClientDc client(*this);
-    client.dc().InvertRect(spanBox_);
-  }
+  if (spanBoxShown_ && IsWindow()) InvalidateRect(spanBox_, false);
   spanBoxShown_ = false;
-  if (previewRectShown_) DrawXorRect(previewRect_, DisplayColour(6));
+  if (previewRectShown_) RedrawPreviewRect();
   previewRectShown_ = false;
   if (timeCursorX_ != -1) DrawTimeCursor(-1, timeCursorX_);
   timeCursorX_ = -1;

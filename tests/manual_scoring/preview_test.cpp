@@ -3,6 +3,7 @@
 
 #include "app/frame/lyr_dlg_analysis_range.h"
 #include "app/frame/lyr_dlg_time_point.h"
+#include "platform/testing/ui_testing.h"
 #include "scoring_fixture.h"
 
 namespace {
@@ -110,6 +111,59 @@ TEST_F(PreviewTest, RightButtonMenuCommandsReachTheFrame) {
   testhooks::AnswerPopupMenu(33171);
   Row(2).SendMessage(ui::WM_RBUTTONUP, 0, Pos(CellX(0), Y()));
   EXPECT_EQ(DividedFftMode, 0);
+}
+
+// What the mouse marks over the page shows on the screen while it lasts and goes with it: the
+// drag's band (until the range menu closes), a time pick's cursor, a spectrum pick's span box
+// and a range pick's rectangle. The page paints over the whole row, so each must come from
+// the row's own paint.
+TEST_F(PreviewTest, WhatTheMouseMarksShowsOverThePageUntilItGoes) {
+  GoTo(12);
+  const draw::Image page = testhooks::RenderWindow(Row(2));
+  const int y = Y();
+  const int mid = (CellX(0) + CellX(1)) / 2;
+  auto reversed = [&page](const draw::Image& now, int x, int yy) {
+    return now.GetPixel(x, yy) == (page.GetPixel(x, yy) ^ 0xFFFFFFu);
+  };
+  auto shown = [this] { return testhooks::RenderWindow(Row(2)); };
+  auto endPick = [&] { Row(2).SendMessage(ui::WM_RBUTTONUP, 0, Pos(mid, y)); };
+
+  Press(2, CellX(0), 10);
+  Move(2, CellX(1), 30);
+  EXPECT_TRUE(reversed(shown(), mid, y)) << "the band of the drag";
+  testhooks::AnswerPopupMenu(0);
+  Release(2, CellX(1), 30);
+  EXPECT_EQ(shown().GetPixel(mid, y), page.GetPixel(mid, y)) << "the band after its menu";
+
+  RawPreviewMode = 3;
+  Row(2).SendMessage(ui::WM_MOUSEMOVE, 0, Pos(CellX(0), y));
+  Row(2).SendMessage(ui::WM_MOUSEMOVE, 0, Pos(CellX(1), y));
+  draw::Image now = shown();
+  EXPECT_TRUE(reversed(now, CellX(1), y)) << "the time cursor";
+  EXPECT_EQ(now.GetPixel(CellX(0), y), page.GetPixel(CellX(0), y)) << "the cursor where it was";
+  endPick();
+  EXPECT_EQ(shown().GetPixel(CellX(1), y), page.GetPixel(CellX(1), y)) << "the cursor after the pick";
+
+  Doc().Params.fftPage.simpleFftPoints = 1000;
+  Doc().Params.fftPage.simpleAveraging = 1;
+  RawPreviewMode = 2;
+  Row(2).SendMessage(ui::WM_MOUSEMOVE, 0, Pos(mid, y));
+  const draw::Rect box = Row(2).SpectrumSpanBox();
+  const ui::Point inBox{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+  EXPECT_TRUE(reversed(shown(), inBox.x, inBox.y)) << "the span box";
+  endPick();
+  EXPECT_EQ(shown().GetPixel(inBox.x, inBox.y), page.GetPixel(inBox.x, inBox.y)) << "the span box after the pick";
+
+  RawPreviewMode = 1;
+  PreviewKind = 11;
+  Press(2, CellX(0), 10);
+  Move(2, CellX(1), 30);
+  now = shown();
+  EXPECT_NE(now.GetPixel(mid, 10), page.GetPixel(mid, 10)) << "the rectangle's edge";
+  EXPECT_EQ(now.GetPixel(mid, 20), page.GetPixel(mid, 20)) << "inside the rectangle";
+  endPick();
+  EXPECT_EQ(shown().GetPixel(mid, 10), page.GetPixel(mid, 10)) << "the rectangle after the pick";
+  ui::Window::ReleaseCapture();
 }
 
 }  // namespace
