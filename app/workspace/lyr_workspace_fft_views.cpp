@@ -33,6 +33,7 @@ CQLM2_AnalyzerDoc* LyrWorkspaceSpectrumPane::Doc() const {
 int LyrWorkspaceSpectrumPane::GetShownChannelCount() const { return static_cast<int>(Rows().size()); }
 
 void LyrWorkspaceSpectrumPane::InitReadXY(int width) {
+  readoutOffset_ = -1;
   BinPerColumn.clear();
   ValuePerColumn.clear();
   ReadWidth = 0;
@@ -136,7 +137,8 @@ void LyrWorkspaceSpectrumPane::Render(draw::Dc& dc, const draw::Rect& client) {
   const double rate0 = RateOf(*doc, rows_[0].channel);
   spectrum::DrawFrequencyAxis(dc, layout(n - 1).spectrum,
                               spectrum::AxisEndHz(range, points > 0 ? rate0 / points : 0.0, points));
-  CursorX = -1;
+  // The read-out over the fresh bars, with their values.
+  if (readoutOffset_ >= 0 && readoutOffset_ < ReadWidth && ReadReadout(readoutOffset_)) DrawReadout(dc);
 }
 
 void LyrWorkspaceSpectrumPane::OnSize(std::uint32_t sizeType, int cx, int cy) {
@@ -171,28 +173,43 @@ void LyrWorkspaceSpectrumPane::OnMouseMove(std::uint32_t flags, ui::Point point)
 
 void LyrWorkspaceSpectrumPane::ShowReadout(int offset, int y) {
   (void)y;
+  if (!ReadReadout(offset)) return;
+  readoutOffset_ = offset;
+  // The pane paints the read-out over its bars; a picture drawn beside the paint would be
+  // covered by the next one.
+  if (IsWindow()) {
+    Invalidate();
+    UpdateWindow();
+  }
+}
+
+bool LyrWorkspaceSpectrumPane::ReadReadout(int offset) {
   const CQLM2_AnalyzerDoc* doc = Doc();
-  if (doc == nullptr || offset < 0 || offset >= ReadWidth || rows_.empty()) return;
+  if (doc == nullptr || offset < 0 || offset >= ReadWidth || rows_.empty()) return false;
   const FFTPageParam& fp = doc->Params.fftPage;
-  const bool bandBars = fp.showContent != 0;
   const int n = static_cast<int>(rows_.size());
   const int points = Points();
   const double df = points > 0 ? RateOf(*doc, rows_[0].channel) / points : 0.0;
   ReadoutTexts.assign(1, spectrum::FrequencyText(BinPerColumn[static_cast<std::size_t>(offset)] * df));
-  std::vector<int> drawn;
+  readoutRows_.clear();
   for (int r = 0; r < n; ++r)
-    if (!rows_[static_cast<std::size_t>(r)].values.empty()) drawn.push_back(r);
-  for (std::size_t k = 0; k < drawn.size(); ++k) {
+    if (!rows_[static_cast<std::size_t>(r)].values.empty()) readoutRows_.push_back(r);
+  for (std::size_t k = 0; k < readoutRows_.size(); ++k) {
     const std::size_t at = static_cast<std::size_t>(ReadWidth) * k + static_cast<std::size_t>(offset);
-    const LyrChInfo& ch = doc->ChInfo[static_cast<std::size_t>(rows_[static_cast<std::size_t>(drawn[k])].channel)];
+    const LyrChInfo& ch = doc->ChInfo[static_cast<std::size_t>(rows_[static_cast<std::size_t>(readoutRows_[k])].channel)];
     ReadoutTexts.push_back(at < static_cast<std::size_t>(ReadCount) && at < ValuePerColumn.size()
                                ? spectrum::ValueText(ValuePerColumn[at], ch.unit, fp.unit == 0)
                                : std::string());
   }
-  if (!IsWindow()) return;
-  ui::ClientDc client(*this);
-  if (!client.IsValid()) return;
-  draw::Dc& dc = client.dc();
+  return true;
+}
+
+void LyrWorkspaceSpectrumPane::DrawReadout(draw::Dc& dc) {
+  const CQLM2_AnalyzerDoc* doc = Doc();
+  if (doc == nullptr || rows_.empty() || ReadoutTexts.empty()) return;
+  const bool bandBars = doc->Params.fftPage.showContent != 0;
+  const int n = static_cast<int>(rows_.size());
+  const int offset = readoutOffset_;
   const int saved = dc.SaveDC();
   dc.SelectFont(draw::Font(spectrum::LookFont(1)));
   dc.SetBkMode(draw::OPAQUE);
@@ -201,19 +218,17 @@ void LyrWorkspaceSpectrumPane::ShowReadout(int offset, int y) {
   const std::string& freq = ReadoutTexts[0];
   dc.SetTextColor(draw::Rgb(0, 0, 0));
   dc.TextOut(last.left + (last.right - dc.GetTextExtent(freq).cx - last.left) / 2, last.bottom + 5, freq);
-  for (std::size_t k = 0; k < drawn.size(); ++k) {
+  for (std::size_t k = 0; k < readoutRows_.size() && k + 1 < ReadoutTexts.size(); ++k) {
     const spectrum::RowRects rr = spectrum::RowLayout(client_, axis_, n, static_cast<int>(k), bandBars);
+    // The cursor line: the bars' colours reversed along the column.
     const int old = dc.SetROP2(draw::R2_NOT);
-    if (CursorX != -1) {
-      dc.MoveTo(CursorX, rr.spectrum.top + 1);
-      dc.LineTo(CursorX, rr.spectrum.bottom - 1);
-    }
+    dc.SelectPen(draw::Pen{draw::PS_SOLID, 1, draw::Rgb(0, 0, 0)});
     dc.MoveTo(rr.spectrum.left + offset, rr.spectrum.top + 1);
     dc.LineTo(rr.spectrum.left + offset, rr.spectrum.bottom - 1);
     dc.SetROP2(old);
     const std::string& text = ReadoutTexts[k + 1];
     if (text.empty()) continue;
-    const LyrChInfo& ch = doc->ChInfo[static_cast<std::size_t>(rows_[static_cast<std::size_t>(drawn[k])].channel)];
+    const LyrChInfo& ch = doc->ChInfo[static_cast<std::size_t>(rows_[static_cast<std::size_t>(readoutRows_[k])].channel)];
     dc.SetTextColor(ch.colour);
     const draw::Size size = dc.GetTextExtent(text);
     dc.TextOut(spectrum::kLabelWidth - size.cx - 5, rr.label.bottom - size.cy - 5, text);

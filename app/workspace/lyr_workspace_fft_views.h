@@ -26,7 +26,8 @@ class LyrWorkspaceSpectrumPane : public LyrWorkspaceEmptyPane {
   void InitReadXY(int width);
   // Rows laid out: the channels chosen for the pane.
   int GetShownChannelCount() const;
-  // Frequency and value texts under the spectrum column `offset` (the latest read-out).
+  // Frequency and value texts under the spectrum column `offset` (the latest read-out), shown
+  // by the pane's paint with the cursor line until the next read-out or a new size.
   void ShowReadout(int offset, int y);
 
   CQLM2_AnalyzerDoc* m_pDoc = nullptr;
@@ -37,7 +38,7 @@ class LyrWorkspaceSpectrumPane : public LyrWorkspaceEmptyPane {
   std::vector<float> ValuePerColumn;
   int CursorX = -1;
   int CursorY = 0;
-  // The latest read-out: the frequency, then one value text per row.
+  // The latest read-out: the frequency, then one value text per row with a spectrum.
   std::vector<std::string> ReadoutTexts;
 
  protected:
@@ -54,9 +55,16 @@ class LyrWorkspaceSpectrumPane : public LyrWorkspaceEmptyPane {
   virtual const char* AllocFailure() const = 0;
 
  private:
+  // The read-out's texts for a column from the values of the last paint; false when there is
+  // nothing to read there.
+  bool ReadReadout(int offset);
+  void DrawReadout(draw::Dc& dc);
+
   draw::Rect client_{};
   int axis_ = 0;
   std::vector<Row> rows_;
+  int readoutOffset_ = -1;        // spectrum column of the read-out, -1 for none
+  std::vector<int> readoutRows_;  // the rows with a spectrum, in order
 };
 
 // Pane 2.

@@ -10,6 +10,7 @@
 #include "app/workspace/spectrum_rows.h"
 #include "platform/draw/dc.h"
 #include "platform/draw/image.h"
+#include "platform/testing/ui_testing.h"
 #include "tests/navigation/nav_fixture.h"
 
 namespace {
@@ -256,6 +257,43 @@ TEST_F(SpectrumPanes, SimplePaneAloneAndAlikeInModesZeroAndOne) {
   EXPECT_EQ(a.GetPixel(130 + 51 + 4, s.bottom - 4), kGreen);
   Simple().OnMouseMove(0, ui::Point{130 + 51 + 4, s.top + 5});
   EXPECT_EQ(Simple().ReadoutTexts, (std::vector<std::string>{"  4.688Hz", "    7.000uV^2"}));
+}
+
+// In the shown window a mouse move over the bars shows the read-out, the column inverted in
+// every row, and a later paint (a new spectrum) keeps it with the new values.
+TEST_F(SpectrumPanes, ReadoutShowsInTheWindowAndFollowsTheValues) {
+  Frame().MoveWindow(ui::Rect{0, 0, 1200, 800});
+  Frame().ShowWindow(ui::SW_SHOW);
+  LyrWorkspaceAreaTabCtrl& tabs = Frame().WorkspaceTabs;
+  tabs.SelectPane(3);
+  tabs.ShowSelectedPane(3);
+  Epoch().Invalidate();
+  ui::PumpPendingMessages();
+  testhooks::ProcessMessages();
+  const ui::Rect c = Epoch().GetClientRect();
+  ASSERT_GT(c.Width(), 200);
+  ASSERT_GT(c.Height(), 100);
+  draw::Image scratch(1, 1, 32);
+  draw::Dc sdc(scratch);
+  const draw::Rect row0 = spectrum::RowLayout(draw::Rect{0, 0, c.Width(), c.Height()}, spectrum::AxisStrip(sdc), 2, 0,
+                                              false).spectrum;
+  const draw::Rect row1 = spectrum::RowLayout(draw::Rect{0, 0, c.Width(), c.Height()}, spectrum::AxisStrip(sdc), 2, 1,
+                                              false).spectrum;
+  const draw::Image before = testhooks::RenderWindow(Epoch());
+  const int x = row0.left + 3;  // bin 0 of both rows
+  Epoch().OnMouseMove(0, ui::Point{x, row0.top + 5});
+  testhooks::ProcessMessages();
+  const draw::Image after = testhooks::RenderWindow(Epoch());
+  for (int y : {row0.top + 3, row1.bottom - 3})
+    EXPECT_EQ(after.GetPixel(x, y), before.GetPixel(x, y) ^ 0xFFFFFFu) << "the cursor line at y " << y;
+  EXPECT_EQ(Epoch().ReadoutTexts, (std::vector<std::string>{"  0.000Hz", "    1.000uV^2", "   10.000uV^2"}));
+
+  Doc().EpochSpectra.channels[0].values[0] = 4.0f;
+  Epoch().RedrawWindow();
+  testhooks::ProcessMessages();
+  EXPECT_EQ(Epoch().ReadoutTexts[1], "    4.000uV^2") << "the read-out of the new spectrum";
+  const draw::Image again = testhooks::RenderWindow(Epoch());
+  EXPECT_EQ(again.GetPixel(x, row1.bottom - 3), before.GetPixel(x, row1.bottom - 3) ^ 0xFFFFFFu) << "kept by the paint";
 }
 
 }  // namespace
