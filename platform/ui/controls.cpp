@@ -50,6 +50,7 @@
 #include "platform/ui/flow_layout.h"
 #include "platform/ui/list_columns.h"
 #include "platform/ui/qt_internal.h"
+#include "platform/ui/time_field.h"
 
 namespace ui {
 namespace {
@@ -495,7 +496,7 @@ struct Builder {
       Tag(t, id, ControlKind::Tree);
       w = t;
     } else if (k == "datetime") {
-      auto* d = new QDateTimeEdit(parent);
+      QDateTimeEdit* d = NewTimeField(parent);
       d->setDisplayFormat(n.HasStyle("time") ? "HH:mm:ss" : n.HasStyle("date") ? "yyyy/MM/dd" : "yyyy/MM/dd HH:mm:ss");
       QObject::connect(d, &QDateTimeEdit::dateTimeChanged, d, [h = host, id, d] {
         if (!IsQuiet(d)) SendNotify(h, id, DTN_DATETIMECHANGE);
