@@ -101,7 +101,20 @@ void LyrTrendFrame::OnPaint(draw::Dc&) {
 LyrTrendFrame::LayoutKey LyrTrendFrame::CurrentLayoutKey() const {
   if (!outer_ || !outer_->IsWindow()) return {};
   const ui::Rect client = outer_->GetClientRect();
-  return {client.Width(), client.Height(), TrendGraphCountHeld(), TrendHypnogramRowRatio(), TrendColumnWidthRatio()};
+  return {client.Width(),          client.Height(),         TrendGraphCountHeld(), TrendHypnogramRowRatio(),
+          TrendColumnWidthRatio(), HypnogramRowHeight(client.Height())};
+}
+
+int LyrTrendFrame::HypnogramRowHeight(int height) const {
+  const int asked = std::max(0, static_cast<int>(height * TrendHypnogramRowRatio()));
+  if (host_ == nullptr || height <= 0) return asked;
+  // Every stage letter whole and apart: the row grows to what the letters need at their own
+  // size while the graphs keep half the height, and at their smallest size while the graphs
+  // keep a third. The stored ratio stays as the user set it.
+  const int own = host_->StageArea.HeightForLetters(false);
+  const int smallest = host_->StageArea.HeightForLetters(true);
+  const int least = std::max(std::min(own, height / 2), std::min(smallest, height * 2 / 3));
+  return std::min(std::max(asked, least), height);
 }
 
 void LyrTrendFrame::OnSize(std::uint32_t sizeType, int cx, int cy) {
@@ -115,7 +128,7 @@ void LyrTrendFrame::LayoutPanes() {
   if (!outer_ || !nested_ || !outer_->IsWindow() || !nested_->IsWindow()) return;
   laidOut_ = CurrentLayoutKey();
   const ui::Rect client = outer_->GetClientRect();
-  nested_->SetRowInfo(0, std::max(0, static_cast<int>(client.Height() * TrendHypnogramRowRatio())), 0);
+  nested_->SetRowInfo(0, HypnogramRowHeight(client.Height()), 0);
   nested_->RecalcLayout();
   if (LyrTrendInfoAreaView* info = InfoArea()) {
     info->LayoutControls();
@@ -200,6 +213,9 @@ void LyrTrendFrame::ApplyDisplaySetting(int lines, int minutes, int count) {
   TrendSettingWord1 = static_cast<std::uint16_t>(std::clamp(lines, 1, 12));
   SetTrendTimeScale(std::max(minutes, 1));
   if (host_ == nullptr) return;
+  host_->StageArea.SetLineCount(HypnogramLinesHeld());
+  // More lines (or another stage set) may need a taller hypnogram row.
+  if (CurrentLayoutKey() != laidOut_) LayoutPanes();
   host_->ResetCursorEpoch(1);
   // What was shown before: the new layout keeps it, and the cursor with it.
   LyrTrendStageAreaDummyView& stage = host_->StageArea;

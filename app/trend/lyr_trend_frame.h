@@ -45,6 +45,9 @@ class LyrTrendFrame : public ui::DockFrame, public LyrSplitterOwner {
   void ApplyDisplaySetting(int lines, int minutes, int count);
   // Sizes the splitter rows and columns from the two ratios.
   void LayoutPanes();
+  // The height of the hypnogram row in a frame of the given client height: the stored ratio's
+  // share, raised where the stage letters need more.
+  int HypnogramRowHeight(int height) const;
   // Takes the ratios from the panes after a splitter drag.
   void StoreSplitRatio();
   // Docks into the host view; notify: record the state and lay the main frame out.
@@ -84,6 +87,7 @@ class LyrTrendFrame : public ui::DockFrame, public LyrSplitterOwner {
   struct LayoutKey {
     int width = -1, height = -1, graphs = -1;
     double rowRatio = -1.0, columnRatio = -1.0;
+    int hypnogramRow = -1;
     bool operator==(const LayoutKey&) const = default;
   };
   LayoutKey CurrentLayoutKey() const;

@@ -88,12 +88,12 @@ void LyrTrendInfoAreaView::OnSize(std::uint32_t, int, int) { LayoutControls(); }
 
 void LyrTrendInfoAreaView::LayoutControls() {
   if (!IsWindow()) return;
-  const double rowRatio = TrendHypnogramRowRatio();
   const int cw = charWidth_, ch = charHeight_;
   // Keypad in the band beside the hypnogram.
   int frameHeight = GetClientRect().Height();
-  if (LyrTrendFrame* frame = host_ != nullptr ? host_->Frame() : nullptr) frameHeight = frame->GetClientRect().Height();
-  const double hf = frameHeight * rowRatio;
+  LyrTrendFrame* frame = host_ != nullptr ? host_->Frame() : nullptr;
+  if (frame != nullptr) frameHeight = frame->GetClientRect().Height();
+  const double hf = frame != nullptr ? frame->HypnogramRowHeight(frameHeight) : frameHeight * TrendHypnogramRowRatio();
   const int kh = static_cast<int>(hf * 0.9);
   const int top = (static_cast<int>(hf) - kh) / 2;
   const int w = GetClientRect().Width();
@@ -138,10 +138,15 @@ void LyrTrendInfoAreaView::LayoutControls() {
   Invalidate();
 }
 
+int LyrTrendInfoAreaView::HypnogramRowHeight(int height) const {
+  if (const LyrTrendFrame* frame = host_ != nullptr ? host_->Frame() : nullptr) return frame->HypnogramRowHeight(height);
+  return static_cast<int>(height * TrendHypnogramRowRatio());
+}
+
 LyrTrendInfoAreaView::RowPlaces LyrTrendInfoAreaView::RowPlacesOf(int row) const {
   const int h = GetClientRect().Height();
   const int ch = charHeight_;
-  const int y0 = static_cast<int>(h * TrendHypnogramRowRatio()) + 7;
+  const int y0 = HypnogramRowHeight(h) + 7;
   const int n = TrendGraphCountHeld();
   const int pitch = (h - y0 - 18) / n;
   RowPlaces places;
@@ -156,7 +161,7 @@ void LyrTrendInfoAreaView::OnDraw(draw::Dc& dc) {
   const ui::Rect r = GetClientRect();
   dc.FillSolidRect(draw::RectFromSize(0, 0, r.Width(), r.Height()), draw::GetSysColor(draw::COLOR_BTNFACE));
   const int h = r.Height(), ch = charHeight_;
-  const int y0 = static_cast<int>(h * TrendHypnogramRowRatio()) + 7;
+  const int y0 = HypnogramRowHeight(h) + 7;
   const int n = TrendGraphCountHeld();
   const draw::ColorRef upperColour = DisplayColors[7], lowerColour = DisplayColors[8];
   for (int i = 0; i < n; ++i) {

@@ -70,6 +70,8 @@ class LyrTrendInfoAreaView : public ui::View {
     bool edits = false;
   };
   RowPlaces RowPlacesOf(int row) const;
+  // The hypnogram row's height beside a column of the given height, as the frame lays it out.
+  int HypnogramRowHeight(int height) const;
   CQLM2_AnalyzerDoc* Doc() const;
   LyrTrendDummyView* host_;
   std::array<LogicParam, kUndoDepth> undoCopies_{};

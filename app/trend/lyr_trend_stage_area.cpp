@@ -44,6 +44,55 @@ draw::Font ScreenFont(int entry) { return draw::Font(DisplayFonts[static_cast<st
 
 draw::Font PaneFont() { return PrintingTrend() ? PrintFont() : ScreenFont(6); }
 
+// The smallest stage letter still read at a glance: the text height of "MM", in pixels.
+constexpr int kLeastLetterHeight = 7;
+
+struct LetterFont {
+  draw::Font font;
+  int height = 0;  // text height of "MM"
+};
+
+// A pane font and its smaller sizes, one pixel of text height apart, down to the least
+// readable letter; largest first (the font alone when it is no larger than that). Measured
+// once per font.
+const std::vector<LetterFont>& LetterFontSteps(const draw::LogFont& base) {
+  static draw::LogFont measuredFor{};
+  static std::vector<LetterFont> steps;
+  if (!steps.empty() && measuredFor == base) return steps;
+  measuredFor = base;
+  steps.clear();
+  draw::Image probe(1, 1, 32);
+  draw::Dc dc(probe);
+  draw::LogFont lf = base;
+  for (int guard = 0; guard < 256; ++guard) {
+    const draw::Font font(lf);
+    const draw::Font old = dc.SelectFont(font);
+    const int h = dc.GetTextExtent("MM").cy;
+    dc.SelectFont(old);
+    if (steps.empty() || (h < steps.back().height && h >= kLeastLetterHeight)) steps.push_back(LetterFont{font, h});
+    if (h <= kLeastLetterHeight) break;
+    // One unit smaller in the record's own sense (positive: cell height, negative: character
+    // height, 0: the default size, taken as its measured cell height).
+    if (lf.height == 0) lf.height = h;
+    if (lf.height > 1) --lf.height;
+    else if (lf.height < -1) ++lf.height;
+    else break;
+  }
+  return steps;
+}
+
+// The largest of the steps whose letters fit a row spacing; the smallest when none does.
+const LetterFont& LetterFontFor(const std::vector<LetterFont>& steps, int spacing) {
+  for (const LetterFont& step : steps)
+    if (step.height <= spacing) return step;
+  return steps.back();
+}
+
+int StageRowsOf(const StageTypeParam& stages) {
+  int normal = 0, extra = 0;
+  return LyrTrendTool::GetStageRowCount(normal, extra, stages);
+}
+
 LyrTrendDummyView* TrendHost(const HypnogramLink& link) {
   if (link.host != nullptr) return link.host;
   CMainFrame* frame = CQLM2_AnalyzerDoc::MainFrame();
@@ -376,6 +425,26 @@ std::string LyrTrendStageAreaDummyView::GetEpochTimeText(std::int32_t epoch) con
   return host != nullptr ? host->GetEpochDateParts(epoch).day : std::string();
 }
 
+StageTypeParam LyrTrendStageAreaDummyView::StageSet() const {
+  StageTypeParam stages{};
+  if (utilityMode_ != 0) {
+    if (Link.utility != nullptr) Link.utility->GetStageTypeParam(fileNo_, stages);
+  } else if (const CQLM2_AnalyzerDoc* doc = Doc()) {
+    stages = doc->Params.stageType;
+  }
+  return stages;
+}
+
+int LyrTrendStageAreaDummyView::HeightForLetters(bool smallest) const {
+  const std::vector<LetterFont>& steps = LetterFontSteps(ScreenFont(6).GetLogFont());
+  const int th = steps.front().height;
+  const int letter = smallest ? steps.back().height : th;
+  // Each line: one letter's height per stage row and one more (the rows stand at 1 .. n of
+  // n + 1 equal parts), over the two text lines of its time labels.
+  const int line = (StageRowsOf(StageSet()) + 1) * letter + 2 * th;
+  return std::clamp<int>(lineCount_, 1, kLineSlots) * line + kBottomStrip;
+}
+
 void LyrTrendStageAreaDummyView::OnDraw(draw::Dc& dc) {
   const bool printing = PrintingTrend();
   const draw::Pen oldPen = dc.SelectPen(draw::Pen{draw::PS_SOLID, 1, printing && PrintInColor == 0 ? 0 : kAxisPen});
@@ -474,21 +543,29 @@ void LyrTrendStageAreaAxisView::OnDraw(draw::Dc& dc) {
     } else if (const CQLM2_AnalyzerDoc* doc = Container->Doc()) {
       stageType_ = doc->Params.stageType;
     }
+    if (!printing) stageLabelRects_.clear();
     if (Container->IsLoaded()) {
       int normal = 0, extra = 0;
       const int n = LyrTrendTool::GetStageRowCount(normal, extra, stageType_);
       std::vector<std::string> labels;
       if (n > 0 && LyrTrendTool::GetStageLabels(n, extra, stageType_, labels) != 0) {
-        // Rows closer than a text line: a label that would run into the one above it is left
-        // out (its tick stays), so that the labels drawn stay readable.
+        // Rows closer than a text line: on screen the letters step down to a smaller size that
+        // fits the rows (the layout of the trend window leaves room for the smallest readable
+        // one); a label that would still run into the one above it is left out (its tick
+        // stays), so that the labels drawn stay readable.
+        int lh = th;
+        if (!printing) {
+          const LetterFont& letters = LetterFontFor(LetterFontSteps(ScreenFont(6).GetLogFont()), h / (n + 1));
+          dc.SelectFont(letters.font);
+          lh = letters.height;
+        }
         int freeFrom = std::numeric_limits<int>::min();
-        if (!printing) stageLabelRects_.clear();
         for (int i = 1; i <= n && i <= static_cast<int>(labels.size()); ++i) {
           const int y = h / (n + 1) * i + (printing ? r.top : 0);
           const std::string& label = labels[static_cast<std::size_t>(i - 1)];
           const int w = dc.GetTextExtent(label).cx;
-          const bool fits = y - th / 2 >= freeFrom;
-          if (fits) freeFrom = y - th / 2 + th;
+          const bool fits = y - lh / 2 >= freeFrom;
+          if (fits) freeFrom = y - lh / 2 + lh;
           if (printing) {
             dc.MoveTo(r.right - 1, y);
             dc.LineTo(r.right - labelWidth / 2, y);
@@ -497,8 +574,8 @@ void LyrTrendStageAreaAxisView::OnDraw(draw::Dc& dc) {
             dc.MoveTo(kLabelStrip, y);
             dc.LineTo(kLabelStrip - labelWidth / 2, y);
             if (fits) {
-              dc.TextOut(labelWidth - w / 2, y - th / 2, label);
-              stageLabelRects_.push_back(draw::Rect{labelWidth - w / 2, y - th / 2, labelWidth - w / 2 + w, y - th / 2 + th});
+              dc.TextOut(labelWidth - w / 2, y - lh / 2, label);
+              stageLabelRects_.push_back(draw::Rect{labelWidth - w / 2, y - lh / 2, labelWidth - w / 2 + w, y - lh / 2 + lh});
             }
           }
         }

@@ -243,6 +243,12 @@ class LyrTrendStageAreaDummyView : public ui::View {
   void RedrawCursor();
   void ResetTrendCursor(int mode);
   std::string GetEpochTimeText(std::int32_t epoch) const;
+  // The stage set whose rows the lines show (the document's, or the utility window's file's).
+  StageTypeParam StageSet() const;
+  // The height the strip needs at its line count for every stage letter of its stage set to
+  // show whole and apart: with the letters at the pane font's size, or (smallest) at the
+  // smallest size they step down to.
+  int HeightForLetters(bool smallest) const;
   // Every line into a print context (lines one after the other as one strip).
   void SetPrintRect(const draw::Rect& r) { printRect_ = r; }
 

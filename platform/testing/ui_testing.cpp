@@ -686,13 +686,23 @@ void CheckControl(QWidget* c, int id, std::vector<FitProblem>& out) {
     const QString text = Shown(g->title());
     if (!text.isEmpty() && g->width() < TextWidth(fm, text) + 12) cut(text, "title cut");
   } else if (auto* combo = qobject_cast<QComboBox*>(c)) {
-    if (combo->currentText().isEmpty()) return;
     QStyleOptionComboBox opt;
     opt.initFrom(combo);
     opt.editable = combo->isEditable();
     opt.frame = combo->hasFrame();
     const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
-    if (field.width() < fm.horizontalAdvance(combo->currentText())) cut(combo->currentText(), "shown entry cut");
+    // A list of choices shows whichever entry the user picks: each of them must fit. Entries
+    // longer than the widest list the dialogs allow (paths) are cut on purpose.
+    QStringList entries{combo->currentText()};
+    if (!combo->isEditable())
+      for (int i = 0; i < combo->count(); ++i) entries.push_back(combo->itemText(i));
+    for (const QString& text : entries) {
+      if (text.isEmpty() || combo->width() >= combo->maximumWidth()) continue;
+      if (field.width() < fm.horizontalAdvance(text)) {
+        cut(text, text == combo->currentText() ? "shown entry cut" : "entry cut when chosen");
+        break;
+      }
+    }
   } else if (auto* tabs = qobject_cast<QTabWidget*>(c)) {
     QTabBar* bar = tabs->tabBar();
     for (int i = 0; i < bar->count(); ++i)

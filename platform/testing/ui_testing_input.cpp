@@ -4,13 +4,21 @@
 #include <QApplication>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QWidget>
+#include <QWindow>
 
 #include "platform/ui/qt_internal.h"
+#include "platform/ui/script_state.h"
+
+// The window system's entry point for keys, as the toolkit's test library uses it.
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
+                                    const QString& text, bool autorep, ushort count);
 
 namespace testhooks {
 namespace {
@@ -93,21 +101,35 @@ bool TypeIntoTimeField(ui::Window& host, int controlId, std::string_view text, b
   QDateTimeEdit* field = nullptr;
   for (auto* d : top->findChildren<QDateTimeEdit*>())
     if (ui::ControlIdOfWidget(d) == controlId && d->property("qlmCtrlId").isValid()) field = d;
-  if (field == nullptr) return false;
-  field->setFocus(Qt::OtherFocusReason);
-  const auto key = [field](int code, Qt::KeyboardModifiers mods, const QString& chars) {
-    QKeyEvent press(QEvent::KeyPress, code, mods, chars);
-    QApplication::sendEvent(field, &press);
-    QKeyEvent release(QEvent::KeyRelease, code, mods, chars);
-    QApplication::sendEvent(field, &release);
+  QLineEdit* edit = field != nullptr ? field->findChild<QLineEdit*>() : nullptr;
+  if (edit == nullptr || !field->isVisible()) return false;
+  QWidget* window = field->window();
+  QWindow* handle = window->windowHandle();
+  if (handle == nullptr) return false;
+  // The user's window is the active one; a click at the left of the text gives the field the
+  // focus and puts it at its first section.
+  window->activateWindow();
+  QApplication::setActiveWindow(window);
+  ui::SendUserClick(edit, QPoint(2, edit->height() / 2));
+  QPointer<QWindow> guard(handle);
+  // Each key as the keyboard sends it: a press and a release to the window, with its text;
+  // ":" is Shift and the key of ";", the Shift key arriving first and leaving last.
+  const auto key = [&guard](int code, Qt::KeyboardModifiers mods, const QString& chars) {
+    if (guard) qt_handleKeyEvent(guard, QEvent::KeyPress, code, mods, chars, false, 1);
+    if (guard) qt_handleKeyEvent(guard, QEvent::KeyRelease, code, mods, chars, false, 1);
   };
-  if (selectAll) key(Qt::Key_A, Qt::ControlModifier, QString());
+  if (selectAll) key(Qt::Key_A, Qt::ControlModifier, QString(QChar(1)));
   for (const QChar ch : ui::Q(text)) {
-    const int code = ch.isDigit() ? Qt::Key_0 + (ch.unicode() - u'0') : ch == u':' ? Qt::Key_Colon : 0;
-    key(code, Qt::NoModifier, QString(ch));
+    if (ch == u':') {
+      if (guard) qt_handleKeyEvent(guard, QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier, {}, false, 1);
+      key(Qt::Key_Colon, Qt::ShiftModifier, QString(ch));
+      if (guard) qt_handleKeyEvent(guard, QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier, {}, false, 1);
+    } else {
+      key(ch.isDigit() ? Qt::Key_0 + (ch.unicode() - u'0') : 0, Qt::NoModifier, QString(ch));
+    }
   }
-  if (commit) key(Qt::Key_Return, Qt::NoModifier, QString());
-  return true;
+  if (commit) key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  return static_cast<bool>(guard);
 }
 
 }  // namespace testhooks

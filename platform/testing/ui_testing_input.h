@@ -23,9 +23,11 @@ enum class ScrollBarPart { LeftArrow, RightArrow, TroughLeft, TroughRight, Thumb
 // {-1, -1} when the bar has no such part (no room, or no trough on that side of the thumb).
 ui::Point ScrollBarPartPoint(ui::ScrollBar& bar, ScrollBarPart part);
 
-// Keys to a time or date field (a date-time control) of a dialog, as the keyboard sends them:
-// with selectAll first Ctrl+A, then one press per character of the text, then Return when
-// `commit`. False when no such control exists.
+// Keys to a time or date field (a date-time control) of a shown dialog, as the user gives them:
+// the dialog's window made active, a click at the left of the field's text, with selectAll
+// Ctrl+A, one key per character of the text (":" with Shift), then Return when `commit`; all
+// through the window system's input path (shortcuts, focus, the focused control). False when
+// no such control is shown or the window went away while typing.
 bool TypeIntoTimeField(ui::Window& host, int controlId, std::string_view text, bool selectAll, bool commit = false);
 
 }  // namespace testhooks

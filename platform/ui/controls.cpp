@@ -50,6 +50,7 @@
 #include "platform/ui/flow_layout.h"
 #include "platform/ui/list_columns.h"
 #include "platform/ui/qt_internal.h"
+#include "platform/ui/time_field.h"
 
 namespace ui {
 namespace {
@@ -104,6 +105,17 @@ void SendNotify(Window* host, int id, int code) {
 class ComboBox : public QComboBox {
  public:
   ComboBox(Window* host, int id, QWidget* parent) : QComboBox(parent), host_(host), id_(id) {}
+  // The template's width is the least a list of choices gets; it still widens to its entries,
+  // which the dialog adds after the template is built.
+  void SetLeastWidth(int w) {
+    least_ = w;
+    updateGeometry();
+  }
+  QSize sizeHint() const override { return Least(QComboBox::sizeHint()); }
+  // A list of choices is never narrower than its widest entry (up to its greatest width).
+  QSize minimumSizeHint() const override {
+    return Least(isEditable() ? QComboBox::minimumSizeHint() : QComboBox::sizeHint());
+  }
   void showPopup() override {
     SendCommand(host_, id_, CBN_DROPDOWN);
     QComboBox::showPopup();
@@ -114,8 +126,13 @@ class ComboBox : public QComboBox {
   }
 
  private:
+  QSize Least(QSize s) const {
+    s.setWidth(std::max(s.width(), least_));
+    return s;
+  }
   Window* host_;
   int id_;
+  int least_ = 0;
 };
 
 // The arrows of an up-down control whose buddy is the edit before it in the template: they show
@@ -309,7 +326,9 @@ struct Builder {
     std::string chars = n.StyleValue("chars");
     if (!chars.empty()) {
       const int least = fm.averageCharWidth() * std::atoi(chars.c_str()) + 8;
+      auto* combo = dynamic_cast<ComboBox*>(w);
       if (auto* label = dynamic_cast<Label*>(w)) label->SetLeastWidth(least);
+      else if (combo != nullptr && !combo->isEditable()) combo->SetLeastWidth(least);
       else w->setMinimumWidth(std::max(least, ownWidth));
     }
     std::string maxChars = n.StyleValue("maxchars");
@@ -477,7 +496,7 @@ struct Builder {
       Tag(t, id, ControlKind::Tree);
       w = t;
     } else if (k == "datetime") {
-      auto* d = new QDateTimeEdit(parent);
+      QDateTimeEdit* d = NewTimeField(parent);
       d->setDisplayFormat(n.HasStyle("time") ? "HH:mm:ss" : n.HasStyle("date") ? "yyyy/MM/dd" : "yyyy/MM/dd HH:mm:ss");
       QObject::connect(d, &QDateTimeEdit::dateTimeChanged, d, [h = host, id, d] {
         if (!IsQuiet(d)) SendNotify(h, id, DTN_DATETIMECHANGE);

@@ -1,6 +1,6 @@
 // Windows that are not opened from a menu of their own, reached the way the user reaches them,
 // in both languages: the multi-screening Logic (from the Multi-screening window), the Other
-// settings' FFT page, the animal report's objects, the FFT channel choice, the Mark
+// settings' Mark and FFT pages, the animal report's objects, the FFT channel choice, the Mark
 // pane of the workspace; and the main window made 800 x 700. Every text shows whole and every
 // control lies inside its window.
 #include <gtest/gtest.h>
@@ -63,7 +63,7 @@ TEST_P(NamedWindowFit, DialogsOpenedFromOtherWindowsShowTheirTextsWhole) {
   batch->ClickButton(ui::IDCANCEL);
   testhooks::ProcessMessages();
 
-  // The Other settings on their FFT page (after the Mark page, as the user goes).
+  // The Other settings on their Mark page, then their FFT page, as the user goes.
   {
     LyrRawDlgOther other(&frame);
     other.m_pDoc = &Doc();
@@ -73,6 +73,7 @@ TEST_P(NamedWindowFit, DialogsOpenedFromOtherWindowsShowTheirTextsWhole) {
     other.SendMessage(ui::WM_NOTIFY, 0, reinterpret_cast<std::intptr_t>(&h));
     testhooks::ProcessMessages();
     ASSERT_EQ(other.ShownPage(), 1);
+    ExpectWhole(other.m_MarkTrigger, "Other settings, Mark page");
     other.Item(IDC_OTHER_TAB).SetCurSel(2);
     ui::NotifyHeader fft{IDC_OTHER_TAB, ui::TCN_SELCHANGE};
     other.SendMessage(ui::WM_NOTIFY, 0, reinterpret_cast<std::intptr_t>(&fft));

@@ -1,6 +1,8 @@
 // The trend window's own drawing in a small main window (800 x 700) and on a laptop screen, in
 // both languages, at the whole-hour span and zoomed to 20 minutes: the texts it draws (stage
-// letters, scale labels, time labels under the graphs) show apart and inside their panes.
+// letters, scale labels, time labels under the graphs) show apart and inside their panes, and
+// every stage letter of the night's stage set shows, as the window opens and after the stage
+// set or the line count changed.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +12,7 @@
 #include "app/trend/lyr_trend_frame.h"
 #include "app/trend/lyr_trend_graph_view.h"
 #include "app/trend/lyr_trend_stage_area.h"
+#include "app/trend/lyr_trend_tool.h"
 #include "app/trend/trend_settings.h"
 #include "app_shell/app_fixture.h"
 #include "platform/testing/ui_testing.h"
@@ -29,18 +32,21 @@ class TrendFit : public ScreenTest {
     TrendZoomState = 0;
     ScreenTest::TearDown();
   }
-  bool OpenNight(int width, int height) {
+  // The night opened in the started program; the main window made width x height, or left as
+  // it opens (maximized on the screen) when width is 0.
+  bool OpenNight(int width, int height, samples::Kind kind = samples::Kind::Human) {
     savedItems_ = TrendItem;
     savedCount_ = TrendSettingWord2;
     savedMinutes_ = TrendTimeMinutes;
     samples::Options o;
+    o.kind = kind;
     o.hours = 1.0;
     o.rateHz = 128;
     const std::string path = folder_->Path() + "/night.fyd";
     std::string error;
     if (!samples::WriteSampleRecording(o, path, &error)) return false;
     if (!Start() || app_->OpenDocumentFile(path) == nullptr) return false;
-    Frame().MoveWindow(ui::Rect{0, 0, width, height});
+    if (width > 0) Frame().MoveWindow(ui::Rect{0, 0, width, height});
     Frame().ShowWindow(ui::SW_SHOW);
     testhooks::ProcessMessages();
     return DocumentLoaded != 0;
@@ -62,17 +68,31 @@ class TrendFit : public ScreenTest {
                                                << " " << Show(rects[j]) << " overlap";
     }
   }
-  // Paints the trend window as it shows and checks every text it drew.
-  void ExpectTextsFit(const std::string& step) {
+  // Paints the trend window as it shows; every line of the hypnogram shows each stage letter of
+  // the night's stage set, of a readable size, apart and inside its line.
+  void ExpectEveryStageLetter(const std::string& step) {
     SCOPED_TRACE(step);
     testhooks::RenderWindow(*Trend().Frame());
+    int normal = 0, extra = 0;
+    const int rows = LyrTrendTool::GetStageRowCount(normal, extra, Doc().Params.stageType);
+    ASSERT_GT(rows, 0);
     LyrTrendDummyView& t = Trend();
     for (int i = 0; i < t.StageArea.LineCount(); ++i) {
       LyrTrendStageAreaAxisView* axis = t.StageArea.AxisView(i);
       ASSERT_NE(axis, nullptr);
-      EXPECT_FALSE(axis->StageLabelRects().empty()) << "line " << i << " shows no stage letter";
-      ExpectApartAndInside(axis->StageLabelRects(), axis->GetClientRect(), "stage letters of line " + std::to_string(i));
+      const std::vector<ui::Rect>& letters = axis->StageLabelRects();
+      EXPECT_EQ(static_cast<int>(letters.size()), rows)
+          << "line " << i << " of " << Show(axis->GetClientRect()) << " in a hypnogram row of "
+          << Show(t.StageArea.GetClientRect());
+      for (const ui::Rect& r : letters) EXPECT_GE(r.Height(), 7) << "line " << i << " letter at " << Show(r);
+      ExpectApartAndInside(letters, axis->GetClientRect(), "stage letters of line " + std::to_string(i));
     }
+  }
+  // Paints the trend window as it shows and checks every text it drew.
+  void ExpectTextsFit(const std::string& step) {
+    ExpectEveryStageLetter(step);
+    SCOPED_TRACE(step);
+    LyrTrendDummyView& t = Trend();
     const int graphs = TrendGraphCountHeld();
     for (int g = 0; g < graphs; ++g) {
       LyrTrendTrendAreaAxisView* axis = t.TrendArea.AxisView(g);
@@ -109,6 +129,64 @@ TEST_P(TrendFit, DrawnTextsStayApartInASmallWindowAndWhenZoomed) {
   TrendZoomState = 0;
   testhooks::ProcessMessages();
   ExpectTextsFit("zoomed to 20 minutes");
+}
+
+// The stage sets a night can show: the human set (seven stages), with the three free stages
+// too, and the animal set (four stages) with free stages, in one hypnogram line, in the window
+// as the program opens it (maximized on the screen) and in an 800 x 700 main window; and two
+// lines where the opened window has the height for them. The graphs keep at least a third of
+// the trend window.
+TEST_P(TrendFit, EveryStageLetterShowsForEachStageSet) {
+  struct StageSet {
+    const char* name;
+    int type, freeStages, lines;
+  };
+  const StageSet sets[] = {
+      {"human", 0, 0, 2}, {"human with free stages", 0, 3, 1}, {"animal with free stages", 3, 2, 2}};
+  ASSERT_TRUE(OpenNight(0, 0));
+  ExpectEveryStageLetter("as opened");
+  for (const bool small : {false, true}) {
+    if (small) {
+      Frame().MoveWindow(ui::Rect{0, 0, 800, 700});
+      testhooks::ProcessMessages();
+    }
+    const std::string window = small ? "800x700" : "as opened";
+    for (const StageSet& set : sets) {
+      StageTypeParam& st = Doc().Params.stageType;
+      st.stageType = static_cast<std::uint16_t>(set.type);
+      st.sharedInUse = static_cast<std::uint16_t>(set.freeStages);
+      for (int k = 0; k < 3; ++k) {
+        StageRecord& r = st.shared[static_cast<std::size_t>(k)];
+        r.name = "F" + std::to_string(k + 1);
+        r.showInHypnogram = 1;
+        r.showOrder = static_cast<std::uint16_t>(8 + k);
+      }
+      for (int lines = 1; lines <= (small ? 1 : set.lines); ++lines) {
+        // As the Hypnogram Setting dialog's OK applies it.
+        Trend().Frame()->ApplyDisplaySetting(lines, 480, 3);
+        testhooks::ProcessMessages();
+        ExpectEveryStageLetter(window + ", " + set.name + ", " + std::to_string(lines) + " lines");
+        const int frame = Trend().Frame()->GetClientRect().Height();
+        EXPECT_LE(Trend().StageArea.GetClientRect().Height(), frame * 2 / 3) << "the graphs keep a third";
+      }
+    }
+  }
+}
+
+// An animal night with the program's animal settings; the splitter bar dragged up to the top
+// keeps the row the letters need, while the stored ratio takes the drag.
+TEST_P(TrendFit, EveryStageLetterOfAnAnimalNight) {
+  ASSERT_TRUE(OpenNight(800, 700, samples::Kind::Animal));
+  const double savedRatio = TrendHypnogramRowRatio();
+  Frame().ApplyAnimalSetting();
+  Trend().Frame()->ApplyDisplaySetting(1, 60, 2);
+  testhooks::ProcessMessages();
+  ExpectEveryStageLetter("animal settings");
+  Trend().Frame()->NestedSplitter()->DragBar(true, 0, 10);
+  testhooks::ProcessMessages();
+  EXPECT_LT(TrendHypnogramRowRatio(), 0.1);
+  ExpectEveryStageLetter("the bar dragged up");
+  TrendHypnogramRowRatio() = savedRatio;
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, TrendFit, ::testing::Combine(::testing::Bool(), ::testing::Values(Screen{1366, 768})),

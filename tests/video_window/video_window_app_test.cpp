@@ -225,6 +225,66 @@ TEST_F(VideoWindowApp, AutoPlayEntryTakesTypedTimes) {
   testhooks::ProcessMessages();
 }
 
+TEST_F(VideoWindowApp, AutoPlayEntryTakesTimesTypedOverOtherHours) {
+  // Clock time on nights from 22:00:00 whose video covers the whole night. Each time is typed
+  // over a shown time of another hour, as the user types it (keys through the window system,
+  // Ctrl+A or a click first), and OK stores it. Day 0 starts at 22:00:00 = 79200 s of the day.
+  ClockTimeDisplay = 1;
+  Doc().RecordInfo.startDateTime = {2026, 1, 30, 22, 0, 0, 0};
+  struct Case {
+    const char* what;
+    int nightSeconds;
+    bool endOnFirstDay;  // the end's day list moved up to the first day (its time: 22:00:00)
+    const char* start;   // nullptr: left at the night's start
+    const char* end;
+    bool selectAll;
+    double startTime, endTime;  // stored, seconds on the video clock
+  };
+  const Case cases[] = {
+      // End shown 23:00:00 on a one-hour night: 22:01:00 - 22:00:00 = 60 s.
+      {"one hour: end 23:00:00 -> 22:01:00", 3600, false, nullptr, "22:01:00", true, 0.0, 60.0},
+      // Over midnight: start 23:30:00 = 84600 - 79200 = 5400 s; end 05:01:00 of day 1 =
+      // 86400 + 18060 - 79200 = 25260 s.
+      {"over midnight: start 22:00:00 -> 23:30:00, end 06:00:00 -> 05:01:00", 28800, false, "23:30:00", "05:01:00",
+       true, 5400.0, 25260.0},
+      // End on day 0 by its day list, then 23:59:00 after a click: 86340 - 79200 = 7140 s.
+      {"over midnight: end on day 0, 22:00:00 -> 23:59:00 by a click", 28800, true, nullptr, "23:59:00", false, 0.0,
+       7140.0},
+  };
+  LyrWorkspaceFrame* wf = ws_->Frame();
+  ASSERT_NE(wf, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Player().SetRecords({{0.0, static_cast<double>(c.nightSeconds), a_, {{0.0, static_cast<double>(c.nightSeconds)}}}});
+    Player().AnalysisStartSeconds = 0.0;
+    Player().AnalysisEndSeconds = c.nightSeconds;
+    Run(*wf, 33113);  // Tool > Auto play information
+    LyrWorkspaceDlgVideoAutoPlay* list = ws_->VideoDialogs.AutoPlay();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->ClickButton(LyrWorkspaceDlgVideoAutoPlay::kAdd));
+    LyrWorkspaceDlgVideoAutoPlayRange* entry = ws_->VideoDialogs.AutoPlayRange();
+    ASSERT_NE(entry, nullptr);
+    testhooks::ProcessMessages();
+    if (c.endOnFirstDay) {
+      ASSERT_TRUE(testhooks::SendToolkitKeyToControl(*entry, VideoStartEndControls::kEndDay, ui::VK_UP));
+      ASSERT_EQ(entry->Item(VideoStartEndControls::kEndDay).GetCurSel(), 0);
+    }
+    if (c.start != nullptr) {
+      ASSERT_TRUE(testhooks::TypeIntoTimeField(*entry, VideoStartEndControls::kStartTime, c.start, c.selectAll));
+    }
+    ASSERT_TRUE(testhooks::TypeIntoTimeField(*entry, VideoStartEndControls::kEndTime, c.end, c.selectAll));
+    EXPECT_EQ(entry->Item(VideoStartEndControls::kEndTime).GetText(), c.end);
+    ASSERT_TRUE(entry->ClickButton(ui::IDOK));
+    testhooks::ProcessMessages();
+    ASSERT_EQ(ws_->VideoDialogs.AutoPlayRange(), nullptr) << "OK took the stretch";
+    ASSERT_FALSE(Player().AutoPlayEntries.empty());
+    EXPECT_EQ(Player().AutoPlayEntries.back().startTime, c.startTime);
+    EXPECT_EQ(Player().AutoPlayEntries.back().endTime, c.endTime);
+    ws_->VideoDialogs.CloseAll();
+    testhooks::ProcessMessages();
+  }
+}
+
 TEST_F(VideoWindowApp, OriginalSizeShowsThePictureAtItsOwnSizeWithTheBarInReach) {
   Frame().MoveWindow(ui::Rect{0, 0, 1366, 768});
   Frame().ShowWindow(ui::SW_SHOW);

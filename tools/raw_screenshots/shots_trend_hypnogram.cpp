@@ -110,4 +110,33 @@ bool ShootTrendHypnogram(ShotContext& c) {
 
 const ShotRegistrar kTrendHypnogram("trend_hypnogram", ShootTrendHypnogram);
 
+// The stage letters of the hypnogram (the seven stages of the human set) in the trend window as
+// the program first lays it out: one line, one graph, the stored ratios' defaults; in the main
+// window on a 1366 x 768 screen and made 800 x 700; in the language the program runs in.
+bool ShootStageLetters(ShotContext& c) {
+  LyrTrendDummyView* trend = c.frame.TrendView();
+  if (trend == nullptr || trend->Frame() == nullptr) return false;
+  const StageTypeParam savedStages = c.doc.Params.stageType;
+  c.doc.Params.stageType.stageType = 0;
+  c.doc.Params.stageType.sharedInUse = 0;
+  SetDefaultPaneRatios();
+  trend->Frame()->ApplyDisplaySetting(1, 720, 1);
+  bool ok = true;
+  for (const ui::Size size : {ui::Size{1366, 768}, ui::Size{800, 700}}) {
+    c.frame.MoveWindow(ui::Rect{0, 0, size.cx, size.cy});
+    c.frame.LayoutPanes();
+    testhooks::ProcessMessages();
+    trend->FollowRawCurrentEpoch(c.doc.CurrentEpoch);
+    const std::string name = std::to_string(size.cx) + "x" + std::to_string(size.cy);
+    ok = Png(*trend, c.out + "/trend_letters_" + name + ".png") && ok;
+    ok = Png(c.frame, c.out + "/frame_letters_" + name + ".png") && ok;
+  }
+  c.doc.Params.stageType = savedStages;
+  c.frame.MoveWindow(ui::Rect{0, 0, 1600, 1000});
+  testhooks::ProcessMessages();
+  return ok;
+}
+
+const ShotRegistrar kStageLetters("trend_stage_letters", ShootStageLetters);
+
 }  // namespace

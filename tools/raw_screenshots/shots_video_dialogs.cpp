@@ -1,5 +1,6 @@
-// Pictures of the auto-play list with its two sub-dialogs and of "Edit video files" with its
-// "Range setting", on the sample night with a two-file video set, in English and Japanese.
+// Pictures of the auto-play list with its two sub-dialogs (the entry also with an end time typed
+// over the one shown) and of "Edit video files" with its "Range setting", on the sample night
+// with a two-file video set, in English and Japanese.
 #include <cstdio>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "app/workspace/workspace_dummy_view.h"
 #include "platform/res/resource_store.h"
 #include "platform/testing/ui_testing.h"
+#include "platform/testing/ui_testing_input.h"
 #include "shots.h"
 
 namespace {
@@ -45,9 +47,12 @@ bool DialogShots(ShotContext& c, LyrVideoDialogs& d, bool japanese) {
   list->UpdateEntryButtons();
   ok = Png(*list, Name(c, "video_auto_play", japanese)) && ok;
   list->ClickButton(List::kEditRange);
-  if (d.AutoPlayRange() != nullptr) {
-    ok = Png(*d.AutoPlayRange(), Name(c, "video_auto_play_entry", japanese)) && ok;
-    d.AutoPlayRange()->ClickButton(2);
+  if (LyrWorkspaceDlgVideoAutoPlayRange* entry = d.AutoPlayRange()) {
+    ok = Png(*entry, Name(c, "video_auto_play_entry", japanese)) && ok;
+    // The end typed over the one shown, after Ctrl+A, as the user types it.
+    ok = testhooks::TypeIntoTimeField(*entry, VideoStartEndControls::kEndTime, "22:01:00", true) && ok;
+    ok = Png(*entry, Name(c, "video_auto_play_entry_typed", japanese)) && ok;
+    entry->ClickButton(2);
   } else {
     ok = false;
   }

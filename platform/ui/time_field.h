@@ -1,0 +1,16 @@
+#pragma once
+// Internal to the platform layer: the widget of a dialog's date and time fields.
+
+class QDateTimeEdit;
+class QWidget;
+
+namespace ui {
+
+// A date-time field whose sections take digits as a date-time picker does: a digit typed
+// over one section or over a selection of several (Ctrl+A) fills the first section selected,
+// a full section moves on to the next one, and a separator typed right after that move is
+// taken as already given. A click on the text selects the section clicked. The value shown
+// stays within the field's range; Up and Down step the selected section as before.
+QDateTimeEdit* NewTimeField(QWidget* parent);
+
+}  // namespace ui
