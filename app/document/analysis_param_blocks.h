@@ -370,6 +370,7 @@ inline int LfHfFftPoints(unsigned setting) { return setting <= 6 ? (64 << settin
 // finite. Blocks not listed hold nothing of the kind.
 bool InRange(const StageTypeParam& block);
 bool InRange(const ChDispScaleParam& block);
+bool InRange(const ChDispModeParam& block);
 bool InRange(const FFTBandParam& block);
 bool InRange(const FFTPageParam& block);
 bool InRange(const FFTPageChannelValues& block);

@@ -3,6 +3,7 @@
 // makes the block out of range: the settings file then gives the block its defaults and a
 // template is refused.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "app/document/analysis_param_blocks.h"
@@ -43,6 +44,12 @@ bool InRange(const StageTypeParam& p) {
 
 bool InRange(const ChDispScaleParam& p) {
   return std::all_of(p.entries.begin(), p.entries.end(), [](const ChDispScaleParam::Entry& e) { return Finite(e.value); });
+}
+
+// The crossing level is a float kept in the entry's second word.
+bool InRange(const ChDispModeParam& p) {
+  return std::all_of(p.entries.begin(), p.entries.end(),
+                     [](const ChDispModeParam::Entry& e) { return Finite(std::bit_cast<float>(e.value)); });
 }
 
 bool InRange(const FFTBandParam& p) {

@@ -675,6 +675,7 @@ int ResumeFile::ReadDocumentFrom(std::span<const std::uint8_t> file, AnalysisPar
   const int channelCount = static_cast<int>(kChannelCount);
   check(InRange(blocks.stageType), [&] { SetDefaultStageTypeParam(&blocks.stageType); });
   check(InRange(blocks.chDispScale), [&] { SetDefaultChDispScale(&blocks.chDispScale); });
+  check(InRange(blocks.chDispMode), [&] { SetDefaultChDispMode(&blocks.chDispMode); });
   check(InRange(blocks.fftBand), [&] { SetDefaultFFTBandParam(0, &blocks.fftBand, channelCount); });
   check(InRange(blocks.sleepDstrb), [&] { SetDefaultSleepDstrbParam(0, &blocks.sleepDstrb, channelCount); });
   check(InRange(blocks.waveForm), [&] { SetDefaultWaveFormRecognitionParam(0, &blocks.waveForm, channelCount); });

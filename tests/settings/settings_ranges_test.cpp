@@ -34,7 +34,7 @@ void Poke(Bytes& b, std::size_t at, Type type, double v) {
 
 // The blocks of the file, each with a value set apart from its default so that a block that
 // took its defaults shows it.
-enum Block { kPage, kScreen, kPanes, kTrend, kOutput, kShowTypes, kStageType, kFftBand, kSleep, kWave, kLogic,
+enum Block { kPage, kScreen, kPanes, kTrend, kOutput, kShowTypes, kStageType, kArtifact, kCross, kFftBand, kSleep, kWave, kLogic,
              kLogicOption, kFftPage, kMarks, kChannel0, kBlockCount };
 
 struct Field {
@@ -64,6 +64,8 @@ class SettingsRanges : public SettingsTest {
     OutputMaxLines = 1234;
     ChannelShowTypeTable.names[1] = "Mine";
     blocks_.stageType.shared[0].lineWeight = 5;
+    blocks_.chDispScale.entries[5].value = 250.0f;
+    blocks_.chDispMode.entries[5].mode = 1;
     blocks_.fftBand.windowType = 1;
     blocks_.sleepDstrb.ecgPeakLevel = 66.0;
     blocks_.waveForm.precision = 0;
@@ -89,6 +91,8 @@ class SettingsRanges : public SettingsTest {
             OutputMaxLines == 1234,
             ChannelShowTypeTable.names[1] == "Mine",
             blocks_.stageType.shared[0].lineWeight == 5,
+            blocks_.chDispScale.entries[5].value == 250.0f,
+            blocks_.chDispMode.entries[5].mode == 1,
             blocks_.fftBand.windowType == 1,
             blocks_.sleepDstrb.ecgPeakLevel == 66.0,
             blocks_.waveForm.precision == 0,
@@ -141,6 +145,8 @@ const std::vector<Field>& Fields() {
       {"show types", kShowTypes, 10234, Type::I16, {1, 9}, {0, 10, -1}},
       {"stage type", kStageType, kDoc, Type::U16, {0, 3}, {4}},
       {"free stages", kStageType, kDoc + 532, Type::U16, {0, 3}, {4}},
+      {"artifact level", kArtifact, kDoc + 608 + 4, Type::F32, {-3e38, 3e38}, {kNaN, kInf}},
+      {"crossing level", kCross, kDoc + 608 + 256 + 4, Type::F32, {-3e38, 3e38}, {kNaN, -kInf}},
       {"FFT averaging", kFftBand, 12176 + 64, Type::U16, {1, 100}, {0, 101}},
       {"FFT points", kFftBand, 12176 + 68, Type::U32, {64, 32768}, {0, 65, 65536, 319736626}},
       {"FFT bands", kFftBand, 12176 + 76, Type::U16, {1, 6}, {0, 7}},
@@ -177,8 +183,9 @@ const std::vector<Field>& Fields() {
 TEST_F(SettingsRanges, EachSizingFieldAtItsLimitsAndPastThem) {
   const Bytes marked = MarkedFile();
   std::vector<std::string> notices;
-  ASSERT_EQ(Read(marked, &notices), (std::array<bool, kBlockCount>{true, true, true, true, true, true, true, true,
-                                                                    true, true, true, true, true, true, true}));
+  std::array<bool, kBlockCount> all;
+  all.fill(true);
+  ASSERT_EQ(Read(marked, &notices), all);
   ASSERT_TRUE(notices.empty());
   for (const Field& f : Fields()) {
     for (const bool inRange : {true, false}) {
