@@ -95,6 +95,17 @@ class VideoWindowApp : public AppTest {
     }
   }
 
+  // Tool > Auto play information > Add...: the entry dialog, or nullptr.
+  LyrWorkspaceDlgVideoAutoPlayRange* OpenAutoPlayEntry() {
+    LyrWorkspaceFrame* wf = ws_->Frame();
+    if (wf == nullptr) return nullptr;
+    Run(*wf, 33113);
+    LyrWorkspaceDlgVideoAutoPlay* list = ws_->VideoDialogs.AutoPlay();
+    if (list == nullptr || !list->ClickButton(LyrWorkspaceDlgVideoAutoPlay::kAdd)) return nullptr;
+    testhooks::ProcessMessages();
+    return ws_->VideoDialogs.AutoPlayRange();
+  }
+
   LyrWorkspaceDummyView* ws_ = nullptr;
   std::string a_, b_;
   int savedEpoch_ = 0;
@@ -201,15 +212,8 @@ TEST_F(VideoWindowApp, AutoPlayEntryTakesTypedTimes) {
   // Tool > Auto play information > Add..., in the running program: the times typed over the
   // selected fields are those stored.
   ClockTimeDisplay = 0;
-  LyrWorkspaceFrame* wf = ws_->Frame();
-  ASSERT_NE(wf, nullptr);
-  Run(*wf, 33113);  // Tool > Auto play information
-  LyrWorkspaceDlgVideoAutoPlay* list = ws_->VideoDialogs.AutoPlay();
-  ASSERT_NE(list, nullptr);
-  ASSERT_TRUE(list->ClickButton(LyrWorkspaceDlgVideoAutoPlay::kAdd));
-  LyrWorkspaceDlgVideoAutoPlayRange* entry = ws_->VideoDialogs.AutoPlayRange();
+  LyrWorkspaceDlgVideoAutoPlayRange* entry = OpenAutoPlayEntry();
   ASSERT_NE(entry, nullptr);
-  testhooks::ProcessMessages();
   ASSERT_TRUE(testhooks::TypeIntoTimeField(*entry, VideoStartEndControls::kEndTime, "00:04:10", true));
   ASSERT_TRUE(testhooks::TypeIntoTimeField(*entry, VideoStartEndControls::kStartTime, "00:02:05", true));
   const ui::DateTime end = entry->Item(VideoStartEndControls::kEndTime).GetDateTime();
@@ -251,20 +255,13 @@ TEST_F(VideoWindowApp, AutoPlayEntryTakesTimesTypedOverOtherHours) {
       {"over midnight: end on day 0, 22:00:00 -> 23:59:00 by a click", 28800, true, nullptr, "23:59:00", false, 0.0,
        7140.0},
   };
-  LyrWorkspaceFrame* wf = ws_->Frame();
-  ASSERT_NE(wf, nullptr);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Player().SetRecords({{0.0, static_cast<double>(c.nightSeconds), a_, {{0.0, static_cast<double>(c.nightSeconds)}}}});
     Player().AnalysisStartSeconds = 0.0;
     Player().AnalysisEndSeconds = c.nightSeconds;
-    Run(*wf, 33113);  // Tool > Auto play information
-    LyrWorkspaceDlgVideoAutoPlay* list = ws_->VideoDialogs.AutoPlay();
-    ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(list->ClickButton(LyrWorkspaceDlgVideoAutoPlay::kAdd));
-    LyrWorkspaceDlgVideoAutoPlayRange* entry = ws_->VideoDialogs.AutoPlayRange();
+    LyrWorkspaceDlgVideoAutoPlayRange* entry = OpenAutoPlayEntry();
     ASSERT_NE(entry, nullptr);
-    testhooks::ProcessMessages();
     if (c.endOnFirstDay) {
       ASSERT_TRUE(testhooks::SendToolkitKeyToControl(*entry, VideoStartEndControls::kEndDay, ui::VK_UP));
       ASSERT_EQ(entry->Item(VideoStartEndControls::kEndDay).GetCurSel(), 0);
