@@ -82,6 +82,8 @@ void CMainFrame::OnEpochTime() {
   for (;;) {
     LyrRawDlgEpoch dlg(doc, this);
     if (dlg.DoModal() != ui::IDOK) return;
+    // The hypnogram's line spans the same minutes in epochs of the new length.
+    if (EpochSeconds != oldEpoch) SetTrendTimeScale(TrendTimeMinutes);
     if (DocumentLoaded == 0 || doc == nullptr) {
       RefreshAllViews(-1);
       WriteResumeFile();
@@ -115,7 +117,12 @@ void CMainFrame::OnEpochTime() {
       doc->PageEndEpoch = -1;
       ResultModifiedState = 0;
       if (EpochSeconds == 8 && doc->Params.logicOption.lastStageMode == 1) doc->Params.logicOption.lastStageMode = 0;
-      if (LyrTrendDummyView* trend = TrendView()) trend->Invalidate();
+      // The trend lays its lines out anew over the new tables, from the start as the page.
+      if (LyrTrendDummyView* trend = TrendView()) {
+        trend->SetCursorEpoch(-1, 0);
+        trend->AfterResultsCleared();
+        trend->Invalidate();
+      }
       if (LyrWorkspaceDummyView* ws = WorkspaceView()) ws->Invalidate();
     }
     if (doc->SetPageData() != 0) continue;

@@ -1,8 +1,11 @@
 #include <cmath>
 #include <filesystem>
 
+#include "app/frame/program_settings.h"
 #include "app/frame/resume_file.h"
 #include "app/raw/lyr_raw_dlg_epoch.h"
+#include "app/trend/lyr_trend_stage_area.h"
+#include "app/trend/trend_dummy_view.h"
 #include "platform/draw/dc.h"
 #include "platform/ui/command.h"
 #include "platform/ui/dialog.h"
@@ -45,6 +48,25 @@ TEST_F(EpochLength, ANewEpochLengthStartsAtTheBeginningWithFreshTables) {
   EXPECT_EQ(Doc().EpochTables.EpochCount(), 60);
   EXPECT_EQ(Doc().PageReads.fullReloads, 1);
   EXPECT_TRUE(testhooks::ShownMessageBoxes().empty()) << "nothing unsaved: no question";
+}
+
+// A hypnogram line spans the same hours in epochs of the new length, from the night's start:
+// with the old count of epochs a line of 12 hours became 18, its hour labels running together.
+TEST_F(EpochLength, TheHypnogramKeepsItsHoursAcrossANewEpochLength) {
+  const std::int32_t savedMinutes = TrendTimeMinutes;
+  LyrTrendDummyView* trend = Frame().TrendView();
+  ASSERT_NE(trend, nullptr);
+  SetTrendTimeScale(720);
+  trend->AfterResultsCleared();
+  GoTo(13);
+  ScriptEpochDialog(kRadio20, 0);  // 30-s epochs to 20-s epochs
+  ASSERT_TRUE(ui::ExecuteCommand(Frame(), 32776));
+  EXPECT_EQ(EpochSeconds, 20);
+  EXPECT_EQ(TrendTimeMinutes, 720);
+  EXPECT_EQ(TrendTimeEpochs, 720 * 60 / 20);
+  EXPECT_EQ(trend->StageArea.EpochsPerLine(), 720 * 60 / 20);
+  EXPECT_EQ(trend->StageArea.GetEpochAt(0), 0);
+  SetTrendTimeScale(savedMinutes);
 }
 
 TEST_F(EpochLength, ThePageLengthAloneKeepsTheTimePosition) {
