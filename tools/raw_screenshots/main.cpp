@@ -20,6 +20,7 @@
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/program_settings.h"
+#include "app/trend/trend_dummy_view.h"
 #include "platform/testing/ui_testing.h"
 #include "platform/ui/app.h"
 #include "platform/ui/messages.h"
@@ -181,6 +182,9 @@ int main(int argc, char** argv) {
     doc.CurrentPage = 0;
     doc.SetPageData();
     frame.RefreshBarCombos(true, true, true);
+    // The hypnogram spans its hours in epochs of the new length, as after the Epoch dialog.
+    SetTrendTimeScale(TrendTimeMinutes);
+    if (LyrTrendDummyView* trend = frame.TrendView()) trend->AfterResultsCleared();
   }
   // Scale bars of one centimetre, as set in the Scale dialog.
   for (int c = 0; c < doc.RecordInfo.channelCount && c < static_cast<int>(doc.ChInfo.size()); ++c) {
