@@ -82,6 +82,15 @@ TEST_F(StageGraphPane, TableHasOneRowPerFullDivisionAndItsClickJumps) {
   EXPECT_EQ(Graph().TableRows(), 9) << "95 epochs at 10 a division; the last 5 appear nowhere";
   EXPECT_EQ(Graph().List().GetItemText(0, 1), "100.0");
   EXPECT_EQ(Graph().DivisionStarts[3], 30);
+  // Every column shows its title and cells whole ("100.0" under a two-letter title).
+  {
+    ui::Control list = Graph().List();
+    std::vector<int> shown;
+    for (int c = 0; c < list.GetColumnCount(); ++c) shown.push_back(list.GetColumnWidth(c));
+    list.AutoSizeColumnsToRows(list.GetCount());
+    for (int c = 0; c < list.GetColumnCount(); ++c)
+      EXPECT_GE(shown[static_cast<std::size_t>(c)], list.GetColumnWidth(c)) << "column " << c;
+  }
   // A click on row 3 makes its first epoch current.
   Graph().List().SetSelected(3, true);
   Graph().OnControlNotify(LyrWorkspaceListPane::kListId, ui::NM_CLICK);
