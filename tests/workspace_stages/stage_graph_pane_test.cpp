@@ -307,6 +307,28 @@ TEST_F(StageGraphPane, TextOutputSplitsAtTheLineLimitCountingTheHeader) {
   std::filesystem::remove_all(folder);
 }
 
+// The text output dialog comes up over the middle of the main window, not hanging off the
+// workspace pane in the lower right corner.
+TEST_F(StageGraphPane, TextOutputOpensOverTheMiddleOfTheMainWindow) {
+  Night(40, 2);
+  Frame().MoveWindow(ui::Rect{0, 0, 1366, 768});
+  Graph().FirstEpoch = 0;
+  Graph().LastEpoch = 39;
+  Graph().StageItemFlags = {};
+  Graph().StageItemFlags[1] = 1;
+  StageGraphTimeDivision = 5;
+  ASSERT_EQ(Graph().OutputText(2), 1);
+  ui::Rect shown{};
+  testhooks::ScriptDialog(190, [&](ui::Dialog& d) {
+    shown = d.GetWindowRect();
+    d.EndDialog(ui::IDOK);
+  });
+  ASSERT_TRUE(ui::ExecuteCommand(WsFrame(), 32959));
+  const ui::Rect main = Frame().GetWindowRect();
+  EXPECT_NEAR((shown.left + shown.right) / 2, (main.left + main.right) / 2, 1);
+  EXPECT_NEAR((shown.top + shown.bottom) / 2, (main.top + main.bottom) / 2, 1);
+}
+
 TEST_F(StageGraphPane, AFileThatCannotBeMadeIsReportedAsSuch) {
   Night(40, 2);
   Graph().FirstEpoch = 0;
