@@ -85,6 +85,7 @@ FFTPageParam& LyrWorkspaceDlgFFTParameter::Live() { return doc_->Params.fftPage;
 bool LyrWorkspaceDlgFFTParameter::OnInitDialog() {
   if (doc_ == nullptr) return true;
   copy_ = Live();
+  opened_ = copy_;
   const std::array<int, 4> spinIds = {kSimpleBase + kSpin, kEpochBase + kSpin, kDivideSpin, kPageBase + kSpin};
   for (std::size_t i = 0; i < spins_.size(); ++i) {
     spins_[i].OwnerKind = static_cast<std::uint16_t>(i + 1);
@@ -285,7 +286,7 @@ void LyrWorkspaceDlgFFTParameter::OnOK() {
 }
 
 void LyrWorkspaceDlgFFTParameter::OnCancel() {
-  if (doc_ != nullptr) Live() = copy_;
+  if (doc_ != nullptr) Live() = opened_;
   EndDialog(ui::IDCANCEL);
 }
 

@@ -62,7 +62,10 @@ class LyrWorkspaceDlgFFTParameter : public ui::Dialog, public LyrSpinOwner {
   void OnPoints(int base);
   void OnPercentMode();
   CQLM2_AnalyzerDoc* doc_;
+  // copy_ holds the band count and colours being edited until OK; opened_ is the block as the
+  // dialog found it, which Cancel puts back.
   FFTPageParam copy_;
+  FFTPageParam opened_;
   std::array<LyrSpinButtonCtrl, 4> spins_;
 };
 

@@ -3,7 +3,9 @@
 #include <climits>
 #include <cstdlib>
 
+#include "app/document/qlm2_analyzer_doc.h"
 #include "app/frame/frame_globals.h"
+#include "app/frame/main_frame.h"
 #include "app/frame/program_settings.h"
 #include "app/frame/shared_dialog_strings.h"
 #include "app/workspace/workspace_settings.h"
@@ -42,6 +44,8 @@ LyrWorkspaceTextOutDlg::LyrWorkspaceTextOutDlg(int templateId, CQLM2_AnalyzerDoc
 }
 
 bool LyrWorkspaceTextOutDlg::OnInitDialog() {
+  // Over the middle of the main window, not over the workspace pane at its edge.
+  if (CMainFrame* frame = CQLM2_AnalyzerDoc::MainFrame()) frame->CentreOnFrame(*this);
   const bool clipboard = OutputToClipboard == 1;
   CheckRadioButton(kFile, kClipboard, clipboard ? kClipboard : kFile);
   EnableItem(kPath, !clipboard);

@@ -1410,19 +1410,6 @@ bool Control::DeleteColumn(int col) {
   return true;
 }
 
-void Control::AutoSizeColumns() {
-  QWidget* w = Find(owner_, id_);
-  if (!IsReport(w)) return;
-  auto* t = static_cast<QTreeWidget*>(w);
-  const QFontMetrics titleMetrics = t->header()->fontMetrics();
-  for (int c = 0; c < t->columnCount(); ++c) {
-    t->resizeColumnToContents(c);
-    // The title whole too, with the room the other columns give theirs.
-    const int title = titleMetrics.horizontalAdvance(t->headerItem()->text(c)) + 12;
-    if (t->columnWidth(c) < title) t->setColumnWidth(c, title);
-  }
-}
-
 namespace {
 // Sets each column of a report list to the width of its title and of its first `rows` rows;
 // with `onlyWiden` a column that is already wider keeps its width.
@@ -1440,6 +1427,22 @@ void FitColumnsToRows(QWidget* w, int rows, bool onlyWiden) {
   }
 }
 }  // namespace
+
+void Control::AutoSizeColumns() {
+  QWidget* w = Find(owner_, id_);
+  if (!IsReport(w)) return;
+  auto* t = static_cast<QTreeWidget*>(w);
+  const QFontMetrics titleMetrics = t->header()->fontMetrics();
+  for (int c = 0; c < t->columnCount(); ++c) {
+    t->resizeColumnToContents(c);
+    // The title whole too, with the room the other columns give theirs.
+    const int title = titleMetrics.horizontalAdvance(t->headerItem()->text(c)) + 12;
+    if (t->columnWidth(c) < title) t->setColumnWidth(c, title);
+  }
+  // The view's own measure can fall short of a cell's text (rows it has not laid out yet), so
+  // every cell's text is measured as well and a column too narrow for it widens.
+  FitColumnsToRows(w, t->topLevelItemCount(), true);
+}
 
 void Control::AutoSizeColumnsToRows(int rows) { FitColumnsToRows(Find(owner_, id_), rows, false); }
 

@@ -83,6 +83,37 @@ TEST_F(SpectrumDialogs, PagesWriteAtOnceAndCancelRestores) {
   }
 }
 
+// The band count and the colours are held by the dialog until OK; Cancel leaves them as they were.
+TEST_F(SpectrumDialogs, CancelKeepsBandCountAndColours) {
+  const FFTPageParam before = Doc().Params.fftPage;
+  ASSERT_EQ(before.bandCount, 3);
+  for (bool ok : {false, true}) {
+    testhooks::AnswerColorDialog(ui::IDOK, 0x123456);
+    testhooks::AnswerColorDialog(ui::IDOK, 0x654321);
+    Run(32826, IDD_FFT_PARAMETER, [ok](ui::Dialog& d) {
+      d.Item(kBandCountCombo).SetCurSel(5);
+      d.SendMessage(ui::WM_COMMAND, ui::MakeLong(kBandCountCombo, ui::CBN_SELCHANGE), 0);
+      for (int b = 3; b < 6; ++b) {  // the rows that come in with the new count
+        d.SetDlgItemText(kBandFirst + 5 * b + 1, std::to_string(30 + b));
+        d.SetDlgItemText(kBandFirst + 5 * b + 2, std::to_string(31 + b));
+      }
+      EXPECT_TRUE(testhooks::ClickControl(d, kBandFirst + 4));
+      EXPECT_TRUE(testhooks::ClickControl(d, kOutsideColour));
+      testhooks::ClickControl(d, ok ? ui::IDOK : ui::IDCANCEL);
+    });
+    const FFTPageParam& now = Doc().Params.fftPage;
+    if (!ok) {
+      EXPECT_EQ(now.bandCount, before.bandCount) << "Cancel";
+      EXPECT_EQ(now.bandColours[0], before.bandColours[0]) << "Cancel";
+      EXPECT_EQ(now.outsideColour, before.outsideColour) << "Cancel";
+    } else {
+      EXPECT_EQ(now.bandCount, 6) << "OK";
+      EXPECT_EQ(now.bandColours[0], 0x123456u) << "OK";
+      EXPECT_EQ(now.outsideColour, 0x654321u) << "OK";
+    }
+  }
+}
+
 TEST_F(SpectrumDialogs, OkRefusesContradictions) {
   struct Case {
     int id;

@@ -82,6 +82,15 @@ TEST_F(StageGraphPane, TableHasOneRowPerFullDivisionAndItsClickJumps) {
   EXPECT_EQ(Graph().TableRows(), 9) << "95 epochs at 10 a division; the last 5 appear nowhere";
   EXPECT_EQ(Graph().List().GetItemText(0, 1), "100.0");
   EXPECT_EQ(Graph().DivisionStarts[3], 30);
+  // Every column shows its title and cells whole ("100.0" under a two-letter title).
+  {
+    ui::Control list = Graph().List();
+    std::vector<int> shown;
+    for (int c = 0; c < list.GetColumnCount(); ++c) shown.push_back(list.GetColumnWidth(c));
+    list.AutoSizeColumnsToRows(list.GetCount());
+    for (int c = 0; c < list.GetColumnCount(); ++c)
+      EXPECT_GE(shown[static_cast<std::size_t>(c)], list.GetColumnWidth(c)) << "column " << c;
+  }
   // A click on row 3 makes its first epoch current.
   Graph().List().SetSelected(3, true);
   Graph().OnControlNotify(LyrWorkspaceListPane::kListId, ui::NM_CLICK);
@@ -296,6 +305,28 @@ TEST_F(StageGraphPane, TextOutputSplitsAtTheLineLimitCountingTheHeader) {
   for (const auto& b : testhooks::ShownMessageBoxes()) texts.push_back(b.text);
   EXPECT_EQ(texts, (std::vector<std::string>{"Enter new file name.", "Text output is complete."}));
   std::filesystem::remove_all(folder);
+}
+
+// The text output dialog comes up over the middle of the main window, not hanging off the
+// workspace pane in the lower right corner.
+TEST_F(StageGraphPane, TextOutputOpensOverTheMiddleOfTheMainWindow) {
+  Night(40, 2);
+  Frame().MoveWindow(ui::Rect{0, 0, 1366, 768});
+  Graph().FirstEpoch = 0;
+  Graph().LastEpoch = 39;
+  Graph().StageItemFlags = {};
+  Graph().StageItemFlags[1] = 1;
+  StageGraphTimeDivision = 5;
+  ASSERT_EQ(Graph().OutputText(2), 1);
+  ui::Rect shown{};
+  testhooks::ScriptDialog(190, [&](ui::Dialog& d) {
+    shown = d.GetWindowRect();
+    d.EndDialog(ui::IDOK);
+  });
+  ASSERT_TRUE(ui::ExecuteCommand(WsFrame(), 32959));
+  const ui::Rect main = Frame().GetWindowRect();
+  EXPECT_NEAR((shown.left + shown.right) / 2, (main.left + main.right) / 2, 1);
+  EXPECT_NEAR((shown.top + shown.bottom) / 2, (main.top + main.bottom) / 2, 1);
 }
 
 TEST_F(StageGraphPane, AFileThatCannotBeMadeIsReportedAsSuch) {
