@@ -61,7 +61,7 @@ int CQLM2_AnalyzerDoc::PutTextHeader(const std::function<void(const std::string&
   const bool hide = HideSubjectName != 0;
 
   labelled(2350, NameAndExtension(r.path), true);
-  labelled(2361, ResultModifiedState != 0 ? NameAndExtension(ResultFilePath) : std::string(), true);
+  labelled(2361, ResultModifiedState != 0 ? NameAndExtension(ResultPath) : std::string(), true);
   labelled(2351, hide ? HiddenText(r.subjectName) : r.subjectName, !r.subjectName.empty());
   const std::string gender = r.gender == 0 ? res::LoadString(2356) : r.gender == 1 ? res::LoadString(2357) : "";
   labelled(2352, gender, true);

@@ -267,8 +267,6 @@ class CQLM2_AnalyzerDoc : public ui::Document {
   // Free comments of the "SLEEP" property group at groupOffset into the record. 0 when the
   // file cannot be read.
   static int ReadSleepGroupComments(std::uint32_t groupOffset, const std::string& path, LyrRecordInfo& record);
-  // Path of the result analysis file in use, shown in the header while results exist.
-  std::string ResultFilePath;
   // Result analysis file: its five memos, the last screened epoch (-1 none) and the path of
   // the result file saved or opened for this recording.
   std::array<std::string, 5> ResultMemos;

@@ -16,6 +16,7 @@
 #include "common/draw/fyn_bitmap.h"
 #include "platform/draw/dc.h"
 #include "platform/draw/image.h"
+#include "platform/res/resource_store.h"
 #include "platform/ui/common_dialogs.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/messages.h"
@@ -27,6 +28,7 @@ constexpr std::uint32_t kIdBitmapOutput = 32982;
 constexpr std::uint32_t kIdHelpTopics = 33153;
 constexpr std::uint32_t kIdVideoOptionHelp = 33126;
 constexpr std::uint32_t kStrPrintFailed = 63480;
+constexpr std::uint32_t kStrFailToMakeFile = 61403;  // "Failer to make file."
 }  // namespace
 
 void CMainFrame::MapOutputCommands() {
@@ -75,7 +77,13 @@ void CMainFrame::OnBitmapOutput() {
   if (target.DoModal() != ui::IDOK) return;
   ui::FileDialog save(false, "bmp", {}, ui::OFN_OVERWRITEPROMPT | ui::OFN_HIDEREADONLY, "Bitmap(*.bmp)|*.bmp||", this);
   save.SetInitialFolder(LastFolderPath);
-  if (save.DoModal() == ui::IDOK) SaveWindowBitmap(target.target, save.GetPathName());
+  if (save.DoModal() == ui::IDOK) {
+    const std::string path = save.GetPathName();
+    // A bitmap that could not be written (a folder gone or read-only) is told, with its path,
+    // rather than left for the user to find missing.
+    if (SaveWindowBitmap(target.target, path) == 0)
+      ui::MessageBox(res::LoadString(kStrFailToMakeFile) + "\n" + path, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+  }
   WriteResumeFile();
 }
 

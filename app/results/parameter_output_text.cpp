@@ -219,7 +219,7 @@ std::vector<std::string> PrintLines(CQLM2_AnalyzerDoc& doc, const sys::LocalTime
   line("");
   line("Information");
   line("File name                     " + (r.path.empty() ? std::string() : sys::FileNameOf(r.path)));
-  line("Result analysis file name     " + (doc.ResultFilePath.empty() ? std::string() : sys::FileNameOf(doc.ResultFilePath)));
+  line("Result analysis file name     " + (doc.ResultPath.empty() ? std::string() : sys::FileNameOf(doc.ResultPath)));
   line("Subject                       " + (hide ? HiddenText(r.subjectName) : r.subjectName));
   if (r.gender == 0) line("Gender                        Male");
   if (r.gender == 1) line("Gender                        Female");

@@ -18,7 +18,7 @@ char WorkspaceDelimiter() { return OutputDelimiterIsTab == 1 ? '\t' : ','; }
 
 std::string WorkspaceOutputPath(const CQLM2_AnalyzerDoc& doc, std::string_view suffix) {
   std::string base = doc.RecordInfo.path;
-  if (ResultModifiedState != 0 && !doc.ResultFilePath.empty()) base = doc.ResultFilePath;
+  if (ResultModifiedState != 0 && !doc.ResultPath.empty()) base = doc.ResultPath;
   if (base.empty()) return {};
   std::string folder = sys::FolderOf(base);
   if (!folder.empty() && folder.back() != '/') folder += '/';

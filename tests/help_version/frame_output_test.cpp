@@ -88,6 +88,21 @@ TEST_F(FrameOutput, TheChosenWindowIsSavedAsABitmapFile) {
   EXPECT_EQ(testhooks::UnansweredCount(), 0);
 }
 
+TEST_F(FrameOutput, ABitmapThatCannotBeWrittenIsToldWithItsPath) {
+  ASSERT_TRUE(Start());
+  DocumentLoaded = 1;
+  // The folder was removed after it was chosen.
+  const std::string path = folder_->Path() + "/gone away/trend.bmp";
+  testhooks::ScriptDialog(188, [](ui::Dialog& d) { d.ClickButton(ui::IDOK); });
+  testhooks::AnswerFileDialog(ui::IDOK, {path});
+  ASSERT_TRUE(ui::ExecuteCommand(Frame(), 32982));
+  EXPECT_FALSE(std::filesystem::exists(path));
+  const auto& shown = testhooks::ShownMessageBoxes();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].text.find("Failer to make file."), std::string::npos) << shown[0].text;
+  EXPECT_NE(shown[0].text.find(path), std::string::npos) << shown[0].text;
+}
+
 TEST_F(FrameOutput, CommandStates) {
   ASSERT_TRUE(Start());
   DocumentLoaded = 0;

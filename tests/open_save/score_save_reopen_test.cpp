@@ -20,6 +20,17 @@ class ScoreSaveReopen : public OpenSaveTest {
     for (int e = 0; e < Doc().EpochTables.EpochCount(); ++e) s.push_back(Doc().EpochTables.GetStage(0, e, 0));
     return s;
   }
+  // The second line of the header that every text output begins with.
+  std::string ResultLineOfTextHeader() {
+    const std::uint16_t savedTab = OutputDelimiterIsTab;
+    OutputDelimiterIsTab = 0;
+    std::string header;
+    Doc().OutputTextHeader(header, nullptr);
+    OutputDelimiterIsTab = savedTab;
+    const std::size_t first = header.find('\n');
+    if (first == std::string::npos) return {};
+    return header.substr(first + 1, header.find('\n', first + 1) - first - 1);
+  }
   void Close() {
     testhooks::Reset();
     ASSERT_TRUE(ui::ExecuteCommand(Frame(), kFileClose));
@@ -51,6 +62,8 @@ TEST_F(ScoreSaveReopen, StagesComeBackThroughBothResultRoads) {
   ASSERT_TRUE(ui::ExecuteCommand(Frame(), kResultSave));
   ASSERT_TRUE(std::filesystem::exists(raf));
   EXPECT_NE(ResultModifiedState, 2);
+  // Text outputs name the result file the results are kept in.
+  EXPECT_EQ(ResultLineOfTextHeader(), "Result analysis file name,night.RAF");
   Close();
   EXPECT_FALSE(ui::QueryCommandState(Frame(), kResultSave).IsEnabled());
 
@@ -60,6 +73,7 @@ TEST_F(ScoreSaveReopen, StagesComeBackThroughBothResultRoads) {
   testhooks::AnswerFileDialog(ui::IDOK, {raf});
   ASSERT_TRUE(ui::ExecuteCommand(Frame(), kResultOpen));
   EXPECT_EQ(Stages(), scored);
+  EXPECT_EQ(ResultLineOfTextHeader(), "Result analysis file name,night.RAF");
   Close();
 
   // Dropped on the window with no recording open: the recording named inside opens first.
