@@ -115,7 +115,10 @@ void CMainFrame::OnEpochTime() {
       doc->PageEndEpoch = -1;
       ResultModifiedState = 0;
       if (EpochSeconds == 8 && doc->Params.logicOption.lastStageMode == 1) doc->Params.logicOption.lastStageMode = 0;
-      if (LyrTrendDummyView* trend = TrendView()) trend->Invalidate();
+      if (LyrTrendDummyView* trend = TrendView()) {
+        trend->AfterEpochLengthChanged();
+        trend->Invalidate();
+      }
       if (LyrWorkspaceDummyView* ws = WorkspaceView()) ws->Invalidate();
     }
     if (doc->SetPageData() != 0) continue;
