@@ -298,6 +298,24 @@ TEST_F(TrendSyncTest, ScoringOnTheFirstPagesKeepsTheGraphsWithTheHypnogram) {
   }
 }
 
+TEST_F(TrendSyncTest, AScrolledHypnogramStaysWhenTheRawPageIsOnlyPaintedAgain) {
+  JumpTo(150);
+  ExpectPanesAgree("page at 150");
+  // The user scrolls the hypnogram to the night's start to look at it.
+  ClickBar(testhooks::ScrollBarPart::TroughLeft);
+  const int first = Trend().StageArea.GetEpochAt(0);
+  ASSERT_GT(150, first + ShownEpochs() - 1) << "the page's epoch must have left the view";
+  // A menu or a dialog activates another window and the page is painted again: the
+  // hypnogram and the graphs stay where the user put them, the cursor on the page's epoch.
+  Frame().RawView()->Row(2)->AreaView()->Invalidate();
+  Frame().RawView()->Row(2)->AreaView()->UpdateWindow();
+  Settle();
+  ExpectScrolledTo("after the page was painted again", first);
+  // Moving the page takes them along again.
+  Key(ui::VK_RIGHT);
+  ExpectPanesAgree("one epoch right");
+}
+
 TEST_F(TrendSyncTest, ANewEpochLengthKeepsTheMinutesOfAHypnogramLine) {
   // One line of an hour: 120 epochs of 30 s. The Epoch time command with 10-s epochs and
   // 10-s pages makes it 360 epochs of the 720 of the two hours, in the hypnogram and graphs.
