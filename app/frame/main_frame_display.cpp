@@ -82,9 +82,9 @@ void CMainFrame::OnEpochTime() {
   for (;;) {
     LyrRawDlgEpoch dlg(doc, this);
     if (dlg.DoModal() != ui::IDOK) return;
-    // The hypnogram's line spans the same minutes in epochs of the new length.
-    if (EpochSeconds != oldEpoch) SetTrendTimeScale(TrendTimeMinutes);
     if (DocumentLoaded == 0 || doc == nullptr) {
+      // The hypnogram's line spans the same minutes in epochs of the new length.
+      SetTrendTimeScale(TrendTimeMinutes);
       RefreshAllViews(-1);
       WriteResumeFile();
       return;
@@ -119,8 +119,7 @@ void CMainFrame::OnEpochTime() {
       if (EpochSeconds == 8 && doc->Params.logicOption.lastStageMode == 1) doc->Params.logicOption.lastStageMode = 0;
       // The trend lays its lines out anew over the new tables, from the start as the page.
       if (LyrTrendDummyView* trend = TrendView()) {
-        trend->SetCursorEpoch(-1, 0);
-        trend->AfterResultsCleared();
+        trend->AfterEpochLengthChanged();
         trend->Invalidate();
       }
       if (LyrWorkspaceDummyView* ws = WorkspaceView()) ws->Invalidate();

@@ -512,9 +512,12 @@ void LyrRawAreaView::DrawCurrentEpochFrame(draw::Dc& dc, const draw::Rect& page)
   dc.SetROP2(oldRop);
   dc.SelectPen(old);
   // The parameter bar is refreshed by the frame's navigation, not from inside a paint.
+  // The trend window follows a page whose epoch moved; a page that is only painted again
+  // (uncovered, or the window activated) leaves the hypnogram where the user scrolled it.
   if (ScreeningRunning != 1) {
     if (CMainFrame* frame = CQLM2_AnalyzerDoc::MainFrame()) {
-      if (LyrTrendDummyView* trend = frame->TrendView()) trend->FollowRawCurrentEpoch(doc->CurrentEpoch);
+      LyrTrendDummyView* trend = frame->TrendView();
+      if (trend != nullptr && trend->CursorEpoch() != doc->CurrentEpoch) trend->FollowRawCurrentEpoch(doc->CurrentEpoch);
     }
   }
 }

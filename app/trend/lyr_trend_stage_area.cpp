@@ -192,13 +192,15 @@ void LyrTrendStageAreaDummyView::CreateAxisViews() {
 void LyrTrendStageAreaDummyView::OnSize(std::uint32_t, int cx, int cy) {
   LayoutAxisViews();
   if (utilityMode_ == 0) ResetTrendCursor(1);
-  const int labelWidth = [&] {
-    draw::Image probe(1, 1, 32);
-    draw::Dc dc(probe);
-    dc.SelectFont(ScreenFont(2));
-    return dc.GetTextExtent("MM").cx;
-  }();
-  const int x = 2 * labelWidth + 1;
+  draw::Image probe(1, 1, 32);
+  draw::Dc dc(probe);
+  dc.SelectFont(ScreenFont(2));
+  const int labelWidth = dc.GetTextExtent("MM").cx;
+  // The bar keeps clear of the day label of the bottom strip (a two-digit day), whatever
+  // the fonts and the language.
+  dc.SelectFont(ScreenFont(6));
+  const int dayRight = 5 + dc.GetTextExtent(res::LoadString(kStrDay) + " 00").cx + 4;
+  const int x = std::max(2 * labelWidth + 1, dayRight);
   if (ScrollBar.IsWindow()) ScrollBar.MoveWindow(ui::Rect{x, cy - kBottomStrip, std::max(x, cx), cy - 1});
 }
 
@@ -458,6 +460,10 @@ void LyrTrendStageAreaDummyView::OnDraw(draw::Dc& dc) {
     const int th = dc.GetTextExtent("MM").cy;
     dc.FillSolidRect(ui::Rect{r.left, r.bottom - kBottomStrip, r.right, r.bottom}, draw::GetSysColor(draw::COLOR_BTNFACE));
     dc.TextOut(r.left + 5, r.bottom - th - 3, text);
+    if (!printing) {
+      const draw::Size size = dc.GetTextExtent(text);
+      dayLabelRect_ = draw::Rect{r.left + 5, r.bottom - th - 3, r.left + 5 + size.cx, r.bottom - th - 3 + size.cy};
+    }
   }
   if (DocumentLoaded != 0 && utilityMode_ == 0 && !printing) UpdateScrollBar();
   dc.SetROP2(oldRop);

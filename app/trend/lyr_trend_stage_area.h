@@ -243,6 +243,7 @@ class LyrTrendStageAreaDummyView : public ui::View {
   void RedrawCursor();
   void ResetTrendCursor(int mode);
   std::string GetEpochTimeText(std::int32_t epoch) const;
+  const draw::Rect& DayLabelRect() const { return dayLabelRect_; }
   // The stage set whose rows the lines show (the document's, or the utility window's file's).
   StageTypeParam StageSet() const;
   // The height the strip needs at its line count for every stage letter of its stage set to
@@ -280,6 +281,8 @@ class LyrTrendStageAreaDummyView : public ui::View {
   std::int32_t zoomSteps_ = 0;
   // The first epoch whose day the bottom strip shows (-1: not drawn yet).
   std::int32_t dayStripFirst_ = -1;
+  // Where the day label was last drawn on the screen.
+  draw::Rect dayLabelRect_{};
   std::uint16_t utilityMode_ = 0;
   draw::Rect printRect_{};
 };

@@ -259,6 +259,11 @@ void LyrTrendDummyView::AfterResultsCleared() {
   }
 }
 
+void LyrTrendDummyView::AfterEpochLengthChanged() {
+  ResetCursorEpoch(2);
+  if (frame_) frame_->ApplyDisplaySetting(HypnogramLinesHeld(), MinutesPerLineHeld(), TrendGraphCountHeld());
+}
+
 void LyrTrendDummyView::ScreeningStarted() {
   if (LyrTrendInfoAreaView* info = InfoArea()) info->ClearUndo();
 }

@@ -85,6 +85,9 @@ class LyrTrendDummyView : public ui::View {
   void AfterResultFileOpened();
   // The results were cleared: display settings, threshold texts, undo history and edits.
   void AfterResultsCleared();
+  // The epoch length changed: the epochs per line follow it (the lines keep their minutes)
+  // and the panes start again from the first epoch, where the raw page now stands.
+  void AfterEpochLengthChanged();
   // A screening run starts (the undo history is emptied) or ends (the thresholds it left
   // are shown, pushed on the history and their edits enabled).
   void ScreeningStarted();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/frame/display_fonts.h"
 #include "app/frame/program_settings.h"
 #include "app/trend/lyr_trend_frame.h"
 #include "app/trend/lyr_trend_graph_view.h"
@@ -187,6 +188,29 @@ TEST_P(TrendFit, EveryStageLetterOfAnAnimalNight) {
   EXPECT_LT(TrendHypnogramRowRatio(), 0.1);
   ExpectEveryStageLetter("the bar dragged up");
   TrendHypnogramRowRatio() = savedRatio;
+}
+
+// The day under the hypnogram shows whole beside its scroll bar, with the channel names at
+// their own size and at the smallest size the Screen Item dialog offers.
+TEST_P(TrendFit, TheDayLabelStaysClearOfTheScrollBar) {
+  ASSERT_TRUE(OpenNight(0, 0));
+  const draw::LogFont saved = DisplayFonts[7];
+  int width = 1300;
+  for (const int height : {saved.height, 8}) {
+    SCOPED_TRACE(testing::Message() << "channel names of height " << height);
+    DisplayFonts[7].height = height;
+    Frame().MoveWindow(ui::Rect{0, 0, width, 740});
+    width -= 20;
+    testhooks::ProcessMessages();
+    testhooks::RenderWindow(*Trend().Frame());
+    LyrTrendStageAreaDummyView& stage = Trend().StageArea;
+    const ui::Rect day = stage.DayLabelRect();
+    ASSERT_GT(day.Width(), 0) << "no day drawn";
+    const ui::Rect bar = stage.ScrollBar.GetWindowRect();
+    const ui::Point barLeft = stage.ScreenToClient(ui::Point{bar.left, bar.top});
+    EXPECT_GE(barLeft.x, day.right) << "the day label " << Show(day) << " runs under the scroll bar at x " << barLeft.x;
+  }
+  DisplayFonts[7] = saved;
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, TrendFit, ::testing::Combine(::testing::Bool(), ::testing::Values(Screen{1366, 768})),

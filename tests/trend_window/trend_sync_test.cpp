@@ -11,6 +11,7 @@
 #include "app/frame/navigation_state.h"
 #include "app/trend/lyr_dlg_trend_graph_setting.h"
 #include "app/frame/program_settings.h"
+#include "app/raw/lyr_raw_dlg_epoch.h"
 #include "app/raw/raw_dummy_view.h"
 #include "app/trend/lyr_trend_frame.h"
 #include "app/trend/lyr_trend_graph_view.h"
@@ -295,6 +296,47 @@ TEST_F(TrendSyncTest, ScoringOnTheFirstPagesKeepsTheGraphsWithTheHypnogram) {
     Key(ui::VK_NUMPAD0 + 2);
     ExpectPanesAgree("scored epoch " + std::to_string(i));
   }
+}
+
+TEST_F(TrendSyncTest, AScrolledHypnogramStaysWhenTheRawPageIsOnlyPaintedAgain) {
+  JumpTo(150);
+  ExpectPanesAgree("page at 150");
+  // The user scrolls the hypnogram to the night's start to look at it.
+  ClickBar(testhooks::ScrollBarPart::TroughLeft);
+  const int first = Trend().StageArea.GetEpochAt(0);
+  ASSERT_GT(150, first + ShownEpochs() - 1) << "the page's epoch must have left the view";
+  // A menu or a dialog activates another window and the page is painted again: the
+  // hypnogram and the graphs stay where the user put them, the cursor on the page's epoch.
+  Frame().RawView()->Row(2)->AreaView()->Invalidate();
+  Frame().RawView()->Row(2)->AreaView()->UpdateWindow();
+  Settle();
+  ExpectScrolledTo("after the page was painted again", first);
+  // Moving the page takes them along again.
+  Key(ui::VK_RIGHT);
+  ExpectPanesAgree("one epoch right");
+}
+
+TEST_F(TrendSyncTest, ANewEpochLengthKeepsTheMinutesOfAHypnogramLine) {
+  // One line of an hour: 120 epochs of 30 s. The Epoch time command with 10-s epochs and
+  // 10-s pages makes it 360 epochs of the 720 of the two hours, in the hypnogram and graphs.
+  JumpTo(150);
+  testhooks::ScriptDialog(LyrRawDlgEpoch::kTemplateId, [](ui::Dialog& d) {
+    testhooks::ClickControl(d, 1038);  // 10 s
+    d.Item(LyrRawDlgEpoch::kPageList).SetCurSel(0);
+    d.SendMessage(ui::WM_COMMAND, ui::MakeLong(LyrRawDlgEpoch::kPageList, ui::LBN_SELCHANGE), 0);
+    testhooks::ClickControl(d, ui::IDOK);
+  });
+  ASSERT_TRUE(ui::ExecuteCommand(Frame(), 32776));
+  Settle();
+  ASSERT_EQ(EpochSeconds, 10);
+  ASSERT_EQ(Doc().GetDivNum(EpochSeconds), 720);
+  EXPECT_EQ(ShownEpochs(), 360);
+  ASSERT_NE(Trend().StageArea.LineView(0), nullptr);
+  EXPECT_EQ(Trend().StageArea.LineView(0)->EpochsPerLine(), 360);
+  EXPECT_EQ(Trend().StageArea.GetEpochAt(0), 0);
+  ExpectPanesAgree("10-s epochs");
+  Key(ui::VK_RIGHT);
+  ExpectPanesAgree("one epoch right");
 }
 
 }  // namespace
