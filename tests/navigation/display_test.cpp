@@ -82,6 +82,7 @@ TEST_F(EpochLength, UnsavedScoringIsNotDroppedSilently) {
   Doc().EpochTables.SetStage(4, 3);
   ResultModifiedState = 2;
   GoTo(13);
+  const std::int32_t lineEpochs = TrendTimeEpochs;
 
   // Cancel: nothing changes, both lengths come back.
   ScriptEpochDialog(kRadio20, 2);
@@ -94,6 +95,7 @@ TEST_F(EpochLength, UnsavedScoringIsNotDroppedSilently) {
   EXPECT_EQ(ResultModifiedState, 2);
   EXPECT_EQ(Doc().EpochTables.GetStage(0, 4, 0), 3);
   EXPECT_EQ(Epoch(), 13);
+  EXPECT_EQ(TrendTimeEpochs, lineEpochs) << "the hypnogram keeps its line";
 
   // Yes, but the save does not happen: the scoring stays, unsaved.
   ScriptEpochDialog(kRadio20, 2);
