@@ -34,8 +34,13 @@ bool LyrDlgAnalysisRange::OnInitDialog() {
   }
   start_->SetCaption(res::LoadString(IDS_SD_START_CAPTION));
   end_->SetCaption(res::LoadString(IDS_SD_END_CAPTION));
-  start_->SetSeconds(first.rate > 0 ? m_pDoc->ChInfo[0].startOffset / static_cast<std::int32_t>(first.rate) : 0);
-  end_->SetSeconds(m_pDoc ? m_pDoc->GetRecordSec() : 0);
+  // The panels open on the range in force, kept in the saved values: the frame shows the whole
+  // recording meanwhile, so the channels' own start offsets are 0 here. Without a saved length
+  // (nothing analysed yet) the end is the recording's end.
+  const std::int32_t start = first.rate > 0 ? m_SavedStart[0] / static_cast<std::int32_t>(first.rate) : 0;
+  const std::int32_t recordEnd = m_pDoc ? m_pDoc->GetRecordSec() : 0;
+  start_->SetSeconds(start);
+  end_->SetSeconds(m_SavedLength > 0 ? std::min(start + m_SavedLength, recordEnd) : recordEnd);
   m_Picking = -1;
   m_Shown = 1;
   return true;

@@ -61,6 +61,9 @@ TEST_F(FrameWindows, AnalysisRangeCancelRestoresAndOkAppliesTheRange) {
   // While choosing, the whole recording is analysed.
   EXPECT_EQ(d.ChInfo[1].startOffset, 0);
   EXPECT_EQ(d.RecordSeconds, 3600);
+  // The panels show the range in force: from 60 s, 1,800 s long.
+  EXPECT_EQ(f.AnalysisRangeDlg->StartPanel()->GetSeconds(), 60);
+  EXPECT_EQ(f.AnalysisRangeDlg->EndPanel()->GetSeconds(), 1860);
   const ui::CmdUI open = ui::QueryCommandState(f, ID_ANALYSIS_RANGE);
   EXPECT_TRUE(open.IsEnabled()) << "it brings the open window to the front";
   EXPECT_EQ(open.Checked(), 1);
@@ -89,6 +92,18 @@ TEST_F(FrameWindows, AnalysisRangeCancelRestoresAndOkAppliesTheRange) {
   EXPECT_EQ(d.EpochTables.EpochCount(), 24);
   EXPECT_EQ(d.CurrentEpoch, 0);
   EXPECT_EQ(d.SelectedEpoch, -1);
+
+  // Opened again, the range chosen is there, and OK without a change keeps it.
+  ASSERT_TRUE(ui::ExecuteCommand(f, ID_ANALYSIS_RANGE));
+  ASSERT_NE(f.AnalysisRangeDlg, nullptr);
+  EXPECT_EQ(f.AnalysisRangeDlg->StartPanel()->GetSeconds(), 600);
+  EXPECT_EQ(f.AnalysisRangeDlg->EndPanel()->GetSeconds(), 1320);
+  f.AnalysisRangeDlg->ClickButton(ui::IDOK);
+  testhooks::ProcessMessages();
+  EXPECT_EQ(f.AnalysisRangeDlg, nullptr);
+  EXPECT_EQ(d.ChInfo[0].startOffset, 100 * 600);
+  EXPECT_EQ(d.ChInfo[1].startOffset, 200 * 600);
+  EXPECT_EQ(d.RecordSeconds, 720);
 }
 
 TEST_F(FrameWindows, EpochJumpAndFastestChannels) {

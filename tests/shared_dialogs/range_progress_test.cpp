@@ -70,11 +70,13 @@ TEST_F(AnalysisRange, CancelRestoresAndTheQuestionGuardsResults) {
   {
     RangeRun run;
     auto d = Open(doc, run);
+    // The range in force: 5,000 s from 10 s; Reset offers the whole recording.
     EXPECT_EQ(d->StartPanel()->GetSeconds(), 10);
-    EXPECT_EQ(d->EndPanel()->GetSeconds(), 108000);
+    EXPECT_EQ(d->EndPanel()->GetSeconds(), 5010);
     d->ClickButton(IDC_AR_RESET);
     EXPECT_EQ(doc.ChInfo[1].startOffset, 0);
     EXPECT_EQ(d->StartPanel()->GetSeconds(), 0);
+    EXPECT_EQ(d->EndPanel()->GetSeconds(), 108000);
     d->ClickButton(ui::IDCANCEL);
     EXPECT_EQ(run.endCode, 2);
     EXPECT_EQ(doc.ChInfo[0].startOffset, 1000);
