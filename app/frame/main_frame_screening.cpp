@@ -254,6 +254,8 @@ void CMainFrame::FinishScreenedRecording() {
   RunSleepDisturbanceRecognition(1);
   RedrawTrendViews(1);
   RedrawWorkspaceViews();
+  // The tool bar's stage buttons show the stages of the last page and of the last-stage rules.
+  UpdateFrameBarTime();
   RefreshMarkPaneAfterScreening(this, 1);
   // Bands above the Nyquist frequency are told once, when the run ends: a box per condition would
   // hold an unattended batch.

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/frame/frame_globals.h"
+#include "app/frame/lyr_frame_bar.h"
+#include "app/frame/main_frame.h"
 #include "app/scoring/resp_event_recognition.h"
 #include "platform/ui/command.h"
 #include "screening_fixture.h"
@@ -227,6 +229,14 @@ TEST_F(ScreeningTest, DefaultConditionsStageEveryEpochAndASecondRunGivesTheSameS
     first.push_back(Doc().EpochTables.GetStage(0, e, 0));
     EXPECT_NE(first.back() % 20, 0) << "epoch " << e << " not staged";
   }
+  // The tool bar's stage buttons around the epoch where the run ends show the stages it gave.
+  ASSERT_NE(Frame().EpochBar, nullptr);
+  std::vector<std::string> shown;
+  for (int k = 0; k < 11; ++k) shown.push_back(Frame().EpochBar->GetDlgItemText(LyrFrameBar::kFirstStageButton + k));
+  Frame().EpochBar->UpdateStageButtons(Doc().CurrentEpoch);
+  for (int k = 0; k < 11; ++k)
+    EXPECT_EQ(shown[static_cast<std::size_t>(k)], Frame().EpochBar->GetDlgItemText(LyrFrameBar::kFirstStageButton + k))
+        << "stage button " << k - 5 << " from epoch " << Doc().CurrentEpoch;
   testhooks::AnswerMessageBox(ui::IDOK);
   ASSERT_TRUE(dlg.ClickButton(IDC_SCR_STAGE_PARAMETER));
   EXPECT_EQ(testhooks::ShownMessageBoxes().back().text,
