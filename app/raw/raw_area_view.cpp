@@ -385,11 +385,14 @@ void LyrRawAreaView::DrawChannelValueLabels(draw::Dc& dc, const FynDrawWave& wav
     if (wave.GetDrawPt(0, i, &pt) != 0) break;
     const float v = samples[i];
     const int x = pt.x + shift;
+    // A level label written with a value at the same sample follows the value, not over it.
+    int levelX = x;
     if (values) {
       const std::string text = (decimals >= 0 && decimals <= 7) ? Format(kFormats[decimals], v) : std::string();
       if (firstValue || x > valueEnd + 10) {
         dc.TextOut(x, pt.y, text);
         valueEnd = x + dc.GetTextExtent(text).cx;
+        levelX = valueEnd;
         firstValue = false;
       }
     }
@@ -407,10 +410,12 @@ void LyrRawAreaView::DrawChannelValueLabels(draw::Dc& dc, const FynDrawWave& wav
       } else {
         text = ch.LevelLabelOf(v);
       }
-      if (!text.empty() && (firstLevel || x > levelEnd + 10)) {
-        dc.TextOut(x, pt.y, text);
-        levelEnd = x + dc.GetTextExtent(text).cx;
+      if (!text.empty() && (firstLevel || levelX > levelEnd + 10)) {
+        dc.TextOut(levelX, pt.y, text);
+        levelEnd = levelX + dc.GetTextExtent(text).cx;
         firstLevel = false;
+        // The next value keeps clear of this label too.
+        if (values) valueEnd = std::max(valueEnd, levelEnd);
       }
     }
   }

@@ -3,6 +3,8 @@
 // divisions (no shown channel, a 0 s page, a sensitivity of 0 units per cm) draw no wave.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "app/document/qlm2_analyzer_doc.h"
@@ -201,6 +203,50 @@ TEST_F(RawPageDraw, PrintsHeaderAndRowsThroughAPrintJob) {
   EXPECT_STREQ(head, "%PDF");
   std::remove(path.c_str());
   host.SetDocument(nullptr);
+}
+
+// A channel that shows its values and its named ranges writes the range's name after the value
+// drawn at the same second, not over it.
+TEST_F(RawPageDraw, ARangeNameFollowsTheValueWrittenAtTheSameSecond) {
+  FillPage();
+  const std::size_t span = static_cast<std::size_t>(kRate) * PageSeconds + 1;
+  std::fill_n(doc_.RecordInfo.pageBuffers[2].begin(), span, 5.0f);
+  LyrChInfo& ch = doc_.ChInfo[0];
+  ch.displayTypeWords[0] = 0;  // no wave: only the labels leave marks in the first band
+  ch.displayTypeWords[5] = 0;  // "5 "
+  ch.SetNamedRange(0, {"Front", 0.0, 10.0});
+  ch.displayTypeWords[6] = 1;
+  // The first label's columns: marked columns of the first band up to the first gap wider
+  // than a space.
+  const auto firstLabel = [&](bool values, bool levels) {
+    ch.displayTypeWords[2] = values ? 1 : 0;
+    ch.displayTypeWords[3] = levels ? 1 : 0;
+    draw::Image image(700, 450, 32);
+    draw::Dc dc(image);
+    dc.FillSolidRect(draw::Rect{0, 0, 700, 450}, kWhite);
+    view_.DrawPage(dc);
+    int first = -1, last = -1, marked = 0;
+    for (int x = 0; x < 700; ++x) {
+      int column = 0;
+      for (int y = 0; y < 200; ++y) column += dc.GetPixel(x, y) != kWhite ? 1 : 0;
+      if (column == 0) {
+        if (first >= 0 && x - last > 8) break;
+        continue;
+      }
+      if (first < 0) first = x;
+      last = x;
+      marked += column;
+    }
+    return std::array<int, 3>{first, last, marked};
+  };
+  const auto value = firstLabel(true, false);
+  const auto name = firstLabel(false, true);
+  const auto both = firstLabel(true, true);
+  ASSERT_GE(value[0], 0);
+  ASSERT_GE(name[0], 0);
+  EXPECT_EQ(both[0], value[0]);
+  EXPECT_GT(both[1], name[1] + (value[1] - value[0])) << "the name starts after the value";
+  EXPECT_EQ(both[2], value[2] + name[2]) << "no mark of the one lies on the other";
 }
 
 // Level labels: the first named range holding the value, a value at a high bound belonging
