@@ -63,6 +63,16 @@ class StageGraphPane : public NavTest {
     Load(epochSeconds, 240, epochs);
     for (int e = 0; e < epochs; ++e) Doc().EpochTables.SetStage(e, static_cast<std::uint8_t>(code));
   }
+  // The table of stage item `item` (none when negative) over the whole night, in divisions of
+  // the time-division setting `division`.
+  int MakeTable(int item, int division) {
+    Graph().FirstEpoch = 0;
+    Graph().LastEpoch = Doc().EpochTables.EpochCount() - 1;
+    Graph().StageItemFlags = {};
+    if (item >= 0) Graph().StageItemFlags[static_cast<std::size_t>(item)] = 1;
+    StageGraphTimeDivision = division;
+    return Graph().OutputText(2);
+  }
   std::array<std::uint16_t, 3> saved_{};
   std::int32_t savedDivision_ = 0;
   std::array<std::uint32_t, 5> savedFlags_{};
@@ -312,12 +322,7 @@ TEST_F(StageGraphPane, TextOutputSplitsAtTheLineLimitCountingTheHeader) {
 TEST_F(StageGraphPane, TextOutputOpensOverTheMiddleOfTheMainWindow) {
   Night(40, 2);
   Frame().MoveWindow(ui::Rect{0, 0, 1366, 768});
-  Graph().FirstEpoch = 0;
-  Graph().LastEpoch = 39;
-  Graph().StageItemFlags = {};
-  Graph().StageItemFlags[1] = 1;
-  StageGraphTimeDivision = 5;
-  ASSERT_EQ(Graph().OutputText(2), 1);
+  ASSERT_EQ(MakeTable(1, 5), 1);
   ui::Rect shown{};
   testhooks::ScriptDialog(190, [&](ui::Dialog& d) {
     shown = d.GetWindowRect();
@@ -331,12 +336,7 @@ TEST_F(StageGraphPane, TextOutputOpensOverTheMiddleOfTheMainWindow) {
 
 TEST_F(StageGraphPane, AFileThatCannotBeMadeIsReportedAsSuch) {
   Night(40, 2);
-  Graph().FirstEpoch = 0;
-  Graph().LastEpoch = 39;
-  Graph().StageItemFlags = {};
-  Graph().StageItemFlags[1] = 1;
-  StageGraphTimeDivision = 5;
-  ASSERT_EQ(Graph().OutputText(2), 1);
+  ASSERT_EQ(MakeTable(1, 5), 1);
   ASSERT_GT(Graph().TableRows(), 0);
   OutputToClipboard = 0;
   Doc().RecordInfo.path = "/nonexistent-folder-i30/night.edf";
@@ -382,12 +382,7 @@ TEST_F(StageGraphPane, NoStageItemIsToldAndNothingIsWrittenToFileOrClipboard) {
 
 TEST_F(StageGraphPane, PrintCommandPrintsOnePageThroughThePrintDialog) {
   Night(40, 2);
-  Graph().FirstEpoch = 0;
-  Graph().LastEpoch = 39;
-  Graph().StageItemFlags = {};
-  Graph().StageItemFlags[1] = 1;
-  StageGraphTimeDivision = 5;
-  ASSERT_EQ(Graph().OutputText(2), 1);
+  ASSERT_EQ(MakeTable(1, 5), 1);
   const std::string folder = sys::CreateTempFolder("i30pr");
   testhooks::AnswerPrintDialog(ui::IDOK, folder + "/graph.pdf");
   ASSERT_TRUE(ui::ExecuteCommand(WsFrame(), 33066));
