@@ -27,8 +27,8 @@
 #include "app/workspace/lyr_workspace_dlg_text_out_fft.h"
 #include "platform/system/file_system.h"
 #include "platform/testing/ui_testing.h"
-#include "sample_recording.h"
 #include "offscreen_main.h"
+#include "sample_night.h"
 
 namespace {
 
@@ -38,43 +38,24 @@ constexpr int kStepWalkEpochs = 100;
 
 // The program started on the day, kept for every run of the benchmarks.
 struct OpenDay {
-  std::string path;
-  std::string output;
-  testhooks::TempProgramFolder folder;
-  std::unique_ptr<CQLM2_AnalyzerApp> app;
+  benchnight::Recording recording{"bench_fft_text_output", 24.0, 0, 3, samples::Kind::Animal};
+  benchnight::OpenProgram program{recording.path, kEpochSeconds, kPageSeconds};
+  std::string output = program.Folder() + "/day_cFFT.txt";
   bool ready = false;
 
   OpenDay() {
-    path = sys::TempFolder() + "/bench_fft_text_output_" + std::to_string(::getpid()) + ".fyd";
-    output = folder.Path() + "/day_cFFT.txt";
-    samples::Options o;
-    o.kind = samples::Kind::Animal;
-    o.hours = 24.0;
-    o.seed = 3;
-    std::string error;
-    if (!samples::WriteSampleRecording(o, path, &error)) {
-      std::fprintf(stderr, "bench_fft_text_output: %s\n", error.c_str());
+    if (!program.error.empty()) {
+      std::fprintf(stderr, "bench_fft_text_output: %s\n", program.error.c_str());
       return;
     }
-    app = std::make_unique<CQLM2_AnalyzerApp>();
-    app->SetArguments({"QLM2_Analyzer"});
-    if (!app->InitInstance()) return;
-    EpochSeconds = kEpochSeconds;
-    PageSeconds = kPageSeconds;
-    if (app->OpenDocumentFile(path, false) == nullptr) return;
-    CQLM2_AnalyzerDoc& doc = *app->Document();
+    CQLM2_AnalyzerDoc& doc = program.Doc();
     doc.Params.fftPageSelection.flags = {};
     doc.Params.fftPageSelection.flags[0] = 1;
     OutputToClipboard = 0;
     OutputMaxLines = -65535;
     ready = true;
   }
-  ~OpenDay() {
-    if (app) app->ExitInstance();
-    app.reset();
-    samples::RemoveSampleRecording(path);
-  }
-  int Epochs() { return app->Document()->GetDivNum(EpochSeconds); }
+  int Epochs() { return program.Doc().GetDivNum(EpochSeconds); }
 };
 
 OpenDay& Day() {
@@ -88,9 +69,9 @@ void BM_ContinuousOutputOfADay(benchmark::State& state) {
     state.SkipWithError("the day did not open");
     return;
   }
-  CQLM2_AnalyzerDoc& doc = *day.app->Document();
+  CQLM2_AnalyzerDoc& doc = day.program.Doc();
   for (auto _ : state) {
-    LyrWorkspaceDlgTextOutContinuous dlg(&doc, day.app->MainFrame());
+    LyrWorkspaceDlgTextOutContinuous dlg(&doc, &day.program.Frame());
     dlg.Unattended = 1;
     dlg.OutputPath = day.output;
     dlg.StartEpoch = 0;
@@ -112,8 +93,8 @@ void BM_StepWalk(benchmark::State& state) {
     state.SkipWithError("the day did not open");
     return;
   }
-  CQLM2_AnalyzerDoc& doc = *day.app->Document();
-  CMainFrame& frame = *day.app->MainFrame();
+  CQLM2_AnalyzerDoc& doc = day.program.Doc();
+  CMainFrame& frame = day.program.Frame();
   const FFTPageParam& fp = doc.Params.fftPage;
   const LyrChInfo& ch = doc.ChInfo[0];
   for (auto _ : state) {

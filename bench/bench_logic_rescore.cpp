@@ -21,8 +21,8 @@
 #include "app/frame/program_settings.h"
 #include "platform/system/file_system.h"
 #include "platform/testing/ui_testing.h"
-#include "sample_recording.h"
 #include "offscreen_main.h"
+#include "sample_night.h"
 
 namespace {
 
@@ -31,29 +31,16 @@ constexpr int kPageSeconds = 40;
 
 // The program started on the screened day, kept for every run of the benchmark.
 struct ScreenedDay {
-  std::string path;
-  testhooks::TempProgramFolder folder;
-  std::unique_ptr<CQLM2_AnalyzerApp> app;
+  benchnight::Recording recording{"bench_logic_rescore", 24.0, 0, 5};
+  benchnight::OpenProgram program{recording.path, kEpochSeconds, kPageSeconds};
   bool ready = false;
 
   ScreenedDay() {
-    path = sys::TempFolder() + "/bench_logic_rescore_" + std::to_string(::getpid()) + ".fyd";
-    samples::Options o;
-    o.kind = samples::Kind::Human;
-    o.hours = 24.0;
-    o.seed = 5;
-    std::string error;
-    if (!samples::WriteSampleRecording(o, path, &error)) {
-      std::fprintf(stderr, "bench_logic_rescore: %s\n", error.c_str());
+    if (!program.error.empty()) {
+      std::fprintf(stderr, "bench_logic_rescore: %s\n", program.error.c_str());
       return;
     }
-    app = std::make_unique<CQLM2_AnalyzerApp>();
-    app->SetArguments({"QLM2_Analyzer"});
-    if (!app->InitInstance()) return;
-    EpochSeconds = kEpochSeconds;
-    PageSeconds = kPageSeconds;
-    if (app->OpenDocumentFile(path, false) == nullptr) return;
-    CQLM2_AnalyzerDoc& doc = *app->Document();
+    CQLM2_AnalyzerDoc& doc = program.Doc();
     doc.Params.stageType.stageType = 0;
     WaveFormRecognitionParam& w = doc.Params.waveForm;
     for (auto& band : w.bands) band.channel = 0;
@@ -61,19 +48,10 @@ struct ScreenedDay {
     w.eogLeft.channel = 2;
     w.eogRight.channel = 3;
     w.emgChannel = 4;
-    CMainFrame& frame = *app->MainFrame();
-    if (frame.StartScreening(0) == 0) return;
-    frame.SetTimer(kTimerScreeningStep, 0);
-    while (frame.IsTimerArmed(kTimerScreeningStep)) frame.OnTimer(kTimerScreeningStep);
+    if (!program.ScreenPrepared()) return;
     ScreeningRunning = 0;
     ready = doc.LastScreenedEpoch == doc.EpochTables.EpochCount() - 1;
     std::printf("screened %d epochs of %d s\n", doc.EpochTables.EpochCount(), kEpochSeconds);
-  }
-  ~ScreenedDay() {
-    if (app) app->ExitInstance();
-    std::error_code ec;
-    for (const std::string& p : {path, samples::CompanionPath(path, ".stages"), samples::CompanionPath(path, ".events")})
-      std::filesystem::remove(p, ec);
   }
 };
 
@@ -88,8 +66,8 @@ void BM_CloseLogicDlgRescore(benchmark::State& state) {
     state.SkipWithError("the generated day was not screened");
     return;
   }
-  CQLM2_AnalyzerDoc& doc = *day.app->Document();
-  CMainFrame& frame = *day.app->MainFrame();
+  CQLM2_AnalyzerDoc& doc = day.program.Doc();
+  CMainFrame& frame = day.program.Frame();
   doc.Params.logicOption.lastStageMode = static_cast<std::uint16_t>(state.range(0));
   for (auto _ : state) frame.CloseLogicDlg(1);
   state.counters["epochs"] = doc.EpochTables.EpochCount();

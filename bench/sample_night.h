@@ -47,11 +47,7 @@ struct Recording {
     std::ifstream in(samples::CompanionPath(path, ".stages"));
     for (int s = 0; in >> s;) stages.push_back(s);
   }
-  ~Recording() {
-    std::error_code ec;
-    for (const std::string& p : {path, samples::CompanionPath(path, ".stages"), samples::CompanionPath(path, ".events")})
-      std::filesystem::remove(p, ec);
-  }
+  ~Recording() { samples::RemoveSampleRecording(path); }
   Recording(const Recording&) = delete;
   Recording& operator=(const Recording&) = delete;
 };
@@ -80,6 +76,8 @@ class OpenProgram {
 
   CMainFrame& Frame() { return *app_->MainFrame(); }
   CQLM2_AnalyzerDoc& Doc() { return *app_->Document(); }
+  // The fresh program folder the program runs from, removed with it.
+  const std::string& Folder() const { return folder_.Path(); }
 
   // Fresh tables, then one screening run to its end; false when it did not start.
   bool Screen() {
