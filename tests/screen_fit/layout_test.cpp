@@ -24,7 +24,6 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messages.h"
-#include "sample_recording.h"
 
 namespace {
 
@@ -41,19 +40,6 @@ const std::set<std::uint32_t> kNotTried = {57665, 57600, 33165, 33170, 33167, 33
 
 class LayoutFit : public ScreenTest {
  protected:
-  bool OpenNight() {
-    samples::Options o;
-    o.hours = 0.25;
-    o.rateHz = 128;
-    const std::string path = folder_->Path() + "/night.fyd";
-    std::string error;
-    if (!samples::WriteSampleRecording(o, path, &error)) return false;
-    if (!Start() || app_->OpenDocumentFile(path) == nullptr) return false;
-    Frame().ShowWindow(ui::SW_SHOWMAXIMIZED);
-    testhooks::ProcessMessages();
-    return DocumentLoaded != 0;
-  }
-
   // The window lies inside the screen; its controls show whole and apart.
   void ExpectFits(ui::Window& w, const std::string& where) {
     const ui::Rect r = w.GetWindowRect();
@@ -101,7 +87,7 @@ class LayoutFit : public ScreenTest {
 };
 
 TEST_P(LayoutFit, EveryWindowOfTheMenusFitsTheScreenAndShowsItsControls) {
-  ASSERT_TRUE(OpenNight());
+  ASSERT_TRUE(OpenMaximisedNight());
   CMainFrame& frame = Frame();
   ASSERT_NE(frame.GetMenu(), nullptr);
   TryMenu(*frame.GetMenu(), frame, frame, "main");
@@ -118,7 +104,7 @@ TEST_P(LayoutFit, EveryWindowOfTheMenusFitsTheScreenAndShowsItsControls) {
 // Both pages of the sleep-disturbance setup as the user switches between them, in the
 // screening context where every control shows.
 TEST_P(LayoutFit, SleepDisturbancePagesShowTheirControlsApart) {
-  ASSERT_TRUE(OpenNight());
+  ASSERT_TRUE(OpenMaximisedNight());
   Frame().OpenDlgDisturbFormRecognition(1);
   LyrRawDlgSleepDisturbanceParent* dlg = Frame().SleepDisturbanceParentDlg;
   ASSERT_NE(dlg, nullptr);
@@ -135,7 +121,7 @@ TEST_P(LayoutFit, SleepDisturbancePagesShowTheirControlsApart) {
 
 // The search lists with clock times (date and time): every column shows its rows whole.
 TEST_P(LayoutFit, SearchListsShowTheirRowsWhole) {
-  ASSERT_TRUE(OpenNight());
+  ASSERT_TRUE(OpenMaximisedNight());
   const std::uint16_t clock = ClockTimeDisplay;
   ClockTimeDisplay = 1;
   LyrWorkspaceAreaSearchTabCtrl& search = *Frame().WorkspaceTabs.SearchStrip;

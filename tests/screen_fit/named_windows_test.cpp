@@ -20,25 +20,12 @@
 #include "platform/testing/ui_testing.h"
 #include "platform/ui/command.h"
 #include "platform/ui/messages.h"
-#include "sample_recording.h"
 #include "tests/screen_fit/screen_size.h"
 
 namespace {
 
 class NamedWindowFit : public ScreenTest {
  protected:
-  bool OpenSampleNight() {
-    samples::Options o;
-    o.hours = 0.25;
-    o.rateHz = 128;
-    const std::string path = folder_->Path() + "/night.fyd";
-    std::string error;
-    if (!samples::WriteSampleRecording(o, path, &error)) return false;
-    if (!Start() || app_->OpenDocumentFile(path) == nullptr) return false;
-    Frame().ShowWindow(ui::SW_SHOWMAXIMIZED);
-    testhooks::ProcessMessages();
-    return DocumentLoaded != 0;
-  }
   static void ExpectWhole(ui::Window& w, const std::string& where) {
     for (const auto& p : testhooks::FindUnfittedControls(w))
       ADD_FAILURE() << where << ", control " << p.controlId << " \"" << p.text << "\": " << p.problem;
@@ -46,7 +33,7 @@ class NamedWindowFit : public ScreenTest {
 };
 
 TEST_P(NamedWindowFit, DialogsOpenedFromOtherWindowsShowTheirTextsWhole) {
-  ASSERT_TRUE(OpenSampleNight());
+  ASSERT_TRUE(OpenMaximisedNight());
   CMainFrame& frame = Frame();
 
   // The multi-screening Logic, from its button in the Multi-screening window.
@@ -103,7 +90,7 @@ TEST_P(NamedWindowFit, DialogsOpenedFromOtherWindowsShowTheirTextsWhole) {
 }
 
 TEST_P(NamedWindowFit, MarkPaneAndAnEightHundredBySevenHundredMainWindowKeepTheirControlsInside) {
-  ASSERT_TRUE(OpenSampleNight());
+  ASSERT_TRUE(OpenMaximisedNight());
   CMainFrame& frame = Frame();
   LyrWorkspaceAreaTabCtrl& tabs = frame.WorkspaceTabs;
   for (int id = 0; id < LyrWorkspaceAreaTabCtrl::kPaneCount; ++id) {

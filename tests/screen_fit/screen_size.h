@@ -7,9 +7,11 @@
 #include <string>
 #include <tuple>
 
+#include "app/frame/frame_globals.h"
 #include "platform/system/locale.h"
 #include "platform/testing/ui_testing.h"
 #include "platform/ui/window.h"
+#include "sample_recording.h"
 #include "tests/app_shell/app_fixture.h"
 
 struct Screen {
@@ -31,6 +33,24 @@ class ScreenTest : public AppTest, public ::testing::WithParamInterface<std::tup
   void TearDown() override {
     testhooks::SetVirtualScreen(0, 0, 0, 0);
     AppTest::TearDown();
+  }
+
+  // The program started with a generated night of `hours` (128 samples/s) open.
+  bool StartWithNight(double hours, samples::Kind kind = samples::Kind::Human) {
+    samples::Options o;
+    o.kind = kind;
+    o.hours = hours;
+    o.rateHz = 128;
+    const std::string path = folder_->Path() + "/night.fyd";
+    std::string error;
+    return samples::WriteSampleRecording(o, path, &error) && Start() && app_->OpenDocumentFile(path) != nullptr;
+  }
+  // A quarter of an hour open in the main window as it opens on the screen, maximised.
+  bool OpenMaximisedNight() {
+    if (!StartWithNight(0.25)) return false;
+    Frame().ShowWindow(ui::SW_SHOWMAXIMIZED);
+    testhooks::ProcessMessages();
+    return DocumentLoaded != 0;
   }
 
   Screen screen_{};

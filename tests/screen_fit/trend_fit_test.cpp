@@ -39,14 +39,7 @@ class TrendFit : public ScreenTest {
     savedItems_ = TrendItem;
     savedCount_ = TrendSettingWord2;
     savedMinutes_ = TrendTimeMinutes;
-    samples::Options o;
-    o.kind = kind;
-    o.hours = 1.0;
-    o.rateHz = 128;
-    const std::string path = folder_->Path() + "/night.fyd";
-    std::string error;
-    if (!samples::WriteSampleRecording(o, path, &error)) return false;
-    if (!Start() || app_->OpenDocumentFile(path) == nullptr) return false;
+    if (!StartWithNight(1.0, kind)) return false;
     if (width > 0) Frame().MoveWindow(ui::Rect{0, 0, width, height});
     Frame().ShowWindow(ui::SW_SHOW);
     testhooks::ProcessMessages();
