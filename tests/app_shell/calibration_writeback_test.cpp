@@ -9,7 +9,7 @@
 #include "platform/system/file_io.h"
 #include "platform/system/file_system.h"
 #include "platform/ui/messages.h"
-#include "sample_recording.h"
+#include "tests/support/suite_night.h"
 
 namespace {
 
@@ -21,13 +21,8 @@ class CalibrationWriteBack : public AppTest {
     EpochSeconds = 30;
     PageSeconds = 30;
     testhooks::Reset();
-    samples::Options o;
-    o.hours = 0.05;
-    o.channels = 3;
-    o.rateHz = 64;
     night_ = folder_->Path() + "/night.fyd";
-    std::string error;
-    ASSERT_TRUE(samples::WriteSampleRecording(o, night_, &error)) << error;
+    ASSERT_TRUE(WriteSmallNight(night_, 0.05));
     ASSERT_NE(app_->OpenDocumentFile(night_), nullptr);
     ASSERT_EQ(DocumentLoaded, 1);
   }

@@ -8,7 +8,7 @@
 #include "app/video/cvp_info_exchange.h"
 #include "app_shell/app_fixture.h"
 #include "platform/ui/document.h"
-#include "sample_recording.h"
+#include "tests/support/suite_night.h"
 
 namespace {
 
@@ -20,13 +20,8 @@ class RecordingPanes : public AppTest {
     EpochSeconds = 30;
     PageSeconds = 30;
     testhooks::Reset();
-    samples::Options o;
-    o.hours = 0.1;
-    o.channels = 3;
-    o.rateHz = 64;
     night_ = folder_->Path() + "/night.fyd";
-    std::string error;
-    ASSERT_TRUE(samples::WriteSampleRecording(o, night_, &error)) << error;
+    ASSERT_TRUE(WriteSmallNight(night_, 0.1));
   }
   void TearDown() override {
     if (app_ && DocumentLoaded != 0) {

@@ -27,7 +27,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messages.h"
-#include "sample_recording.h"
+#include "tests/support/suite_night.h"
 
 namespace {
 
@@ -80,13 +80,8 @@ class MenuSweep : public AppTest {
     ASSERT_TRUE(Start());
     EpochSeconds = 30;
     PageSeconds = 30;
-    samples::Options o;
-    o.hours = 0.1;
-    o.channels = 3;
-    o.rateHz = 64;
     night_ = folder_->Path() + "/night.fyd";
-    std::string error;
-    ASSERT_TRUE(samples::WriteSampleRecording(o, night_, &error)) << error;
+    ASSERT_TRUE(WriteSmallNight(night_, 0.1));
     ASSERT_NE(app_->OpenDocumentFile(night_), nullptr);
     ASSERT_EQ(DocumentLoaded, 1);
     testhooks::Reset();

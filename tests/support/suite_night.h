@@ -26,3 +26,14 @@ inline ::testing::AssertionResult WriteHumanNight(const std::string& path, doubl
   if (samples::WriteSampleRecording(o, path, &error)) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << error;
 }
+
+// A short human night of three channels at 64 samples/s: quick to open and to page through.
+inline ::testing::AssertionResult WriteSmallNight(const std::string& path, double hours) {
+  samples::Options o;
+  o.hours = hours;
+  o.channels = 3;
+  o.rateHz = 64;
+  std::string error;
+  if (samples::WriteSampleRecording(o, path, &error)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << error;
+}
