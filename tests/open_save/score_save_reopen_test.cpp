@@ -31,6 +31,15 @@ class ScoreSaveReopen : public OpenSaveTest {
     if (first == std::string::npos) return {};
     return header.substr(first + 1, header.find('\n', first + 1) - first - 1);
   }
+  // The night open in 30-s epochs, its first epoch scored stage 2 by the keypad: unsaved scoring.
+  void OpenAndScoreOneEpoch() {
+    ASSERT_TRUE(Start());
+    EpochSeconds = 30;
+    PageSeconds = 30;
+    ASSERT_NE(app_->OpenDocumentFile(WriteNight("night.fyd")), nullptr);
+    Doc().Params.stageType.stageType = 0;
+    testhooks::SendToolkitKey(Frame(), ui::VK_NUMPAD0 + 2);
+  }
   void Close() {
     testhooks::Reset();
     ASSERT_TRUE(ui::ExecuteCommand(Frame(), kFileClose));
@@ -172,13 +181,7 @@ class PlaceOfItsOwn {
 // the message gives the program's text, the path and the system's reason, names no function,
 // the earlier file stays whole and nothing is left beside it.
 TEST_F(ScoreSaveReopen, FailedSavesTellPathAndReasonAndKeepTheEarlierFile) {
-  ASSERT_TRUE(Start());
-  EpochSeconds = 30;
-  PageSeconds = 30;
-  const std::string night = WriteNight("night.fyd");
-  ASSERT_NE(app_->OpenDocumentFile(night), nullptr);
-  Doc().Params.stageType.stageType = 0;
-  testhooks::SendToolkitKey(Frame(), ui::VK_NUMPAD0 + 2);
+  OpenAndScoreOneEpoch();
   ASSERT_EQ(ResultModifiedState, 2);
   struct Case {
     const char* place;
@@ -211,13 +214,7 @@ TEST_F(ScoreSaveReopen, FailedSavesTellPathAndReasonAndKeepTheEarlierFile) {
 // A companion file that cannot be written (a full disk): the message names it with the
 // system's reason, the result file is saved, and no half pair of companions is left.
 TEST_F(ScoreSaveReopen, AFailedCompanionFileIsToldWithItsReasonAndLeavesNoHalfPair) {
-  ASSERT_TRUE(Start());
-  EpochSeconds = 30;
-  PageSeconds = 30;
-  const std::string night = WriteNight("night.fyd");
-  ASSERT_NE(app_->OpenDocumentFile(night), nullptr);
-  Doc().Params.stageType.stageType = 0;
-  testhooks::SendToolkitKey(Frame(), ui::VK_NUMPAD0 + 2);
+  OpenAndScoreOneEpoch();
   const std::string folder = folder_->Path() + "/companions";
   std::filesystem::create_directories(folder);
   const std::string raf = folder + "/night.RAF";
