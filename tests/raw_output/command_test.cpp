@@ -14,7 +14,7 @@
 #include "common/fileaccess/fyn_file_access_raw.h"
 #include "platform/ui/command.h"
 #include "platform/ui/dialog.h"
-#include "sample_recording.h"
+#include "tests/support/suite_night.h"
 
 namespace {
 
@@ -29,12 +29,7 @@ class RawDataOutputCommand : public AppTest {
     EpochSeconds = 30;
     PageSeconds = 30;
     night_ = folder_->Path() + "/night.fyd";
-    samples::Options o;
-    o.hours = 0.05;  // 6 epochs
-    o.channels = 3;
-    o.rateHz = 64;
-    std::string error;
-    ASSERT_TRUE(samples::WriteSampleRecording(o, night_, &error)) << error;
+    ASSERT_TRUE(WriteSmallNight(night_, 0.05));  // 6 epochs
     ASSERT_NE(app_->OpenDocumentFile(night_), nullptr);
     Doc().Params.stageType.stageType = 0;
     testhooks::Reset();
