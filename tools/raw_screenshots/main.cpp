@@ -183,8 +183,7 @@ int main(int argc, char** argv) {
     doc.SetPageData();
     frame.RefreshBarCombos(true, true, true);
     // The hypnogram spans its hours in epochs of the new length, as after the Epoch dialog.
-    SetTrendTimeScale(TrendTimeMinutes);
-    if (LyrTrendDummyView* trend = frame.TrendView()) trend->AfterResultsCleared();
+    if (LyrTrendDummyView* trend = frame.TrendView()) trend->AfterEpochLengthChanged();
   }
   // Scale bars of one centimetre, as set in the Scale dialog.
   for (int c = 0; c < doc.RecordInfo.channelCount && c < static_cast<int>(doc.ChInfo.size()); ++c) {
