@@ -13,6 +13,7 @@
 #include "app/frame/lyr_frame_bar.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/program_settings.h"
+#include "app/frame/settings_startup.h"
 #include "app/raw/raw_dummy_view.h"
 #include "common/fileaccess/fyn_file_access.h"
 #include "platform/res/resource_store.h"
@@ -187,7 +188,13 @@ bool CQLM2_AnalyzerDoc::OnOpenDocument(const std::string& requestedPath) {
   const tablemem::FailureReporter report = [](const std::string& message) { ui::MessageBox(message); };
   if (Marks.AllocateMark(RecordSeconds, report) == 0) return FailOpen(true);
 
-  // 25. Settings that name channels are fitted to the new channel count.
+  // 25. Settings that name channels are fitted to the new channel count; the animal preset's
+  // logic to the recording's own EEG and EMG, found by their names.
+  {
+    std::vector<std::string> names;
+    for (int c = 0; c < channels && c < static_cast<int>(ChInfo.size()); ++c) names.push_back(ChInfo[c].name);
+    FitAnimalPresetToChannels(Params, names);
+  }
   SetDefaultFFTBandParam(1, &Params.fftBand, channels);
   SetDefaultMarkTypeParam(1, &Params.markType, channels);
   SetDefaultWaveFormRecognitionParam(1, &Params.waveForm, channels);

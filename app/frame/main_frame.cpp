@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 #include <string_view>
+#include <vector>
 
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/frame/command_line.h"
@@ -371,7 +372,14 @@ int CMainFrame::WriteResumeFile() {
 }
 
 void CMainFrame::ApplyAnimalSetting() {
-  if (CQLM2_AnalyzerDoc* doc = GetDocument()) ::ApplyAnimalSetting(doc->Params);
+  CQLM2_AnalyzerDoc* doc = GetDocument();
+  if (doc == nullptr) return;
+  // With a recording open the preset takes its EEG and EMG by their names.
+  std::vector<std::string> names;
+  if (DocumentLoaded != 0)
+    for (int c = 0; c < doc->RecordInfo.channelCount && c < static_cast<int>(doc->ChInfo.size()); ++c)
+      names.push_back(doc->ChInfo[c].name);
+  ::ApplyAnimalSetting(doc->Params, names);
 }
 
 bool CMainFrame::ForbidsClosingRecording() const {

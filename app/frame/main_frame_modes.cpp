@@ -9,6 +9,7 @@
 #include "app/scoring/multi_screening_setting.h"
 #include "app/workspace/lyr_workspace_dlg_fft.h"
 #include "platform/system/file_system.h"
+#include "platform/res/resource_store.h"
 #include "platform/ui/app.h"
 #include "platform/ui/command.h"
 #include "platform/ui/message_box.h"
@@ -24,6 +25,10 @@ constexpr std::uint32_t kCmdInitializeEnvironment = 33167;
 constexpr std::uint32_t kIdsAnimalQuestion = 61002;
 constexpr std::uint32_t kIdsInitializeQuestion = 61003;
 constexpr std::uint32_t kIdsSettingsNotRemoved = 61004;
+// The animal command's menu text, and the text it takes while a recording is open (the preset
+// sets the epoch length, which the open recording's tables are made of).
+constexpr std::uint32_t kIdsAnimalCommand = 61005;
+constexpr std::uint32_t kIdsAnimalCommandRecordingOpen = 61006;
 
 void WriteModeIni() {
   if (auto* app = dynamic_cast<CQLM2_AnalyzerApp*>(ui::App::Current())) app->WriteSetting();
@@ -105,6 +110,7 @@ void CMainFrame::MapModeCommands() {
   MapUpdate(kCmdAnimalOnly, [this](ui::CmdUI& ui) {
     ui.Enable(DocumentLoaded == 0 && MultiScreeningDlg == nullptr && ScreeningRunning != 1);
     ui.SetCheck(AnimalOnlyMode != 0 ? 1 : 0);
+    ui.SetText(res::LoadString(DocumentLoaded != 0 ? kIdsAnimalCommandRecordingOpen : kIdsAnimalCommand));
   });
   MapUpdate(kCmdDsiOnly, [this](ui::CmdUI& ui) {
     ui.Enable(MultiScreeningDlg == nullptr && ScreeningRunning != 1);

@@ -1,20 +1,24 @@
 #include "app/frame/settings_startup.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <filesystem>
+#include <vector>
 
 #include "app/frame/display_fonts.h"
+#include "app/frame/frame_globals.h"
 #include "app/frame/program_settings.h"
 #include "app/frame/resume_file.h"
 #include "platform/res/resource_store.h"
-#include <filesystem>
 #include "platform/system/key_state.h"
 
 namespace {
 bool CtrlHeld() { return sys::IsKeyDown(sys::VirtualKey::Control); }
 
-// The animal preset's staging logic (stage type 3: W 1, R 2, S 3) on the usual rodent
-// montage of two EEG leads and one EMG lead: the first EEG's spectrum and the EMG's integral.
+// The animal preset's staging logic (stage type 3: W 1, R 2, S 3): the first EEG's spectrum
+// and the first EMG's integral. Without channel names to go by, the channels of the usual
+// rodent montage of two EEG leads and one EMG lead.
 constexpr std::uint16_t kAnimalEegChannel = 0;
 constexpr std::uint16_t kAnimalEmgChannel = 2;
 constexpr int kAnimalStageSet = 3;
@@ -40,7 +44,7 @@ LogicTerm Term(std::uint16_t code, std::uint16_t channel, float lower, float upp
   return LogicTerm{lower, 1, code, channel, 3, upper};
 }
 
-void SetAnimalLogic(LogicParam& logic) {
+void SetAnimalLogic(LogicParam& logic, std::uint16_t eeg, std::uint16_t emg) {
   auto& set = logic.sets[kAnimalStageSet];
   for (LogicCondition& c : set) c = LogicCondition{};
   const auto add = [&set](std::size_t i, LogicTerm first, const LogicTerm* second, std::uint8_t stage) {
@@ -50,13 +54,85 @@ void SetAnimalLogic(LogicParam& logic) {
     c.term2 = second != nullptr ? *second : first;
     c.stage = stage;
   };
-  const LogicTerm remTheta = Term(kThetaPercent, kAnimalEegChannel, kLeadingSharePercent, 100.0f);
-  add(0, Term(kIntegral, kAnimalEmgChannel, kWakeEmgIntegral, kNoUpperLimit), nullptr, 1);
-  add(1, Term(kDeltaPercent, kAnimalEegChannel, kLeadingSharePercent, 100.0f), nullptr, 3);
-  add(2, Term(kIntegral, kAnimalEmgChannel, 0.0f, kRemEmgIntegral), &remTheta, 2);
+  const LogicTerm remTheta = Term(kThetaPercent, eeg, kLeadingSharePercent, 100.0f);
+  add(0, Term(kIntegral, emg, kWakeEmgIntegral, kNoUpperLimit), nullptr, 1);
+  add(1, Term(kDeltaPercent, eeg, kLeadingSharePercent, 100.0f), nullptr, 3);
+  add(2, Term(kIntegral, emg, 0.0f, kRemEmgIntegral), &remTheta, 2);
   add(3, LogicTerm{}, nullptr, 1);  // the rest (never tested): wake
 }
+
+bool NameHolds(const std::string& name, const char* kind) {
+  std::string upper(name);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper.find(kind) != std::string::npos;
+}
+
+int FirstNamed(std::span<const std::string> names, const char* kind) {
+  for (std::size_t c = 0; c < names.size(); ++c)
+    if (NameHolds(names[c], kind)) return static_cast<int>(c);
+  return -1;
+}
+
+bool SameCondition(const LogicCondition& a, const LogicCondition& b) {
+  std::array<std::uint8_t, LogicCondition::kSize> x{}, y{};
+  a.Store(x);
+  b.Store(y);
+  return x == y;
+}
+
+// The channels of the W, S, R set when it is the preset's logic (on whichever channels).
+bool PresetLogicChannels(const LogicParam& logic, std::uint16_t* eeg, std::uint16_t* emg) {
+  const auto& set = logic.sets[kAnimalStageSet];
+  LogicParam preset;
+  SetAnimalLogic(preset, set[1].term1.channel, set[0].term1.channel);
+  const auto& expected = preset.sets[kAnimalStageSet];
+  for (std::size_t i = 0; i < set.size(); ++i)
+    if (!SameCondition(set[i], expected[i])) return false;
+  *eeg = set[1].term1.channel;
+  *emg = set[0].term1.channel;
+  return true;
+}
 }  // namespace
+
+AnimalPresetChannels FindAnimalPresetChannels(std::span<const std::string> names) {
+  AnimalPresetChannels found;
+  const int eeg = FirstNamed(names, "EEG");
+  const int emg = FirstNamed(names, "EMG");
+  if (eeg >= 0) found.eeg = eeg;
+  if (emg >= 0) found.emg = emg;
+  return found;
+}
+
+bool FitAnimalPresetToChannels(AnalysisParamBlocks& blocks, std::span<const std::string> names,
+                               AnimalPresetChannels* used) {
+  std::uint16_t eeg = 0, emg = 0;
+  if (blocks.stageType.stageType != kAnimalStageSet || !PresetLogicChannels(blocks.logic, &eeg, &emg)) return false;
+  if (used != nullptr) *used = AnimalPresetChannels{eeg, emg};
+  // A channel whose name says what it is stays; else the recording's first of that kind.
+  const auto fits = [&names](std::uint16_t c, const char* kind) {
+    return static_cast<std::size_t>(c) < names.size() && NameHolds(names[c], kind);
+  };
+  const int firstEeg = FirstNamed(names, "EEG");
+  const int firstEmg = FirstNamed(names, "EMG");
+  const std::uint16_t newEeg = fits(eeg, "EEG") || firstEeg < 0 ? eeg : static_cast<std::uint16_t>(firstEeg);
+  const std::uint16_t newEmg = fits(emg, "EMG") || firstEmg < 0 ? emg : static_cast<std::uint16_t>(firstEmg);
+  if (used != nullptr) *used = AnimalPresetChannels{newEeg, newEmg};
+  if (newEeg == eeg && newEmg == emg) return false;
+  SetAnimalLogic(blocks.logic, newEeg, newEmg);
+  // The spectrum and the wave-form recognition follow where they were on the preset's channels.
+  auto& fftSwitch = blocks.fftBand.channelSwitch;
+  if (newEeg != eeg && static_cast<std::size_t>(newEeg) < fftSwitch.size() &&
+      static_cast<std::size_t>(eeg) < fftSwitch.size() && fftSwitch[eeg] != 0 &&
+      std::count_if(fftSwitch.begin(), fftSwitch.end(), [](std::uint16_t s) { return s != 0; }) == 1) {
+    fftSwitch[eeg] = 0;
+    fftSwitch[newEeg] = 1;
+  }
+  WaveFormRecognitionParam& w = blocks.waveForm;
+  for (auto& band : w.bands)
+    if (band.channel == eeg) band.channel = newEeg;
+  if (w.emgChannel == emg) w.emgChannel = newEmg;
+  return true;
+}
 
 int LoadGlobalSettings() {
   if (!CtrlHeld() && ResumeFile::ReadGlobal(ResumeFile::Path())) return 1;
@@ -76,7 +152,8 @@ int LoadDocumentSettings(AnalysisParamBlocks& blocks, std::span<LyrChInfo> chann
   return read;
 }
 
-void ApplyAnimalSetting(AnalysisParamBlocks& blocks) {
+void ApplyAnimalSetting(AnalysisParamBlocks& blocks, std::span<const std::string> channelNames) {
+  const AnimalPresetChannels channels = FindAnimalPresetChannels(channelNames);
   blocks.stageType.stageType = 3;
   EpochSeconds = 10;
   PageSeconds = 40;
@@ -86,7 +163,7 @@ void ApplyAnimalSetting(AnalysisParamBlocks& blocks) {
   blocks.fftBand.bandCount = 3;
   blocks.fftPage.bandCount = 3;
   blocks.fftBand.channelSwitch.fill(0);
-  blocks.fftBand.channelSwitch[kAnimalEegChannel] = 1;
+  blocks.fftBand.channelSwitch[channels.eeg] = 1;
   blocks.fftBand.fftPoints = kAnimalFftPoints;
   blocks.fftBand.averagingCount = kAnimalFftAveraging;
   blocks.fftBand.contentRange = 0;
@@ -101,14 +178,17 @@ void ApplyAnimalSetting(AnalysisParamBlocks& blocks) {
   setWave(WaveFormRecognitionParam::kDelta, 2054, 0.65, 4.0);
   setWave(WaveFormRecognitionParam::kTheta, 2055, 6.0, 10.0);
   setWave(WaveFormRecognitionParam::kAlpha, 2053, 12.0, 14.0);
-  SetAnimalLogic(blocks.logic);
+  SetAnimalLogic(blocks.logic, channels.eeg, channels.emg);
   SetTrendTimeScale(TrendTimeMinutes);
 }
 
 bool ApplyAnimalSettingIfFirstRun(bool animalOnlyMode, AnalysisParamBlocks& blocks,
                                   std::span<const LyrChInfo> channels) {
   if (!animalOnlyMode || std::filesystem::exists(ResumeFile::Path())) return false;
-  ApplyAnimalSetting(blocks);
+  std::vector<std::string> names;
+  if (DocumentLoaded != 0)
+    for (const LyrChInfo& c : channels) names.push_back(c.name);
+  ApplyAnimalSetting(blocks, names);
   ResumeFile::Write(ResumeFile::Path(), blocks, channels);
   return true;
 }

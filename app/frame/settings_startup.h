@@ -3,7 +3,9 @@
 // the settings file when it can be read, else the defaults; the animal preset; and the
 // page-spectrum adjustment after the analysis settings changed. The frame and the
 // application call these; nothing here needs a window.
+#include <cstdint>
 #include <span>
+#include <string>
 
 #include "app/document/analysis_param_blocks.h"
 #include "app/document/ch_info.h"
@@ -17,13 +19,34 @@ int LoadGlobalSettings();
 // the Rechtschaffen and Kales last-stage mode off. Returns 1 when read.
 int LoadDocumentSettings(AnalysisParamBlocks& blocks, std::span<LyrChInfo> channels);
 
+// The EEG and the EMG channel the animal preset stages by.
+struct AnimalPresetChannels {
+  std::uint16_t eeg = 0;
+  std::uint16_t emg = 2;
+};
+
+// The recording's first channel whose name holds "EEG" and first whose name holds "EMG" (any
+// case). Without such a name, the channel of the usual rodent montage of two EEG leads and one
+// EMG lead (EEG 0, EMG 2) stands in.
+AnimalPresetChannels FindAnimalPresetChannels(std::span<const std::string> names);
+
 // The animal preset: stage type 3, 10-s epochs on 40-s pages, the animal bands in both FFT band
 // tables (Delta 0.75-4, Theta 6-10, Alpha 12-14 Hz, three in use) and the matching wave-form
-// frequency ranges (Delta 0.65-4, Theta 6-10, Alpha 12-14 Hz). The band spectra run on the
-// first channel (the first EEG lead), and the logic of the W, S, R set stages by that EEG's
-// delta and theta shares and by the integral of the third channel (the EMG lead): a high EMG
-// is wake, a delta-led EEG non-REM, a low EMG under a theta-led EEG REM, the rest wake.
-void ApplyAnimalSetting(AnalysisParamBlocks& blocks);
+// frequency ranges (Delta 0.65-4, Theta 6-10, Alpha 12-14 Hz). The band spectra run on the EEG
+// that FindAnimalPresetChannels picks from the channel names (none: no recording open), and the
+// logic of the W, S, R set stages by that EEG's delta and theta shares and by the integral of
+// the EMG it picks: a high EMG is wake, a delta-led EEG non-REM, a low EMG under a theta-led
+// EEG REM, the rest wake.
+void ApplyAnimalSetting(AnalysisParamBlocks& blocks, std::span<const std::string> channelNames = {});
+
+// On opening a recording: when the W, S, R set in use holds the preset's logic, its EEG and EMG
+// terms are pointed at the recording's channels. A channel whose name already says EEG (EMG)
+// stays; else the recording's first so named takes its place, and the FFT channel switch and
+// the wave-form recognition channels that were on the old channel follow. `used` gets the
+// channels the preset's logic then uses. Returns whether anything changed (false also when the
+// logic is not the preset's).
+bool FitAnimalPresetToChannels(AnalysisParamBlocks& blocks, std::span<const std::string> names,
+                               AnimalPresetChannels* used = nullptr);
 
 // With the animal-only mode on and no settings file yet, applies the animal preset and writes
 // the settings file at once. Returns whether it did.

@@ -16,7 +16,8 @@ int Usage() {
                "Writes FILE.fyd, FILE.stages (one stage code per epoch: 1 W, 2 REM, 3-6 stages 1-4;\n"
                "animal: 1 W, 2 REM, 3 non-REM; epochs of 30 s human, 10 s animal) and FILE.events\n"
                "(onset and duration in seconds, event type). With --settings, also the program's\n"
-               "settings file made for the kind's montage, when there is no such file yet.\n"
+               "settings file made for the kind's montage (with --animals, the grouped one),\n"
+               "when there is no such file yet.\n"
                "--animals A (animal kind): A animals side by side, each of EEG, EMG and locomotion,\n"
                "with FILE_NN.stages the hypnogram of animal NN.\n"
                "Human kind: FILE.beats holds the time of each R peak of the ECG. Harder signals:\n"
@@ -97,7 +98,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "make_sample_recording: %s\n", error.c_str());
     return 1;
   }
-  if (!settings.empty() && !samples::WriteSampleSettings(options.kind, settings, &error)) {
+  if (!settings.empty() && !samples::WriteSampleSettings(options.kind, settings, &error, options.animals)) {
     std::fprintf(stderr, "make_sample_recording: %s\n", error.c_str());
     return 1;
   }

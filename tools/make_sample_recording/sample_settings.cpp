@@ -3,6 +3,8 @@
 
 #include <array>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/document/analysis_param_blocks.h"
 #include "app/document/ch_info.h"
@@ -57,15 +59,24 @@ void SetSampleDisturbanceLevels(SleepDstrbParam& s) {
   s.legLeft.values = {100.0, 0.5, 10.0};
 }
 
-void ApplySampleSettings(Kind kind, AnalysisParamBlocks& blocks, LyrChInfo* channels, int channelCount) {
+void ApplySampleSettings(Kind kind, AnalysisParamBlocks& blocks, LyrChInfo* channels, int channelCount, int animals) {
   InitScreenItemFonts();
   SetDefaultSettings();
   if (kind == Kind::Animal) {
     SetDefaultAllBlocks(&blocks, 4);
-    ApplyAnimalSetting(blocks);
+    // The montage the maker writes: EEG1, EEG2, EMG for one animal; EEG01, EMG01, Loc01, ...
+    // for animals side by side, of which the first animal is staged.
+    Options o;
+    o.kind = kind;
+    o.animals = animals;
+    o.hours = 1.0 / 360.0;
+    std::vector<std::string> names;
+    for (const ChannelInfo& c : MakePlan(o).channels) names.push_back(c.name);
+    ApplyAnimalSetting(blocks, names);
+    const AnimalPresetChannels used = FindAnimalPresetChannels(names);
     WaveFormRecognitionParam& w = blocks.waveForm;
-    for (auto& band : w.bands) band.channel = 0;
-    w.emgChannel = 2;
+    for (auto& band : w.bands) band.channel = used.eeg;
+    w.emgChannel = used.emg;
   } else {
     EpochSeconds = 30;
     PageSeconds = 30;
@@ -101,12 +112,12 @@ void ApplySampleSettings(Kind kind, AnalysisParamBlocks& blocks, LyrChInfo* chan
   }
 }
 
-bool WriteSampleSettings(Kind kind, const std::string& path, std::string* error) {
+bool WriteSampleSettings(Kind kind, const std::string& path, std::string* error, int animals) {
   std::error_code ec;
   if (std::filesystem::exists(path, ec)) return true;
   AnalysisParamBlocks blocks;
   std::array<LyrChInfo, ResumeFile::kChannelCount> channels;
-  ApplySampleSettings(kind, blocks, channels.data(), static_cast<int>(channels.size()));
+  ApplySampleSettings(kind, blocks, channels.data(), static_cast<int>(channels.size()), animals);
   std::string failure;
   if (ResumeFile::Write(path, blocks, channels, &failure) == 0) {
     if (error) *error = "cannot write the settings file " + path + (failure.empty() ? "" : ": " + failure);
