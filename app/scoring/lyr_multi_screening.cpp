@@ -120,6 +120,58 @@ std::uint16_t FilterModeOf(std::uint16_t type) {
   }
 }
 
+// The channel settings the batch sets per animal position (shown, base offset, filter, notch)
+// are the batch's own: the document's are kept when the run starts and put back when it ends,
+// however it ends, so the recording open afterwards and the next one opened show and screen
+// with the user's settings.
+class ChannelSettingsKeeper {
+ public:
+  ChannelSettingsKeeper() {
+    CMainFrame* frame = CQLM2_AnalyzerDoc::MainFrame();
+    doc_ = frame != nullptr ? frame->GetDocument() : nullptr;
+    if (doc_ == nullptr) return;
+    for (std::size_t c = 0; c < kept_.size() && c < doc_->ChInfo.size(); ++c) {
+      const LyrChInfo& ch = doc_->ChInfo[c];
+      kept_[c] = Kept{ch.show, ch.baseLine, ch.filterMode, ch.filterKind, ch.cut1Hz, ch.cut2Hz, ch.notch, ch.lineFrequencyHz};
+    }
+  }
+  ~ChannelSettingsKeeper() {
+    CMainFrame* frame = CQLM2_AnalyzerDoc::MainFrame();
+    CQLM2_AnalyzerDoc* doc = frame != nullptr ? frame->GetDocument() : nullptr;
+    if (doc_ == nullptr || doc != doc_) return;
+    for (std::size_t c = 0; c < kept_.size() && c < doc_->ChInfo.size(); ++c) {
+      LyrChInfo& ch = doc_->ChInfo[c];
+      const Kept& k = kept_[c];
+      ch.show = k.show;
+      ch.baseLine = k.baseLine;
+      ch.filterMode = k.filterMode;
+      ch.filterKind = k.filterKind;
+      ch.cut1Hz = k.cut1Hz;
+      ch.cut2Hz = k.cut2Hz;
+      ch.notch = k.notch;
+      ch.lineFrequencyHz = k.lineFrequencyHz;
+    }
+    // The recording left open is drawn again with them.
+    if (DocumentLoaded != 0 && doc_->SetPageData() == 0) frame->RefreshAllViews(-1);
+  }
+  ChannelSettingsKeeper(const ChannelSettingsKeeper&) = delete;
+  ChannelSettingsKeeper& operator=(const ChannelSettingsKeeper&) = delete;
+
+ private:
+  struct Kept {
+    std::uint16_t show = 1;
+    std::uint16_t baseLine = 0;
+    std::uint16_t filterMode = 4;
+    std::int32_t filterKind = 0;
+    double cut1Hz = 0.0;
+    double cut2Hz = 0.0;
+    std::int32_t notch = 0;
+    double lineFrequencyHz = 50.0;
+  };
+  CQLM2_AnalyzerDoc* doc_ = nullptr;
+  std::array<Kept, 32> kept_{};
+};
+
 // Stage codes whose epochs give an EEG channel its gain, by stage type.
 bool GainStage(int stageType, int code) {
   switch (stageType) {
@@ -377,6 +429,7 @@ std::string LyrMultiScreening::ResultFolderFor(const std::string& rawPath) {
 // ---- the run ---------------------------------------------------------------------------
 
 int LyrMultiScreening::Run() {
+  const ChannelSettingsKeeper keep;
   bool allProcessed = true;
   const int files = static_cast<int>(settings_.FileList.size());
   for (int f = 0; f < files; ++f) {

@@ -12,6 +12,7 @@
 #include "app/frame/resume_file.h"
 #include "platform/ui/command.h"
 #include "app/frame/lyr_dlg_output_progress.h"
+#include "app/raw/lyr_raw_dlg_data_processing.h"
 #include "app/results/result_analysis_file.h"
 #include "app/results/result_file_layout.h"
 #include "app/scoring/lyr_dlg_multi_screening.h"
@@ -660,6 +661,68 @@ TEST_F(MultiScreeningBatchTest, EveryRecordingIsStagedAsItsOwnBatchWouldStageIt)
                           gone + "\nThe file does not exist.");
   EXPECT_NE(box.type & ui::MB_ICONEXCLAMATION, 0u);
   EXPECT_EQ(ResultsIn(data_).size(), names.size()) << "the recordings before and after it are staged";
+}
+
+// The filters and base offsets the batch puts on each animal's channels are its own: the day it
+// leaves open and the human night opened after it show and screen with the user's settings
+// (here a low-pass on C3-A2 and nothing on the other channels), and the night's result file
+// stores those, as before the batch.
+TEST_F(MultiScreeningBatchTest, TheBatchsChannelSettingsStayWithTheBatch) {
+  samples::Options o;
+  o.kind = samples::Kind::Human;
+  o.hours = 0.1;
+  o.channels = 3;
+  o.rateHz = 64;
+  const std::string night = data_ + "/night.fyd";
+  std::string error;
+  ASSERT_TRUE(samples::WriteSampleRecording(o, night, &error)) << error;
+  const std::string day = Write("day", 0.3, 2);
+
+  ASSERT_NE(app_->OpenDocumentFile(night), nullptr);
+  Doc().ChInfo[0].filterMode = 0;  // low-pass
+  Doc().ChInfo[0].cut1Hz = 30.0;
+  ASSERT_EQ(Doc().SetPageData(), 0);
+  const auto settings = [this] {
+    std::vector<std::string> t;
+    for (std::size_t c = 0; c < 3; ++c) {
+      const LyrChInfo& ch = Doc().ChInfo[c];
+      t.push_back(ch.name + " " + ChannelFilterText(ch) + " base " + std::to_string(ch.baseLine) + " notch " +
+                  std::to_string(ch.notch));
+    }
+    return t;
+  };
+  // The first page's samples as the wave window draws them, each channel processed by its settings.
+  const auto page = [this] {
+    std::vector<float> samples(Doc().GetPageBufferSize(static_cast<unsigned>(PageSeconds)));
+    EXPECT_EQ(Doc().SetPageRawData(0, static_cast<unsigned>(PageSeconds), 0, samples.data()), 1);
+    return samples;
+  };
+  const auto savedRecords = [this, &night](const std::string& name) {
+    const std::string path = data_ + "/" + name;
+    EXPECT_EQ(Frame().WriteResultAnalysisFile(night, path, 0, Doc().EpochTables.EpochCount() - 1, {}), 1);
+    const std::vector<std::uint8_t> file = ReadBytes(path);
+    const std::size_t at = raf::kHeaderSize + raf::kInfoChannelRecords;
+    const std::size_t size = 32 * raf::kChannelRecordSize;
+    return file.size() >= at + size ? std::vector<std::uint8_t>(file.begin() + at, file.begin() + at + size)
+                                    : std::vector<std::uint8_t>{};
+  };
+  const std::vector<std::string> own = settings();
+  ASSERT_NE(own[0].find("LPF"), std::string::npos) << own[0];
+  const std::vector<float> shown = page();
+  const std::vector<std::uint8_t> saved = savedRecords("before.raf");
+  ASSERT_FALSE(saved.empty());
+
+  EXPECT_EQ(RunThroughTheWindow(day, {}).text, "Complete multi-screening!");
+  ASSERT_EQ(Doc().RecordInfo.path, day);
+  // The day left open has the user's settings back: the low-pass on the first channel (the
+  // batch's EEG high-pass), nothing on the second (the batch's EMG band-pass).
+  EXPECT_EQ(Doc().ChInfo[0].filterMode, 0);
+  EXPECT_EQ(Doc().ChInfo[1].filterMode, 4);
+
+  ASSERT_NE(app_->OpenDocumentFile(night), nullptr);
+  EXPECT_EQ(settings(), own);
+  EXPECT_TRUE(page() == shown) << "the night is drawn as before the batch";
+  EXPECT_TRUE(savedRecords("after.raf") == saved) << "the result stores the night's own channel settings";
 }
 
 TEST_F(MultiScreeningBatchTest, WindowsThatHoldTheRecordingStopTheBatchBeforeItStarts) {
