@@ -74,7 +74,8 @@ bool CanMakeFile(const std::string& path) {
 class RunSettingsKeeper {
  public:
   explicit RunSettingsKeeper(CQLM2_AnalyzerDoc* doc)
-      : doc_(doc), clipboard_(OutputToClipboard), tab_(OutputDelimiterIsTab), fftFlags_(doc->Params.fftPageSelection.flags) {
+      : doc_(doc), clipboard_(OutputToClipboard), tab_(OutputDelimiterIsTab), fftFlags_(doc->Params.fftPageSelection.flags),
+        epoch_(doc->CurrentEpoch), page_(doc->CurrentPage) {
     OutputToClipboard = 0;
     OutputDelimiterIsTab = 0;
   }
@@ -85,6 +86,10 @@ class RunSettingsKeeper {
     OutputToClipboard = clipboard_;
     OutputDelimiterIsTab = tab_;
     doc_->Params.fftPageSelection.flags = fftFlags_;
+    // The spectrum outputs walk the epochs of the range on the wave page; the page goes back
+    // to where the user had it.
+    if (doc_->CurrentEpoch == epoch_ && doc_->CurrentPage == page_) return;
+    if (CMainFrame* frame = Main()) frame->SetPageByEpoch(page_, epoch_);
   }
 
  private:
@@ -92,6 +97,8 @@ class RunSettingsKeeper {
   std::uint16_t clipboard_;
   std::uint16_t tab_;
   std::array<std::uint16_t, 32> fftFlags_;
+  std::int32_t epoch_;
+  std::int32_t page_;
 };
 
 }  // namespace

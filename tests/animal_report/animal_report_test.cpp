@@ -229,6 +229,22 @@ TEST_F(AnimalReport, EveryObjectGivesItsCommaFileAndTheSettingsComeBack) {
   EXPECT_EQ(Doc().Params.fftPageSelection.flags, flags);
 }
 
+// The spectrum outputs walk the range's epochs on the wave page; when the run ends, the page is
+// where the user had it, not at the range's last epoch.
+TEST_F(AnimalReport, OutputsLeaveTheWavePageWhereTheUserHadIt) {
+  Doc().CurrentEpoch = 21;  // the second epoch of page 5 (four epochs of 10 s a page)
+  Doc().CurrentPage = 5;
+  LyrDlgAnimalReport& d = Open();
+  Choose(d, {kObjAverageFftStages, kObjAverageFftAll, kObjContinuousFft});
+  d.ObjectPage().SetDlgItemText(ObjPage::kVsHours, "1");
+  AnswerFftOutputs();
+  testhooks::AnswerMessageBox(ui::IDNO);
+  ASSERT_TRUE(testhooks::ClickControl(d, ui::IDOK));
+  EXPECT_EQ(Written(), (std::vector<std::string>{"rat1_AFdis.csv", "rat1_AFst.csv", "rat1_cFFT.csv"}));
+  EXPECT_EQ(Doc().CurrentEpoch, 21);
+  EXPECT_EQ(Doc().CurrentPage, 5);
+}
+
 TEST_F(AnimalReport, CancelStopsAtOnceAndPutsTheSettingsBack) {
   OutputDelimiterIsTab = 1;
   LyrDlgAnimalReport& d = Open();
