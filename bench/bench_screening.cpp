@@ -3,9 +3,11 @@
 // recording of 32 channels (goal under 60 s), both at the sample maker's rate. After the run
 // the stages are compared with the true hypnogram the maker wrote beside the recording
 // (FILE.stages) and the agreement is printed as a confusion matrix by stage, followed by the
-// means of the per-epoch values the default conditions test, by true stage. A generated 24-hour
-// animal day is screened with the animal preset, applied by its Tool menu command before the
-// day is opened (goal: 85 % of the epochs on their true stage).
+// means of the per-epoch values the default conditions test, by true stage. Generated 24-hour
+// animal days (one animal of EEG1, EEG2, EMG; two animals of EEG, EMG, locomotion) are screened
+// with the animal preset, applied by its Tool menu command before the day is opened, and the
+// two-animal day by Multi-screening's default settings; each prints the overall agreement and,
+// per stage (W, R, NR), the true epochs found (goal: 85 % overall, 70 % of each stage).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,7 +18,11 @@
 
 #include "app/document/qlm2_analyzer_app.h"
 #include "app/document/qlm2_analyzer_doc.h"
+#include "app/document/epoch_record.h"
 #include "app/frame/frame_globals.h"
+#include "app/results/result_file_layout.h"
+#include "app/scoring/lyr_multi_screening.h"
+#include "platform/system/file_io.h"
 #include "platform/ui/command.h"
 #include "sample_night.h"
 #include "stage_agreement.h"
@@ -25,6 +31,7 @@
 namespace {
 
 using benchnight::PrintAgreement;
+using benchnight::PrintAnimalAgreement;
 using benchnight::StageName;
 
 constexpr int kEpochSeconds = 30;
@@ -98,8 +105,22 @@ void BM_ScreenDay24h32Channels(benchmark::State& state) {
 }
 BENCHMARK(BM_ScreenDay24h32Channels)->Unit(benchmark::kSecond)->Iterations(1);
 
-void BM_ScreenAnimalDay24hPreset(benchmark::State& state) {
-  static benchnight::Recording rec("bench_screening_animal", 24.0, 0, 11, samples::Kind::Animal);
+// The first animal's stages of the open recording.
+std::vector<int> ScoredStages(const CQLM2_AnalyzerDoc& doc) {
+  std::vector<int> out;
+  for (int e = 0; e < doc.EpochTables.EpochCount(); ++e) out.push_back(doc.EpochTables.GetStage(0, e, 0));
+  return out;
+}
+
+const benchnight::Recording& TwoAnimalDay() {
+  static benchnight::Recording two("bench_screening_animal", 24.0, 0, 11, samples::Kind::Animal, 2);
+  return two;
+}
+
+// The animal preset by its Tool menu command before the day is opened, then a screening run.
+void ScreenAnimalDayWithPreset(benchmark::State& state, int animals, const char* title) {
+  static benchnight::Recording one("bench_screening_animal", 24.0, 0, 11, samples::Kind::Animal);
+  const benchnight::Recording& rec = animals > 0 ? TwoAnimalDay() : one;
   testhooks::TempProgramFolder folder;
   CQLM2_AnalyzerApp app;
   app.SetArguments({"QLM2_Analyzer"});
@@ -128,12 +149,61 @@ void BM_ScreenAnimalDay24hPreset(benchmark::State& state) {
     while (frame.IsTimerArmed(kTimerScreeningStep)) frame.OnTimer(kTimerScreeningStep);
   }
   state.counters["epochs"] = doc.EpochTables.EpochCount();
-  state.counters["agreement_pct"] = PrintAgreement("24-h animal day, animal preset (REM as REM, non-REM as S1)", doc, rec.stages);
+  state.counters["agreement_pct"] = PrintAnimalAgreement(title, ScoredStages(doc), rec.stages);
   ScreeningRunning = 0;
   AnimalOnlyMode = 0;
   app.ExitInstance();
 }
+
+void BM_ScreenAnimalDay24hPreset(benchmark::State& state) {
+  ScreenAnimalDayWithPreset(state, 0, "24-h animal day (EEG1, EEG2, EMG), animal preset");
+}
 BENCHMARK(BM_ScreenAnimalDay24hPreset)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_ScreenTwoAnimalDay24hPreset(benchmark::State& state) {
+  ScreenAnimalDayWithPreset(state, 2, "24-h day of two animals (EEG, EMG, Loc each), animal preset, animal 1");
+}
+BENCHMARK(BM_ScreenTwoAnimalDay24hPreset)->Unit(benchmark::kSecond)->Iterations(1);
+
+// Sleep > Multi-screening...'s engine with its default settings (EEG, EMG, locomotion per
+// animal) over a 24-h day of two animals; each animal's result file against its own hypnogram.
+void BM_MultiScreeningDefaultsTwoAnimalDay24h(benchmark::State& state) {
+  const benchnight::Recording& rec = TwoAnimalDay();
+  testhooks::TempProgramFolder folder;
+  CQLM2_AnalyzerApp app;
+  app.SetArguments({"QLM2_Analyzer"});
+  if (!app.InitInstance()) {
+    state.SkipWithError("the program did not start");
+    return;
+  }
+  EpochSeconds = 10;
+  PageSeconds = 10;
+  LyrMultiScreeningSetting settings{LyrMultiScreeningSetting::NoFile{}};
+  settings.FileList = {rec.path};
+  std::vector<std::string> results;
+  for (auto _ : state) {
+    LyrMultiScreening engine(settings);
+    if (engine.Run() != 1) {
+      state.SkipWithError("the batch did not screen the day");
+      break;
+    }
+    engine.EndProgress();
+    results = engine.ResultFiles();
+  }
+  for (std::size_t a = 0; a < results.size(); ++a) {
+    const auto bytes = sys::ReadWholeFile(results[a]);
+    std::vector<int> scored;
+    const std::size_t records = raf::kHeaderSize + raf::kInfoBlockSize + raf::kScaleBlockSize + 4;
+    const std::vector<int> truth = rec.AnimalStages(static_cast<int>(a) + 1);
+    for (std::size_t e = 0; bytes && e < truth.size() && records + (e + 1) * kEpochRecBytes <= bytes->size(); ++e)
+      scored.push_back(static_cast<unsigned char>((*bytes)[records + e * kEpochRecBytes]));
+    const std::string title = "24-h day of two animals, Multi-screening defaults, animal " + std::to_string(a + 1);
+    state.counters["agreement_pct_" + std::to_string(a + 1)] = PrintAnimalAgreement(title.c_str(), scored, truth);
+    sys::DeleteFile(results[a]);
+  }
+  app.ExitInstance();
+}
+BENCHMARK(BM_MultiScreeningDefaultsTwoAnimalDay24h)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 

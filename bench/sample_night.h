@@ -30,24 +30,46 @@ struct Recording {
   std::string path;
   std::vector<int> stages;  // the true hypnogram
 
+  // With animals > 0 an animal day of that many animals side by side; `stages` is then the
+  // first animal's hypnogram.
   Recording(const std::string& name, double hours, int channels, int seed = 11,
-            samples::Kind kind = samples::Kind::Human) {
+            samples::Kind kind = samples::Kind::Human, int animals = 0) {
     path = sys::TempFolder() + "/" + name + "_" + std::to_string(::getpid()) + "_" +
-           std::to_string(static_cast<int>(hours)) + "h" + std::to_string(channels) + "s" + std::to_string(seed) + ".fyd";
+           std::to_string(static_cast<int>(hours)) + "h" + std::to_string(channels) + "s" + std::to_string(seed) +
+           (animals > 0 ? "a" + std::to_string(animals) : std::string()) + ".fyd";
     samples::Options o;
     o.kind = kind;
     o.hours = hours;
     o.channels = channels;
     o.seed = seed;
+    o.animals = animals;
+    this->animals = animals;
     std::string error;
     if (!samples::WriteSampleRecording(o, path, &error)) {
       std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
       std::abort();
     }
-    std::ifstream in(samples::CompanionPath(path, ".stages"));
-    for (int s = 0; in >> s;) stages.push_back(s);
+    stages = AnimalStages(animals > 0 ? 1 : 0);
   }
-  ~Recording() { samples::RemoveSampleRecording(path); }
+  // The true hypnogram of animal a (from 1), or of the recording (0).
+  std::vector<int> AnimalStages(int a) const {
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, "_%02d.stages", a);
+    std::ifstream in(samples::CompanionPath(path, a > 0 ? suffix : ".stages"));
+    std::vector<int> out;
+    for (int s = 0; in >> s;) out.push_back(s);
+    return out;
+  }
+  ~Recording() {
+    samples::RemoveSampleRecording(path);
+    std::error_code ec;
+    for (int a = 1; a <= animals; ++a) {
+      char suffix[32];
+      std::snprintf(suffix, sizeof suffix, "_%02d.stages", a);
+      std::filesystem::remove(samples::CompanionPath(path, suffix), ec);
+    }
+  }
+  int animals = 0;
   Recording(const Recording&) = delete;
   Recording& operator=(const Recording&) = delete;
 };

@@ -44,4 +44,31 @@ inline double PrintAgreement(const char* title, const CQLM2_AnalyzerDoc& doc, co
   return total ? 100.0 * agree / total : 0.0;
 }
 
+// Animal stage codes (1 W, 2 REM, 3 non-REM): the share of all epochs on their true stage and,
+// per stage, the true epochs found on it, so that a stage found nowhere shows. Prints one line
+// under `title`; returns the overall agreement in percent.
+inline double PrintAnimalAgreement(const char* title, const std::vector<int>& scored, const std::vector<int>& truth) {
+  std::array<int, 4> found{}, present{};
+  int agree = 0;
+  const std::size_t epochs = std::min(scored.size(), truth.size());
+  for (std::size_t e = 0; e < epochs; ++e) {
+    int s = scored[e];
+    if (s >= 20) s -= 20;
+    const int t = truth[e];
+    if (t < 1 || t > 3) continue;
+    ++present[static_cast<std::size_t>(t)];
+    if (s == t) {
+      ++agree;
+      ++found[static_cast<std::size_t>(t)];
+    }
+  }
+  const auto pct = [](int a, int b) { return b > 0 ? 100.0 * a / b : 0.0; };
+  std::printf("\n%s: %zu epochs, agreement %.1f %%\n", title, epochs, pct(agree, static_cast<int>(epochs)));
+  const char* names[] = {"", "W", "R", "NR"};
+  for (std::size_t t = 1; t <= 3; ++t)
+    std::printf("  %-2s found %5d / true %5d (%5.1f %%)\n", names[t], found[t], present[t], pct(found[t], present[t]));
+  std::fflush(stdout);
+  return pct(agree, static_cast<int>(epochs));
+}
+
 }  // namespace benchnight
