@@ -82,8 +82,9 @@ class MultiScreeningTest : public AppTest {
   }
   // A recording of the animal kind: `animals` x {EEG, EMG, locomotion}, or `channels` of the
   // plain animal montage.
-  std::string Write(const std::string& name, double hours, int animals, int channels = 0) {
+  std::string Write(const std::string& name, double hours, int animals, int channels = 0, std::uint32_t seed = 1) {
     samples::Options o;
+    o.seed = seed;
     o.kind = samples::Kind::Animal;
     o.hours = hours;
     o.rateHz = 128;
@@ -243,6 +244,33 @@ TEST_F(MultiScreeningTest, AnimalsOfARecordingEachGetAResultFileThatOpensOnIt) {
     ASSERT_EQ(OpenResultProcess(doc, path, boxes), 1);
     EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
     EXPECT_EQ(Doc().EpochTables.EpochCount(), 216);
+  }
+}
+
+// The default conditions (wake by locomotion, non-REM by the automatic delta level, REM by
+// theta ratio and a quiet EMG) stage a generated light-phase day of two animals by each
+// animal's own EEG, EMG and locomotion: every stage of animal 1 is found.
+TEST_F(MultiScreeningTest, DefaultConditionsFindEveryStageOfAnAnimal) {
+  const std::string day = Write("light", 3.0, 2, 0, 31);
+  LyrMultiScreeningSetting s = Settings({day});
+  LyrMultiScreening engine(s);
+  ASSERT_EQ(engine.Run(), 1);
+  engine.EndProgress();
+  const std::vector<std::uint8_t> file = ReadBytes(data_ + "/light_01.raf");
+  std::vector<int> truth;
+  std::ifstream stages(data_ + "/light_01.stages");
+  for (int v; stages >> v;) truth.push_back(v);
+  const std::size_t records = raf::kHeaderSize + raf::kInfoBlockSize + raf::kScaleBlockSize + 4;
+  ASSERT_GE(file.size(), records + truth.size() * 188);
+  std::map<int, int> found, total;
+  for (std::size_t e = 0; e < truth.size(); ++e) {
+    ++total[truth[e]];
+    found[truth[e]] += file[records + e * 188] == truth[e];
+  }
+  for (int stage : {1, 2, 3}) {
+    SCOPED_TRACE(stage);
+    ASSERT_GT(total[stage], 0);
+    EXPECT_GE(found[stage] * 10, total[stage] * 7) << found[stage] << " of " << total[stage];
   }
 }
 
