@@ -167,6 +167,9 @@ BENCHMARK(BM_ScreenTwoAnimalDay24hPreset)->Unit(benchmark::kSecond)->Iterations(
 
 // Sleep > Multi-screening...'s engine with its default settings (EEG, EMG, locomotion per
 // animal) over a 24-h day of two animals; each animal's result file against its own hypnogram.
+// With an argument n > 0 the non-REM target occupancy is n % instead of the default 46 %: the
+// generated day sleeps about 46 % of the time, so at the default the automatic delta level of
+// the non-REM condition (tested before REM's) takes REM epochs as well.
 void BM_MultiScreeningDefaultsTwoAnimalDay24h(benchmark::State& state) {
   const benchnight::Recording& rec = TwoAnimalDay();
   testhooks::TempProgramFolder folder;
@@ -180,6 +183,7 @@ void BM_MultiScreeningDefaultsTwoAnimalDay24h(benchmark::State& state) {
   PageSeconds = 10;
   LyrMultiScreeningSetting settings{LyrMultiScreeningSetting::NoFile{}};
   settings.FileList = {rec.path};
+  if (state.range(0) > 0) settings.TargetOccupancy[1] = static_cast<float>(state.range(0));
   std::vector<std::string> results;
   for (auto _ : state) {
     LyrMultiScreening engine(settings);
@@ -197,13 +201,15 @@ void BM_MultiScreeningDefaultsTwoAnimalDay24h(benchmark::State& state) {
     const std::vector<int> truth = rec.AnimalStages(static_cast<int>(a) + 1);
     for (std::size_t e = 0; bytes && e < truth.size() && records + (e + 1) * kEpochRecBytes <= bytes->size(); ++e)
       scored.push_back(static_cast<unsigned char>((*bytes)[records + e * kEpochRecBytes]));
-    const std::string title = "24-h day of two animals, Multi-screening defaults, animal " + std::to_string(a + 1);
+    const std::string title = std::string("24-h day of two animals, Multi-screening defaults") +
+                              (state.range(0) > 0 ? ", non-REM target " + std::to_string(state.range(0)) + " %" : "") +
+                              ", animal " + std::to_string(a + 1);
     state.counters["agreement_pct_" + std::to_string(a + 1)] = PrintAnimalAgreement(title.c_str(), scored, truth);
     sys::DeleteFile(results[a]);
   }
   app.ExitInstance();
 }
-BENCHMARK(BM_MultiScreeningDefaultsTwoAnimalDay24h)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_MultiScreeningDefaultsTwoAnimalDay24h)->Arg(0)->Arg(40)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 
