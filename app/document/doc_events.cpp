@@ -1,6 +1,7 @@
 // Rebuilding the per-epoch tables for an epoch length, and the events the recording
 // source carries.
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <new>
 #include <string>
@@ -162,13 +163,23 @@ int CQLM2_AnalyzerDoc::getPluginEventData() {
   if (channel == -1) channel = 0;
   double hz = 0.0;
   if (sampling(path, MontageNumber, channel, &hz) == 0) return 0;
+  // Positions in samples of a channel that was left out (its rate is not whole) are taken to
+  // the first channel held, whose rate is whole.
+  double scale = 1.0;
+  if (!SourceChannels.empty() &&
+      std::find(SourceChannels.begin(), SourceChannels.end(), channel) == SourceChannels.end()) {
+    double heldHz = 0.0;
+    if (sampling(path, MontageNumber, SourceChannels.front(), &heldHz) == 0 || !(hz > 0.0)) return 0;
+    scale = heldHz / hz;
+    hz = heldHz;
+  }
   std::vector<EventEntry> events(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
     std::int32_t position = 0, type = 0;
     if (eventPos(path, 0, MontageNumber, i, &position, &type) == 0) return 0;
     EventEntry& e = events[static_cast<std::size_t>(i)];
     e.type = type < 0 ? 0 : type;
-    e.position = position;
+    e.position = scale == 1.0 ? position : static_cast<std::int32_t>(std::llround(position * scale));
   }
   Events = std::move(events);
   EventRate = static_cast<std::int32_t>(hz * 1.00001);

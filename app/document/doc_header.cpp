@@ -84,6 +84,8 @@ double OwnUnitsPerCm(const _FynRawG2Param& g2, bool sleepGroup, double current) 
 
 std::int16_t CQLM2_AnalyzerDoc::ReadChNum() {
   const std::string& path = RecordInfo.path;
+  SourceChannels.clear();
+  SourceChannelCount = 0;
   switch (RecordInfo.sourceKind) {
     case 0: {
       FynFileAccessRaw raw(path.c_str());
@@ -99,7 +101,22 @@ std::int16_t CQLM2_AnalyzerDoc::ReadChNum() {
     case 3: {
       auto getChNum = PluginModule.IsLoaded() ? PluginModule.Function<ImpGetChNum>("GetChNum") : nullptr;
       if (getChNum == nullptr) return 0;
-      return static_cast<std::int16_t>(getChNum(path.c_str(), MontageNumber));
+      const int total = getChNum(path.c_str(), MontageNumber);
+      if (total <= 0 || total > kMaxPluginChannels) return static_cast<std::int16_t>(std::clamp(total, 0, 0x7FFF));
+      // A channel whose rate the program cannot hold is left out; the rest is the recording.
+      auto sampling = PluginModule.Function<ImpGetSampling>("GetSampling");
+      std::vector<std::pair<double, std::int64_t>> rates;
+      for (int c = 0; c < total; ++c) {
+        double hz = -1.0;
+        if (sampling == nullptr || sampling(path.c_str(), MontageNumber, c, &hz) == 0) hz = -1.0;
+        rates.emplace_back(hz, -1);
+      }
+      SourceChannelCount = total;
+      SourceChannels = HeldChannels(rates);
+      const std::string note =
+          LeftOutChannelsNote(rates, PluginChannelNames(PluginModule, path, MontageNumber, total));
+      if (!note.empty()) openNotes_.push_back(note);
+      return static_cast<std::int16_t>(SourceChannels.size());
     }
     default:
       return 0;
@@ -159,12 +176,12 @@ int CQLM2_AnalyzerDoc::ReadRecordHeader() {
   if (sampling == nullptr || dataNum == nullptr) return 0;
   for (int c = 0; c < channels; ++c) {
     double hz = 0.0;
-    if (sampling(path, MontageNumber, c, &hz) == 0) return 0;
+    if (sampling(path, MontageNumber, PluginChannel(c), &hz) == 0) return 0;
     ChInfo[c].rate = WholeSamplingRate(hz);
   }
   for (int c = 0; c < channels; ++c) {
     std::uint32_t count = 0;
-    if (dataNum(path, 0, MontageNumber, c, &count) == 0) return 0;
+    if (dataNum(path, 0, MontageNumber, PluginChannel(c), &count) == 0) return 0;
     ChInfo[c].dataCount = count;
   }
   auto actualTime = PluginModule.Function<ImpGetActualTime>("GetActualTime");
@@ -235,15 +252,17 @@ int CQLM2_AnalyzerDoc::ReadCalInfo() {
   if (r.sourceKind != 3 || !PluginModule.IsLoaded()) return 0;
   auto calInfo = PluginModule.Function<ImpGetCalInfo>("GetCalInfo");
   if (calInfo == nullptr) return 0;
+  // The plug-in fills one entry per channel of its own.
+  const std::size_t sourceCount = static_cast<std::size_t>(std::max({channels, SourceChannelCount, 1}));
   std::vector<ImpCalRecord> records;
   try {
-    records.assign(static_cast<std::size_t>(std::max(channels, 1)), ImpCalRecord{});
+    records.assign(sourceCount, ImpCalRecord{});
   } catch (const std::bad_alloc&) {
     return 0;
   }
   if (calInfo(path, MontageNumber, CalibrationNumber, records.data()) != 0) {
     for (int c = 0; c < channels; ++c) {
-      const ImpCalRecord& rec = records[static_cast<std::size_t>(c)];
+      const ImpCalRecord& rec = records[static_cast<std::size_t>(PluginChannel(c))];
       ChCalibrationEntry& e = ChInfo[c].calibration;
       e = ChCalibrationEntry{};
       e.calibrated = rec.calFlag;
@@ -258,15 +277,17 @@ int CQLM2_AnalyzerDoc::ReadCalInfo() {
   auto unitPerCm = PluginModule.Function<ImpGetCalUnitPerCm>("GetCalUnitPerCm");
   for (int c = 0; c < channels; ++c) {
     double value = 50.0;
-    ChInfo[c].unitsPerCm = (unitPerCm != nullptr && unitPerCm(path, MontageNumber, c, &value) != 0) ? value : 50.0;
+    ChInfo[c].unitsPerCm =
+        (unitPerCm != nullptr && unitPerCm(path, MontageNumber, PluginChannel(c), &value) != 0) ? value : 50.0;
   }
   auto chName = PluginModule.Function<ImpGetChName>("GetChName");
   if (chName == nullptr) return 0;
   int result = 0;
-  std::vector<char> names(static_cast<std::size_t>(std::max(channels, 1)) * IMP_NAME_CAPACITY, '\0');
+  std::vector<char> names(sourceCount * IMP_NAME_CAPACITY, '\0');
   if (chName(path, MontageNumber, names.data(), IMP_NAME_CAPACITY) != 0) {
     for (int c = 0; c < channels; ++c)
-      ChInfo[c].name = PluginText(names.data() + static_cast<std::size_t>(c) * IMP_NAME_CAPACITY, IMP_NAME_CAPACITY);
+      ChInfo[c].name = PluginText(names.data() + static_cast<std::size_t>(PluginChannel(c)) * IMP_NAME_CAPACITY,
+                                  IMP_NAME_CAPACITY);
     result = 1;
   }
   if (PluginPath.find("RXQD_IMP_NK") != std::string::npos)
@@ -274,10 +295,10 @@ int CQLM2_AnalyzerDoc::ReadCalInfo() {
   ReadFilterInfo();
   for (int c = 0; c < channels; ++c) ChInfo[c].displayInvert = 0;
   if (auto negativeUpper = PluginModule.Function<ImpGetChNegativeUpper>("GetChNegativeUpper")) {
-    std::vector<std::int16_t> flags(static_cast<std::size_t>(std::max(channels, 1)), 0);
+    std::vector<std::int16_t> flags(sourceCount, 0);
     if (negativeUpper(path, MontageNumber, -1, flags.data()) != 0)
       for (int c = 0; c < channels; ++c)
-        if (flags[static_cast<std::size_t>(c)] == 0) ChInfo[c].displayInvert = 1;
+        if (flags[static_cast<std::size_t>(PluginChannel(c))] == 0) ChInfo[c].displayInvert = 1;
   }
   return result;
 }
@@ -287,11 +308,11 @@ void CQLM2_AnalyzerDoc::ReadFilterInfo() {
   auto filterInfo = PluginModule.Function<ImpGetFilterInfo>("GetFilterInfo");
   if (filterInfo == nullptr) return;
   const int channels = std::clamp(RecordInfo.channelCount, 0, kMaxChannels);
-  std::vector<ImpFilterRecord> records(static_cast<std::size_t>(std::max(channels, 1)));
+  std::vector<ImpFilterRecord> records(static_cast<std::size_t>(std::max({channels, SourceChannelCount, 1})));
   std::memset(records.data(), 0, records.size() * sizeof(ImpFilterRecord));
   if (filterInfo(RecordInfo.path.c_str(), MontageNumber, -1, records.data()) == 0) return;
   for (int c = 0; c < channels; ++c) {
-    const ImpFilterRecord& f = records[static_cast<std::size_t>(c)];
+    const ImpFilterRecord& f = records[static_cast<std::size_t>(PluginChannel(c))];
     LyrChInfo& ch = ChInfo[c];
     const bool lOn = f.lowKind == 1, hOn = f.highKind == 1;
     if (f.lowPresent != 0 && f.highPresent != 0) {
@@ -358,7 +379,9 @@ int CQLM2_AnalyzerDoc::ReadSamplingInfo() {
     for (int c = 0; c < channels; ++c) {
       double hz = 0.0;
       std::uint32_t count = 0;
-      if (sampling(path, MontageNumber, c, &hz) == 0 || dataNum(path, 0, MontageNumber, c, &count) == 0) return 0;
+      const int source = PluginChannel(c);
+      if (sampling(path, MontageNumber, source, &hz) == 0 || dataNum(path, 0, MontageNumber, source, &count) == 0)
+        return 0;
       shape.emplace_back(WholeSamplingRate(hz), count);
     }
   } else {
@@ -397,14 +420,18 @@ int CQLM2_AnalyzerDoc::CheckRecordLength() {
     if (!PluginModule.IsLoaded()) return 0;
     auto sampling = PluginModule.Function<ImpGetSampling>("GetSampling");
     auto dataNum = PluginModule.Function<ImpGetDataNum>("GetDataNum");
+    const std::vector<std::string> sourceNames =
+        PluginChannelNames(PluginModule, path, MontageNumber, std::max(SourceChannelCount, channels));
     for (int c = 0; c < channels; ++c) {
+      const int source = PluginChannel(c);
       double hz = -1.0;
       std::uint32_t count = 0;
-      const bool haveRate = sampling != nullptr && sampling(path, MontageNumber, c, &hz) != 0;
-      const bool haveCount = dataNum != nullptr && dataNum(path, 0, MontageNumber, c, &count) != 0;
+      const bool haveRate = sampling != nullptr && sampling(path, MontageNumber, source, &hz) != 0;
+      const bool haveCount = dataNum != nullptr && dataNum(path, 0, MontageNumber, source, &count) != 0;
       checks.emplace_back(haveRate ? hz : -1.0, haveCount ? static_cast<std::int64_t>(count) : -1);
+      names.push_back(static_cast<std::size_t>(source) < sourceNames.size() ? sourceNames[static_cast<std::size_t>(source)]
+                                                                            : std::string());
     }
-    names = PluginChannelNames(PluginModule, path, MontageNumber, channels);
   } else {
     return 0;
   }

@@ -76,6 +76,9 @@ bool CQLM2_AnalyzerDoc::FailOpen(bool told) {
   RecordInfo.path.clear();
   RecordInfo.sourceKind = 2;
   RecordInfo.channelCount = 0;
+  SourceChannels.clear();
+  SourceChannelCount = 0;
+  openNotes_.clear();
   DocumentLoaded = 0;
   // The document is empty now: the same path opens anew next time.
   SetPathName("", false);
@@ -165,6 +168,11 @@ bool CQLM2_AnalyzerDoc::OnOpenDocument(const std::string& requestedPath) {
     if (!BindPlugin(path, &MontageNumber, &CalibrationNumber, &told)) return FailOpen(told);
     RecordInfo.sourceKind = 3;
   }
+  openNotes_.clear();
+  // A file the plug-in reads only in part (its whole records) says so once it is open.
+  ImpFileProblem partial{};
+  if (RecordInfo.sourceKind == 3 && PluginFileProblem(PluginModule, path, &partial) && partial.accepted != 0)
+    if (std::string text = FileProblemText(partial, PluginPath); !text.empty()) openNotes_.push_back(std::move(text));
   RecordInfo.channelCount = ReadChNum();
   if (RecordInfo.sourceKind == 3) {
     auto checkType = PluginModule.Function<ImpCheckFileType>("CheckFileType");
@@ -245,6 +253,12 @@ bool CQLM2_AnalyzerDoc::OnOpenDocument(const std::string& requestedPath) {
     // 32.
     frame->OpenRecordingVideo(path);
     frame->RefreshAllViews(-1);
+  }
+  if (!openNotes_.empty()) {
+    std::string text = path;
+    for (const std::string& note : openNotes_) text += "\n" + note;
+    openNotes_.clear();
+    ui::MessageBox(text, ui::MB_OK | ui::MB_ICONINFORMATION);
   }
   return true;
 }

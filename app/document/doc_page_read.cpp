@@ -514,7 +514,7 @@ int CQLM2_AnalyzerDoc::ReadPluginChannel(int channel, std::uint32_t first, std::
   request.topValue = ch.calibration.topValue;
   request.bottomValue = ch.calibration.bottomValue;
   request.fullScale = ch.calibration.fullScale;
-  if (getRaw(RecordInfo.path.c_str(), 0, MontageNumber, channel, request, out) == 0) return 0;
+  if (getRaw(RecordInfo.path.c_str(), 0, MontageNumber, PluginChannel(channel), request, out) == 0) return 0;
   // The plug-in gives the recorded polarity; the channel's invert switch applies to it as it
   // does to the other sources.
   if (ch.invert != 0)

@@ -53,7 +53,8 @@ std::uint32_t CQLM2_AnalyzerDoc::GetRawWordSum(int seconds, const std::int32_t* 
     const std::int64_t first = static_cast<std::int64_t>(std::max(ChInfo[c].rate, 0)) * seconds;
     if (first > 0x7FFFFFFF) continue;
     std::fill(words.begin(), words.end(), 0);
-    if (wordData(path, 0, MontageNumber, c, static_cast<std::int32_t>(first), kFingerprintSamples, words.data()) == 0)
+    if (wordData(path, 0, MontageNumber, PluginChannel(c), static_cast<std::int32_t>(first), kFingerprintSamples,
+                 words.data()) == 0)
       continue;
     for (std::uint16_t w : words) sum += w;
   }

@@ -72,6 +72,35 @@ typedef struct ImpReadRequest {
   uint8_t reserved[24];
 } ImpReadRequest;
 
+/* What is wrong with a file, as GetFileProblem tells it (an optional export: a plug-in without
+   it, or one that answers 0, leaves the program to its general message). A plug-in that refused
+   a file says why; one that accepted a file but reads only part of it says what it left out,
+   with `accepted` set. The program words the message in the user's language from the code. */
+#define IMP_PROBLEM_NONE 0
+#define IMP_PROBLEM_NOT_THIS_FORMAT 1      /* not a file of the plug-in's format at all */
+#define IMP_PROBLEM_CUT_SHORT 2            /* stated: records the header gives; found: whole records held */
+#define IMP_PROBLEM_EXTRA_BYTES 3          /* stated: records the header gives; found: bytes after the last */
+#define IMP_PROBLEM_COUNT_MISSING 4        /* the header gives no record count; found: whole records held */
+#define IMP_PROBLEM_HEADER_CUT_SHORT 5     /* stated: header bytes; found: bytes in the file */
+#define IMP_PROBLEM_HEADER_LENGTH 6        /* stated: header bytes given; found: bytes the signal count needs */
+#define IMP_PROBLEM_DIGITAL_RANGE 7        /* signal, name; stated: digital minimum; found: digital maximum */
+#define IMP_PROBLEM_PHYSICAL_RANGE 8       /* signal, name; stated: physical minimum = maximum (rounded) */
+#define IMP_PROBLEM_SAMPLES_PER_RECORD 9   /* signal, name; stated: samples per record given */
+#define IMP_PROBLEM_ZERO_DURATION 10       /* the data records last 0 s */
+#define IMP_PROBLEM_DISCONTINUOUS 11       /* records with gaps between them (not supported) */
+#define IMP_PROBLEM_HEADER_FIELD 12        /* name: the header field that cannot be read */
+#define IMP_PROBLEM_READER_ERROR 13        /* stated: the reader's own error code */
+
+typedef struct ImpFileProblem {
+  int32_t code;                    /* IMP_PROBLEM_... */
+  int32_t accepted;                /* 1: the file is read all the same, without what is told */
+  int32_t signal;                  /* 1-based signal of the file concerned, 0 for none */
+  int32_t reserved;
+  int64_t stated;
+  int64_t found;
+  char name[IMP_NAME_CAPACITY];    /* the signal's label or the header field's name */
+} ImpFileProblem;
+
 /* Start time: year, month, day of week, day, hour, minute, second, millisecond. */
 typedef uint16_t ImpStartTime[8];
 
@@ -109,8 +138,11 @@ typedef int (*ImpGetRawData)(const char* path, int zero, int16_t montage, int ch
 typedef int (*ImpGetRawWordData)(const char* path, int zero, int16_t montage, int32_t channel, int32_t first,
                                  int count, uint16_t* out);
 typedef void (*ImpExitDLLFile)(const char* path, int zero);
+/* 1 and the problem filled when the plug-in refused the file or reads only part of it; else 0. */
+typedef int (*ImpGetFileProblem)(const char* path, ImpFileProblem* problem);
 
 #ifdef __cplusplus
 }
 static_assert(sizeof(ImpReadRequest) == 64, "the read request goes by value as 64 bytes");
+static_assert(sizeof(ImpFileProblem) == 32 + IMP_NAME_CAPACITY, "the problem record has no padding");
 #endif

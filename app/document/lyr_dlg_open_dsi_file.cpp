@@ -7,6 +7,7 @@
 
 #include "app/document/import_plugin.h"
 #include "app/document/qlm2_analyzer_app.h"
+#include "app/document/recording_probe.h"
 #include "app/document/subject_preview.h"
 #include "app/frame/cfolder_browse_dlg.h"
 #include "common/fileaccess/fyn_file_access.h"
@@ -313,7 +314,7 @@ void LyrDlgOpenDsiFile::OnSelectFolder() {
   UpdateControls();
 }
 
-int LyrDlgOpenDsiFile::CheckChosenFiles() const {
+int LyrDlgOpenDsiFile::CheckChosenFiles(std::string* refusal) const {
   int result = 2;
   sys::DynamicLibrary module;
   const bool loaded = module.Load(GetDsiPluginPath());
@@ -321,11 +322,17 @@ int LyrDlgOpenDsiFile::CheckChosenFiles() const {
   for (std::size_t i = 0; i < m_ChosenPaths.size(); ++i) {
     const std::string& path = m_ChosenPaths[i];
     FynFileAccess reader(path.c_str());
-    if (reader.InitParams() != 0) return 0;
+    if (reader.InitParams() != 0) {
+      *refusal = DamagedRecordingMessage(path);
+      return 0;
+    }
     const std::int16_t type = reader.GetFileType();
     if (type != kFynTypeRaw && type != kFynTypeAna) {
       auto check = loaded ? module.Function<ImpCheckFileType>("CheckFileType") : nullptr;
-      if (check == nullptr || check(path.c_str()) == 0) return 0;
+      if (check == nullptr || check(path.c_str()) == 0) {
+        *refusal = PluginRefusalMessage(GetDsiPluginPath(), path);
+        return 0;
+      }
     }
     if (i == 0)
       firstType = type;
@@ -344,9 +351,15 @@ void LyrDlgOpenDsiFile::OnOK() {
   }
   ReadControls();
   CollectSelection();
-  const int result = CheckChosenFiles();
-  if (result == 0 || result == 1) {
-    ui::MessageBoxId(result == 0 ? kIdsOnlyReadable : kIdsOnlyOneType, ui::MB_OK);
+  std::string refusal;
+  const int result = CheckChosenFiles(&refusal);
+  if (result == 0) {
+    ui::MessageBox(res::LoadString(kIdsOnlyReadable) + "\n\n" + refusal, ui::MB_OK);
+    list.SetFocus();
+    return;
+  }
+  if (result == 1) {
+    ui::MessageBoxId(kIdsOnlyOneType, ui::MB_OK);
     list.SetFocus();
     return;
   }

@@ -71,8 +71,9 @@ class LyrDlgOpenDsiFile : public ui::Dialog {
   void ShowFileInfo(int row);
   void ShowReaderVersion();
   void CollectSelection();
-  // 2 all readable and of one type, 1 of different types, 0 one cannot be read.
-  int CheckChosenFiles() const;
+  // 2 all readable and of one type, 1 of different types, 0 one cannot be read (`refusal` then
+  // names that file and the cause).
+  int CheckChosenFiles(std::string* refusal) const;
 
   std::vector<DsiFileRecord> records_;
 };

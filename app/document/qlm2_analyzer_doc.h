@@ -87,6 +87,15 @@ class CQLM2_AnalyzerDoc : public ui::Document {
   std::int32_t StagingEndEpoch = 0;
   std::int16_t CalibrationNumber = 0;
   std::int16_t MontageNumber = 0;
+  // Recordings read by a plug-in: the plug-in's index of each channel held (a channel the
+  // program cannot hold is left out), and the plug-in's own channel count. Empty and 0 for
+  // the program's own files, whose channels are held as they are.
+  std::vector<int> SourceChannels;
+  int SourceChannelCount = 0;
+  // The plug-in's index of channel c.
+  int PluginChannel(int c) const {
+    return c >= 0 && static_cast<std::size_t>(c) < SourceChannels.size() ? SourceChannels[static_cast<std::size_t>(c)] : c;
+  }
   // Path of the recording open before the current one.
   std::string PreviousPath;
   // Attributes of the open own raw file before the program made it read-only.
@@ -309,6 +318,8 @@ class CQLM2_AnalyzerDoc : public ui::Document {
   // Failure path of the open: lets go of the plug-in and leaves the document empty; tells the
   // user that the recording is damaged unless a message has already said why.
   bool FailOpen(bool told = false);
+  // What the open read only in part or left out, told once the recording is shown.
+  std::vector<std::string> openNotes_;
   // The own raw file kept read-only while open, which RestoreRawFileAttributes gives back.
   RecordingProtection protection_;
   // True while something running forbids closing the recording.

@@ -31,6 +31,9 @@ constexpr std::uint32_t kIdsNoChannel = 2271;
 constexpr std::uint32_t kIdsTooShort = 2272;
 constexpr std::uint32_t kIdsRateTooLow = 2392;
 constexpr std::uint32_t kIdsRateNotWhole = 61758;
+constexpr std::uint32_t kIdsChannelsLeftOut = 61894;
+constexpr std::uint32_t kIdsChannelLeftOut = 61895;
+constexpr std::uint32_t kIdsPluginDoesNotRead = 61896;
 
 // The string with its first "%s" replaced by the path and a second by `more`.
 std::string Told(std::uint32_t id, const std::string& path, const std::string& more = {}) {
@@ -58,8 +61,9 @@ std::string AbsoluteRecordingPath(const std::string& path) {
 namespace {
 enum class PluginAnswer { kAccepts, kRefuses, kNotSupported };
 
-// A plug-in that keeps the file open between calls closes it when it is unloaded.
-PluginAnswer AskPlugin(const std::string& pluginPath, const std::string& path) {
+// A plug-in that keeps the file open between calls closes it when it is unloaded. A plug-in
+// that refuses the file leaves its cause in `cause` when it gives one.
+PluginAnswer AskPlugin(const std::string& pluginPath, const std::string& path, std::string* cause = nullptr) {
   if (pluginPath.empty()) return PluginAnswer::kRefuses;
   sys::DynamicLibrary module;
   if (!module.Load(pluginPath)) return PluginAnswer::kRefuses;
@@ -67,9 +71,19 @@ PluginAnswer AskPlugin(const std::string& pluginPath, const std::string& path) {
   if (structVersion == nullptr) return PluginAnswer::kRefuses;
   if (structVersion() != 1) return PluginAnswer::kNotSupported;
   auto checkType = module.Function<ImpCheckFileType>("CheckFileType");
-  return checkType != nullptr && checkType(path.c_str()) != 0 ? PluginAnswer::kAccepts : PluginAnswer::kRefuses;
+  if (checkType != nullptr && checkType(path.c_str()) != 0) return PluginAnswer::kAccepts;
+  ImpFileProblem problem{};
+  if (cause != nullptr && PluginFileProblem(module, path, &problem)) *cause = FileProblemText(problem, pluginPath);
+  return PluginAnswer::kRefuses;
 }
 }  // namespace
+
+std::string PluginRefusalMessage(const std::string& pluginPath, const std::string& path) {
+  std::string cause;
+  if (AskPlugin(pluginPath, path, &cause) == PluginAnswer::kAccepts) return {};
+  if (cause.empty()) cause = Told(kIdsPluginDoesNotRead, sys::FileNameOf(pluginPath));
+  return path + "\n" + cause;
+}
 
 bool PluginAcceptsFile(const std::string& pluginPath, const std::string& path) {
   return AskPlugin(pluginPath, path) == PluginAnswer::kAccepts;
@@ -87,10 +101,58 @@ bool IsWholeSamplingRate(double hz) {
   return std::fabs(hz - static_cast<double>(WholeSamplingRate(hz))) <= std::fabs(hz) * 1e-5;
 }
 
+namespace {
+bool CanBeHeld(double hz) { return hz < 0.0 || (WholeSamplingRate(hz) >= 1 && IsWholeSamplingRate(hz)); }
+}  // namespace
+
+std::vector<int> HeldChannels(const std::vector<std::pair<double, std::int64_t>>& checks) {
+  std::vector<int> held;
+  for (std::size_t c = 0; c < checks.size(); ++c)
+    if (CanBeHeld(checks[c].first)) held.push_back(static_cast<int>(c));
+  if (held.empty())
+    for (std::size_t c = 0; c < checks.size(); ++c) held.push_back(static_cast<int>(c));
+  return held;
+}
+
+std::string LeftOutChannelsNote(const std::vector<std::pair<double, std::int64_t>>& checks,
+                                const std::vector<std::string>& names) {
+  const std::vector<int> held = HeldChannels(checks);
+  if (held.size() == checks.size()) return {};
+  std::string lines;
+  for (std::size_t c = 0; c < checks.size(); ++c) {
+    if (std::find(held.begin(), held.end(), static_cast<int>(c)) != held.end()) continue;
+    char hzText[32];
+    std::snprintf(hzText, sizeof hzText, "%.10g", checks[c].first);
+    std::string line = res::LoadString(kIdsChannelLeftOut);
+    const std::string values[] = {std::to_string(c + 1), c < names.size() ? names[c] : std::string(), hzText};
+    std::size_t from = 0;
+    for (const std::string& v : values) {
+      const std::size_t at = line.find("%s", from);
+      if (at == std::string::npos) break;
+      line.replace(at, 2, v);
+      from = at + v.size();
+    }
+    lines += (lines.empty() ? "" : "\n") + line;
+  }
+  return Told(kIdsChannelsLeftOut, lines);
+}
+
 std::string RecordShapeProblem(const std::string& path, int channels,
-                               const std::vector<std::pair<double, std::int64_t>>& checks,
-                               const std::vector<std::string>& names) {
+                               const std::vector<std::pair<double, std::int64_t>>& allChecks,
+                               const std::vector<std::string>& allNames, bool leaveOut) {
   constexpr int kMaxChannels = 32;
+  std::vector<std::pair<double, std::int64_t>> checks = allChecks;
+  std::vector<std::string> names = allNames;
+  if (leaveOut) {
+    const std::vector<int> held = HeldChannels(allChecks);
+    channels -= static_cast<int>(allChecks.size() - held.size());
+    checks.clear();
+    names.clear();
+    for (int c : held) {
+      checks.push_back(allChecks[static_cast<std::size_t>(c)]);
+      names.push_back(static_cast<std::size_t>(c) < allNames.size() ? allNames[static_cast<std::size_t>(c)] : std::string());
+    }
+  }
   constexpr int kMinSeconds = 120;
   auto told = [&path](std::uint32_t id, int value) {
     const std::string format = res::LoadString(id);
@@ -158,7 +220,8 @@ std::string ShapeProblem(const std::string& path, const RecordingProbe& p) {
     channels = chNum(path.c_str(), montage);
     auto sampling = module.Function<ImpGetSampling>("GetSampling");
     auto dataNum = module.Function<ImpGetDataNum>("GetDataNum");
-    for (int c = 0; c < std::min(channels, 32); ++c) {
+    if (channels > kMaxPluginChannels) return RecordShapeProblem(path, channels, {});
+    for (int c = 0; c < channels; ++c) {
       double hz = -1.0;
       std::uint32_t count = 0;
       const bool haveRate = sampling != nullptr && sampling(path.c_str(), montage, c, &hz) != 0;
@@ -166,6 +229,14 @@ std::string ShapeProblem(const std::string& path, const RecordingProbe& p) {
       checks.emplace_back(haveRate ? hz : -1.0, haveCount ? static_cast<std::int64_t>(count) : -1);
     }
     names = PluginChannelNames(module, path, montage, channels);
+    std::string problem = RecordShapeProblem(path, channels, checks, names, true);
+    // A recording cut short may be too short because of what is missing: both are told.
+    ImpFileProblem partial{};
+    if (!problem.empty() && PluginFileProblem(module, path, &partial) && partial.code == IMP_PROBLEM_CUT_SHORT) {
+      partial.accepted = 0;
+      problem += "\n" + FileProblemText(partial, p.pluginPath);
+    }
+    return problem;
   }
   return RecordShapeProblem(path, channels, checks, names);
 }
@@ -209,7 +280,9 @@ RecordingProbe ProbeFile(const std::string& path, const std::string& storedPlugi
   }
   // Result analysis files start with "RAF" and a zero.
   if (got == sizeof head && std::memcmp(head, "RAF", 4) == 0) return Refused(kIdsOpenResultFile, path);
-  const PluginAnswer stored = AskPlugin(storedPlugin, path);
+  // The first cause a plug-in gives for refusing the file is told when none accepts it.
+  std::string cause;
+  const PluginAnswer stored = AskPlugin(storedPlugin, path, &cause);
   if (stored == PluginAnswer::kAccepts) {
     p.ok = true;
     p.pluginPath = storedPlugin;
@@ -217,14 +290,20 @@ RecordingProbe ProbeFile(const std::string& path, const std::string& storedPlugi
   }
   for (const sys::FoundFile& f : sys::FindFiles(pluginFolder + "/RXQD_IMP_*.so")) {
     if (f.isFolder || f.path == storedPlugin) continue;
-    if (PluginAcceptsFile(f.path, path)) {
+    std::string refusal;
+    if (AskPlugin(f.path, path, &refusal) == PluginAnswer::kAccepts) {
       p.ok = true;
       p.pluginPath = AbsoluteRecordingPath(f.path);
       return p;
     }
+    if (cause.empty()) cause = std::move(refusal);
   }
   if (stored == PluginAnswer::kNotSupported) {
     p.message = path + "\n" + res::LoadString(kIdsNotSupported);
+    return p;
+  }
+  if (!cause.empty()) {
+    p.message = path + "\n" + cause;
     return p;
   }
   return Refused(kIdsOpenNotRecording, path);

@@ -30,6 +30,10 @@ bool PluginAcceptsFile(const std::string& pluginPath, const std::string& path);
 // The message after a recording failed part-way through opening (damaged or cut short).
 std::string DamagedRecordingMessage(const std::string& path);
 
+// The message for a file that the plug-in at `pluginPath` does not read: the file, and the
+// plug-in's cause where it gives one.
+std::string PluginRefusalMessage(const std::string& pluginPath, const std::string& path);
+
 // An absolute, lexically normal form of `path` (relative paths are taken from the current
 // folder); the path unchanged when it is empty.
 std::string AbsoluteRecordingPath(const std::string& path);
@@ -40,9 +44,20 @@ std::string AbsoluteRecordingPath(const std::string& path);
 // below 0 or a count below 0 where the source does not give it; `names` the channels' names
 // where the source gives them. Empty when the rules hold; else the message, which names the
 // file at `path` on its first line.
+// With `leaveOut` (a source that gives each channel on its own), channels that cannot be held
+// are left out (see HeldChannels) and the rules apply to the rest.
 std::string RecordShapeProblem(const std::string& path, int channels,
                                const std::vector<std::pair<double, std::int64_t>>& checks,
-                               const std::vector<std::string>& names = {});
+                               const std::vector<std::string>& names = {}, bool leaveOut = false);
+
+// The channels of `checks` (rate in Hz, below 0 where not given) that can be held: those whose
+// rate is a whole number of samples per second, at least 1. When none can, all are returned,
+// and the rules above refuse the recording by its first channel.
+std::vector<int> HeldChannels(const std::vector<std::pair<double, std::int64_t>>& checks);
+
+// The lines that tell the channels left out, each by number, name and rate; empty when none is.
+std::string LeftOutChannelsNote(const std::vector<std::pair<double, std::int64_t>>& checks,
+                                const std::vector<std::string>& names);
 
 // A sampling rate taken as a whole number of samples per second: the frequency times 1.00001,
 // truncated (so 199.9999 Hz is 200).

@@ -239,7 +239,7 @@ class EpochSource {
     for (std::size_t j = 0; j < k; ++j) {
       const int c = cut_.channels[j];
       std::uint16_t* dst = words_.data() + j * static_cast<std::size_t>(s);
-      if (wordData_(doc_.RecordInfo.path.c_str(), 0, doc_.MontageNumber, c, static_cast<std::int32_t>(from),
+      if (wordData_(doc_.RecordInfo.path.c_str(), 0, doc_.MontageNumber, doc_.PluginChannel(c), static_cast<std::int32_t>(from),
                     static_cast<int>(s), dst) == 0)
         throw Failed{std::string(kWhere) + "\n" + "GetRawWordData: ERR"};
       const std::uint16_t flip = doc_.ChInfo[static_cast<std::size_t>(c)].invert != 0 ? 0xFFFF : 0;

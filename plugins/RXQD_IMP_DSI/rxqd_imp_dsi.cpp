@@ -1,10 +1,23 @@
 // The DSI import plug-in: EDF, EDF+ and BDF recordings read through EDFlib. One recording is
 // held open between calls (the last path asked about); ExitDLLFile closes it.
+//
+// EDFlib refuses a file whose size disagrees with its header at all, and says of most faults
+// only that the file has format errors. The header is therefore looked at here first: a file
+// refused is refused with its cause (GetFileProblem), and a file whose whole data records can
+// be read safely (a recorder that stopped early, bytes after the last record, a record count
+// never written) is read through a view that shows EDFlib the header with the true record
+// count and the whole records only. EDFlib is linked into the plug-in and its fopen64 wrapped
+// for that view (see CMakeLists.txt).
 #include <edflib.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -15,7 +28,231 @@
 
 #define IMP_EXPORT extern "C" __attribute__((visibility("default")))
 
+extern "C" FILE* __real_fopen64(const char* path, const char* mode);
+extern "C" FILE* __wrap_fopen64(const char* path, const char* mode);
+
 namespace {
+
+// ---- The header as the file states it ----------------------------------------------------
+
+struct HeaderLook {
+  ImpFileProblem problem{};   // code IMP_PROBLEM_NONE when the file is whole
+  bool readable = false;      // EDFlib may be asked (through the view when viewBytes > 0)
+  long long headerBytes = 0;
+  long long viewRecords = 0;  // the record count the view gives
+  long long viewBytes = 0;    // the view's size; 0: the file is read as it is
+};
+
+// The text of a fixed header field with the blanks around it taken off.
+std::string FieldText(const std::string& header, std::size_t at, std::size_t width) {
+  std::string s = header.substr(at, width);
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  std::size_t start = 0;
+  while (start < s.size() && s[start] == ' ') ++start;
+  return s.substr(start);
+}
+
+// A whole number that is the field's whole text.
+bool FieldInteger(const std::string& text, long long* value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  const long long v = std::strtoll(text.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0') return false;
+  *value = v;
+  return true;
+}
+
+bool FieldNumber(const std::string& text, double* value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (*end != '\0' || !std::isfinite(v)) return false;
+  *value = v;
+  return true;
+}
+
+HeaderLook Problem(int code, long long stated = 0, long long found = 0, int signal = 0, const std::string& name = {}) {
+  HeaderLook look;
+  look.problem.code = code;
+  look.problem.stated = stated;
+  look.problem.found = found;
+  look.problem.signal = signal;
+  const std::size_t n = std::min(name.size(), static_cast<std::size_t>(IMP_NAME_CAPACITY - 1));
+  std::memcpy(look.problem.name, name.data(), n);
+  look.problem.name[n] = '\0';
+  return look;
+}
+
+struct FileDescriptor {
+  int fd;
+  ~FileDescriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// The header of the file at path, checked for what EDFlib refuses without saying why, and the
+// file's size against its data records.
+HeaderLook LookAtHeader(const char* path) {
+  const FileDescriptor file{::open(path, O_RDONLY | O_CLOEXEC)};
+  struct stat st {};
+  if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return Problem(IMP_PROBLEM_NOT_THIS_FORMAT);
+  const long long size = static_cast<long long>(st.st_size);
+  std::string header(256, '\0');
+  const ssize_t got = ::pread(file.fd, header.data(), 256, 0);
+  const bool bdf = got >= 8 && header.compare(0, 8, "\xff" "BIOSEMI") == 0;
+  const bool edf = got >= 8 && header.compare(0, 8, "0       ") == 0;
+  if (!bdf && !edf) return Problem(IMP_PROBLEM_NOT_THIS_FORMAT);
+  if (got < 256) return Problem(IMP_PROBLEM_HEADER_CUT_SHORT, 256, size);
+
+  long long signals = 0, headerBytes = 0, records = 0;
+  if (!FieldInteger(FieldText(header, 252, 4), &signals) || signals < 1 || signals > EDFLIB_MAXSIGNALS)
+    return Problem(IMP_PROBLEM_HEADER_FIELD, 0, 0, 0, "number of signals");
+  if (!FieldInteger(FieldText(header, 184, 8), &headerBytes))
+    return Problem(IMP_PROBLEM_HEADER_FIELD, 0, 0, 0, "number of bytes in header record");
+  const long long needed = 256 * (signals + 1);
+  if (headerBytes != needed) return Problem(IMP_PROBLEM_HEADER_LENGTH, headerBytes, needed);
+  if (size < headerBytes) return Problem(IMP_PROBLEM_HEADER_CUT_SHORT, headerBytes, size);
+  header.resize(static_cast<std::size_t>(headerBytes));
+  if (::pread(file.fd, header.data() + 256, static_cast<std::size_t>(headerBytes - 256), 256) != headerBytes - 256)
+    return Problem(IMP_PROBLEM_HEADER_CUT_SHORT, headerBytes, size);
+
+  const std::string reserved = FieldText(header, 192, 44);
+  if (reserved.rfind("EDF+D", 0) == 0 || reserved.rfind("BDF+D", 0) == 0) return Problem(IMP_PROBLEM_DISCONTINUOUS);
+  double duration = 0.0;
+  if (!FieldNumber(FieldText(header, 244, 8), &duration) || duration < 0.0)
+    return Problem(IMP_PROBLEM_HEADER_FIELD, 0, 0, 0, "duration of a data record");
+  if (duration == 0.0) return Problem(IMP_PROBLEM_ZERO_DURATION);
+  if (!FieldInteger(FieldText(header, 236, 8), &records) || records < -1)
+    return Problem(IMP_PROBLEM_HEADER_FIELD, 0, 0, 0, "number of data records");
+
+  const std::size_t ns = static_cast<std::size_t>(signals);
+  long long recordBytes = 0;
+  for (std::size_t c = 0; c < ns; ++c) {
+    const int signal = static_cast<int>(c) + 1;
+    const std::string label = FieldText(header, 256 + c * 16, 16);
+    auto field = [&](std::size_t offset) { return FieldText(header, 256 + ns * offset + c * 8, 8); };
+    long long perRecord = 0, digMin = 0, digMax = 0;
+    double physMin = 0.0, physMax = 0.0;
+    if (!FieldInteger(field(216), &perRecord) || perRecord < 1)
+      return Problem(IMP_PROBLEM_SAMPLES_PER_RECORD, perRecord, 0, signal, label);
+    if (!FieldInteger(field(120), &digMin)) return Problem(IMP_PROBLEM_HEADER_FIELD, 0, 0, signal, "digital minimum");
+    if (!FieldInteger(field(128), &digMax)) return Problem(IMP_PROBLEM_HEADER_FIELD, 0, 0, signal, "digital maximum");
+    if (digMin >= digMax) return Problem(IMP_PROBLEM_DIGITAL_RANGE, digMin, digMax, signal, label);
+    if (!FieldNumber(field(104), &physMin)) return Problem(IMP_PROBLEM_HEADER_FIELD, 0, 0, signal, "physical minimum");
+    if (!FieldNumber(field(112), &physMax)) return Problem(IMP_PROBLEM_HEADER_FIELD, 0, 0, signal, "physical maximum");
+    if (physMin == physMax) return Problem(IMP_PROBLEM_PHYSICAL_RANGE, std::llround(physMin), 0, signal, label);
+    recordBytes += perRecord * (bdf ? 3 : 2);
+  }
+
+  // The data records against the file's size; the stated count is compared by division, so
+  // that a count of 99,999,999 records overflows nothing.
+  const long long dataBytes = size - headerBytes;
+  const long long whole = dataBytes / recordBytes;
+  HeaderLook look;
+  if (records <= 0) {
+    // -1 (or 0): the recorder never wrote the count.
+    look = Problem(whole >= 1 ? IMP_PROBLEM_COUNT_MISSING : IMP_PROBLEM_CUT_SHORT, records, whole);
+    look.viewRecords = whole;
+  } else if (records > whole) {
+    look = Problem(IMP_PROBLEM_CUT_SHORT, records, whole);
+    look.viewRecords = whole;
+  } else if (dataBytes != records * recordBytes) {
+    look = Problem(IMP_PROBLEM_EXTRA_BYTES, records, dataBytes - records * recordBytes);
+    look.viewRecords = records;
+  }
+  look.headerBytes = headerBytes;
+  if (look.problem.code == IMP_PROBLEM_NONE) {
+    look.readable = true;
+  } else if (look.viewRecords >= 1) {
+    look.readable = true;
+    look.problem.accepted = 1;
+    look.viewBytes = headerBytes + look.viewRecords * recordBytes;
+  }
+  return look;
+}
+
+// ---- The view EDFlib reads a damaged file through -------------------------------------------
+
+// The file's header with the record count replaced, then its first whole records, and nothing
+// after them.
+struct ViewFile {
+  int fd = -1;
+  std::string header;
+  long long size = 0;
+  long long pos = 0;
+};
+
+// Set while EDFlib opens a file through a view: its fopen64 of this path gets the view.
+struct ViewRequest {
+  std::string path;
+  HeaderLook look;
+} g_view;
+
+ssize_t ViewRead(void* cookie, char* buffer, std::size_t size) {
+  auto* v = static_cast<ViewFile*>(cookie);
+  std::size_t done = 0;
+  while (done < size && v->pos < v->size) {
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<long long>(static_cast<long long>(size - done), v->size - v->pos));
+    std::size_t n = 0;
+    if (v->pos < static_cast<long long>(v->header.size())) {
+      n = std::min(want, v->header.size() - static_cast<std::size_t>(v->pos));
+      std::memcpy(buffer + done, v->header.data() + v->pos, n);
+    } else {
+      const ssize_t r = ::pread(v->fd, buffer + done, want, static_cast<off_t>(v->pos));
+      if (r < 0) return done > 0 ? static_cast<ssize_t>(done) : -1;
+      if (r == 0) break;
+      n = static_cast<std::size_t>(r);
+    }
+    done += n;
+    v->pos += static_cast<long long>(n);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+int ViewSeek(void* cookie, off64_t* offset, int whence) {
+  auto* v = static_cast<ViewFile*>(cookie);
+  const long long base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? v->pos : v->size;
+  const long long to = base + static_cast<long long>(*offset);
+  if (to < 0) return -1;
+  v->pos = to;
+  *offset = to;
+  return 0;
+}
+
+int ViewClose(void* cookie) {
+  auto* v = static_cast<ViewFile*>(cookie);
+  ::close(v->fd);
+  delete v;
+  return 0;
+}
+
+FILE* OpenView(const char* path, const HeaderLook& look) {
+  auto v = std::make_unique<ViewFile>();
+  v->fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (v->fd < 0) return nullptr;
+  v->header.resize(static_cast<std::size_t>(look.headerBytes));
+  char count[16];
+  std::snprintf(count, sizeof count, "%-8lld", look.viewRecords);
+  if (::pread(v->fd, v->header.data(), v->header.size(), 0) != static_cast<ssize_t>(v->header.size()) ||
+      std::strlen(count) != 8) {
+    ::close(v->fd);
+    return nullptr;
+  }
+  v->header.replace(236, 8, count, 8);
+  v->size = look.viewBytes;
+  const cookie_io_functions_t io{ViewRead, nullptr, ViewSeek, ViewClose};
+  FILE* stream = fopencookie(v.get(), "rb", io);
+  if (stream == nullptr) {
+    ::close(v->fd);
+    return nullptr;
+  }
+  v.release();
+  return stream;
+}
+
+// ---- The open recording --------------------------------------------------------------------
 
 struct Recording {
   std::string path;
@@ -24,9 +261,16 @@ struct Recording {
   std::vector<std::string> eventTypes;   // distinct annotation texts, first seen first
   struct Event { long long onset; int type; };
   std::vector<Event> events;
+  ImpFileProblem problem{};              // what was left out of the file, when anything
 };
 
 Recording g_open;
+
+// Why the last file that could not be opened was refused.
+struct Refusal {
+  std::string path;
+  ImpFileProblem problem{};
+} g_refused;
 
 void CloseRecording() {
   if (g_open.handle >= 0) edfclose_file(g_open.handle);
@@ -38,14 +282,31 @@ struct CloseAtUnload {
   ~CloseAtUnload() { CloseRecording(); }
 } g_closeAtUnload;
 
-// The recording at path, opened once and kept; null when EDFlib cannot read it.
+// The recording at path, opened once and kept; null when it cannot be read (the cause is kept).
 Recording* Open(const char* path) {
   if (path == nullptr || *path == '\0') return nullptr;
   if (g_open.handle >= 0 && g_open.path == path) return &g_open;
   CloseRecording();
+  g_refused = Refusal{path, {}};
+  const HeaderLook look = LookAtHeader(path);
+  if (!look.readable) {
+    g_refused.problem = look.problem;
+    return nullptr;
+  }
   auto hdr = std::make_unique<edf_hdr_struct>();
   std::memset(hdr.get(), 0, sizeof(edf_hdr_struct));
-  if (edfopen_file_readonly(path, hdr.get(), EDFLIB_READ_ALL_ANNOTATIONS) != 0) return nullptr;
+  if (look.viewBytes > 0) g_view = ViewRequest{path, look};
+  const int opened = edfopen_file_readonly(path, hdr.get(), EDFLIB_READ_ALL_ANNOTATIONS);
+  g_view = ViewRequest{};
+  if (opened != 0) {
+    const int error = hdr->filetype;
+    g_refused.problem =
+        Problem(error == EDFLIB_FILE_IS_DISCONTINUOUS ? IMP_PROBLEM_DISCONTINUOUS : IMP_PROBLEM_READER_ERROR, error)
+            .problem;
+    return nullptr;
+  }
+  g_refused = Refusal{};
+  g_open.problem = look.problem;
   g_open.path = path;
   g_open.handle = hdr->handle;
   std::map<std::string, int> typeOf;
@@ -349,4 +610,19 @@ IMP_EXPORT int GetRawWordData(const char* path, int, int16_t, int32_t channel, i
 
 IMP_EXPORT void ExitDLLFile(const char* path, int) {
   if (path == nullptr || g_open.path == path) CloseRecording();
+}
+
+IMP_EXPORT int GetFileProblem(const char* path, ImpFileProblem* problem) {
+  if (problem == nullptr) return 0;
+  const Recording* r = Open(path);
+  const ImpFileProblem& p = r != nullptr ? r->problem : g_refused.problem;
+  if (p.code == IMP_PROBLEM_NONE) return 0;
+  *problem = p;
+  return 1;
+}
+
+// EDFlib's own fopen64: the file being opened through a view gets the view.
+extern "C" FILE* __wrap_fopen64(const char* path, const char* mode) {
+  if (!g_view.path.empty() && path != nullptr && g_view.path == path) return OpenView(path, g_view.look);
+  return __real_fopen64(path, mode);
 }

@@ -44,10 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::fclose(f);
   const char* path = FilePath().c_str();
   auto exitFile = Export<ImpExitDLLFile>("ExitDLLFile");
+  ImpFileProblem problem{};
   if (Export<ImpCheckFileType>("CheckFileType")(path) == 0) {
+    Export<ImpGetFileProblem>("GetFileProblem")(path, &problem);
     exitFile(path, 0);
     return 0;
   }
+  Export<ImpGetFileProblem>("GetFileProblem")(path, &problem);
   std::int16_t montage = 0, calibration = 0;
   Export<ImpSelectMontCal>("SelectMontCal")(path, &montage, &calibration);
   const int channels = Export<ImpGetChNum>("GetChNum")(path, montage);

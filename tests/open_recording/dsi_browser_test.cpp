@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <sys/time.h>
 
+#include <algorithm>
 #include <ctime>
 
 #include "app/document/lyr_dlg_open_dsi_file.h"
@@ -108,9 +109,10 @@ TEST_F(DsiBrowserTest, ListsChecksAndReturnsTheChosenFiles) {
     ASSERT_GT(info.GetCount(), 0);
     EXPECT_EQ(info.GetItemText(0, 1), "Browser Subject");
 
-    struct Check { std::initializer_list<int> rows; const char* message; };
+    struct Check { std::initializer_list<int> rows; std::string message; };
     for (const Check& c : {Check{{}, "The file is not selected."}, Check{{1, 2}, "Select only one type file."},
-                           Check{{0, 2}, "Select only readable file."}}) {
+                           Check{{0, 2}, "Select only readable file.\n\n" + dir_.Path("junk.edf") +
+                                             "\nThe import plug-in RXQD_IMP_DSI.so does not read this kind of file."}}) {
       testhooks::Reset();
       Select(d, c.rows);
       d.ClickButton(ui::IDOK);
@@ -132,6 +134,34 @@ TEST_F(DsiBrowserTest, ListsChecksAndReturnsTheChosenFiles) {
   dlg.GetSelectedFiles(chosen);
   EXPECT_EQ(chosen, (std::vector<std::string>{"kept", rec}));
   EXPECT_EQ(dlg.GetPluginPath(), GetDsiPluginPath());
+}
+
+// An EDF file the plug-in refuses is told by name and cause, in the user's language.
+TEST_F(DsiBrowserTest, RefusedRecordingIsToldByNameAndCause) {
+  const std::string path = WriteEdf("still.edf");
+  std::vector<unsigned char> bytes = fixture::ReadBytes(path);
+  std::copy_n("0       ", 8, bytes.begin() + 244);  // data records of 0 s
+  fixture::WriteBytes(path, bytes);
+  struct Case { res::Language language; std::string cause; };
+  for (const Case& c : {Case{res::Language::English, "The header gives a data record duration of 0 s"},
+                        Case{res::Language::Japanese, "ヘッダーのデータレコード長が 0 秒"}}) {
+    res::SetLanguage(c.language);
+    LyrDlgOpenDsiFile dlg;
+    dlg.m_FolderPath = dir_.Path("");
+    dlg.m_FileKind = 1;
+    testhooks::Reset();
+    testhooks::ScriptDialog(IDD_OPEN_DSI_FILE, [&](ui::Dialog& d) {
+      Select(d, {0});
+      d.ClickButton(ui::IDOK);
+      EXPECT_FALSE(d.IsEnded());
+      d.ClickButton(ui::IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), ui::IDCANCEL);
+    const std::vector<std::string> texts = BoxTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].rfind(res::LoadString(2556) + "\n\n" + path + "\n" + c.cause, 0), 0u) << texts[0];
+  }
+  res::SetLanguage(res::Language::English);
 }
 
 // Files that differ only in their extension are two recordings: each is listed with its

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/document/import_plugin.h"
 #include "app/document/text_utils.h"
 #include "open_fixture.h"
 #include "platform/system/file_io.h"
@@ -205,6 +206,31 @@ TEST_F(OpenTest, LfHfFftSizeAndTextHelpers) {
   EXPECT_EQ(CountFlagOn(flags, 0), 0);
   EXPECT_EQ(IsFileExist(dir_.Path("nothing")), 0);
   EXPECT_EQ(IsFileExist(WriteText("here.txt", "x")), 1);
+}
+
+// Every cause a plug-in can give is worded in both languages with all its values filled in;
+// a file that is simply not of the plug-in's format gets no cause.
+TEST(FileProblemText, EveryCauseIsWordedInBothLanguages) {
+  ImpFileProblem p{};
+  p.signal = 3;
+  p.stated = 4321;
+  p.found = 77;
+  std::snprintf(p.name, sizeof p.name, "EMG chin");
+  for (res::Language language : {res::Language::English, res::Language::Japanese}) {
+    res::SetLanguage(language);
+    p.code = IMP_PROBLEM_NOT_THIS_FORMAT;
+    EXPECT_EQ(FileProblemText(p, "/opt/RXQD_IMP_DSI.so"), "");
+    for (int code = IMP_PROBLEM_CUT_SHORT; code <= IMP_PROBLEM_READER_ERROR; ++code) {
+      p.code = code;
+      const std::string text = FileProblemText(p, "/opt/RXQD_IMP_DSI.so");
+      EXPECT_FALSE(text.empty()) << code;
+      EXPECT_EQ(text.find('%'), std::string::npos) << text;
+    }
+    p.code = IMP_PROBLEM_DIGITAL_RANGE;
+    const std::string digital = FileProblemText(p, "");
+    for (const char* part : {"3", "EMG chin", "4321", "77"}) EXPECT_NE(digital.find(part), std::string::npos) << digital;
+  }
+  res::SetLanguage(res::Language::English);
 }
 
 }  // namespace

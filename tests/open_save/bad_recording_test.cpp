@@ -3,6 +3,9 @@
 // the next open works, and no file on disk changes.
 #include <edflib.h>
 
+#include <algorithm>
+#include <functional>
+#include <map>
 #include <random>
 
 #include "app/document/import_plugin.h"
@@ -204,6 +207,107 @@ TEST_F(BadRecording, ShortForeignRecordingIsToldByNameAndTheNightStaysOpen) {
   EXPECT_TRUE(sys::IsReadOnly(good));
   EXPECT_FALSE(PluginModule.IsLoaded());
   EXPECT_EQ(Snapshot(bad_), before);
+}
+
+}  // namespace
+
+namespace {
+
+// A header field of an EDF or BDF file's bytes, left-aligned and blank-padded.
+void SetField(std::string& bytes, std::size_t at, std::size_t width, const std::string& text) {
+  std::string f = text;
+  f.resize(width, ' ');
+  bytes.replace(at, width, f);
+}
+
+// Damaged EDF and BDF files, each made by the test from a whole one (4 signals of 100 samples
+// in 1-s records, 130 records): each is told by name and cause, and those whose whole data
+// records can be read open with them, equal to the same records of the whole file.
+TEST_F(BadRecording, DamagedEdfAndBdfFilesAreToldByCauseAndTheirWholeRecordsOpen) {
+  InstallDsiPlugin(folder_->Path());
+  ASSERT_TRUE(Start());
+  const std::string good = WriteNight("good.fyd");
+  constexpr std::size_t kHeader = 256 * 5, kSignals = 4;
+  struct Case {
+    const char* name;
+    int type;
+    std::function<void(std::string&)> damage;
+    std::vector<std::string> told;  // parts of the message after the file's name
+    int records;                    // whole records opened; 0: refused
+  };
+  const std::size_t edfRecord = kSignals * 100 * 2, bdfRecord = kSignals * 100 * 3;
+  const std::vector<Case> cases = {
+      {"cut.edf", EDFLIB_FILETYPE_EDF, [&](std::string& b) { b.resize(kHeader + 125 * edfRecord + 333); },
+       {"cut short", "gives 130 data records", "only 125 whole records"}, 125},
+      {"cut.bdf", EDFLIB_FILETYPE_BDF, [&](std::string& b) { b.resize(kHeader + 125 * bdfRecord + 5); },
+       {"cut short", "gives 130 data records", "only 125 whole records"}, 125},
+      {"stub.edf", EDFLIB_FILETYPE_EDF, [&](std::string& b) { b.resize(kHeader + 60 * edfRecord); },
+       {"less than 120sec", "gives 130 data records", "only 60 whole records"}, 0},
+      {"extra.edf", EDFLIB_FILETYPE_EDF, [](std::string& b) { b += std::string(77, 'x'); },
+       {"77 bytes after its last data record", "left out"}, 130},
+      {"count.edf", EDFLIB_FILETYPE_EDF, [](std::string& b) { SetField(b, 236, 8, "99999999"); },
+       {"gives 99999999 data records", "only 130 whole records"}, 130},
+      {"unfinished.edf", EDFLIB_FILETYPE_EDF, [](std::string& b) { SetField(b, 236, 8, "-1"); },
+       {"does not give the number of data records", "holds 130 whole records"}, 130},
+      {"length.edf", EDFLIB_FILETYPE_EDF, [](std::string& b) { SetField(b, 184, 8, "1024"); },
+       {"header length is given as 1024 bytes", "needs 1280 bytes", "cannot be opened"}, 0},
+      {"digital.bdf", EDFLIB_FILETYPE_BDF,
+       [](std::string& b) {
+         SetField(b, 256 + kSignals * 120 + 8, 8, "8388607");
+         SetField(b, 256 + kSignals * 128 + 8, 8, "-8388608");
+       },
+       {"signal 2 (EEG 2)", "digital minimum of 8388607", "digital maximum of -8388608"}, 0},
+      {"duration.edf", EDFLIB_FILETYPE_EDF, [](std::string& b) { SetField(b, 244, 8, "0"); },
+       {"data record duration of 0 s"}, 0},
+      {"gaps.edf", EDFLIB_FILETYPE_EDFPLUS, [](std::string& b) { SetField(b, 192, 44, "EDF+D"); },
+       {"discontinuous", "not supported"}, 0},
+  };
+  // The whole files' samples, channel by channel.
+  std::map<int, std::vector<std::vector<float>>> whole;
+  for (int type : {EDFLIB_FILETYPE_EDF, EDFLIB_FILETYPE_BDF, EDFLIB_FILETYPE_EDFPLUS}) {
+    EdfSpec spec;
+    spec.fileType = type;
+    const std::string path = folder_->Path() + "/whole" + std::to_string(type) + (type == 2 ? ".bdf" : ".edf");
+    ASSERT_TRUE(WriteEdfRecording(path, spec));
+    ASSERT_NE(app_->OpenDocumentFile(path), nullptr) << testing::PrintToString(BoxTexts());
+    for (int c = 0; c < 4; ++c) {
+      std::vector<float> samples(100 * 130);
+      ASSERT_EQ(Doc().ReadChannelSpan(c, 0, static_cast<std::uint32_t>(samples.size()), samples.data()), 1);
+      whole[type].push_back(std::move(samples));
+    }
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = bad_ + "/" + c.name;
+    std::string bytes = Bytes(folder_->Path() + "/whole" + std::to_string(c.type) + (c.type == 2 ? ".bdf" : ".edf"));
+    c.damage(bytes);
+    WriteBytes(path, bytes);
+    ASSERT_NE(app_->OpenDocumentFile(good), nullptr);
+    const auto before = Snapshot(bad_);
+    testhooks::Reset();
+    testhooks::AnswerFileDialog(ui::IDOK, {path});
+    EXPECT_TRUE(ui::ExecuteCommand(Frame(), kFileOpen));
+    const std::vector<std::string> texts = BoxTexts();
+    ASSERT_EQ(texts.size(), 1u) << testing::PrintToString(texts);
+    EXPECT_EQ(texts[0].rfind(path + "\n", 0), 0u) << texts[0];
+    for (const std::string& part : c.told) EXPECT_NE(texts[0].find(part), std::string::npos) << part << "\n" << texts[0];
+    EXPECT_EQ(Snapshot(bad_), before);
+    if (c.records == 0) {
+      EXPECT_EQ(Doc().RecordInfo.path, good) << "the night in use stays open";
+      EXPECT_FALSE(PluginModule.IsLoaded());
+      continue;
+    }
+    ASSERT_EQ(Doc().RecordInfo.path, path);
+    ASSERT_EQ(Doc().RecordInfo.channelCount, 4);
+    for (int ch = 0; ch < 4; ++ch) {
+      const std::uint32_t n = 100u * static_cast<std::uint32_t>(c.records);
+      ASSERT_EQ(Doc().ChInfo[ch].dataCount, n);
+      std::vector<float> samples(n);
+      ASSERT_EQ(Doc().ReadChannelSpan(ch, 0, n, samples.data()), 1);
+      const std::vector<float>& w = whole[c.type][static_cast<std::size_t>(ch)];
+      EXPECT_TRUE(std::equal(samples.begin(), samples.end(), w.begin())) << "channel " << ch;
+    }
+  }
 }
 
 }  // namespace

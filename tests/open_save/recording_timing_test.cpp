@@ -29,7 +29,9 @@ struct TimedEdf {
   int channels = 2;
   int recordTenMicroseconds = 100000;  // 1 s
   int perRecord = 200;
+  std::vector<int> perRecordOf;  // per channel, where channels differ
   int records = 130;
+  std::vector<std::pair<long long, std::string>> annotations;  // onset in units of 100 us
   int subsecond = 0;
   std::vector<std::string> prefilters;
   std::function<double(int, long long)> value = [](int, long long) { return 0.0; };
@@ -41,8 +43,12 @@ bool WriteTimedEdf(const std::string& path, const TimedEdf& spec) {
   bool ok = edf_set_datarecord_duration(handle, spec.recordTenMicroseconds) == 0 &&
             edf_set_startdatetime(handle, 2023, 11, 5, 4, 5, 56) == 0 &&
             edf_set_subsecond_starttime(handle, spec.subsecond) == 0;
+  auto perRecord = [&spec](int c) {
+    return static_cast<std::size_t>(c) < spec.perRecordOf.size() ? spec.perRecordOf[static_cast<std::size_t>(c)]
+                                                                  : spec.perRecord;
+  };
   for (int c = 0; c < spec.channels; ++c) {
-    ok = ok && edf_set_samplefrequency(handle, c, spec.perRecord) == 0 &&
+    ok = ok && edf_set_samplefrequency(handle, c, perRecord(c)) == 0 &&
          edf_set_physical_maximum(handle, c, 3000.0) == 0 && edf_set_physical_minimum(handle, c, -3000.0) == 0 &&
          edf_set_digital_maximum(handle, c, 32767) == 0 && edf_set_digital_minimum(handle, c, -32768) == 0 &&
          edf_set_physical_dimension(handle, c, "uV") == 0 &&
@@ -50,14 +56,16 @@ bool WriteTimedEdf(const std::string& path, const TimedEdf& spec) {
     if (static_cast<std::size_t>(c) < spec.prefilters.size())
       ok = ok && edf_set_prefilter(handle, c, spec.prefilters[static_cast<std::size_t>(c)].c_str()) == 0;
   }
-  std::vector<double> buf(static_cast<std::size_t>(spec.perRecord));
   for (int r = 0; r < spec.records && ok; ++r) {
     for (int c = 0; c < spec.channels && ok; ++c) {
-      for (int k = 0; k < spec.perRecord; ++k)
-        buf[static_cast<std::size_t>(k)] = spec.value(c, static_cast<long long>(r) * spec.perRecord + k);
+      std::vector<double> buf(static_cast<std::size_t>(perRecord(c)));
+      for (int k = 0; k < perRecord(c); ++k)
+        buf[static_cast<std::size_t>(k)] = spec.value(c, static_cast<long long>(r) * perRecord(c) + k);
       ok = edfwrite_physical_samples(handle, buf.data()) == 0;
     }
   }
+  for (const auto& [onset, text] : spec.annotations)
+    ok = ok && edfwrite_annotation_utf8(handle, onset, -1, text.c_str()) == 0;
   return edfclose_file(handle) == 0 && ok;
 }
 
@@ -175,6 +183,45 @@ TEST_F(RecordingTiming, RateThatIsNotWholeIsRefusedByChannelAndRate) {
   testhooks::Reset();
   ASSERT_NE(app_->OpenDocumentFile(path), nullptr) << testing::PrintToString(BoxTexts());
   EXPECT_EQ(Doc().ChInfo[0].rate, 500);
+}
+
+// One channel of 487.5 Hz (975 samples in 2-s records) among 200-Hz channels: it is left out
+// by name and rate, and the rest opens with its own names, samples and events (whose places
+// the plug-in gives in the first channel's samples, here the one left out).
+TEST_F(RecordingTiming, ChannelWhoseRateIsNotWholeIsLeftOutAndTheRestOpens) {
+  TimedEdf spec;
+  spec.channels = 3;
+  spec.recordTenMicroseconds = 200000;
+  spec.perRecordOf = {975, 400, 400};
+  spec.records = 65;
+  spec.value = [](int c, long long i) { return static_cast<double>((i * (c + 3)) % 2000 - 1000); };
+  spec.annotations = {{600000, "Arousal"}};  // 60 s
+  const std::string path = folder_->Path() + "/one_odd_channel.edf";
+  ASSERT_TRUE(WriteTimedEdf(path, spec));
+  testhooks::AnswerFileDialog(ui::IDOK, {path});
+  ASSERT_TRUE(ui::ExecuteCommand(Frame(), ui::ID_FILE_OPEN));
+  ASSERT_EQ(DocumentLoaded, 1) << testing::PrintToString(BoxTexts());
+  EXPECT_EQ(Doc().RecordInfo.path, path);
+  const std::vector<std::string> texts = BoxTexts();
+  ASSERT_EQ(texts.size(), 1u) << testing::PrintToString(texts);
+  EXPECT_EQ(texts[0].rfind(path + "\n", 0), 0u) << texts[0];
+  EXPECT_NE(texts[0].find("Channel 1 (EEG 1): 487.5 Hz"), std::string::npos) << texts[0];
+  EXPECT_EQ(texts[0].find("EEG 2"), std::string::npos) << texts[0];
+
+  ASSERT_EQ(Doc().RecordInfo.channelCount, 2);
+  for (int c = 0; c < 2; ++c) {
+    SCOPED_TRACE(c);
+    EXPECT_EQ(Doc().ChInfo[c].name, "EEG " + std::to_string(c + 2));
+    EXPECT_EQ(Doc().ChInfo[c].rate, 200);
+    EXPECT_EQ(Doc().ChInfo[c].dataCount, 200u * 130);
+    std::vector<float> samples(200 * 130);
+    ASSERT_EQ(Doc().ReadChannelSpan(c, 0, static_cast<std::uint32_t>(samples.size()), samples.data()), 1);
+    for (std::size_t i : {std::size_t{0}, std::size_t{399}, std::size_t{12345}, samples.size() - 1})
+      EXPECT_NEAR(samples[i], spec.value(c + 1, static_cast<long long>(i)), 0.1) << i;
+  }
+  ASSERT_EQ(Doc().Events.size(), 1u);
+  EXPECT_EQ(Doc().EventRate, 200);
+  EXPECT_EQ(Doc().Events[0].position, 12000) << "60 s at 200 Hz";
 }
 
 // A recording that starts at 04:05:56.3945: the first row of the raw text output is at
