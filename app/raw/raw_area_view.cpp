@@ -697,11 +697,6 @@ void LyrRawAreaView::DrawPage(draw::Dc& dc) {
     if (rowIndex_ == kMiddleRow && !printing)
       if (CMainFrame* frame = CQLM2_AnalyzerDoc::MainFrame()) frame->PageValuesComputed();
     if (!printing) DrawWaveDetectRanges(overlays);
-    // The page end epoch tells the other windows how far the shown page reaches (the logic
-    // and sleep-disturbance setups wait for it).
-    if (rowIndex_ == kMiddleRow && !printing)
-      doc->PageEndEpoch = static_cast<std::int32_t>(
-          std::min<std::int64_t>(doc->CurrentEpoch + n.epochsPerPage - 1, n.epochCount - 1));
     if (screening && rowIndex_ == kMiddleRow) {
       doc->StagingEndEpoch = static_cast<std::int32_t>(
           std::min<std::int64_t>(doc->CurrentEpoch + n.epochsPerPage - 1, n.epochCount - 1));
