@@ -1,5 +1,7 @@
 // The wave page in a small main window (800 x 700), as it pages and in Divided FFT mode: the
 // scale bars' value labels on the right of the page that would run together are left out.
+// And the dialogs whose report lists show all their columns: Channel Display Information,
+// Type and Calibration.
 #include <cstdio>
 #include <string>
 
@@ -9,6 +11,7 @@
 #include "app/frame/program_settings.h"
 #include "platform/testing/ui_testing.h"
 #include "platform/ui/command.h"
+#include "platform/ui/dialog.h"
 #include "tools/raw_screenshots/shots.h"
 
 namespace {
@@ -37,6 +40,24 @@ bool ShootLabelFit(ShotContext& c) {
   ok = Save(frame, c.out + "/raw_800x700_divided_fft.png") && ok;
   if (DividedFftMode != 0) ui::ExecuteCommand(frame, kCmdDividedFft);
   frame.MoveWindow(ui::Rect{0, 0, 1600, 1000});
+
+  // Each dialog drawn once its loop shows it, then closed.
+  const struct {
+    std::uint32_t command;
+    const char* file;
+  } dialogs[] = {{32777, "/channel_display_information.png"}, {32782, "/type.png"}, {33035, "/calibration.png"}};
+  for (const auto& d : dialogs) {
+    const std::string path = c.out + d.file;
+    testhooks::RunLater(400, [&ok, path] {
+      for (ui::Window* w : testhooks::VisibleWindows())
+        if (auto* dlg = dynamic_cast<ui::Dialog*>(w); dlg != nullptr && dlg->IsModal()) {
+          ok = testhooks::RenderWindowToPng(*dlg, path) && ok;
+          std::printf("%s\n", path.c_str());
+        }
+      testhooks::CloseActiveModal();
+    });
+    ui::ExecuteCommand(frame, d.command);
+  }
   return ok;
 }
 
