@@ -17,6 +17,46 @@ std::string GetText(CSpan b, std::size_t off, std::size_t width) {
   return sys::ReadFixedField(b.subspan(off, width), sys::AnsiCodePage());
 }
 
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+// Whether stored bytes are Japanese double-byte text beyond doubt: valid in the Japanese code
+// page, with a double-byte character whose lead byte the Western code page shows as a
+// control code, a symbol or nothing (its letters Š Œ Ž š œ ž Ÿ do not count).
+bool SurelyJapanese(std::string_view stored) {
+  bool evidence = false;
+  for (std::size_t i = 0; i < stored.size();) {
+    const auto c = static_cast<std::uint8_t>(stored[i]);
+    if (c < 0x80 || (c >= 0xA1 && c <= 0xDF)) {
+      ++i;
+      continue;
+    }
+    if (!sys::IsCp932LeadByte(c) || i + 1 >= stored.size()) return false;
+    const auto t = static_cast<std::uint8_t>(stored[i + 1]);
+    if (t < 0x40 || t == 0x7F || t > 0xFC) return false;
+    if (c <= 0x9F && c != 0x8A && c != 0x8C && c != 0x8E && c != 0x9A && c != 0x9C && c != 0x9E && c != 0x9F)
+      evidence = true;
+    i += 2;
+  }
+  return evidence && sys::ToUtf8(stored, sys::CodePage::Cp932).find(kReplacement) == std::string::npos;
+}
+
+}  // namespace
+
+std::string GetName(CSpan b, std::size_t off, std::size_t width) {
+  const CSpan field = b.subspan(off, width);
+  const auto zero = std::find(field.begin(), field.end(), std::uint8_t{0});
+  const std::string stored(field.begin(), zero);
+  const sys::CodePage cp = sys::AnsiCodePage();
+  if (cp == sys::CodePage::Cp932) {
+    const std::string text = sys::ToUtf8(stored, sys::CodePage::Cp932);
+    return text.find(kReplacement) == std::string::npos ? text : sys::ToUtf8(stored, sys::CodePage::Cp1252);
+  }
+  if (cp == sys::CodePage::Cp1252 && SurelyJapanese(stored)) return sys::ToUtf8(stored, sys::CodePage::Cp932);
+  return sys::ReadFixedField(field, cp);
+}
+
 void PutPath(Span b, std::size_t off, std::size_t width, std::string_view path) {
   std::size_t end = path.find('\0');
   if (end != std::string_view::npos) path = path.substr(0, end);

@@ -54,6 +54,14 @@ void PutText(Span b, std::size_t off, std::size_t width, std::string_view text);
 // width, never more.
 std::string GetText(CSpan b, std::size_t off, std::size_t width);
 
+// Names the user gives (show types, user programs, bands, marks) are stored as texts are, in the
+// code page of the language that wrote them. On reading, a name that the other language wrote
+// is taken in that language's code page where its bytes leave no doubt: Japanese double-byte
+// characters with lead bytes that are control codes, symbols or no character at all in the
+// Western code page (a Western name never holds those), or, in a Japanese run, bytes that are
+// not Japanese text at all. Anything else reads as GetText does.
+std::string GetName(CSpan b, std::size_t off, std::size_t width);
+
 // Paths are stored as the file system's own bytes (UTF-8), zero-padded and cut between
 // characters so that the terminator fits. On reading, a stored path that is not valid UTF-8
 // was written in the code page of the language and is decoded from it.

@@ -33,6 +33,12 @@ std::string NoPdfViewerText(const std::string& path) {
   return text;
 }
 
+std::string ManualMissingText(const std::string& path) {
+  std::string text = res::LoadString(kIdsManualMissing);
+  if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, path);
+  return text;
+}
+
 namespace {
 
 // Opens a manual beside the program with the desktop's PDF viewer; a missing manual or viewer
@@ -45,6 +51,11 @@ int OpenManual(const std::string& path) {
   });
   if (result == sys::kShellNoAssociation) {
     ui::MessageBox(NoPdfViewerText(path), ui::MB_OK | ui::MB_ICONINFORMATION);
+    return result;
+  }
+  // A manual that is not there is told in the user's words, with where it was looked for.
+  if (result == 2 || result == 3) {
+    ui::MessageBox(ManualMissingText(path), ui::MB_OK | ui::MB_ICONINFORMATION);
     return result;
   }
   const std::string error = ShellErrorText(result);

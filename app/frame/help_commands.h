@@ -12,14 +12,19 @@ inline constexpr unsigned kIdsVideoOptionMissing = 40960;
 inline constexpr unsigned kIdsNoPdfViewer = 61770;
 std::string NoPdfViewerText(const std::string& path);
 
+// "The document cannot be shown: its file was not found. It belongs at: <path>", for a manual
+// or a linked document missing from its place.
+inline constexpr unsigned kIdsManualMissing = 61773;
+std::string ManualMissingText(const std::string& path);
+
 // The text shown for a shell result when opening a document failed; empty for the results
 // that show nothing (success among them).
 std::string ShellErrorText(int shellResult);
 
 // Opens "Vellisom.pdf" beside the program. When no program opens PDF files (no desktop
-// opener, or the opener finds none), a message says so and where the manual is; for other
-// known errors of the shell a message box shows its text followed directly by the document's
-// path. Returns the shell's result.
+// opener, or the opener finds none), a message says so and where the manual is; so does a
+// manual that is missing; for other known errors of the shell a message box shows its text
+// followed directly by the document's path. Returns the shell's result.
 int OpenHelpTopics();
 
 // Opens "VIDEOPLAYER.pdf" beside the program when the video player library is installed

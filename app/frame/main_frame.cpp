@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -39,6 +41,7 @@ constexpr int kDefaultFrameHeight = 860;
 constexpr std::uint32_t kFrameIconId = 201;
 constexpr std::uint32_t kCmdSleepDisturbance = 32801;
 constexpr std::uint32_t kCmdModifyLogic = 32808;
+constexpr std::uint32_t kMainMenuResource = 128;
 constexpr std::uint32_t kFirstRecentFile = 57616;
 constexpr std::uint32_t kLastRecentFile = 57625;
 
@@ -296,7 +299,10 @@ void CMainFrame::UpdateSleepDisturbanceMenu() {
   if (used) {
     if (third->Contains(kCmdSleepDisturbance)) return;
     const int logic = third->FindPosition(kCmdModifyLogic);
-    if (logic >= 0) third->InsertItem(logic + 1, kCmdSleepDisturbance, "Sleep Disturbance");
+    // The item comes back with its own text of the menu resource, in the user's language.
+    const std::unique_ptr<ui::Menu> resource = ui::Menu::Load(kMainMenuResource);
+    const std::string text = resource != nullptr ? resource->GetItemText(kCmdSleepDisturbance) : std::string();
+    if (logic >= 0 && !text.empty()) third->InsertItem(logic + 1, kCmdSleepDisturbance, text);
   } else {
     third->DeleteCommand(kCmdSleepDisturbance);
   }

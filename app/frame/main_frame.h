@@ -202,6 +202,8 @@ class CMainFrame : public ui::Frame {
   void HandleNavigationKey(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam,
                            std::uint16_t source);
   bool OnMouseWheel(std::uint32_t flags, int delta, ui::Point screen) override;
+  // Whether a screen point lies on the raw wave pane, where the wheel pages.
+  bool OverWavePage(ui::Point screen) const;
   // Stage code of a stage key identifier under the current stage type, 0 when none.
   std::uint8_t SetStageByKey(std::uint32_t key);
   // Shift down, one raw row and no held-key scrolling yet.

@@ -107,7 +107,17 @@ bool CMainFrame::PreTranslateMessage(ui::Message& msg) {
   const bool typed = (keyMessage || msg.message == ui::WM_CHAR) && ui::KeyGoesToTextEntry();
   if (!typed && !(ScreeningRunning == 1 && (keyMessage || pageKey)))
     HandleNavigationKey(msg.message, msg.wParam, msg.lParam, 0);
+  // A wheel turn over the wave page is the page's turn and ends here: handed on, the view would
+  // pass it up to the frame's own wheel handler and the page would move twice.
+  if (msg.message == ui::WM_MOUSEWHEEL &&
+      OverWavePage({ui::LowSigned(static_cast<std::uint64_t>(msg.lParam)), ui::HighSigned(static_cast<std::uint64_t>(msg.lParam))}))
+    return true;
   return ui::Frame::PreTranslateMessage(msg);
+}
+
+bool CMainFrame::OverWavePage(ui::Point screen) const {
+  const ui::Window* raw = outerSplitter_ ? outerSplitter_->GetPane(0, 0) : nullptr;
+  return raw != nullptr && raw->GetWindowRect().PtInRect(screen);
 }
 
 bool CMainFrame::OnMouseWheel(std::uint32_t flags, int delta, ui::Point screen) {
@@ -176,8 +186,7 @@ void CMainFrame::HandleNavigationKey(std::uint32_t message, std::uintptr_t wPara
   if (message == ui::WM_MOUSEWHEEL && ScreeningRunning != 1 && RawPreviewMode == 0) {
     SetCapture();
     const ui::Point pt{ui::LowSigned(static_cast<std::uint64_t>(lParam)), ui::HighSigned(static_cast<std::uint64_t>(lParam))};
-    const ui::Window* raw = outerSplitter_ ? outerSplitter_->GetPane(0, 0) : nullptr;
-    if (raw != nullptr && raw->GetWindowRect().PtInRect(pt)) {
+    if (OverWavePage(pt)) {
       const int delta = ui::HighSigned(wParam);
       SetPageByEpoch(delta > 0 ? doc->CurrentPage - 1 : doc->CurrentPage + 1, -1);
     }

@@ -4,9 +4,11 @@
 #include <cctype>
 #include <filesystem>
 
+#include "app/frame/help_commands.h"
 #include "platform/draw/dc.h"
 #include "platform/system/process.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/messages.h"
 
 TzrCStaticEx::TzrCStaticEx()
@@ -56,12 +58,14 @@ void TzrCStaticEx::SetTextColor(draw::ColorRef colour) {
 void TzrCStaticEx::SetLink(const std::string& target, bool linkLook) {
   std::string lower = target;
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
+  file_.clear();
   if (lower.find("http") != std::string::npos) {
     link_ = target;
   } else {
     std::error_code ec;
     std::string path = std::filesystem::absolute(target, ec).lexically_normal().string();
     if (ec) path = target;
+    file_ = path;
     // The path's own leading slash is the third slash of the address.
     if (!path.empty() && path.front() == '/') path.erase(0, 1);
     link_ = "file:///" + path;
@@ -81,6 +85,12 @@ bool TzrCStaticEx::OnSetCursor() { return !link_.empty(); }
 
 bool TzrCStaticEx::OnClicked() {
   if (link_.empty()) return false;
+  // A linked file that is not there is told, with where it belongs, instead of nothing.
+  std::error_code ec;
+  if (!file_.empty() && !std::filesystem::exists(file_, ec)) {
+    ui::MessageBox(ManualMissingText(file_), ui::MB_OK | ui::MB_ICONINFORMATION);
+    return true;
+  }
   sys::OpenDocument(link_);
   return true;
 }

@@ -51,6 +51,7 @@ class TzrCStaticEx {
   draw::ColorRef textColour_;
   draw::ColorRef bkColour_;
   std::string link_;
+  std::string file_;  // the linked local file, empty for a web address
   ui::ControlHost* host_ = nullptr;
   int id_ = 0;
 };

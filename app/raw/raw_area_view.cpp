@@ -282,7 +282,14 @@ void LyrRawAreaView::DrawScaleBar(draw::Dc& dc, int channel, int base, double pi
       dc.MoveTo(x + 10, y);
       dc.LineTo(x, y);
     }
-    dc.TextOut(page.right - size.cx - 10, y2 + size.cy / 2, text);
+    const draw::Rect box{page.right - size.cx - 10, y2 + size.cy / 2, page.right - 10, y2 + size.cy / 2 + size.cy};
+    const bool apart = std::none_of(ScaleLabelBoxes.begin(), ScaleLabelBoxes.end(), [&box](const draw::Rect& r) {
+      return box.left < r.right && r.left < box.right && box.top < r.bottom && r.top < box.bottom;
+    });
+    if (apart && box.left >= page.left && box.top >= 0 && box.bottom <= GetClientRect().Height()) {
+      dc.TextOut(box.left, box.top, text);
+      ScaleLabelBoxes.push_back(box);
+    }
   } else {
     const int m = dc.GetTextExtent("M").cx / 2;
     const int x = page.left - m;
@@ -564,6 +571,7 @@ void LyrRawAreaView::DrawPage(draw::Dc& dc) {
   if (!printing) {
     const ui::Rect c = GetClientRect();
     dc.FillSolidRect(draw::Rect{0, 0, c.Width(), c.Height()}, DisplayColour(6));
+    ScaleLabelBoxes.clear();
   }
   DrawTimeGrid(dc, page);
   DrawEpochLabels(dc, page);

@@ -47,6 +47,9 @@ class LyrRawAreaView : public ui::View {
   int ReadXFailureReports() const { return readXReports_; }
   // Where the last screen page put its channel names (boxes in channel order).
   mutable std::vector<draw::Rect> NameBoxes;
+  // Where the last screen page put its scale bars' value labels; a label that would run into
+  // one drawn before it, or past the page, is left out (its bar stays).
+  mutable std::vector<draw::Rect> ScaleLabelBoxes;
 
   // ---- Mouse on the page (raw_mouse.cpp) ----
   void OnLButtonDown(std::uint32_t flags, ui::Point client) override;

@@ -109,6 +109,7 @@ void LyrWorkspaceVideoLocationView::DrawBar(draw::Dc& dc) {
   const draw::Font oldFont = dc.SelectFont(font_);
   const int oldMode = dc.SetBkMode(draw::TRANSPARENT);
   const draw::Pen oldPen = dc.SelectPen(draw::Pen{draw::PS_SOLID, 2, draw::Rgb(0, 0, 0)});
+  labelRects_.clear();
   for (int k = 0; k < ticks; ++k) {
     const double offset = first + static_cast<double>(k) * interval;
     const int x = static_cast<int>(offset / perPixel);
@@ -120,7 +121,12 @@ void LyrWorkspaceVideoLocationView::DrawBar(draw::Dc& dc) {
     int left = x - extent.cx / 4;
     if (k == 0 && left < 0) left = 0;
     if (k > 0 && left + extent.cx > w && x < w) left = w - extent.cx;
+    // A label that would run into the one before it, or past the bar, is left out (its tick
+    // stays): a fifth of a label's width stays free between two.
+    if (left + extent.cx > w) continue;
+    if (!labelRects_.empty() && left < labelRects_.back().right + extent.cx / 5) continue;
     dc.TextOut(left, tickTop - extent.cy, label);
+    labelRects_.push_back(ui::Rect{left, tickTop - extent.cy, left + extent.cx, tickTop});
   }
   dc.SelectPen(oldPen);
   dc.SetBkMode(oldMode);

@@ -43,6 +43,9 @@ class LyrWorkspaceVideoLocationView : public ui::Window {
   // set by the video file editing dialog for the ranges it edits.
   void SetSegments(std::vector<std::pair<double, double>> segments, int colourChoice);
   const std::vector<std::pair<double, double>>& Segments() const { return segments_; }
+  // Where the tick labels were drawn the last time the bar was (client coordinates, left to
+  // right); a label that would run into the one before it or past the bar is left out.
+  const std::vector<ui::Rect>& LabelRects() const { return labelRects_; }
 
   // The shown window (copied from the controller at every drawing).
   double WindowStart = 0.0;
@@ -58,4 +61,5 @@ class LyrWorkspaceVideoLocationView : public ui::Window {
   draw::Font font_;
   std::vector<std::pair<double, double>> segments_;
   int colourChoice_ = 0;
+  std::vector<ui::Rect> labelRects_;
 };

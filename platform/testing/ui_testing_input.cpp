@@ -2,6 +2,7 @@
 #include "platform/testing/ui_testing_input.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -19,6 +20,14 @@
 // The window system's entry point for keys, as the toolkit's test library uses it.
 Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
                                     const QString& text, bool autorep, ushort count);
+
+// The window system's entry point for wheel turns (the toolkit's own platform plug-ins call it).
+class QWindowSystemInterface {
+ public:
+  static bool handleWheelEvent(QWindow* window, const QPointF& local, const QPointF& global, QPoint pixelDelta,
+                               QPoint angleDelta, Qt::KeyboardModifiers mods, Qt::ScrollPhase phase,
+                               Qt::MouseEventSource source);
+};
 
 namespace testhooks {
 namespace {
@@ -46,6 +55,38 @@ bool MouseClick(ui::Window& window, ui::Point point) {
   SendMouse(target, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
   SendMouse(target, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
   return true;
+}
+
+namespace {
+
+bool TurnWheelAt(QWidget* w, QPoint local, int delta) {
+  if (w == nullptr || !w->isVisible() || !w->rect().contains(local)) return false;
+  QWidget* top = w->window();
+  QWindow* handle = top->windowHandle();
+  if (handle == nullptr) return false;
+  const QPoint global = w->mapToGlobal(local);
+  QCursor::setPos(global);
+  QWindowSystemInterface::handleWheelEvent(handle, QPointF(w->mapTo(top, local)), QPointF(global), QPoint(),
+                                           QPoint(0, delta), Qt::NoModifier, Qt::NoScrollPhase,
+                                           Qt::MouseEventNotSynthesized);
+  QCoreApplication::processEvents();
+  return true;
+}
+
+}  // namespace
+
+bool TurnWheel(ui::Window& window, ui::Point point, int delta) {
+  return TurnWheelAt(ui::WidgetOf(&window), QPoint(point.x, point.y), delta);
+}
+
+bool TurnWheelOverControl(ui::Window& host, int controlId, int delta) {
+  QWidget* top = ui::WidgetOf(&host);
+  if (top == nullptr) return false;
+  for (QWidget* c : top->findChildren<QWidget*>()) {
+    if (!c->property("qlmCtrlId").isValid() || ui::ControlIdOfWidget(c) != controlId) continue;
+    return TurnWheelAt(c, c->rect().center(), delta);
+  }
+  return false;
 }
 
 bool MouseDrag(ui::Window& window, ui::Point from, ui::Point to) {

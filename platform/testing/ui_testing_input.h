@@ -17,6 +17,15 @@ bool MouseClick(ui::Window& window, ui::Point point);
 // `to` (client points of the window), all to the widget the press went to.
 bool MouseDrag(ui::Window& window, ui::Point from, ui::Point to);
 
+// A turn of the mouse wheel (`delta` in the system's units: 120 a notch, negative towards the
+// user) with the pointer at a point of a window's client area, handed to the window system as
+// the user's turn is: the toolkit finds the window and the widget under the pointer and the
+// turn takes the program's whole input path (pre-translation, the widget, its parents). False
+// when the window is not shown or the point lies outside it.
+bool TurnWheel(ui::Window& window, ui::Point point, int delta);
+// The same turn with the pointer on the middle of a control of a dialog or bar (a list, ...).
+bool TurnWheelOverControl(ui::Window& host, int controlId, int delta);
+
 // The parts of a horizontal scroll bar that a click reaches.
 enum class ScrollBarPart { LeftArrow, RightArrow, TroughLeft, TroughRight, Thumb };
 // The middle of a part in the bar's client coordinates, as the toolkit lays it out now;

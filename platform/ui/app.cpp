@@ -16,7 +16,10 @@
 #include <QTextEdit>
 #include <QElapsedTimer>
 #include <QDialog>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
+#include <QShortcutEvent>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QEvent>
@@ -146,6 +149,7 @@ QPointer<QWidget> g_keyReceiver;
 class InputFilter : public QObject {
  public:
   bool eventFilter(QObject* obj, QEvent* e) override {
+    if (e->type() == QEvent::Shortcut) return MenuLetter(obj, static_cast<QShortcutEvent*>(e));
     switch (e->type()) {
       case QEvent::KeyPress: case QEvent::KeyRelease: case QEvent::Wheel:
       case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease: case QEvent::MouseButtonDblClick:
@@ -246,6 +250,28 @@ class InputFilter : public QObject {
   }
 
  private:
+  // Alt with a menu title's letter where two menu bars of one window (the frame's and a docked
+  // window's) both use that letter: the toolkit would take turns between them, one press
+  // opening the frame's menu and the next the docked window's. The menu bar of the window
+  // that holds the keyboard focus takes it, else the frame's own.
+  static bool MenuLetter(QObject* receiver, QShortcutEvent* e) {
+    if (!e->isAmbiguous() || qobject_cast<QMenuBar*>(receiver) == nullptr) return false;
+    QWidget* top = static_cast<QWidget*>(receiver)->window();
+    QWidget* focus = QApplication::focusWidget();
+    for (QWidget* w = focus != nullptr && focus->window() == top ? focus : top; w != nullptr; w = w->parentWidget()) {
+      auto* main = qobject_cast<QMainWindow*>(w);
+      auto* bar = main != nullptr ? qobject_cast<QMenuBar*>(main->menuWidget()) : nullptr;
+      if (bar == nullptr || !bar->isVisible()) continue;
+      for (QAction* a : bar->actions()) {
+        if (a->isVisible() && a->isEnabled() && QKeySequence::mnemonic(a->text()) == e->key()) {
+          bar->setActiveAction(a);
+          return true;
+        }
+      }
+    }
+    return false;
+  }
+
   // The last key press handled: its key, time stamp and how long it took (milliseconds).
   struct HeldKey {
     int key = 0;

@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
@@ -269,6 +270,20 @@ void ShowLatchedState(QPushButton* b) {
   follow(b->isChecked());
 }
 
+// A report list that a dialog lays out grows to show all its columns, so that none is cut at
+// its edge; it is never made wider than three quarters of the screen (it scrolls beyond).
+void FitListToColumns(QTreeWidget* t) {
+  const QWidget* parent = t->parentWidget();
+  if (parent == nullptr || parent->layout() == nullptr) return;
+  int total = 0;
+  for (int i = 0; i < t->columnCount(); ++i)
+    if (!t->isColumnHidden(i)) total += t->columnWidth(i);
+  if (total <= 0) return;
+  total += 2 * t->frameWidth() + t->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, t) + 2;
+  if (const QScreen* screen = t->screen()) total = std::min(total, screen->availableGeometry().width() * 3 / 4);
+  if (total > t->minimumWidth()) t->setMinimumWidth(total);
+}
+
 // A shown column of a report list narrower than a cell's text is widened to show it whole;
 // a wider one keeps its width.
 void WidenToCell(QTreeWidget* t, int col, const QString& text) {
@@ -279,6 +294,7 @@ void WidenToCell(QTreeWidget* t, int col, const QString& text) {
   if (need > width) {
     Quiet q(t);
     t->setColumnWidth(col, need);
+    FitListToColumns(t);
   }
 }
 
@@ -336,11 +352,14 @@ struct Builder {
       w->setMaximumWidth(std::max(fm.averageCharWidth() * std::atoi(maxChars.c_str()) + 12, TextNeed(w)));
     std::string lines = n.StyleValue("lines");
     if (!lines.empty()) w->setMinimumHeight(fm.lineSpacing() * std::atoi(lines.c_str()) + 8);
-    // A report list at most this many rows high, with its titles and sideways scroll bar.
+    // A report list this many rows high, with its titles and sideways scroll bar: a dialog
+    // squeezed onto a small screen never cuts its rows to a sliver.
     std::string maxLines = n.StyleValue("maxlines");
     if (!maxLines.empty()) {
       const int rows = std::atoi(maxLines.c_str()) + 1;
-      w->setMaximumHeight((fm.lineSpacing() + 6) * rows + w->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8);
+      const int height = (fm.lineSpacing() + 6) * rows + w->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
+      w->setMaximumHeight(height);
+      w->setMinimumHeight(height);
     }
   }
 
@@ -1231,6 +1250,7 @@ int Control::InsertColumn(int col, std::string_view title, int widthPx) {
   // A column is never narrower than its title (a width of 0 hides it).
   const int titleWidth = t->header()->fontMetrics().horizontalAdvance(Q(title)) + 12;
   t->setColumnWidth(col, widthPx > 0 ? std::max(widthPx, titleWidth) : widthPx);
+  FitListToColumns(t);
   return col;
 }
 
@@ -1330,6 +1350,7 @@ void Control::SetColumnWidth(int col, int widthPx) {
   // A shown column keeps its title whole (a width of 0 hides it).
   const int titleWidth = t->header()->fontMetrics().horizontalAdvance(t->headerItem()->text(col)) + 12;
   t->setColumnWidth(col, widthPx > 0 ? std::max(widthPx, titleWidth) : widthPx);
+  FitListToColumns(t);
 }
 
 void Control::DeleteAllItems() {

@@ -43,6 +43,9 @@ int ControlIdOfWidget(const QWidget* w);
 // Offers a queued message to the pre-translation chain and, when nobody consumed it, to the
 // target's WindowProc. Returns the WindowProc result (0 when consumed).
 std::intptr_t DispatchQueued(Message& msg);
+// Whether the window is one of its own on the screen (a frame, a dialog, a floating frame), not
+// a child inside another.
+bool IsOwnWindow(const Window* w);
 // Runs only the pre-translation chain; true when a window consumed the message.
 bool PreTranslateChain(Message& msg);
 

@@ -211,12 +211,20 @@ int ControlIdOfWidget(const QWidget* w) {
 QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 std::string U(const QString& s) { return s.toStdString(); }
 
+bool IsOwnWindow(const Window* w) {
+  const QWidget* widget = WidgetOf(w);
+  return widget != nullptr && widget->isWindow();
+}
+
 bool PreTranslateChain(Message& msg) {
   bool keyboard = msg.message >= WM_KEYDOWN && msg.message <= 0x0108;  // the keyboard messages
   for (Window* w = msg.window; w; w = w->GetParent()) {
     if (w->PreTranslateMessage(msg)) return true;
     // A dialog keeps the keys of its controls to itself (Tab, Enter, arrows in edits).
     if (keyboard && dynamic_cast<Dialog*>(w)) return false;
+    // The mouse over a window of its own (a dialog, a floating frame) is that window's: a click
+    // or a wheel turn there never reaches the window behind it.
+    if (!keyboard && IsOwnWindow(w)) return false;
   }
   return false;
 }
@@ -757,8 +765,9 @@ std::intptr_t Window::WindowProc(std::uint32_t msg, std::uintptr_t w, std::intpt
     case WM_MOUSEWHEEL: {
       Point p{LowSigned(static_cast<std::uint64_t>(l)), HighSigned(static_cast<std::uint64_t>(l))};
       if (OnMouseWheel(LowWord(w), HighSigned(w), p)) return 1;
-      // Not handled: the parent gets the turn, as the system passes it on.
-      if (Window* parent = GetParent()) return parent->SendMessage(msg, w, l);
+      // Not handled: a child window's parent gets the turn, as the system passes it on; a
+      // window of its own keeps it, so a turn over a dialog never moves the window behind.
+      if (Window* parent = GetParent(); parent != nullptr && !IsOwnWindow(this)) return parent->SendMessage(msg, w, l);
       return 0;
     }
     case WM_COMMAND: return OnCommand(w, l) ? 1 : 0;

@@ -83,7 +83,7 @@ TEST_F(MainFrame, SleepDisturbanceItemFollowsTheRecordingsChannels) {
   Frame().UpdateSleepDisturbanceMenu();
   ASSERT_TRUE(sleep->Contains(32801));
   EXPECT_EQ(sleep->FindPosition(32801), sleep->FindPosition(32808) + 1);
-  EXPECT_EQ(sleep->GetItemText(32801), "Sleep Disturbance");
+  EXPECT_EQ(sleep->GetItemText(32801), "Modify Sleep &Disturbance...") << "the item's own text";
   Frame().UpdateSleepDisturbanceMenu();
   EXPECT_EQ(sleep->FindPosition(32801), sleep->FindPosition(32808) + 1) << "inserted once";
 }

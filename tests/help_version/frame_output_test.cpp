@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/frame/help_commands.h"
 #include "app/frame/lyr_about.h"
 #include "app_shell/app_fixture.h"
 #include "platform/system/process.h"
@@ -117,12 +118,12 @@ TEST_F(FrameOutput, CommandStates) {
   EXPECT_TRUE(ui::QueryCommandState(Frame(), ui::ID_APP_ABOUT).IsEnabled());
 }
 
-TEST_F(FrameOutput, HelpTopicsShowsTheShellsErrorWithThePath) {
+TEST_F(FrameOutput, HelpTopicsTellsAMissingManualWithThePath) {
   ASSERT_TRUE(Start());
   sys::SetOpenDocumentHandlerForTesting([](const std::string&) { return 2; });
   ASSERT_TRUE(ui::ExecuteCommand(Frame(), 33153));
   sys::SetOpenDocumentHandlerForTesting({});
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"ERROR_FILE_NOT_FOUND\n" + folder_->Path() + "/Vellisom.pdf"});
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{ManualMissingText(folder_->Path() + "/Vellisom.pdf")});
 }
 
 TEST_F(FrameOutput, OneAboutWindowAtATime) {

@@ -103,7 +103,7 @@ TEST_F(HelpCommands, ManualIsOpenedBesideTheProgramAndShellErrorsAreShownWithThe
   };
   const Case cases[] = {
       {42, ""}, {33, ""}, {1, ""},
-      {2, "ERROR_FILE_NOT_FOUND\n" + pdf}, {3, "ERROR_PATH_NOT_FOUND\n" + pdf}, {0, "no memory" + pdf},
+      {2, ManualMissingText(pdf)}, {3, ManualMissingText(pdf)}, {0, "no memory" + pdf},
       {31, "No program on this computer opens PDF files, so the manual cannot be shown here.\nThe manual is at:\n" + pdf},
       {32, "SE_ERR_DLLNOTFOUND\n" + pdf}, {26, "SE_ERR_SHARE\n" + pdf},
   };
@@ -165,7 +165,7 @@ TEST_F(HelpCommands, VideoOptionManualNeedsThePlayerLibrary) {
   const std::string pdf = folder.Path() + "/VIDEOPLAYER.pdf";
   EXPECT_EQ(opened, std::vector<std::string>{pdf});
   // No manual, or no program for PDF files: told as for the program's own manual.
-  for (const auto& [result, text] : {std::pair{2, "ERROR_FILE_NOT_FOUND\n" + pdf}, std::pair{31, NoPdfViewerText(pdf)}}) {
+  for (const auto& [result, text] : {std::pair{2, ManualMissingText(pdf)}, std::pair{31, NoPdfViewerText(pdf)}}) {
     testhooks::Reset();
     shellResult = result;
     EXPECT_EQ(OpenVideoOptionHelp(), result);

@@ -16,6 +16,7 @@
 #include "app/trend/lyr_trend_popup_menu.h"
 #include "app/trend/trend_settings.h"
 #include "app/raw/raw_dummy_view.h"
+#include "app/raw/lyr_raw_dlg_user_program.h"
 #include "app/raw/raw_events_marks.h"
 #include "app/workspace/lyr_workspace_frame.h"
 #include "app/workspace/workspace_dummy_view.h"
@@ -26,6 +27,7 @@
 #include "platform/res/ui_resource.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/menu.h"
+#include "platform/system/process.h"
 #include "platform/ui/messages.h"
 #include "tests/support/suite_night.h"
 
@@ -47,31 +49,118 @@ struct MenuCommand {
   std::vector<int> path;  // the bar's popup, then the sub-menus
   std::uint32_t id = 0;
   std::string text;
+  std::string name;  // the titles down to the item, without mnemonics and shortcuts: "File > Open..."
 };
 
-void CollectCommands(const ui::Menu& menu, std::vector<int>& path, std::vector<MenuCommand>& out) {
+// A menu text as the user reads it: no mnemonic marks, no shortcut.
+std::string Plain(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\t') break;
+    if (text[i] == '&' && i + 1 < text.size() && text[i + 1] != '&') continue;
+    out += text[i];
+  }
+  // A mnemonic written after the text: "Stop(&F)" reads "Stop".
+  if (out.size() > 3 && out.back() == ')' && out[out.size() - 3] == '(') out.resize(out.size() - 3);
+  return out;
+}
+
+void CollectCommands(const ui::Menu& menu, std::vector<int>& path, const std::string& title,
+                     std::vector<MenuCommand>& out) {
   for (int i = 0; i < menu.GetItemCount(); ++i) {
     const ui::MenuItem& item = menu.ItemAt(i);
+    const std::string name = title.empty() ? Plain(item.text) : title + " > " + Plain(item.text);
     if (item.kind == ui::MenuItem::Kind::Popup && item.popup) {
       path.push_back(i);
-      CollectCommands(*item.popup, path, out);
+      CollectCommands(*item.popup, path, name, out);
       path.pop_back();
     } else if (item.kind == ui::MenuItem::Kind::Command && !path.empty()) {
-      out.push_back({path, item.id, item.text});
+      out.push_back({path, item.id, item.text, name});
     }
   }
+}
+
+// A command whose text ends in "..." opens a window (a dialog, a window of its own, a message,
+// a file choice or a document).
+bool OpensAWindow(const std::string& name) { return name.size() > 3 && name.compare(name.size() - 3, 3, "...") == 0; }
+
+std::string Join(const std::set<std::string>& names) {
+  std::string out;
+  for (const std::string& n : names) out += "\n  " + n;
+  return out;
+}
+
+// What one sweep of a frame's menus reached, by name, and what it offered.
+struct SweepResult {
+  std::set<std::string> offered;  // every command of the menus not left out of the sweep
+  std::set<std::string> reached;  // those the click or the keys ran
+  int Count() const { return static_cast<int>(reached.size()); }
+};
+
+// The sweep reached every command it offered except the ones greyed in this state, and none of
+// those: a click that does not land is a failure, as is a command greyed or enabled unlike before.
+void ExpectReached(const SweepResult& r, const std::set<std::string>& greyed, const std::string& sweep) {
+  std::set<std::string> missing, unexpected, unknown;
+  for (const std::string& n : r.offered)
+    if (r.reached.count(n) == 0 && greyed.count(n) == 0) missing.insert(n);
+  for (const std::string& n : r.reached)
+    if (greyed.count(n) != 0) unexpected.insert(n);
+  for (const std::string& n : greyed)
+    if (r.offered.count(n) == 0) unknown.insert(n);
+  EXPECT_TRUE(missing.empty()) << sweep << ": not reached (greyed, or the click did not land):" << Join(missing);
+  EXPECT_TRUE(unexpected.empty()) << sweep << ": reached though greyed in this state before:" << Join(unexpected);
+  EXPECT_TRUE(unknown.empty()) << sweep << ": no such command in the menus:" << Join(unknown);
 }
 
 // Commands that leave the program or start another one (not windows of this program), and the
 // recording's Close, which greys the rest (the sweep ends with it).
 bool Skipped(std::uint32_t id) {
-  static const std::set<std::uint32_t> skipped = {ui::ID_APP_EXIT, ID_UTILITY_EXIT, ui::ID_FILE_NEW /* Close */, 33153 /* help topics */,
-                                                  33126 /* video help topics */};
+  static const std::set<std::uint32_t> skipped = {ui::ID_APP_EXIT, ID_UTILITY_EXIT, ui::ID_FILE_NEW /* Close */};
   if (skipped.count(id) != 0) return true;
   if (id >= ui::ID_FILE_MRU_FILE1 && id < ui::ID_FILE_MRU_FILE1 + 16) return true;
   // The user programs (started as processes).
   return id == 33123 || (id >= 32992 && id <= 33000);
 }
+
+// The commands greyed in each state of the sweep, by name; every other one must be reached.
+// The small night of the sweep opens on its first page (one epoch a page) and has no mark, no
+// video, no ECG channel and no sleep-disturbance channel; the comparison window has no file.
+const std::set<std::string> kMainGreyedWithRecording = {
+    "Sleep > Modify Logic...",                 // until a screening ran
+    "Tool > Display animal setting only",      // only without a recording
+    "View > Epoch Scroll > << Auto Previous",  // each sweep reaches it on the first page
+    "View > Page Scroll > << Auto Previous",
+};
+// The first sweep starts on the first epoch.
+std::set<std::string> FirstSweepGreyed() {
+  std::set<std::string> greyed = kMainGreyedWithRecording;
+  greyed.insert("View > Epoch Scroll > <  Previous");
+  return greyed;
+}
+const std::set<std::string> kMainGreyedWithoutRecording = {
+    "File > AVI Output...", "File > Bitmap Output...", "File > Parameter Output...", "File > Print...",
+    "File > Raw data Output...", "File > Raw data Text Output...", "File > Result Analysis File Save...",
+    "Sleep > Calibration...", "Sleep > Data Processing...", "Sleep > Modify Logic...", "Sleep > Screening...",
+    "Tool > User Program Add...", "View > Channel Display Information...", "View > Color...",
+    "View > Display option...", "View > Divied FFT", "View > Epoch Scroll > <  Previous",
+    "View > Epoch Scroll > << Auto Previous", "View > Epoch Scroll > >  Next", "View > Epoch Scroll > >> Auto Next",
+    "View > Epoch Scroll > || Stop", "View > Gain...", "View > Page Scroll > <  Previous",
+    "View > Page Scroll > << Auto Previous", "View > Page Scroll > >  Next", "View > Page Scroll > >> Auto Next",
+    "View > Page Scroll > || Stop", "View > Page time...", "View > Scale...", "View > Screen Item...",
+    "View > Set up Waiting Time...", "View > Show channel...", "View > Type...",
+};
+const std::set<std::string> kWorkspaceGreyed = {
+    "Analysis > Mark > Change type...", "Analysis > Mark > Text Output List...",
+    "Analysis > Mark > Text Output Sum up...", "Analysis > Zoom > Latency", "Analysis > Zoom > Peak Detect",
+    "Video > Original size", "Video > Select split screen", "Video > Tool > Auto play information",
+    "Video > Tool > Edit video files > Delete range", "Video > Tool > Edit video files > Save range",
+    "Video > Tool > Reset start time", "Video > View > Location bar", "Video > View > Time", "Video > View > Tool bar",
+};
+const std::set<std::string> kTrendGreyed = {"Trend graph > Text Output > ECG-RR..."};
+const std::set<std::string> kComparisonGreyed = {
+    "File > Bitmap...", "File > Print...", "File > Result Analysis File Close...", "Stage Graph > Setup...",
+    "Stage Graph > Text Output...", "Tool > File Information...", "Tool > Stage Compare...",
+};
 
 class MenuSweep : public AppTest {
  protected:
@@ -85,6 +174,11 @@ class MenuSweep : public AppTest {
     ASSERT_NE(app_->OpenDocumentFile(night_), nullptr);
     ASSERT_EQ(DocumentLoaded, 1);
     testhooks::Reset();
+    // Documents (the manuals) are noted, not handed to the desktop.
+    sys::SetOpenDocumentHandlerForTesting([this](const std::string& path) {
+      documents_.push_back(path);
+      return sys::kShellOk;
+    });
     // Every modal dialog stands for the user's time in it (its loop runs what is posted and
     // deletes what waits for deletion), then is closed the way the sweep asks for.
     testhooks::ScriptEveryDialog([this](ui::Dialog& d) {
@@ -93,6 +187,7 @@ class MenuSweep : public AppTest {
     });
   }
   void TearDown() override {
+    sys::SetOpenDocumentHandlerForTesting({});
     testhooks::ClickPopupMenus(false);
     if (app_ && DocumentLoaded != 0) {
       sys::SetKeyStateForTesting(sys::VirtualKey::Control, true);
@@ -120,36 +215,63 @@ class MenuSweep : public AppTest {
     }
   }
 
+  // What shows now: counts of the records of shown windows, and the windows of their own.
+  struct Shown {
+    std::size_t dialogs, windows, boxes, documents;
+    int unanswered;
+    std::vector<ui::Window*> visible;
+  };
+  Shown Now() const {
+    return {testhooks::ShownDialogs().size(), testhooks::ShownWindows().size(), testhooks::ShownMessageBoxes().size(),
+            documents_.size(), testhooks::UnansweredCount(), testhooks::VisibleWindows()};
+  }
+  static bool OpenedSince(const Shown& before, const Shown& after) {
+    if (after.dialogs > before.dialogs || after.windows > before.windows || after.boxes > before.boxes ||
+        after.documents > before.documents || after.unanswered > before.unanswered)
+      return true;
+    for (ui::Window* w : after.visible)
+      if (std::find(before.visible.begin(), before.visible.end(), w) == before.visible.end()) return true;
+    return false;
+  }
+
   // Chooses every command of the frame's menus once by mouse (or keys), the dialogs closed the
-  // given way; returns the number of commands chosen.
-  int Sweep(ui::Frame& frame, Way way, bool byKeys, const std::function<void()>& afterEach = {}) {
+  // given way; a command that names a window ("...") must open one.
+  SweepResult Sweep(ui::Frame& frame, Way way, bool byKeys, const std::function<void()>& afterEach = {}) {
     way_ = way;
+    SweepResult result;
     std::vector<MenuCommand> commands;
     std::vector<int> path;
-    if (frame.GetMenu() == nullptr) return 0;
-    CollectCommands(*frame.GetMenu(), path, commands);
-    int chosen = 0;
+    if (frame.GetMenu() == nullptr) return result;
+    // The menus as the user finds them: each popup opened once brings its items into line.
+    for (int i = 0; i < frame.GetMenu()->GetItemCount(); ++i) testhooks::ChooseMenuCommand(frame, {i}, 0);
+    CollectCommands(*frame.GetMenu(), path, "", commands);
     for (const MenuCommand& c : commands) {
       if (Skipped(c.id)) continue;
+      result.offered.insert(c.name);
       const std::size_t runs = testhooks::MenuCommandsRun().size();
+      const Shown before = Now();
       const bool ok = byKeys ? testhooks::KeyMenuCommand(frame, c.path, c.id)
                              : testhooks::ClickMenuCommand(frame, c.path, c.id);
-      // A command greyed now (no screening to stop, ...) is not chosen.
+      // A command greyed now is not chosen; ExpectReached tells whether it should have been.
       if (!ok) continue;
-      ++chosen;
-      SCOPED_TRACE(c.text);
+      result.reached.insert(c.name);
+      SCOPED_TRACE(c.name);
       const auto& run = testhooks::MenuCommandsRun();
-      EXPECT_EQ(run.size(), runs + 1) << c.text << ": the click did not run the command";
+      EXPECT_EQ(run.size(), runs + 1) << c.name << ": the click did not run the command";
       if (run.size() > runs) {
-        EXPECT_TRUE(run.back().sourcesKept) << c.text << ": its menu was deleted under it";
+        EXPECT_TRUE(run.back().sourcesKept) << c.name << ": its menu was deleted under it";
+      }
+      if (OpensAWindow(c.name)) {
+        EXPECT_TRUE(OpenedSince(before, Now())) << c.name << ": no window opened";
       }
       if (afterEach) afterEach();
       testhooks::ProcessMessages();
     }
-    return chosen;
+    return result;
   }
 
   std::string night_;
+  std::vector<std::string> documents_;
   Way way_ = Way::Escape;
   std::map<int, std::set<std::string>> notClosed_;
 };
@@ -167,23 +289,27 @@ TEST_F(MenuSweep, MainWindowMenusByMouseAndKeysWithEveryWayOfClosing) {
     }
   };
   for (Way way : kWays) {
-    const int byMouse = Sweep(f, way, false, closeOthers);
-    std::cout << "main window, by mouse, dialogs closed by " << NameOf(way) << ": " << byMouse << " commands\n";
-    EXPECT_GT(byMouse, 30);
-    chosen += byMouse;
+    const SweepResult byMouse = Sweep(f, way, false, closeOthers);
+    std::cout << "main window, by mouse, dialogs closed by " << NameOf(way) << ": " << byMouse.Count() << " commands\n";
+    ExpectReached(byMouse, way == kWays[0] ? FirstSweepGreyed() : kMainGreyedWithRecording,
+                  std::string("by mouse, closed by ") + NameOf(way));
+    chosen += byMouse.Count();
   }
-  const int byKeys = Sweep(f, Way::Escape, true, closeOthers);
-  std::cout << "main window, by keys: " << byKeys << " commands\n";
-  EXPECT_GT(byKeys, 30) << "Alt with the title's letter, arrows and Enter reach the items";
-  chosen += byKeys;
+  const SweepResult byKeys = Sweep(f, Way::Escape, true, closeOthers);
+  std::cout << "main window, by keys: " << byKeys.Count() << " commands\n";
+  ExpectReached(byKeys, kMainGreyedWithRecording, "by keys (Alt with the title's letter, arrows and Enter)");
+  chosen += byKeys.Count();
   // At last the recording is closed from the menu, and the menus chosen again without one.
   ASSERT_TRUE(testhooks::ClickMenuCommand(f, {0}, ui::ID_FILE_NEW));
   EXPECT_EQ(DocumentLoaded, 0);
   ASSERT_TRUE(testhooks::MenuCommandsRun().back().sourcesKept);
-  const int withoutRecording = Sweep(f, Way::Cancel, false, closeOthers) + Sweep(f, Way::Escape, true, closeOthers);
-  std::cout << "main window without a recording, by mouse and by keys: " << withoutRecording << " commands\n";
-  EXPECT_GT(withoutRecording, 0);
-  chosen += 1 + withoutRecording;
+  const SweepResult mouseWithout = Sweep(f, Way::Cancel, false, closeOthers);
+  const SweepResult keysWithout = Sweep(f, Way::Escape, true, closeOthers);
+  ExpectReached(mouseWithout, kMainGreyedWithoutRecording, "without a recording, by mouse");
+  ExpectReached(keysWithout, kMainGreyedWithoutRecording, "without a recording, by keys");
+  std::cout << "main window without a recording, by mouse and by keys: " << mouseWithout.Count() + keysWithout.Count()
+            << " commands\n";
+  chosen += 1 + mouseWithout.Count() + keysWithout.Count();
   std::cout << "main window: " << chosen << " commands chosen\n";
   for (const auto& [id, ways] : notClosed_) {
     std::cout << "dialog " << id << " has no";
@@ -206,13 +332,21 @@ TEST_F(MenuSweep, DockedAndUtilityWindowMenusByMouse) {
   };
   int workspaceCommands = 0, trendCommands = 0, utilityCommands = 0;
   for (Way way : kWays) {
-    workspaceCommands += Sweep(*workspace, way, false, closeOthers);
-    trendCommands += Sweep(*trend, way, false, closeOthers);
+    const SweepResult ws = Sweep(*workspace, way, false, closeOthers);
+    ExpectReached(ws, kWorkspaceGreyed, std::string("workspace, closed by ") + NameOf(way));
+    workspaceCommands += ws.Count();
+    const SweepResult tr = Sweep(*trend, way, false, closeOthers);
+    ExpectReached(tr, kTrendGreyed, std::string("trend, closed by ") + NameOf(way));
+    trendCommands += tr.Count();
   }
 
   ASSERT_TRUE(testhooks::ClickMenuCommand(f, {3}, ID_RESULT_FILE_COMPARE));
   ASSERT_NE(f.ResultCompareFrame, nullptr);
-  for (Way way : kWays) utilityCommands += Sweep(*f.ResultCompareFrame, way, false);
+  for (Way way : kWays) {
+    const SweepResult ut = Sweep(*f.ResultCompareFrame, way, false);
+    ExpectReached(ut, kComparisonGreyed, std::string("result comparison, closed by ") + NameOf(way));
+    utilityCommands += ut.Count();
+  }
   ASSERT_TRUE(testhooks::ClickMenuCommand(*f.ResultCompareFrame, {0}, ID_UTILITY_EXIT));
   EXPECT_TRUE(testhooks::MenuCommandsRun().back().sourcesKept);
   testhooks::ProcessMessages();
@@ -220,9 +354,38 @@ TEST_F(MenuSweep, DockedAndUtilityWindowMenusByMouse) {
   EXPECT_TRUE(f.IsWindowEnabled());
   std::cout << "workspace: " << workspaceCommands << ", trend: " << trendCommands
             << ", result comparison: " << utilityCommands << " commands chosen\n";
-  EXPECT_GT(workspaceCommands, 0);
-  EXPECT_GT(trendCommands, 0);
-  EXPECT_GT(utilityCommands, 0);
+}
+
+// Tool > User Program Add... changes the Tool menu while its own command runs (its dialog adds
+// an entry); the new entry is then clicked and starts its program (noted, not run).
+TEST_F(MenuSweep, ToolMenuChangedByItsOwnCommandThenTheNewEntryClicked) {
+  CMainFrame& f = Frame();
+  constexpr int kTool = 3;
+  constexpr std::uint32_t kUserProgramAdd = 33001, kFirstUserProgram = 33123;
+  std::vector<std::string> started;
+  sys::SetStartProcessHandlerForTesting([&started](const std::string& program, const std::vector<std::string>&) {
+    started.push_back(program);
+    return 0;
+  });
+  UserProgramTable = UserProgramList{};
+  testhooks::ScriptDialog(IDD_USER_PROGRAM, [](ui::Dialog& d) {
+    testhooks::AnswerFileDialog(ui::IDOK, {"/bin/true"});
+    EXPECT_TRUE(testhooks::ClickControl(d, IDC_USER_PROGRAM_ADD));
+    EXPECT_TRUE(testhooks::ClickControl(d, ui::IDOK));
+  });
+  ASSERT_TRUE(testhooks::ClickMenuCommand(f, {kTool}, kUserProgramAdd));
+  EXPECT_TRUE(testhooks::MenuCommandsRun().back().sourcesKept) << "the Tool menu was rebuilt under its command";
+  ASSERT_EQ(UserProgramTable.count, 1);
+  const ui::Menu* tool = f.GetMenu()->ItemAt(kTool).popup.get();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_GE(tool->FindPosition(kFirstUserProgram), 0) << "no entry in the Tool menu";
+  EXPECT_EQ(Plain(tool->ItemAt(tool->FindPosition(kFirstUserProgram)).text), "true");
+
+  ASSERT_TRUE(testhooks::ClickMenuCommand(f, {kTool}, kFirstUserProgram)) << "the new entry's click did not land";
+  EXPECT_TRUE(testhooks::MenuCommandsRun().back().sourcesKept);
+  EXPECT_EQ(started, std::vector<std::string>{"/bin/true"});
+  sys::SetStartProcessHandlerForTesting({});
+  UserProgramTable = UserProgramList{};
 }
 
 // What the raw page's scoring commands change: stages, events and marks.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/frame/help_commands.h"
 #include "app/frame/icon_button_ex.h"
 #include "app/frame/tzr_static_ex.h"
 #include "platform/draw/dc.h"
@@ -55,6 +56,21 @@ TEST(LinkStatic, TargetsBecomeAddressesAndClicksOpenThem) {
   EXPECT_EQ(file.Font().weight, 400);
   file.SetBold(true);
   EXPECT_EQ(file.Font().weight, 700);
+
+  // A click on a linked file that is not there says so and where it belongs; one that is
+  // there opens it.
+  testhooks::Reset();
+  opened.targets.clear();
+  EXPECT_TRUE(file.OnClicked());
+  EXPECT_TRUE(opened.targets.empty());
+  ASSERT_EQ(testhooks::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(testhooks::ShownMessageBoxes()[0].text, ManualMissingText(absolute));
+  testhooks::TempProgramFolder folder;
+  const std::string present = folder.WriteFile("hint.pdf", "%PDF-1.4");
+  file.SetLink(present, true);
+  EXPECT_TRUE(file.OnClicked());
+  EXPECT_EQ(opened.targets.size(), 1u);
+  EXPECT_EQ(testhooks::ShownMessageBoxes().size(), 1u);
 }
 
 TEST(IconButton, RefusedSettingsAndPlacement) {

@@ -2,6 +2,7 @@
 // its result file opened with the result-file open command and by a dropped ".RAF": the stages
 // come back each time. Every step goes through the frame's real command and key routing.
 #include "app/document/byte_image.h"
+#include "platform/system/locale.h"
 #include "open_save_fixture.h"
 #include "platform/system/file_system.h"
 #include "platform/ui/command.h"
@@ -104,6 +105,38 @@ TEST(StoredPaths, Utf8OrTheCodePageOfEarlierFiles) {
   const std::string latin = "/data/caf\xe9/a.fyd";  // code page 1252
   std::copy(latin.begin(), latin.end(), field.begin());
   EXPECT_EQ(bytes::GetPath(field, 0, 40), "/data/café/a.fyd");
+}
+
+// A name written by a run in the other language reads as it was written where its bytes
+// leave no doubt; a name that could be either stays in the running language's code page.
+TEST(StoredNames, TheOtherLanguagesCodePageWhereTheBytesAreSure) {
+  struct Case {
+    const char* lang;
+    std::string stored;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"en_US.UTF-8", "\x95\x57\x8f\x80", "標準"},               // written in Japanese
+      {"en_US.UTF-8", "\x83\x65\x83\x58\x83\x67", "テスト"},     // katakana, lead byte 0x83
+      {"en_US.UTF-8", "Sleep \x82\xa0", "Sleep あ"},
+      {"en_US.UTF-8", "G\xe4rtner", "Gärtner"},                // a valid kanji too, but no doubt-free lead
+      {"en_US.UTF-8", "\x8aimon", "Šimon"},                    // Š is a Western letter
+      {"en_US.UTF-8", "caf\xe9", "café"},
+      {"ja_JP.UTF-8", "\x95\x57\x8f\x80", "標準"},
+      {"ja_JP.UTF-8", "caf\xe9", "café"},                      // not Japanese text: the Western page
+      {"ja_JP.UTF-8", "Standard", "Standard"},
+  };
+  const char* saved = std::getenv("LANG");
+  const std::string savedLang = saved != nullptr ? saved : "";
+  for (const Case& c : cases) {
+    setenv("LANG", c.lang, 1);
+    sys::ResetThreadLocaleForTesting();
+    std::array<std::uint8_t, 20> field{};
+    std::copy(c.stored.begin(), c.stored.end(), field.begin());
+    EXPECT_EQ(bytes::GetName(field, 0, 20), c.shown) << c.lang << " " << c.shown;
+  }
+  setenv("LANG", savedLang.c_str(), 1);
+  sys::ResetThreadLocaleForTesting();
 }
 
 }  // namespace

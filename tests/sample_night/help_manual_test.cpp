@@ -1,4 +1,5 @@
-// Help > Help Topics opens the manual that the build sets beside the program.
+// Help > Help Topics opens the manual that the build sets beside the program; the video
+// option's manual and the dialogs' hints are set there too.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -38,6 +39,17 @@ TEST_F(HelpManual, HelpTopicsOpensTheManualBesideTheProgram) {
   sys::SetProgramFolderForTesting(folder_->Path());
   EXPECT_EQ(std::filesystem::path(opened), std::filesystem::path(manual));
   EXPECT_TRUE(testhooks::ShownMessageBoxes().empty()) << "no shell error";
+
+  for (const char* name : {"VIDEOPLAYER.pdf", "hint/QX_Hint_Logic_en.pdf", "hint/QX_Hint_Logic_jp.pdf",
+                           "hint/QX_Hint_FFT_en.pdf", "hint/QX_Hint_FFT_jp.pdf", "hint/QX_Hint_TimeOcy_en.pdf",
+                           "hint/QX_Hint_TimeOcy_jp.pdf"}) {
+    const std::string path = std::string(bin) + "/" + name;
+    std::ifstream pdf(path, std::ios::binary);
+    ASSERT_TRUE(pdf) << path << " is made by the build";
+    char start[5] = {};
+    pdf.read(start, 5);
+    EXPECT_EQ(std::string(start, 5), "%PDF-") << name;
+  }
 }
 
 }  // namespace

@@ -290,6 +290,22 @@ TEST_F(VideoWindowApp, OriginalSizeShowsThePictureAtItsOwnSizeWithTheBarInReach)
   LyrWorkspaceFrame* wf = ws_->Frame();
   ASSERT_NE(wf, nullptr);
   LyrWorkspaceVideoFrame& v = Video();
+  // The time line's labels show apart and inside the bar: those that would run together are
+  // left out, at least one shows.
+  auto ExpectTimeLineLabelsApart = [&v](const char* when) {
+    LyrWorkspaceVideoLocationView* line = v.LocationBar();
+    ASSERT_NE(line, nullptr);
+    testhooks::RenderWindow(*line);
+    const std::vector<ui::Rect>& labels = line->LabelRects();
+    EXPECT_FALSE(labels.empty()) << when;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      EXPECT_TRUE(labels[i].left >= 0 && labels[i].right <= line->GetClientRect().right) << when << ": label " << i;
+      if (i > 0) {
+        EXPECT_GT(labels[i].left, labels[i - 1].right) << when << ": labels " << i - 1 << " and " << i;
+      }
+    }
+  };
+  ExpectTimeLineLabelsApart("at 1366 x 768");
   // The stand-in player's picture is 320 x 240; the whole picture is shown.
   for (int press = 1; press <= 2; ++press) {
     SCOPED_TRACE(press);
@@ -308,6 +324,7 @@ TEST_F(VideoWindowApp, OriginalSizeShowsThePictureAtItsOwnSizeWithTheBarInReach)
       const ui::Rect r = v.Bar().Item(id).GetRectInOwner();
       EXPECT_LE(r.right, v.Bar().GetClientRect().right) << "button " << id << " ends at " << r.right;
     }
+    ExpectTimeLineLabelsApart("after Original size");
   }
 }
 

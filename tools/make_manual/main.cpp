@@ -1,6 +1,6 @@
-// make_manual: sets the user manual (Markdown) as the PDF beside the program.
+// make_manual: sets a user manual (Markdown) as a PDF beside the program.
 //
-//   make_manual MANUAL.md OUT.pdf
+//   make_manual MANUAL.md OUT.pdf [TITLE]
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -9,8 +9,8 @@
 #include "platform/draw/markdown_pdf.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: make_manual MANUAL.md OUT.pdf\n");
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: make_manual MANUAL.md OUT.pdf [TITLE]\n");
     return 2;
   }
   std::ifstream in(argv[1], std::ios::binary);
@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   std::ostringstream text;
   text << in.rdbuf();
   std::string error;
-  if (!draw::WriteMarkdownPdf(text.str(), argv[2], "Vellisom user manual", &error)) {
+  if (!draw::WriteMarkdownPdf(text.str(), argv[2], argc == 4 ? argv[3] : "Vellisom user manual", &error)) {
     std::fprintf(stderr, "make_manual: %s\n", error.c_str());
     return 1;
   }
