@@ -40,6 +40,10 @@ class ReplaceQuestionHost : public CloseQuestionHost {
   void SaveEditedVideoRanges() override {
     if (frame_ != nullptr) frame_->SaveEditedVideoRanges();
   }
+  void Tell(std::uint32_t stringId) override {
+    ui::MessageBeep(ui::MB_ICONINFORMATION);
+    ui::MessageBoxId(stringId, ui::MB_OK | ui::MB_ICONINFORMATION);
+  }
 
  private:
   CMainFrame* frame_;
@@ -109,7 +113,7 @@ bool CQLM2_AnalyzerDoc::OnOpenDocument(const std::string& requestedPath) {
     PreviousPath = RecordInfo.path;
     if (ScreeningRunning != 0 || (frame != nullptr && frame->ForbidsClosingRecording())) return false;
     ReplaceQuestionHost host(frame);
-    if (!AskBeforeClosingRecording(host, CalibrationChanged, CloseReason::Replace)) return false;
+    if (!AskBeforeClosingRecording(host, CalibrationChanged, CloseReason::Replace, CalibrationWritesBack())) return false;
   }
   // 7.-9. Let go of the previous recording.
   if (frame != nullptr) frame->ReleaseVideoBeforeClose();

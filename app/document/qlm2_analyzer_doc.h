@@ -95,6 +95,10 @@ class CQLM2_AnalyzerDoc : public ui::Document {
   std::uint16_t PageRows = 1;
   // 1 while a changed calibration is not yet written to the raw file.
   std::uint32_t CalibrationChanged = 0;
+  // Whether a changed calibration is written back into the recording's file when it is left:
+  // only the program's own raw data files take it (a recording read through an import plug-in
+  // or an analysis file keeps the change while it is open).
+  bool CalibrationWritesBack() const { return RecordInfo.sourceKind == 0; }
   // Experiment and subject information; after a reset all zero but its first
   // 16-bit word, which is 1.
   std::vector<std::uint8_t> ExperimentRecord;
