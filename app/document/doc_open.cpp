@@ -72,6 +72,17 @@ bool BindPlugin(const std::string& path, std::int16_t* montage, std::int16_t* ca
 
 void CQLM2_AnalyzerDoc::RestoreRawFileAttributes() { protection_.Release(); }
 
+void CQLM2_AnalyzerDoc::ForgetPreviousRecording() {
+  ResultPath.clear();
+  ResultMemos = {};
+  for (ScreeningCondition& c : ScreeningConditions) {
+    c.resultPath.clear();
+    c.memos = {};
+  }
+  SelectedEpoch = -1;
+  FftOutputChannel = -1;
+}
+
 bool CQLM2_AnalyzerDoc::FailOpen(bool told) {
   const std::string path = RecordInfo.path;
   ReleasePluginModule(path);
@@ -124,6 +135,9 @@ bool CQLM2_AnalyzerDoc::OnOpenDocument(const std::string& requestedPath) {
     ResetMember(1);
     if (frame != nullptr) frame->ClearWorkspaceLists();
   }
+  // Nothing of the previous recording is offered for this one.
+  ForgetPreviousRecording();
+  if (frame != nullptr) frame->ForgetPreviousRecording();
   // 10.-11.
   WorkingText.clear();
   if (frame != nullptr) frame->ClearWorkingText();

@@ -310,6 +310,10 @@ class CQLM2_AnalyzerDoc : public ui::Document {
 
  private:
   void ResetExperimentRecord();
+  // What the document remembers of the recording it had that no other may be offered: the
+  // result file's path and memos, the screening conditions' result files and memos, the
+  // epoch and the spectrum channel chosen.
+  void ForgetPreviousRecording();
   // Failure path of the open: lets go of the plug-in and leaves the document empty; tells the
   // user that the recording is damaged unless a message has already said why.
   bool FailOpen(bool told = false);
