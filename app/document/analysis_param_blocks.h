@@ -386,6 +386,26 @@ bool InRange(const LogicParam& block);
 bool InRange(const LogicOptionParam& block);
 bool InRange(const MarkTypeParam& block);
 
+// The blocks that are judged one by one: a block out of range is taken or refused as a whole.
+// The page spectrum's channel values and channels go with kFftPage.
+enum class ParamBlock : std::uint8_t {
+  kStageType, kChDispScale, kChDispMode, kFftBand, kSleepDstrb, kWaveForm, kLogic, kLogicOption, kFftPage, kMarkType
+};
+inline constexpr int kParamBlockCount = 10;
+// A set of blocks, one bit per ParamBlock.
+using ParamBlockSet = std::uint32_t;
+constexpr ParamBlockSet BlockBit(ParamBlock b) { return ParamBlockSet{1} << static_cast<int>(b); }
+inline constexpr ParamBlockSet kAllParamBlocks = (ParamBlockSet{1} << kParamBlockCount) - 1;
+
+// The blocks among `which` that are out of range (InRange above): the one check of the settings
+// file's reader, so that whatever else sets these blocks (a result file) is held to what that
+// reader takes back.
+ParamBlockSet BlocksOutOfRange(const AnalysisParamBlocks& blocks, ParamBlockSet which = kAllParamBlocks);
+// Copies the blocks of `which` from `from` into `to`.
+void CopyParamBlocks(const AnalysisParamBlocks& from, AnalysisParamBlocks* to, ParamBlockSet which);
+// The blocks' names in the current language, separated by commas, for the messages.
+std::string ParamBlockNames(ParamBlockSet which);
+
 // Resets. `channelCount` is the open recording's channel count, used by the repair modes.
 void SetDefaultStageTypeParam(StageTypeParam* block);
 void SetDefaultChDispScale(ChDispScaleParam* block);

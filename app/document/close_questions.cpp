@@ -2,9 +2,16 @@
 
 #include "app/frame/frame_globals.h"
 
-bool AskBeforeClosingRecording(CloseQuestionHost& host, std::uint32_t& calibrationChanged, CloseReason reason) {
+bool AskBeforeClosingRecording(CloseQuestionHost& host, std::uint32_t& calibrationChanged, CloseReason reason,
+                               bool calibrationWritesBack) {
   if (calibrationChanged != 0) {
-    if (host.AskQuestion(kIdsCalibrationChanged, false) == kAnswerNo) calibrationChanged = 0;
+    if (!calibrationWritesBack) {
+      // A save that would not happen is not offered.
+      host.Tell(kIdsCalibrationHeldWhileOpen);
+      calibrationChanged = 0;
+    } else if (host.AskQuestion(kIdsCalibrationChanged, false) == kAnswerNo) {
+      calibrationChanged = 0;
+    }
   }
   if (ResultModifiedState == 2) {
     const int answer = host.AskQuestion(kIdsSaveResults, true);

@@ -22,6 +22,8 @@ class CloseQuestionHost {
   virtual bool SaveResults() = 0;
   // Saves the edited play ranges of the recording's video files.
   virtual void SaveEditedVideoRanges() = 0;
+  // Shows the string as a notice with OK alone.
+  virtual void Tell(std::uint32_t stringId) = 0;
 };
 
 enum class CloseReason {
@@ -30,12 +32,17 @@ enum class CloseReason {
 };
 
 // Asks the questions that apply. calibrationChanged is cleared by No to the
-// calibration question (Yes keeps it for the write that follows the close).
+// calibration question (Yes keeps it for the write that follows the close). A
+// recording whose calibration is not written back into its file
+// (calibrationWritesBack false) is offered no save: a notice says that the change
+// held while the recording was open, and calibrationChanged is cleared.
 // Returns false when the close must not go on: Cancel to the results or video
 // question, or a results save that was cancelled or failed.
-bool AskBeforeClosingRecording(CloseQuestionHost& host, std::uint32_t& calibrationChanged, CloseReason reason);
+bool AskBeforeClosingRecording(CloseQuestionHost& host, std::uint32_t& calibrationChanged, CloseReason reason,
+                               bool calibrationWritesBack = true);
 
 // String ids of the questions.
 inline constexpr std::uint32_t kIdsCalibrationChanged = 2336;
+inline constexpr std::uint32_t kIdsCalibrationHeldWhileOpen = 62406;
 inline constexpr std::uint32_t kIdsSaveResults = 2309;
 inline constexpr std::uint32_t kIdsVideoRangeEdited = 2393;

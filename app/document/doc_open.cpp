@@ -41,6 +41,10 @@ class ReplaceQuestionHost : public CloseQuestionHost {
   void SaveEditedVideoRanges() override {
     if (frame_ != nullptr) frame_->SaveEditedVideoRanges();
   }
+  void Tell(std::uint32_t stringId) override {
+    ui::MessageBeep(ui::MB_ICONINFORMATION);
+    ui::MessageBoxId(stringId, ui::MB_OK | ui::MB_ICONINFORMATION);
+  }
 
  private:
   CMainFrame* frame_;
@@ -68,6 +72,17 @@ bool BindPlugin(const std::string& path, std::int16_t* montage, std::int16_t* ca
 }  // namespace
 
 void CQLM2_AnalyzerDoc::RestoreRawFileAttributes() { protection_.Release(); }
+
+void CQLM2_AnalyzerDoc::ForgetPreviousRecording() {
+  ResultPath.clear();
+  ResultMemos = {};
+  for (ScreeningCondition& c : ScreeningConditions) {
+    c.resultPath.clear();
+    c.memos = {};
+  }
+  SelectedEpoch = -1;
+  FftOutputChannel = -1;
+}
 
 bool CQLM2_AnalyzerDoc::FailOpen(bool told) {
   const std::string path = RecordInfo.path;
@@ -113,7 +128,7 @@ bool CQLM2_AnalyzerDoc::OnOpenDocument(const std::string& requestedPath) {
     PreviousPath = RecordInfo.path;
     if (ScreeningRunning != 0 || (frame != nullptr && frame->ForbidsClosingRecording())) return false;
     ReplaceQuestionHost host(frame);
-    if (!AskBeforeClosingRecording(host, CalibrationChanged, CloseReason::Replace)) return false;
+    if (!AskBeforeClosingRecording(host, CalibrationChanged, CloseReason::Replace, CalibrationWritesBack())) return false;
   }
   // 7.-9. Let go of the previous recording.
   if (frame != nullptr) frame->ReleaseVideoBeforeClose();
@@ -124,6 +139,9 @@ bool CQLM2_AnalyzerDoc::OnOpenDocument(const std::string& requestedPath) {
     ResetMember(1);
     if (frame != nullptr) frame->ClearWorkspaceLists();
   }
+  // Nothing of the previous recording is offered for this one.
+  ForgetPreviousRecording();
+  if (frame != nullptr) frame->ForgetPreviousRecording();
   // 10.-11.
   WorkingText.clear();
   if (frame != nullptr) frame->ClearWorkingText();

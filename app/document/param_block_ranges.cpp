@@ -1,4 +1,5 @@
-// Range checks of the analysis parameter blocks as read from a file (settings file, templates).
+// Range checks of the analysis parameter blocks as read from a file (settings file, templates,
+// result files).
 // A value that sizes work or memory, indexes a table or a channel, or is not a finite number,
 // makes the block out of range: the settings file then gives the block its defaults and a
 // template is refused.
@@ -8,8 +9,12 @@
 
 #include "app/document/analysis_param_blocks.h"
 #include "app/document/stored_limits.h"
+#include "platform/res/resource_store.h"
 
 namespace {
+
+// Names of the blocks, in ParamBlock order.
+constexpr std::uint32_t kStrParamBlockNameFirst = 61422;
 
 constexpr int kChannels = 32;
 constexpr int kFftPointSizes = 10;  // 64 .. 32,768
@@ -144,4 +149,50 @@ bool InRange(const MarkTypeParam& p) {
     return Channel(it.triggerChannel) && Colour(it.colour) && it.direction <= 1 && Finite(it.triggerLevel) &&
            limits::kMarkInvalidSeconds.Holds(it.invalidTimeS);
   });
+}
+
+ParamBlockSet BlocksOutOfRange(const AnalysisParamBlocks& b, ParamBlockSet which) {
+  ParamBlockSet out = 0;
+  const auto judge = [&](ParamBlock block, bool inRange) {
+    if ((which & BlockBit(block)) != 0 && !inRange) out |= BlockBit(block);
+  };
+  judge(ParamBlock::kStageType, InRange(b.stageType));
+  judge(ParamBlock::kChDispScale, InRange(b.chDispScale));
+  judge(ParamBlock::kChDispMode, InRange(b.chDispMode));
+  judge(ParamBlock::kFftBand, InRange(b.fftBand));
+  judge(ParamBlock::kSleepDstrb, InRange(b.sleepDstrb));
+  judge(ParamBlock::kWaveForm, InRange(b.waveForm));
+  judge(ParamBlock::kLogic, InRange(b.logic));
+  judge(ParamBlock::kLogicOption, InRange(b.logicOption));
+  judge(ParamBlock::kFftPage, InRange(b.fftPage) && InRange(b.fftPageChannelValues) && InRange(b.fftPageChannels));
+  judge(ParamBlock::kMarkType, InRange(b.markType));
+  return out;
+}
+
+void CopyParamBlocks(const AnalysisParamBlocks& from, AnalysisParamBlocks* to, ParamBlockSet which) {
+  const auto has = [which](ParamBlock block) { return (which & BlockBit(block)) != 0; };
+  if (has(ParamBlock::kStageType)) to->stageType = from.stageType;
+  if (has(ParamBlock::kChDispScale)) to->chDispScale = from.chDispScale;
+  if (has(ParamBlock::kChDispMode)) to->chDispMode = from.chDispMode;
+  if (has(ParamBlock::kFftBand)) to->fftBand = from.fftBand;
+  if (has(ParamBlock::kSleepDstrb)) to->sleepDstrb = from.sleepDstrb;
+  if (has(ParamBlock::kWaveForm)) to->waveForm = from.waveForm;
+  if (has(ParamBlock::kLogic)) to->logic = from.logic;
+  if (has(ParamBlock::kLogicOption)) to->logicOption = from.logicOption;
+  if (has(ParamBlock::kFftPage)) {
+    to->fftPage = from.fftPage;
+    to->fftPageChannelValues = from.fftPageChannelValues;
+    to->fftPageChannels = from.fftPageChannels;
+  }
+  if (has(ParamBlock::kMarkType)) to->markType = from.markType;
+}
+
+std::string ParamBlockNames(ParamBlockSet which) {
+  std::string names;
+  for (int k = 0; k < kParamBlockCount; ++k) {
+    if ((which & BlockBit(static_cast<ParamBlock>(k))) == 0) continue;
+    if (!names.empty()) names += ", ";
+    names += res::LoadString(kStrParamBlockNameFirst + static_cast<std::uint32_t>(k));
+  }
+  return names;
 }

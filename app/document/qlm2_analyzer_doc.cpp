@@ -26,6 +26,10 @@ class DocumentCloseHost : public CloseQuestionHost {
   void SaveEditedVideoRanges() override {
     if (frame_ != nullptr) frame_->SaveEditedVideoRanges();
   }
+  void Tell(std::uint32_t stringId) override {
+    ui::MessageBeep(ui::MB_ICONINFORMATION);
+    ui::MessageBoxId(stringId, ui::MB_OK | ui::MB_ICONINFORMATION);
+  }
 
  private:
   CMainFrame* frame_;
@@ -117,7 +121,7 @@ bool CQLM2_AnalyzerDoc::OnNewDocument() {
   PreviousPath = RecordInfo.path;
   CMainFrame* frame = MainFrame();
   DocumentCloseHost host(frame);
-  if (!AskBeforeClosingRecording(host, CalibrationChanged, CloseReason::Close)) return false;
+  if (!AskBeforeClosingRecording(host, CalibrationChanged, CloseReason::Close, CalibrationWritesBack())) return false;
 
   if (frame != nullptr) frame->ReleaseVideoBeforeClose();
   ReleasePluginModule(RecordInfo.path);

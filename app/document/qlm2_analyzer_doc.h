@@ -104,6 +104,10 @@ class CQLM2_AnalyzerDoc : public ui::Document {
   std::uint16_t PageRows = 1;
   // 1 while a changed calibration is not yet written to the raw file.
   std::uint32_t CalibrationChanged = 0;
+  // Whether a changed calibration is written back into the recording's file when it is left:
+  // only the program's own raw data files take it (a recording read through an import plug-in
+  // or an analysis file keeps the change while it is open).
+  bool CalibrationWritesBack() const { return RecordInfo.sourceKind == 0; }
   // Experiment and subject information; after a reset all zero but its first
   // 16-bit word, which is 1.
   std::vector<std::uint8_t> ExperimentRecord;
@@ -315,6 +319,10 @@ class CQLM2_AnalyzerDoc : public ui::Document {
 
  private:
   void ResetExperimentRecord();
+  // What the document remembers of the recording it had that no other may be offered: the
+  // result file's path and memos, the screening conditions' result files and memos, the
+  // epoch and the spectrum channel chosen.
+  void ForgetPreviousRecording();
   // Failure path of the open: lets go of the plug-in and leaves the document empty; tells the
   // user that the recording is damaged unless a message has already said why.
   bool FailOpen(bool told = false);

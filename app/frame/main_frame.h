@@ -441,6 +441,10 @@ class CMainFrame : public ui::Frame {
   // plays, and empties the workspace lists and the zoom pane.
   void ReleaseVideoBeforeClose();
   void ClearWorkspaceLists();
+  // As another recording opens: the result file saved or opened for the previous one (the
+  // first save proposes the new recording's own name and folder) and the trend text output's
+  // path and range are forgotten.
+  void ForgetPreviousRecording();
   // After a recording's tables are made: the workspace's search combos and mark types.
   void FillWorkspaceForRecording();
   // After a recording is open: the workspace lists follow it, the trend window's information

@@ -49,6 +49,10 @@ class FrameQuestionHost : public CloseQuestionHost {
   }
   bool SaveResults() override { return frame_.SaveResultFile() != 0; }
   void SaveEditedVideoRanges() override { frame_.SaveEditedVideoRanges(); }
+  void Tell(std::uint32_t stringId) override {
+    ui::MessageBeep(ui::MB_ICONINFORMATION);
+    ui::MessageBoxId(stringId, ui::MB_OK | ui::MB_ICONINFORMATION);
+  }
 
  private:
   CMainFrame& frame_;
@@ -222,7 +226,8 @@ void CMainFrame::OnClose() {
     if (ScreeningRunning == 1 || ForbidsClosingRecording()) return;
     FrameQuestionHost host(*this);
     std::uint32_t calibration = doc != nullptr ? doc->CalibrationChanged : 0;
-    const bool goOn = AskBeforeClosingRecording(host, calibration, CloseReason::Close);
+    const bool goOn = AskBeforeClosingRecording(host, calibration, CloseReason::Close,
+                                                doc == nullptr || doc->CalibrationWritesBack());
     if (doc != nullptr) doc->CalibrationChanged = calibration;
     if (!goOn) return;
     if (doc != nullptr && doc->CalibrationChanged != 0) RebuildRawFileCalibration();

@@ -667,25 +667,25 @@ int ResumeFile::ReadDocumentFrom(std::span<const std::uint8_t> file, AnalysisPar
   }
 
   // A block with a value out of its range takes its defaults as a whole.
-  const auto check = [&inRange](bool blockInRange, auto setDefaults) {
-    if (blockInRange) return;
-    setDefaults();
-    inRange = false;
+  const ParamBlockSet outOfRange = BlocksOutOfRange(blocks);
+  if (outOfRange != 0) inRange = false;
+  const auto reset = [outOfRange](ParamBlock block, auto setDefaults) {
+    if ((outOfRange & BlockBit(block)) != 0) setDefaults();
   };
   const int channelCount = static_cast<int>(kChannelCount);
-  check(InRange(blocks.stageType), [&] { SetDefaultStageTypeParam(&blocks.stageType); });
-  check(InRange(blocks.chDispScale), [&] { SetDefaultChDispScale(&blocks.chDispScale); });
-  check(InRange(blocks.chDispMode), [&] { SetDefaultChDispMode(&blocks.chDispMode); });
-  check(InRange(blocks.fftBand), [&] { SetDefaultFFTBandParam(0, &blocks.fftBand, channelCount); });
-  check(InRange(blocks.sleepDstrb), [&] { SetDefaultSleepDstrbParam(0, &blocks.sleepDstrb, channelCount); });
-  check(InRange(blocks.waveForm), [&] { SetDefaultWaveFormRecognitionParam(0, &blocks.waveForm, channelCount); });
-  check(InRange(blocks.logic), [&] { SetDefaultLogicParam(&blocks.logic); });
-  check(InRange(blocks.logicOption), [&] { SetDefaultLogicOption(&blocks.logicOption); });
+  reset(ParamBlock::kStageType, [&] { SetDefaultStageTypeParam(&blocks.stageType); });
+  reset(ParamBlock::kChDispScale, [&] { SetDefaultChDispScale(&blocks.chDispScale); });
+  reset(ParamBlock::kChDispMode, [&] { SetDefaultChDispMode(&blocks.chDispMode); });
+  reset(ParamBlock::kFftBand, [&] { SetDefaultFFTBandParam(0, &blocks.fftBand, channelCount); });
+  reset(ParamBlock::kSleepDstrb, [&] { SetDefaultSleepDstrbParam(0, &blocks.sleepDstrb, channelCount); });
+  reset(ParamBlock::kWaveForm, [&] { SetDefaultWaveFormRecognitionParam(0, &blocks.waveForm, channelCount); });
+  reset(ParamBlock::kLogic, [&] { SetDefaultLogicParam(&blocks.logic); });
+  reset(ParamBlock::kLogicOption, [&] { SetDefaultLogicOption(&blocks.logicOption); });
   // The page spectrum's channel values, selection and channels go with its block.
-  check(InRange(blocks.fftPage) && InRange(blocks.fftPageChannelValues) && InRange(blocks.fftPageChannels), [&] {
+  reset(ParamBlock::kFftPage, [&] {
     SetDefaultFFTPageParam(1, &blocks, EpochSeconds > 0 ? PageSeconds / EpochSeconds : 0, {});
   });
-  check(InRange(blocks.markType), [&] { SetDefaultMarkTypeParam(0, &blocks.markType, channelCount); });
+  reset(ParamBlock::kMarkType, [&] { SetDefaultMarkTypeParam(0, &blocks.markType, channelCount); });
   if (damaged != nullptr) *damaged = !inRange;
   return 1;
 }

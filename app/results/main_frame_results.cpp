@@ -209,6 +209,14 @@ void CMainFrame::OnResultFileOpen() {
   OpenResultFile(dlg.GetPathName());
 }
 
+void CMainFrame::ForgetPreviousRecording() {
+  ResultFilePath.clear();
+  if (LyrTrendDummyView* trend = TrendView()) {
+    trend->OutputPath.clear();
+    trend->OutputStartEpoch = trend->OutputEndEpoch = trend->OutputRangeLines = 0;
+  }
+}
+
 void CMainFrame::CheckSaveAndClearResult() {
   // The document has asked whether to save; the results of the recording are cleared.
   if (CQLM2_AnalyzerDoc* d = GetDocument()) {

@@ -20,7 +20,7 @@ constexpr int kStrCalibrationNotWritten = 62401;
 
 int CMainFrame::RebuildRawFileCalibration() {
   CQLM2_AnalyzerDoc* doc = GetDocument();
-  if (doc == nullptr || doc->RecordInfo.sourceKind != 0 || doc->CalibrationChanged == 0) return 1;
+  if (doc == nullptr || !doc->CalibrationWritesBack() || doc->CalibrationChanged == 0) return 1;
   ui::WaitCursor wait;
   const std::string& path = doc->RecordInfo.path;
   const int channels = std::clamp(doc->RecordInfo.channelCount, 0, static_cast<int>(doc->ChInfo.size()));

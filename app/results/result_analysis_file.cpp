@@ -686,8 +686,51 @@ struct LoadedResult {
   SleepDstrbTables recognition;
   MarkTable marks;
   AnalysisParamBlocks params;
+  // Blocks and channel records (bit per channel) of the file out of range, left as the
+  // document had them.
+  ParamBlockSet kept = 0;
+  std::uint32_t keptChannels = 0;
   bool outOfMemory = false;
 };
+
+// The settings blocks of the information block, and among them those the rest of the file is
+// laid out and read by: the stages' meaning, the FFT channels, the sleep-disturbance sections.
+constexpr ParamBlockSet kInfoBlocks =
+    BlockBit(ParamBlock::kStageType) | BlockBit(ParamBlock::kChDispScale) | BlockBit(ParamBlock::kChDispMode) |
+    BlockBit(ParamBlock::kFftBand) | BlockBit(ParamBlock::kSleepDstrb) | BlockBit(ParamBlock::kWaveForm) |
+    BlockBit(ParamBlock::kLogic) | BlockBit(ParamBlock::kLogicOption);
+constexpr ParamBlockSet kLayoutBlocks =
+    BlockBit(ParamBlock::kStageType) | BlockBit(ParamBlock::kFftBand) | BlockBit(ParamBlock::kSleepDstrb);
+
+void LoadInfoBlocks(const RafHead& head, AnalysisParamBlocks* p) {
+  bytes::CSpan info(head.info);
+  p->stageType.Load(info.subspan<raf::kInfoStageType, StageTypeParam::kSize>());
+  p->chDispScale.Load(info.subspan<raf::kInfoChDispScale, ChDispScaleParam::kSize>());
+  p->chDispMode.Load(info.subspan<raf::kInfoChDispMode, ChDispModeParam::kSize>());
+  p->fftBand.Load(info.subspan<raf::kInfoFftBand, FFTBandParam::kSize>());
+  p->sleepDstrb.Load(info.subspan<raf::kInfoSleepDstrb, SleepDstrbParam::kSize>());
+  p->waveForm.Load(info.subspan<raf::kInfoWaveForm, WaveFormRecognitionParam::kSize>());
+  p->logic.Load(info.subspan<raf::kInfoLogic, LogicParam::kSize>());
+  p->logicOption.Load(info.subspan<raf::kInfoLogicOption, LogicOptionParam::kSize>());
+}
+
+// The information block's settings that the reader of the settings file would not take back.
+ParamBlockSet InfoBlocksOutOfRange(const ResultFileDocument& doc, const RafHead& head) {
+  auto blocks = std::make_unique<AnalysisParamBlocks>(doc.params);
+  LoadInfoBlocks(head, blocks.get());
+  return BlocksOutOfRange(*blocks, kInfoBlocks);
+}
+
+// The blocks and channels left as they were, as the message names them.
+std::string KeptSettingsNames(const LoadedResult& r) {
+  std::string names = ParamBlockNames(r.kept);
+  if (r.keptChannels == 0) return names;
+  std::string channels;
+  for (int c = 0; c < 32; ++c)
+    if ((r.keptChannels & (1u << c)) != 0) channels += (channels.empty() ? "" : ", ") + std::to_string(c + 1);
+  if (!names.empty()) names += ", ";
+  return names + Format(Text(kIdsResultChannelSettings), {channels});
+}
 
 enum class BodyStatus { kOk, kDamaged, kOutOfMemory };
 
@@ -700,17 +743,12 @@ BodyStatus ReadBody(const ResultFileDocument& doc, const RafHead& head, std::spa
   const StoredChannels stored = StoredChannels::From(head.info);
   bytes::CSpan info(head.info);
 
-  // Settings of the file over copies of the document's.
+  // Settings of the file over copies of the document's; those out of range stay the document's.
   r.params = doc.params;
   AnalysisParamBlocks& p = r.params;
-  p.stageType.Load(info.subspan<raf::kInfoStageType, StageTypeParam::kSize>());
-  p.chDispScale.Load(info.subspan<raf::kInfoChDispScale, ChDispScaleParam::kSize>());
-  p.chDispMode.Load(info.subspan<raf::kInfoChDispMode, ChDispModeParam::kSize>());
-  p.fftBand.Load(info.subspan<raf::kInfoFftBand, FFTBandParam::kSize>());
-  p.sleepDstrb.Load(info.subspan<raf::kInfoSleepDstrb, SleepDstrbParam::kSize>());
-  p.waveForm.Load(info.subspan<raf::kInfoWaveForm, WaveFormRecognitionParam::kSize>());
-  p.logic.Load(info.subspan<raf::kInfoLogic, LogicParam::kSize>());
-  p.logicOption.Load(info.subspan<raf::kInfoLogicOption, LogicOptionParam::kSize>());
+  LoadInfoBlocks(head, &p);
+  r.kept = BlocksOutOfRange(p, kInfoBlocks);
+  CopyParamBlocks(doc.params, &p, r.kept);
 
   // The tables for the recording at the file's epoch length, as the document makes them.
   auto failed = [&r](const std::string&) { r.outOfMemory = true; };
@@ -815,6 +853,10 @@ BodyStatus ReadBody(const ResultFileDocument& doc, const RafHead& head, std::spa
   std::array<std::uint8_t, raf::kMarkTypeBlockSize> markType;
   if (!in.Bytes(markType.data(), markType.size())) return BodyStatus::kDamaged;
   p.markType.Load(markType);
+  if (BlocksOutOfRange(p, BlockBit(ParamBlock::kMarkType)) != 0) {
+    p.markType = doc.params.markType;
+    r.kept |= BlockBit(ParamBlock::kMarkType);
+  }
   std::uint32_t k = 0;
   if (!in.Get(&k)) return BodyStatus::kDamaged;
   if (k != 0) {
@@ -897,6 +939,25 @@ void MoveFFTTrendItems(const FFTBandParam& fft, int channelCount, TrendItemTable
 
 namespace {
 
+// The channel record of channel c as the file would make it (c below the file's count).
+LyrChInfo StoredChannel(const ResultFileDocument& doc, const RafHead& head, int c) {
+  LyrChInfo ch = doc.channels[static_cast<std::size_t>(c)];
+  LoadProcessingRecord(head.info, raf::kInfoChannelRecords + static_cast<std::size_t>(c) * raf::kChannelRecordSize, ch);
+  ch.gain = bytes::Get<float>(head.scale, static_cast<std::size_t>(c) * 4);
+  ch.show = bytes::Get<std::uint16_t>(head.scale, 128 + static_cast<std::size_t>(c) * 2);
+  return ch;
+}
+
+// Channels (bit per channel) whose stored processing and display settings the settings file's
+// reader would not take back: they keep the document's.
+std::uint32_t ChannelRecordsOutOfRange(const ResultFileDocument& doc, const RafHead& head) {
+  const int n = static_cast<int>(std::min<std::uint32_t>(InfoU32(head, raf::kInfoChannelCount), 32));
+  std::uint32_t out = 0;
+  for (int c = 0; c < n; ++c)
+    if (!ChannelSettingsInRange(StoredChannel(doc, head, c))) out |= 1u << c;
+  return out;
+}
+
 // Hands a completely read file to the document; nothing here can fail.
 void Commit(ResultFileDocument& doc, const RafHead& head, LoadedResult& r) {
   bytes::CSpan info(head.info);
@@ -910,13 +971,10 @@ void Commit(ResultFileDocument& doc, const RafHead& head, LoadedResult& r) {
     ch.startOffset = static_cast<std::int32_t>(std::clamp<std::int64_t>(ch.rate * rangeStart, 0, INT32_MAX));
   doc.params = r.params;
   MoveFFTTrendItems(doc.params.fftBand, n, TrendItem);
-  bytes::CSpan scale(head.scale);
   for (int c = 0; c < 32; ++c) {
     LyrChInfo& ch = doc.channels[static_cast<std::size_t>(c)];
     if (c < n) {
-      LoadProcessingRecord(info, raf::kInfoChannelRecords + static_cast<std::size_t>(c) * raf::kChannelRecordSize, ch);
-      ch.gain = bytes::Get<float>(scale, static_cast<std::size_t>(c) * 4);
-      ch.show = bytes::Get<std::uint16_t>(scale, 128 + static_cast<std::size_t>(c) * 2);
+      if ((r.keptChannels & (1u << c)) == 0) ch = StoredChannel(doc, head, c);
     } else {
       DefaultProcessing(ch);
     }
@@ -1074,6 +1132,11 @@ int OpenResultProcess(ResultFileDocument& doc, const std::string& path, ResultFi
       ui.Message(Failure("CMainFrame::OpenResultProcess", kIdsFailToReadResult), MB_OK | MB_ICONEXCLAMATION);
       return 0;
     }
+    // Settings the rest of the file is read by must hold; the others are left as they were.
+    if (const ParamBlockSet bad = InfoBlocksOutOfRange(doc, head) & kLayoutBlocks; bad != 0) {
+      ui.Message(Format(Text(kIdsResultSettingsDamaged), {path, ParamBlockNames(bad)}), MB_OK | MB_ICONEXCLAMATION);
+      return 0;
+    }
     const int recordSeconds = std::max(doc.recordSeconds, 0) / static_cast<int>(e) * static_cast<int>(e);
     bool rewrite = false, moreChannels = false;
     if (!CheckResultDataType(doc, head, recordSeconds, &rewrite, &moreChannels, ui)) return 0;
@@ -1095,6 +1158,7 @@ int OpenResultProcess(ResultFileDocument& doc, const std::string& path, ResultFi
         ui.Message(Failure("CMainFrame::OpenResultProcess", kIdsFailToReadResult), MB_OK | MB_ICONEXCLAMATION);
         return 0;
     }
+    loaded->keptChannels = ChannelRecordsOutOfRange(doc, head);
     Commit(doc, head, *loaded);
     ResultSaveState = moreChannels ? 2 : 1;
     doc.resultPath = path;
@@ -1104,7 +1168,11 @@ int OpenResultProcess(ResultFileDocument& doc, const std::string& path, ResultFi
       out.lastStageModeCleared = true;
     }
     out.rewritePath = rewrite;
+    out.keptBlocks = loaded->kept;
+    out.keptChannels = loaded->keptChannels;
     if (rewrite) RewriteRafInfoBlock(path, doc.record.path, ui);
+    if (loaded->kept != 0 || loaded->keptChannels != 0)
+      ui.Message(Format(Text(kIdsResultSettingsKept), {path, KeptSettingsNames(*loaded)}), MB_OK | MB_ICONEXCLAMATION);
     return 1;
   } catch (const std::bad_alloc&) {
     ui.Message(Failure("CMainFrame::OpenResultProcess", kIdsFailToGetResultMemory), MB_OK | MB_ICONEXCLAMATION);

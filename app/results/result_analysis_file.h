@@ -113,11 +113,17 @@ struct ResultOpenOutcome {
   bool rewritePath = false;        // the user accepted a differing raw data path
   bool lastStageModeCleared = false;
   bool textStages = false;         // the path was a text stage list
+  // Settings blocks of the file out of range, left as the document had them (and told).
+  ParamBlockSet keptBlocks = 0;
+  std::uint32_t keptChannels = 0;  // channels whose stored settings were left, bit per channel
 };
 
 // OpenResultProcess: a ".txt" path is read as text stages; otherwise the result file is
 // checked against the open recording (questions through ui), read into temporaries and
-// taken over as a whole. Returns 1 when taken over (or after a text import), 0 otherwise;
+// taken over as a whole. Its settings blocks are held to the settings file's own check: a
+// file whose stage type, FFT band or sleep-disturbance block is out of range is refused (the
+// rest of the file is read by them); any other block, and any channel's processing and
+// display settings, out of range stay as the document had them, and the message names them. Returns 1 when taken over (or after a text import), 0 otherwise;
 // after 0 the document is unchanged.
 int OpenResultProcess(ResultFileDocument& doc, const std::string& path, ResultFileUi& ui,
                       ResultOpenOutcome* outcome = nullptr);

@@ -20,4 +20,8 @@ constexpr std::uint32_t kIdsRawDataMissing = 61416;
 constexpr std::uint32_t kIdsSpecifyRawData = 61417;
 constexpr std::uint32_t kIdsCompanionNotWritten = 61418;
 constexpr std::uint32_t kIdsResultFileFilter = 61419;
+// A result file whose settings are out of range: refused, or opened with them left as they were.
+constexpr std::uint32_t kIdsResultSettingsDamaged = 61420;
+constexpr std::uint32_t kIdsResultSettingsKept = 61421;
+constexpr std::uint32_t kIdsResultChannelSettings = 61432;
 constexpr std::uint32_t kIdsSaveChangesAndOpen = 2309;

@@ -18,6 +18,7 @@ inline constexpr std::uint32_t kStrChannelNo = 64242;
 inline constexpr std::uint32_t kStrLogicTemplateFilter = 64243;
 inline constexpr std::uint32_t kStrLogicFileNotOpened = 64244;
 inline constexpr std::uint32_t kStrLogicFileNotWritten = 64245;
+inline constexpr std::uint32_t kStrLogicFileCutShort = 64246;
 inline constexpr std::uint32_t kStrTemplateNotFinite = 63205;
 
 // Icon of the arrow between the clauses and the stage.

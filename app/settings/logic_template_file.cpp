@@ -90,13 +90,19 @@ std::string BuildLogicTemplate(std::uint16_t stageType, const LogicConditionSet&
   return std::string(b.begin(), b.end());
 }
 
+std::size_t LogicTemplateSize(std::string_view text) {
+  const Bytes b = AsBytes(text);
+  const bool older = b.size() >= kRecordsOffset + 2 && bytes::Get<std::int16_t>(b, kRecordsOffset) < 2;
+  return older ? kOlderLogicTemplateBytes : kLogicTemplateBytes;
+}
+
 LogicTemplateStatus ParseLogicTemplate(std::string_view text, std::uint16_t stageType, int channelCount,
                                        LogicTemplate& out) {
   const Bytes b = AsBytes(text);
-  if (b.size() < 2) return LogicTemplateStatus::damaged;
+  if (b.size() < 2) return LogicTemplateStatus::cutShort;
   const auto fileType = bytes::Get<std::uint16_t>(b, 0);
   if (fileType != stageType) return LogicTemplateStatus::wrongStageType;
-  if (b.size() < 4) return LogicTemplateStatus::damaged;
+  if (b.size() < LogicTemplateSize(text)) return LogicTemplateStatus::cutShort;
 
   LogicTemplate t;
   t.stageType = fileType;
@@ -105,7 +111,6 @@ LogicTemplateStatus ParseLogicTemplate(std::string_view text, std::uint16_t stag
   t.olderLayout = bytes::Get<std::int16_t>(b, kRecordsOffset) < 2;
   const int records = t.olderLayout ? kOlderLogicTemplateRecords : kLogicTemplateRecords;
   const std::size_t optionAt = t.olderLayout ? kOlderOptionOffset : kOptionOffset;
-  if (b.size() < optionAt + LogicOptionParam::kSize) return LogicTemplateStatus::damaged;
 
   for (int i = 0; i < records; ++i) {
     const Bytes r = b.subspan(kRecordsOffset + static_cast<std::size_t>(i) * LogicCondition::kSize,

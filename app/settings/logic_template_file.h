@@ -47,9 +47,14 @@ struct LogicTemplate {
 enum class LogicTemplateStatus {
   ok,
   wrongStageType,  // another stage type than the one expected; nothing else was read
-  damaged,         // cut short, or a used record that no dialog could have written
+  cutShort,        // fewer bytes than its layout holds (LogicTemplateSize)
+  damaged,         // a used record or an option that no dialog could have written
   notFinite,       // a bound or level that is not a finite number (NaN or an infinity)
 };
+
+// The bytes a template of the layout that `bytes` begin with holds: the older layout's when its
+// first record's marker says so, else the current one's.
+std::size_t LogicTemplateSize(std::string_view bytes);
 
 // Reads a template for a document of `stageType` with `channelCount` channels. A used
 // record must give a stage 1..10 or 255 and test value codes 0..32; a channel of kind 1 or

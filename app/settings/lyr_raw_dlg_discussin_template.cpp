@@ -32,6 +32,17 @@ std::string WithPath(std::uint32_t id, const std::string& path) {
   return text;
 }
 
+// "The template file is cut short: it holds N of M bytes." and the path.
+std::string CutShortText(std::size_t held, std::size_t whole, const std::string& path) {
+  std::string text = res::LoadString(kStrLogicFileCutShort);
+  for (const std::string& value : {std::to_string(held), std::to_string(whole), path}) {
+    const std::size_t at = text.find("%s");
+    if (at == std::string::npos) break;
+    text.replace(at, 2, value);
+  }
+  return text;
+}
+
 void Warn(const std::string& text) {
   ui::MessageBeep(ui::MB_ICONEXCLAMATION);
   ui::MessageBox(text, ui::MB_OK | ui::MB_ICONEXCLAMATION);
@@ -72,6 +83,9 @@ void LyrRawDlgDiscussin::LoadTemplateFile(const std::string& path) {
       break;
     case LogicTemplateStatus::wrongStageType:
       Warn(res::LoadString(kStrInvalidStageType));
+      return;
+    case LogicTemplateStatus::cutShort:
+      Warn(CutShortText(bytes->size(), LogicTemplateSize(*bytes), path));
       return;
     case LogicTemplateStatus::damaged:
       Warn(res::LoadString(kStrLogicVersionDifferent) + "\n" + path);

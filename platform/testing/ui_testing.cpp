@@ -89,6 +89,16 @@ void AnswerFileDialog(int result, std::vector<std::string> paths) {
   Script().commonAnswers.push_back(std::move(a));
 }
 
+void AnswerFileDialogWithProposal() {
+  ui::CommonAnswer a;
+  a.kind = ui::CommonAnswer::Kind::File;
+  a.result = ui::IDOK;
+  a.takeProposal = true;
+  Script().commonAnswers.push_back(std::move(a));
+}
+
+const std::vector<FileDialogStart>& FileDialogStarts() { return Script().fileStarts; }
+
 void AnswerFolderDialog(int result, std::string folder) {
   ui::CommonAnswer a;
   a.kind = ui::CommonAnswer::Kind::Folder;
@@ -142,6 +152,7 @@ void Reset() {
   s.commonAnswers.clear();
   s.popupAnswers.clear();
   s.colorStarts.clear();
+  s.fileStarts.clear();
   s.unanswered = 0;
   s.menuCommands.clear();
   s.clickPopupMenus = false;

@@ -70,6 +70,15 @@ const std::vector<ShownWindow>& ShownWindows();
 // --- Common dialogs ---------------------------------------------------------------
 // Next file, folder, colour or font dialog: IDOK with the path(s) / value, or IDCANCEL.
 void AnswerFileDialog(int result, std::vector<std::string> paths = {});
+// Next file dialog: OK on the folder and file name it proposes (the default extension added
+// to a name without one), as a user who accepts the proposal.
+void AnswerFileDialogWithProposal();
+// The folder and file name each file dialog since the last Reset opened on, in order.
+struct FileDialogStart {
+  std::string folder;
+  std::string fileName;
+};
+const std::vector<FileDialogStart>& FileDialogStarts();
 void AnswerFolderDialog(int result, std::string folder = {});
 void AnswerColorDialog(int result, std::uint32_t colorref = 0);
 // The colour (COLORREF) each colour dialog since the last Reset opened on, in order.

@@ -122,9 +122,15 @@ void FileDialog::SetPreview(Window* panel, std::function<void(const std::string&
 
 int FileDialog::DoModal() {
   paths_.clear();
+  Script().fileStarts.push_back({folder_, fileName_});
   if (CommonDialogScripted(CommonAnswer::Kind::File)) {
     CommonAnswer a;
     Scripted(CommonAnswer::Kind::File, a);
+    if (a.takeProposal && !fileName_.empty()) {
+      std::string name = fileName_;
+      if (!defaultExt_.empty() && name.find('.') == std::string::npos) name += "." + defaultExt_;
+      a.paths = {folder_.empty() ? name : folder_ + "/" + name};
+    }
     if (a.result != IDOK || a.paths.empty()) return IDCANCEL;
     paths_ = a.paths;
     if (!(flags_ & OFN_ALLOWMULTISELECT)) paths_.resize(1);

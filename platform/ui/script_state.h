@@ -25,6 +25,7 @@ struct CommonAnswer {
   int fontWeight = 400;
   std::string fontFace;
   std::string printer;
+  bool takeProposal = false;  // a file dialog's OK on the folder and name it proposes
 };
 
 struct ScriptState {
@@ -41,6 +42,7 @@ struct ScriptState {
   std::deque<CommonAnswer> commonAnswers;
   std::deque<std::uint32_t> popupAnswers;
   std::vector<std::uint32_t> colorStarts;  // the colour each colour dialog opened on
+  std::vector<testhooks::FileDialogStart> fileStarts;  // what each file dialog proposed
   int unanswered = 0;
   std::vector<testhooks::MenuCommandRun> menuCommands;
   bool clickPopupMenus = false;  // context menus show and take their answer as a click

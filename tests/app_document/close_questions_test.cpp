@@ -31,6 +31,8 @@ class ScriptedHost : public CloseQuestionHost {
     return saveSucceeds;
   }
   void SaveEditedVideoRanges() override { ++rangeSaves; }
+  void Tell(std::uint32_t id) override { told.push_back(id); }
+  std::vector<std::uint32_t> told;
 };
 
 class CloseQuestions : public testing::Test {
@@ -67,6 +69,18 @@ TEST_F(CloseQuestions, YesToCalibrationKeepsItForTheWrite) {
   host.answers = {kAnswerYes};
   EXPECT_TRUE(AskBeforeClosingRecording(host, calibration, CloseReason::Close));
   EXPECT_EQ(calibration, 1u);
+}
+
+// A recording whose calibration is not written back is offered no save: a notice says the
+// change held while it was open, and the questions after it are asked as before.
+TEST_F(CloseQuestions, CalibrationThatCannotBeWrittenIsToldNotOffered) {
+  calibration = 1;
+  ResultModifiedState = 2;
+  host.answers = {kAnswerNo};
+  EXPECT_TRUE(AskBeforeClosingRecording(host, calibration, CloseReason::Close, false));
+  EXPECT_EQ(host.told, (std::vector<std::uint32_t>{kIdsCalibrationHeldWhileOpen}));
+  EXPECT_EQ(host.asked, (std::vector<std::uint32_t>{2309}));
+  EXPECT_EQ(calibration, 0u) << "nothing is left for a write";
 }
 
 TEST_F(CloseQuestions, CancelStopsBeforeLaterQuestions) {

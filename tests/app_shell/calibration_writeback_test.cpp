@@ -2,6 +2,7 @@
 // the recording is left, once, and never into a recording the program does not own.
 #include <optional>
 
+#include "app/document/close_questions.h"
 #include "app/frame/frame_globals.h"
 #include "app/frame/program_settings.h"
 #include "app_shell/app_fixture.h"
@@ -109,8 +110,12 @@ TEST_F(CalibrationWriteBack, NoAndForeignRecordingsLeaveTheFileAlone) {
   Doc().RecordInfo.sourceKind = 3;
   EXPECT_EQ(Frame().RebuildRawFileCalibration(), 1);
   EXPECT_EQ(sys::ReadWholeFile(night_), before);
-  Doc().RecordInfo.sourceKind = 0;
-  Doc().CalibrationChanged = 0;
+  // Closed, such a recording is offered no save that would not happen: it is told instead.
+  testhooks::Reset();
+  ASSERT_TRUE(Doc().OnNewDocument());
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{res::LoadString(kIdsCalibrationHeldWhileOpen)});
+  EXPECT_EQ(Doc().CalibrationChanged, 0u);
+  EXPECT_EQ(sys::ReadWholeFile(night_), before);
 }
 
 TEST_F(CalibrationWriteBack, AFileThatCannotBeRebuiltIsReported) {

@@ -14,6 +14,7 @@ class DocumentClose : public AppTest {
   void PretendLoaded() {
     DocumentLoaded = 1;
     Doc().RecordInfo.path = "/data/night.fyd";
+    Doc().RecordInfo.sourceKind = 0;  // the program's own raw data file
     Doc().RecordInfo.channelCount = 4;
     Doc().CurrentEpoch = 12;
   }

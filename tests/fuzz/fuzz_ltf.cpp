@@ -1,10 +1,12 @@
 // Fuzz target: any bytes as a logic template file of an 8-channel recording. The reader must
-// refuse the file, or hand out a set that passes its own load checks and saves back to itself.
+// refuse the file, or hand out a set that passes its own load checks, saves back to itself and,
+// put into the Logic window's set of its stage type, is taken back by the settings file.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
 #include "app/settings/logic_template_file.h"
+#include "tests/fuzz/settings_read_back.h"
 
 namespace {
 
@@ -45,5 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (ParseLogicTemplate(saved, type, kChannels, again) != LogicTemplateStatus::ok) std::abort();
   if (BuildLogicTemplate(again.stageType, again.set, CountUsedConditions(again.set), again.option) != saved)
     std::abort();
+  if (t.stageType < LogicParam{}.sets.size())
+    RequireSettingsReadBackWith([&](AnalysisParamBlocks& b) {
+      b.logic.sets[t.stageType] = t.set;
+      b.logicOption = t.option;
+    });
   return 0;
 }

@@ -1,5 +1,6 @@
 // Fuzz target: any bytes as the result file of a small open recording. The reader must refuse
-// the file or take it over whole, and never read or write past a table.
+// the file or take it over whole, never read or write past a table, and leave settings that the
+// settings file takes back.
 #include <unistd.h>
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "app/results/result_analysis_file.h"
 #include "platform/res/resource_store.h"
 #include "platform/ui/messages.h"
+#include "tests/fuzz/settings_read_back.h"
 #include "tests/result_files/tiny_recording.h"
 
 namespace {
@@ -43,6 +45,7 @@ class YesUi : public ResultFileUi {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool init = [] {
     res::SetLanguage(res::Language::English);
+    StartWithDefaultSettings();
     return true;
   }();
   (void)init;
@@ -54,5 +57,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   doc.UseSections();
   YesUi answers;
   OpenResultProcess(doc.doc, FilePath(), answers);
+  RequireSettingsReadBack(doc.params, doc.channels);
   return 0;
 }

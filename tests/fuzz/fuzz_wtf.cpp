@@ -1,12 +1,13 @@
 // Fuzz target: any bytes as a wave-form recognition template. The reader must refuse the file
-// or take a whole block, and a block it took must come back byte for byte when saved and read
-// again.
+// or take a whole block, a block it took must come back byte for byte when saved and read
+// again, and the settings file must take it back.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "app/settings/wave_form_template.h"
 #include "platform/res/resource_store.h"
+#include "tests/fuzz/settings_read_back.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool init = [] {
@@ -31,5 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (ParseWaveFormTemplate(std::span<const std::uint8_t>(bytes, saved.size()), &again) != WaveTemplateRead::kRead ||
       WaveFormTemplateBytes(again) != saved)
     std::abort();
+  RequireSettingsReadBackWith([&](AnalysisParamBlocks& b) { b.waveForm = block; });
   return 0;
 }

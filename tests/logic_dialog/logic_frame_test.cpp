@@ -147,8 +147,8 @@ TEST_F(LogicFrame, TemplatesAreSavedAndLoadedThroughTheFileDialogs) {
   otherType[0] = static_cast<char>((Doc().Params.stageType.stageType + 1) % 4);
   const Case cases[] = {
       {"other stage type", WriteFile("other.ltf", otherType), "Invalid stage type."},
-      {"cut short", WriteFile("short.ltf", TemplateOfCurrentSet(1.0f, 0).substr(0, 600)),
-       "Cannot open the file. The version is different.\n" + OutPath("short.ltf")},
+      {"cut short", WriteFile("short.ltf", TemplateOfCurrentSet(1.0f, 0).substr(0, 400)),
+       "The template file is cut short: it holds 400 of 906 bytes.\n" + OutPath("short.ltf")},
       {"missing", OutPath("missing.ltf"), "The logic template file could not be opened:\n" + OutPath("missing.ltf")},
   };
   for (const Case& c : cases) {

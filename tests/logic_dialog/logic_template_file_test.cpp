@@ -182,13 +182,19 @@ TEST(LogicTemplateFile, CutOrImpossibleFilesAreRefused) {
   };
   for (const Case& c : cases) {
     LogicTemplate t;
-    // A number that is not finite is told as such; the rest as damaged.
-    const bool notFinite = std::string_view(c.what).find("NaN") != std::string_view::npos ||
-                           std::string_view(c.what).find("infinite") != std::string_view::npos;
+    // A number that is not finite is told as such, a file short of its layout's size as cut
+    // short (with the size it should have); the rest as damaged.
+    const std::string_view what(c.what);
+    const bool notFinite = what.find("NaN") != std::string_view::npos || what.find("infinite") != std::string_view::npos;
+    const bool cutShort = c.bytes.size() < 4 || what.find("short") != std::string_view::npos;
     EXPECT_EQ(ParseLogicTemplate(c.bytes, 0, 4, t),
-              notFinite ? LogicTemplateStatus::notFinite : LogicTemplateStatus::damaged)
+              notFinite ? LogicTemplateStatus::notFinite
+                        : cutShort ? LogicTemplateStatus::cutShort : LogicTemplateStatus::damaged)
         << c.what;
   }
+  EXPECT_EQ(LogicTemplateSize(good.substr(0, 400)), 906u);
+  EXPECT_EQ(LogicTemplateSize(olderShort), 466u);
+  EXPECT_EQ(LogicTemplateSize(""), 906u);
 
   // The same faults in a record after the used ones do not count: that record comes back
   // empty. A "Previous stage" record and the default rule's zero clauses are taken.

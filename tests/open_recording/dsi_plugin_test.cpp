@@ -3,7 +3,11 @@
 
 #include <cmath>
 
+#include "app/document/close_questions.h"
 #include "app/document/subject_preview.h"
+#include "app/frame/lyr_dlg_calibration.h"
+#include "platform/system/file_io.h"
+#include "platform/ui/messages.h"
 #include "open_fixture.h"
 
 namespace {
@@ -129,6 +133,36 @@ TEST_F(DsiTest, PreviewThroughThePlugin) {
   EXPECT_EQ(rows[1], (std::pair<std::string, std::string>{"Gender", "Male"}));
   EXPECT_EQ(rows[2], (std::pair<std::string, std::string>{"Age", "43Year 8Month"}));
   dsi.Function<ImpExitDLLFile>("ExitDLLFile")(path.c_str(), 0);
+}
+
+// A calibration changed on a recording read through the plug-in cannot go back into its file:
+// closing it offers no save but says that the change held while the recording was open; the
+// file stays byte for byte as it was and shows its own calibration when opened again.
+TEST_F(DsiTest, EdfCalibrationChangeHoldsWhileOpenAndLeavesTheFile) {
+  const std::string path = dir_.Path("cal.edf");
+  ASSERT_TRUE(WriteEdf(path, EDFLIB_FILETYPE_EDFPLUS));
+  const auto before = sys::ReadWholeFile(path);
+  ASSERT_TRUE(before.has_value());
+  ASSERT_TRUE(Doc().OnOpenDocument(path)) << testing::PrintToString(BoxTexts());
+  ASSERT_FALSE(Doc().CalibrationWritesBack());
+  const double opened = Doc().ChInfo[0].unitsPerCm;
+  ASSERT_NE(opened, 900.0);
+
+  testhooks::ScriptDialog(IDD_CALIBRATION, [](ui::Dialog& d) {
+    d.SetDlgItemText(IDC_CAL_SENSITIVITY, "900");
+    d.ClickButton(ui::IDOK);
+  });
+  LyrDlgCalibration dlg(&Doc());
+  ASSERT_EQ(dlg.DoModal(), ui::IDOK);
+  EXPECT_EQ(Doc().ChInfo[0].unitsPerCm, 900.0) << "the change holds while the recording is open";
+  EXPECT_EQ(Doc().CalibrationChanged, 1u);
+
+  testhooks::Reset();
+  ASSERT_TRUE(Doc().OnNewDocument());
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{res::LoadString(kIdsCalibrationHeldWhileOpen)});
+  EXPECT_EQ(sys::ReadWholeFile(path), before);
+  ASSERT_TRUE(Doc().OnOpenDocument(path));
+  EXPECT_EQ(Doc().ChInfo[0].unitsPerCm, opened);
 }
 
 }  // namespace

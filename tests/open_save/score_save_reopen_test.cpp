@@ -11,6 +11,7 @@
 namespace {
 
 constexpr std::uint32_t kFileClose = 57600;
+constexpr std::uint32_t kOpenRecording = 57601;  // File > Open...
 constexpr std::uint32_t kResultOpen = 33009;
 constexpr std::uint32_t kResultSave = 33010;
 
@@ -94,6 +95,56 @@ TEST_F(ScoreSaveReopen, StagesComeBackThroughBothResultRoads) {
   ASSERT_EQ(DocumentLoaded, 1);
   EXPECT_EQ(Doc().RecordInfo.path, night);
   EXPECT_EQ(Stages(), scored);
+}
+
+// The first result save after another recording opens proposes that recording's own name and
+// folder, whatever was saved or opened for the one before: night18's scoring never goes over
+// night17's results.
+TEST_F(ScoreSaveReopen, TheFirstSaveProposesTheOpenRecordingsOwnName) {
+  ASSERT_TRUE(Start());
+  EpochSeconds = 30;
+  PageSeconds = 30;
+  for (const char* sub : {"/a", "/b"}) std::filesystem::create_directory(folder_->Path() + sub);
+  const std::string night17 = WriteNight("a/night17.fyd", 17);
+  const std::string night18 = WriteNight("b/night18.fyd", 18);
+  const std::string raf17 = folder_->Path() + "/a/night17.RAF";
+  const std::string raf18 = folder_->Path() + "/b/night18.RAF";
+  const auto proposal = [] {
+    const auto& starts = testhooks::FileDialogStarts();
+    return starts.empty() ? std::string() : starts.back().folder + "/" + starts.back().fileName;
+  };
+
+  ASSERT_NE(app_->OpenDocumentFile(night17), nullptr);
+  Doc().Params.stageType.stageType = 0;
+  testhooks::SendToolkitKey(Frame(), ui::VK_NUMPAD0 + 2);
+  testhooks::Reset();
+  testhooks::AnswerFileDialogWithProposal();
+  ASSERT_TRUE(ui::ExecuteCommand(Frame(), kResultSave));
+  EXPECT_EQ(proposal(), folder_->Path() + "/a/night17");
+  ASSERT_TRUE(std::filesystem::exists(raf17));
+  const std::string saved17 = Bytes(raf17);
+  // A result file opened for night17 is remembered the same way as one saved.
+  testhooks::AnswerFileDialog(ui::IDOK, {raf17});
+  ASSERT_TRUE(ui::ExecuteCommand(Frame(), kResultOpen));
+
+  // File > Open... night18, scored, saved under the name proposed.
+  testhooks::Reset();
+  testhooks::AnswerFileDialog(ui::IDOK, {night18});
+  ASSERT_TRUE(ui::ExecuteCommand(Frame(), kOpenRecording));
+  ASSERT_EQ(Doc().RecordInfo.path, night18);
+  EXPECT_TRUE(Doc().ResultPath.empty());
+  EXPECT_TRUE(ResultLineOfTextHeader().find("night17") == std::string::npos) << ResultLineOfTextHeader();
+  testhooks::SendToolkitKey(Frame(), ui::VK_NUMPAD0 + 3);
+  testhooks::AnswerFileDialogWithProposal();
+  ASSERT_TRUE(ui::ExecuteCommand(Frame(), kResultSave));
+  EXPECT_EQ(proposal(), folder_->Path() + "/b/night18");
+  EXPECT_TRUE(testhooks::ShownMessageBoxes().empty()) << "no question to replace a file";
+  EXPECT_TRUE(std::filesystem::exists(raf18));
+  EXPECT_EQ(Bytes(raf17), saved17) << "night17's results are untouched";
+  // The next save of night18 proposes the file it was saved to.
+  testhooks::AnswerFileDialog(ui::IDCANCEL);
+  ASSERT_TRUE(ui::ExecuteCommand(Frame(), kResultSave));
+  EXPECT_EQ(proposal(), folder_->Path() + "/b/night18");
 }
 
 // Paths written in the language's code page by earlier versions are still read.

@@ -1,6 +1,9 @@
 #include <filesystem>
+#include <functional>
+#include <limits>
 
 #include "app/document/byte_image.h"
+#include "app/frame/resume_file.h"
 #include "app/results/result_file_layout.h"
 #include "app/results/result_strings.h"
 #include "raf_fixture.h"
@@ -17,6 +20,16 @@ std::string Saved(TinyDoc& a, const std::string& path) {
   ResultWriteRequest req{a.record.path, path, 0, a.Epochs() - 1, {}};
   EXPECT_EQ(WriteResultFile(a.doc, req, ui), 1);
   return path;
+}
+
+// Whether the settings file written from the document would be read back without "damaged".
+bool SettingsReadBackWhole(TinyDoc& d) {
+  const std::vector<std::uint8_t> image = ResumeFile::BuildImage(d.params, d.channels);
+  AnalysisParamBlocks blocks;
+  SetDefaultAllBlocks(&blocks, 1);
+  std::array<LyrChInfo, 32> channels;
+  bool damaged = true;
+  return ResumeFile::ReadDocumentFrom(image, blocks, channels, &damaged) == 1 && !damaged;
 }
 
 // The checks before anything is taken over: what is asked, what the answer does.
@@ -318,8 +331,104 @@ TEST_F(RafTest, RandomDamageIsTakenWholeOrNotAtAll) {
       EXPECT_EQ(b.epochs.GetStage(0, 0, 0), 9) << round;
     } else {
       EXPECT_LE(b.epochs.EpochCount(), 10) << round;
+      EXPECT_TRUE(SettingsReadBackWhole(b)) << round;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The byte images of the logic, logic option, artifact check and mark-type blocks.
+template <class Block>
+std::vector<std::uint8_t> ImageOf(const Block& block) {
+  std::vector<std::uint8_t> b(Block::kSize);
+  block.Store(std::span<std::uint8_t, Block::kSize>(b.data(), Block::kSize));
+  return b;
+}
+std::array<std::vector<std::uint8_t>, 4> BlockBytes(const AnalysisParamBlocks& p) {
+  return {ImageOf(p.logic), ImageOf(p.logicOption), ImageOf(p.chDispScale), ImageOf(p.markType)};
+}
+
+// Settings a result file carries are held to what the settings file's reader takes back: a
+// block the rest of the file is read by refuses the file; any other block or channel record
+// out of range stays as the document had it, and the message names what was left.
+TEST_F(RafTest, SettingsOutOfRangeAreRefusedOrLeftAndNamed) {
+  const std::string dir = TempFolder("lim");
+  TinyDoc a(2, 40, 10);
+  a.UseSections();
+  a.Score();
+  const auto good = FileBytes(Saved(a, dir + "/g.raf"));
+  const std::size_t info = raf::kHeaderSize;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  // The mark-type block lies before the flag count, found from the end as above.
+  const std::size_t lists = good.size() - 10 * (4 + 2 * 40 * 4);
+  const std::size_t markType = lists - 4 - 10 * 400 - 4 - raf::kMarkTypeBlockSize;
+  ASSERT_EQ(bytes::Get<std::uint16_t>(good, markType), a.params.markType.triggerCount);
+
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<std::uint8_t>&)> damage;
+    bool refused;
+    const char* named;
+    int block;  // index in BlockBytes of the block left as it was, -1 none
+  };
+  const std::vector<Case> cases{
+      {"a logic bound NaN", [&](auto& f) { bytes::Put<float>(f, info + raf::kInfoLogic + 4, nan); }, false, "Logic", 0},
+      {"last stage mode 7", [&](auto& f) { bytes::Put<std::uint16_t>(f, info + raf::kInfoLogicOption, 7); }, false,
+       "Logic option", 1},
+      {"artifact level NaN", [&](auto& f) { bytes::Put<float>(f, info + raf::kInfoChDispScale + 4, nan); }, false,
+       "Artifact check", 2},
+      {"12 trigger counts of 10 mark types", [&](auto& f) { bytes::Put<std::uint16_t>(f, markType, 12); }, false,
+       "Mark types", 3},
+      {"channel 2's cut-off NaN",
+       [&](auto& f) { bytes::Put<double>(f, info + raf::kInfoChannelRecords + raf::kChannelRecordSize + 16, nan); },
+       false, "settings of channel 2", -1},
+      {"stage type 9", [&](auto& f) { bytes::Put<std::uint16_t>(f, info + raf::kInfoStageType, 9); }, true,
+       "Stage type", -1},
+      {"FFT averaging 0", [&](auto& f) { bytes::Put<std::uint16_t>(f, info + raf::kInfoFftBand + 64, 0); }, true,
+       "FFT band", -1},
+      {"air flow on channel 99", [&](auto& f) { bytes::Put<std::int32_t>(f, info + raf::kInfoSleepDstrb + 40, 99); },
+       true, "Sleep disturbance", -1},
+  };
+  for (const Case& c : cases) {
+    auto f = good;
+    c.damage(f);
+    PutFile(dir + "/bad.raf", f);
+    TinyDoc b(2, 40, 10);
+    b.params.logic.sets[0][1].term1.lower = 1.5f;  // the document's own settings differ from the file's
+    b.params.chDispScale.entries[0].value = 77.0f;
+    b.params.markType.items[0].name = "own";
+    b.channels[1].cut1Hz = 0.3;
+    const auto own = BlockBytes(b.params);
+    ResultSaveState = 0;
+    ScriptedUi u;
+    u.answers = {IDOK};
+    EXPECT_EQ(OpenResultProcess(b.doc, dir + "/bad.raf", u), c.refused ? 0 : 1) << c.name;
+    ASSERT_EQ(u.shown.size(), 1u) << c.name;
+    EXPECT_NE(u.shown[0].find(dir + "/bad.raf"), std::string::npos) << c.name << ": " << u.shown[0];
+    EXPECT_NE(u.shown[0].find(c.named), std::string::npos) << c.name << ": " << u.shown[0];
+    EXPECT_EQ(u.shown[0].find(c.refused ? "were not taken" : "cannot be read"), std::string::npos) << u.shown[0];
+    // Refused: nothing taken. Taken: the scoring is the file's, the damaged settings the document's.
+    EXPECT_EQ(b.epochs.Record(0)->stage[0], c.refused ? 0 : a.epochs.Record(0)->stage[0]) << c.name;
+    const auto now = BlockBytes(b.params);
+    const auto file = BlockBytes(a.params);
+    for (int k = 0; k < 4; ++k) {
+      const auto& expected = c.refused || k == c.block ? own[static_cast<std::size_t>(k)] : file[static_cast<std::size_t>(k)];
+      EXPECT_EQ(now[static_cast<std::size_t>(k)], expected) << c.name << ", block " << k;
+    }
+    const bool channelLeft = c.refused || std::string(c.named) == "settings of channel 2";
+    EXPECT_EQ(b.channels[1].cut1Hz, channelLeft ? 0.3 : a.channels[1].cut1Hz) << c.name;
+    EXPECT_TRUE(SettingsReadBackWhole(b)) << c.name;
+  }
+  // The untouched file names nothing and takes the file's settings.
+  TinyDoc b(2, 40, 10);
+  b.params.logic.sets[0][1].term1.lower = 1.5f;
+  ScriptedUi u;
+  EXPECT_EQ(OpenResultProcess(b.doc, dir + "/g.raf", u), 1);
+  EXPECT_TRUE(u.shown.empty());
+  EXPECT_EQ(BlockBytes(b.params), BlockBytes(a.params));
 }
 
 }  // namespace
