@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <set>
@@ -27,6 +29,7 @@
 #include "platform/ui/dock_frame.h"
 #include "platform/ui/menu.h"
 #include "tests/support/suite_night.h"
+#include "tests/video_player/fake_player.h"
 
 namespace {
 
@@ -240,10 +243,12 @@ class DesktopWindows : public AppTest {
   }
 
   // Chooses each command of the frame's menus with the mouse; what opens is looked at and closed.
-  int Sweep(ui::Frame& frame, const std::string& frameName) {
+  // `only`, when given, picks the commands swept.
+  int Sweep(ui::Frame& frame, const std::string& frameName,
+            const std::function<bool(const MenuCommand&)>& only = {}) {
     int chosen = 0;
     for (const MenuCommand& c : CommandsOf(frame)) {
-      if (NotSwept(c.id)) continue;
+      if (NotSwept(c.id) || (only && !only(c))) continue;
       where_ = frameName + " > " + c.text;
       for (std::uint64_t id : ShownIds()) handled_.insert(id);
       const bool ran = testhooks::ClickMenuCommand(frame, c.path, c.id);
@@ -338,6 +343,45 @@ TEST_F(DesktopWindows, ResultComparisonWindowMenus) {
   // It is left by its own File > Exit.
   EXPECT_TRUE(testhooks::ClickMenuCommand(*f.ResultCompareFrame, {0}, ID_UTILITY_EXIT));
   EXPECT_TRUE(testhooks::WaitUntil([compareId] { return !Shown(compareId); }, kCloseMs));
+}
+
+// The workspace's Video menu with a video attached (over the stand-in player: two files of the
+// night's first minutes), in the video window docked in its pane.
+TEST_F(DesktopWindows, VideoWindowMenus) {
+  LyrWorkspaceDummyView* ws = Frame().WorkspaceView();
+  ASSERT_NE(ws, nullptr);
+  LyrWorkspaceFrame* workspace = ws->Frame();
+  ASSERT_NE(workspace, nullptr);
+  fake_player::S() = {};
+  const std::filesystem::path folder = folder_->Path();
+  for (const char* name : {"a.mpg", "b.mpg"}) std::ofstream((folder / name).string()) << "x";
+  ws->Video.BindEntryPoints(fake_player::Table());
+  ws->Video.SetRecords({{10.0, 100.0, (folder / "a.mpg").string(), {{0.0, 90.0}}},
+                        {102.0, 200.0, (folder / "b.mpg").string(), {{0.0, 98.0}}}});
+  Frame().VideoFilePath = (folder / "set.hdr").string();
+  Frame().WorkspaceTabs.SelectPane(12);
+  Frame().WorkspaceTabs.ShowSelectedPane(12);
+  Frame().WorkspaceTabs.CurrentPane = 12;
+  ASSERT_TRUE(ws->VideoPane.CreateIn(Frame().WorkspaceTabs.PaneWindow(12)));
+  ASSERT_EQ(ws->Video.OpenVideo(0), 1);
+  testhooks::ProcessMessages();
+
+  // The Video menu is the popup that holds Original size.
+  int videoMenu = -1;
+  for (const MenuCommand& c : CommandsOf(*workspace))
+    if (c.id == 33106) videoMenu = c.path.front();
+  ASSERT_GE(videoMenu, 0);
+  testhooks::SetRepeatingTask(20, [this] { HandleNewWindows(); });
+  const auto inVideoMenu = [&](const MenuCommand& c) { return c.path.front() == videoMenu; };
+  int chosen = Sweep(*workspace, "video", inVideoMenu);
+  // Reset start time, offered once a range file is written: its question, answered by Escape.
+  ws->Video.RangeFileWritten = 1;
+  chosen += Sweep(*workspace, "video, range file written", [&](const MenuCommand& c) { return c.id == 33114; });
+  testhooks::SetRepeatingTask(0, {});
+  std::cout << "video: " << chosen << " commands chosen, " << swept_ << " windows looked at and closed\n";
+  EXPECT_EQ(chosen, 9);
+  EXPECT_GE(swept_, 5);
+  ExpectNoFailures();
 }
 
 // A dialog that raises a message box: the box is owned by the dialog; once it closes, the
