@@ -8,7 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libedf-dev libfftw3-dev
   python3 python3-numpy python3-scipy
-  xvfb xauth imagemagick
+  xvfb xauth imagemagick openbox xdotool x11-utils
   libxlsxwriter-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   fonts-ipafont-gothic qt6-translations-l10n

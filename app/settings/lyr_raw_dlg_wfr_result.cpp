@@ -21,7 +21,6 @@ constexpr std::uint32_t kIdsMeanFreq = 2069;
 constexpr std::uint32_t kIdsMeanVarianceFreq = 2070;
 constexpr std::uint32_t kIdsPeakToPeak = 2071;
 constexpr std::uint32_t kIdsError = 2072;
-constexpr int kMiddleRow = 2;
 constexpr int kRows = 5;
 
 struct Held {
@@ -129,7 +128,14 @@ void LyrRawDlgWFRResult::Fill() {
   }
 }
 
-void LyrRawDlgWFRResult::RequestClose() { CloseWFRResultDlg(kMiddleRow); }
+void LyrRawDlgWFRResult::RequestClose() {
+  // The row that holds this list closes it, whichever row it was opened on.
+  for (int row = 0; row < kRows; ++row)
+    if (held[static_cast<std::size_t>(row)].dlg == this) {
+      CloseWFRResultDlg(row);
+      return;
+    }
+}
 
 LyrRawDlgWFRResult* WFRResultDlg(int row) {
   return row >= 0 && row < kRows ? held[static_cast<std::size_t>(row)].dlg : nullptr;
@@ -166,7 +172,7 @@ bool ShowWFRResultForWave(CQLM2_AnalyzerDoc* doc, int row, const RecognizedWaveR
   const ui::Rect r = dlg->GetWindowRect();
   const draw::Point at = rawmouse::WaveListWindowPos(frameOnScreen, r.Width(), draw::GetScreenMetrics().widthPx);
   dlg->MoveWindow(ui::Rect{at.x, at.y, at.x + r.Width(), at.y + r.Height()});
-  dlg->SetTopMost(true);
+  // Owned by the main window, it stays above the page but goes under the dialogs opened later.
   held[static_cast<std::size_t>(row)] = Held{dlg, waveIndex};
   return true;
 }

@@ -2,8 +2,8 @@
 // The recognised-wave list (dialog 145): a small window beside a recognised wave of the raw
 // page with that wave's measures (name, start time, duration, amplitude and, for the bands,
 // half waves and frequencies). A right click on a recognised wave opens it; each page row
-// holds at most one list, which a right click on that row or the next opening closes. Enter
-// and Esc in a list ask the middle row (the current page) to close the list it holds.
+// holds at most one list, which a right click on that row or the next opening closes. Enter,
+// Esc and the close box close a list through the row that holds it.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,7 +25,7 @@ class LyrRawDlgWFRResult : public ui::Dialog {
   bool OnInitDialog() override;
   void OnOK() override { RequestClose(); }
   void OnCancel() override { RequestClose(); }
-  // Asks the middle row to close the list it holds.
+  // Asks the row that holds this list to close it.
   void RequestClose();
 
   // The rows shown, label and value (for tests and the window alike).
@@ -49,7 +49,7 @@ int CloseWFRResultDlg(int row);
 // Closes every row's list at once (the program's end).
 void CloseAllWFRResultDlgs();
 // The right button on a row: with a wave, opens its list beside the frame (5 pixels right of
-// it, left of it at the screen's right edge), topmost, after closing the row's open list; with
+// it, left of it at the screen's right edge), after closing the row's open list; with
 // none, closes the row's list. True when a list was opened or closed.
 bool ShowWFRResultForWave(CQLM2_AnalyzerDoc* doc, int row, const RecognizedWaveRecord* wave, int waveIndex,
                           const draw::Rect& frameOnScreen);

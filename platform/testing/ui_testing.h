@@ -249,3 +249,32 @@ struct FitProblem {
 std::vector<FitProblem> FindUnfittedControls(ui::Window& window);
 
 }  // namespace testhooks
+
+namespace testhooks {
+
+// --- Real displays (a window system such as Xvfb with a window manager) ------------------
+// A window of its own the program shows now (dialogs, message boxes, the toolkit's file,
+// colour and font dialogs, floating windows; not menus or tool tips).
+struct TopLevelWindow {
+  std::uint64_t nativeId = 0;   // the window system's id of the window (0: not created)
+  std::string title;
+  ui::Window* window = nullptr; // the program's window, null for the toolkit's own dialogs
+  bool isMain = false;
+  bool ownedKind = false;       // a kind the window system keeps above an owner (dialogs)
+  ui::Rect frame;               // where it lies on the screen, title bar and borders included
+};
+std::vector<TopLevelWindow> ShownTopLevelWindows();
+// The window system's id of the top-level window that holds `window` (0: none).
+std::uint64_t NativeWindowId(ui::Window& window);
+// The native id of the window the program holds active now (0: none).
+std::uint64_t ActiveNativeWindowId();
+// Runs the event loop (inside whatever loop runs now) until `done` says so or `maxMs` have
+// passed; true when it said so.
+bool WaitUntil(const std::function<bool()>& done, int maxMs);
+// Closes a shown top-level window as its close box does (the window system's request).
+void CloseTopLevel(std::uint64_t nativeId);
+// A repeated task of the event loop, run inside every loop that runs (modal ones too) every
+// `ms` milliseconds until cleared with an empty task.
+void SetRepeatingTask(int ms, std::function<void()> task);
+
+}  // namespace testhooks

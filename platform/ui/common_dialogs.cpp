@@ -21,10 +21,8 @@
 namespace ui {
 namespace {
 
-QWidget* ParentWidget(Window* parent) {
-  if (!parent && App::Current()) parent = App::Current()->GetMainWnd();
-  return parent && parent->IsWindow() ? WidgetOf(parent) : nullptr;
-}
+// The given window when it shows, else the window the user works in.
+QWidget* ParentWidget(Window* parent) { return OwnerWidgetFor(parent && parent->IsWindow() ? parent : nullptr); }
 
 // The scripted answer of a common dialog; false when none is queued (recorded as unanswered).
 bool Scripted(CommonAnswer::Kind kind, CommonAnswer& answer) {

@@ -64,10 +64,15 @@ int Dialog::DoModal() {
   state_->ended = false;
   state_->endCode = 0;
   Window* parent = state_->parent;
+  // Without an owner of its own (or with a hidden one) the dialog is owned by the window the
+  // user works in when it shows (TakeOwner); its messages still go up to the main window.
+  const bool ownerImplied = parent == nullptr || !parent->IsWindow() || WidgetOf(parent) == nullptr ||
+                            !WidgetOf(parent)->window()->isVisible();
   if (!parent && App::Current()) parent = App::Current()->GetMainWnd();
   if (parent && !parent->IsWindow()) parent = nullptr;
   if (!Create(parent, state_->templateId, {}, false)) return -1;
   auto* dlg = static_cast<QDialog*>(WidgetOf(this));
+  dlg->setProperty("qlmOwnerImplied", ownerImplied);
   dlg->setModal(true);
   OnInitDialog();
   if (!state_->ended) {
@@ -124,11 +129,18 @@ bool Dialog::CreateModeless(Window* parent) {
   state_->ended = false;
   if (parent) state_->parent = parent;
   if (!Create(state_->parent, state_->templateId, {}, false)) return false;
+  QWidget* w = WidgetOf(this);
+  // Without an owner of its own the dialog is owned by the window the user works in.
+  w->setProperty("qlmOwnerImplied", state_->parent == nullptr);
   OnInitDialog();
   if (!state_->ended) {
-    QWidget* w = WidgetOf(this);
     w->show();
     FitIntoWorkArea(w, true);
+    // A modeless dialog takes the keyboard as it opens.
+    if (!ScriptedUi()) {
+      w->raise();
+      w->activateWindow();
+    }
   }
   return true;
 }

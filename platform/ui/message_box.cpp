@@ -60,8 +60,8 @@ void SetMessageBoxCaption(std::string caption) { Caption() = std::move(caption);
 const std::string& MessageBoxCaption() { return Caption(); }
 
 int MessageBox(std::string_view text, std::uint32_t type, std::string_view caption) {
-  Window* owner = App::Current() ? App::Current()->GetMainWnd() : nullptr;
-  return MessageBox(owner, text, caption, type);
+  // Owned by the window the user works in (the dialog that raises it), found as it shows.
+  return MessageBox(nullptr, text, caption, type);
 }
 
 int MessageBoxId(std::uint32_t stringId, std::uint32_t type) { return MessageBox(res::LoadString(stringId), type); }
@@ -92,7 +92,7 @@ void BuildBox(QMessageBox& box, const std::string& cap, std::string_view text, s
 // A picture of the box asked for by a test or a screenshot tool.
 void SavePicture(Window* owner, const std::string& cap, std::string_view text, std::uint32_t type,
                  const std::vector<ButtonSpec>& buttons, const std::string& path) {
-  QMessageBox box(WidgetOf(owner));
+  QMessageBox box(OwnerWidgetFor(owner));
   BuildBox(box, cap, text, type, buttons);
   box.show();
   QCoreApplication::processEvents();
@@ -129,9 +129,16 @@ int MessageBox(Window* owner, std::string_view text, std::string_view caption, s
     s.shownBoxes.push_back(shown);
     return shown.answer;
   }
-  QMessageBox box(WidgetOf(owner));
+  // The window that raised the box gets the keyboard back when it closes (the window system
+  // gives it to the box's owner).
+  QPointer<QWidget> raiser = OwnerWidgetFor(owner);
+  QMessageBox box(raiser.data());
   BuildBox(box, cap, text, type, buttons);
   int pressed = box.exec();
+  if (raiser && raiser->window()->isVisible()) {
+    raiser->window()->raise();
+    raiser->window()->activateWindow();
+  }
   shown.answer = SafeAnswer(buttons);
   for (const auto& b : buttons)
     if (pressed == b.button) shown.answer = b.id;

@@ -51,9 +51,7 @@ int PrintDialog::DoModal() {
   printer.setColorMode(settings_.page.color ? QPrinter::Color : QPrinter::GrayScale);
   printer.setDocName(Q(settings_.page.documentName));
   printer.setFromTo(settings_.fromPage, settings_.toPage);
-  Window* owner = parent_;
-  if (!owner && App::Current()) owner = App::Current()->GetMainWnd();
-  QPrintDialog dialog(&printer, owner && owner->IsWindow() ? WidgetOf(owner) : nullptr);
+  QPrintDialog dialog(&printer, OwnerWidgetFor(parent_ != nullptr && parent_->IsWindow() ? parent_ : nullptr));
   dialog.setMinMax(minPage_, maxPage_);
   QPrintDialog::PrintDialogOptions options = QPrintDialog::PrintToFile;
   if (maxPage_ > minPage_) options |= QPrintDialog::PrintPageRange;

@@ -65,6 +65,16 @@ QWidget* MakeWidget(Window* owner, WindowKind kind, QWidget* parent);
 // layout allows) and moves it inside; centre puts it over its parent (or the screen) first.
 void FitIntoWorkArea(QWidget* w, bool centre);
 
+// The visible window of the program the user works in now (the running modal dialog, the
+// active window or the main window), `except` and its children left out; null when none shows.
+QWidget* ActiveProgramWindow(const QWidget* except);
+// The widget a box or common dialog opened for `given` is owned by: given's when its window
+// shows, else the active window of the program.
+QWidget* OwnerWidgetFor(Window* given);
+// The visible window that owns a window of its own (null for the main window and when none
+// shows).
+QWidget* OwnerWindowOf(const QWidget* w);
+
 // True when modal loops must not run (offscreen platform, tests).
 bool ScriptedUi();
 

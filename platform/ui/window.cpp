@@ -42,6 +42,7 @@ std::intptr_t PackPoint(int x, int y) {
 }
 
 void KeepOnScreen(QWidget* w);
+void TakeOwner(QWidget* w);
 
 // A widget that forwards to its window until the window lets go of it.
 class ForwardingOwner {
@@ -64,8 +65,10 @@ class Forwarding : public Base, public ForwardingOwner {
   // A window of its own (a dialog, a floating frame) stays inside the screen's work area
   // wherever the program shows, moves or sizes it; where the user drags it is the user's.
   bool event(QEvent* e) override {
-    const bool done = Base::event(e);
     const QEvent::Type t = e->type();
+    // The owner is settled as the window is about to show (before the window system maps it).
+    if (t == QEvent::Show && this->isWindow()) TakeOwner(this);
+    const bool done = Base::event(e);
     // A move or size while a mouse button is held is the user's drag.
     const bool placed = t == QEvent::Show || ((t == QEvent::Move || t == QEvent::Resize) &&
                                               QGuiApplication::mouseButtons() == Qt::NoButton);
@@ -489,6 +492,92 @@ Rect ScreenWorkArea() {
   return Rect{0, 0, 1920, 1080};
 }
 
+namespace {
+
+bool IsOwnWindowType(const QWidget* w) {
+  const Qt::WindowType t = w->windowType();
+  return t != Qt::Popup && t != Qt::ToolTip && t != Qt::Desktop && t != Qt::SubWindow;
+}
+
+QWidget* MainWindowWidget() {
+  App* app = App::Current();
+  return app != nullptr && app->GetMainWnd() != nullptr ? WidgetOf(app->GetMainWnd()) : nullptr;
+}
+
+// Kinds of window the window system keeps above an owner (for the others an owner means
+// nothing to it).
+bool IsOwnedType(const QWidget* w) {
+  const Qt::WindowType t = w->windowType();
+  return t == Qt::Dialog || t == Qt::Sheet || t == Qt::Tool || t == Qt::Drawer;
+}
+
+QWidget* WidgetOfNativeWindow(const QWindow* handle) {
+  if (handle == nullptr) return nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->windowHandle() == handle) return top;
+  return nullptr;
+}
+
+// The frame (title bar and borders) the window system gives the program's windows: the main
+// window's, as a stand-in for a window that has not been shown yet.
+QSize MainFrameEdges() {
+  QWidget* main = MainWindowWidget();
+  if (main == nullptr || !main->isVisible()) return {0, 0};
+  return (main->frameGeometry().size() - main->geometry().size()).expandedTo(QSize(0, 0));
+}
+
+}  // namespace
+
+QWidget* ActiveProgramWindow(const QWidget* except) {
+  auto usable = [except](QWidget* w) {
+    return w != nullptr && w->isWindow() && w->isVisible() && !w->isMinimized() && IsOwnWindowType(w) &&
+           w != except && (except == nullptr || !except->isAncestorOf(w));
+  };
+  if (QApplication::instance() == nullptr) return nullptr;
+  // The window the user works in now: the modal dialog that runs, else the active window,
+  // else the main window.
+  if (QWidget* modal = QApplication::activeModalWidget(); usable(modal)) return modal;
+  if (QWidget* active = QApplication::activeWindow(); usable(active)) return active;
+  if (QWidget* main = MainWindowWidget(); main != nullptr && usable(main->window())) return main->window();
+  return nullptr;
+}
+
+QWidget* OwnerWidgetFor(Window* given) {
+  QWidget* w = WidgetOf(given);
+  if (w != nullptr && w->window()->isVisible()) return w;
+  return ActiveProgramWindow(nullptr);
+}
+
+QWidget* OwnerWindowOf(const QWidget* w) {
+  if (w == nullptr || !w->isWindow() || w == MainWindowWidget()) return nullptr;
+  auto visible = [w](QWidget* o) { return o != nullptr && o != w && o->isVisible() ? o : nullptr; };
+  if (QWindow* handle = w->windowHandle(); handle != nullptr && w->isVisible())
+    if (QWidget* o = visible(WidgetOfNativeWindow(handle->transientParent()))) return o;
+  if (!w->property("qlmOwnerImplied").toBool())
+    if (QWidget* p = w->parentWidget(); p != nullptr)
+      if (QWidget* o = visible(p->window())) return o;
+  return ActiveProgramWindow(w);
+}
+
+namespace {
+
+// A dialog is owned by a window the user sees: the one given when it shows, else the one the
+// user works in. Owned by none, or by a hidden one, the window system keeps it above nothing
+// and the main window covers it as soon as it is clicked or a message box over it closes.
+void TakeOwner(QWidget* w) {
+  if (!IsOwnedType(w) || w == MainWindowWidget()) return;
+  QWindow* handle = w->windowHandle();
+  if (handle == nullptr) return;
+  QWidget* owner = nullptr;
+  if (!w->property("qlmOwnerImplied").toBool())
+    if (QWidget* p = w->parentWidget(); p != nullptr && p->window()->isVisible()) owner = p->window();
+  if (owner == nullptr) owner = ActiveProgramWindow(w);
+  if (owner != nullptr && owner->windowHandle() != nullptr && owner->windowHandle() != handle)
+    handle->setTransientParent(owner->windowHandle());
+}
+
+}  // namespace
+
 void FitIntoWorkArea(QWidget* w, bool centre) {
   if (!w || !w->isWindow()) return;
   // The offscreen platform's own screen is a stand-in: only a virtual screen fixed by the
@@ -511,12 +600,15 @@ void FitIntoWorkArea(QWidget* w, bool centre) {
   // the window shows; a window's position is that of its frame).
   QSize edges(0, 0);
   if (w->isVisible()) edges = (w->frameGeometry().size() - w->geometry().size()).expandedTo(QSize(0, 0));
+  // Before the window system has framed it, the window counts on the frame the main window has.
+  if (edges.isNull()) edges = MainFrameEdges();
   size = size.boundedTo(QSize(area.Width(), area.Height()) - edges).expandedTo(least);
   const QSize outer = size + edges;
   QPoint at = w->pos();
   if (centre) {
+    // Over the window that owns it (within the main window, where it fits), else the screen.
     QRect over(area.left, area.top, area.Width(), area.Height());
-    if (QWidget* p = w->parentWidget(); p && p->isVisible()) over = QRect(p->mapToGlobal(QPoint(0, 0)), p->size());
+    if (QWidget* owner = OwnerWindowOf(w)) over = owner->frameGeometry();
     at = over.center() - QPoint(outer.width() / 2, outer.height() / 2);
   }
   at.setX(std::max(area.left, std::min(at.x(), area.right - outer.width())));

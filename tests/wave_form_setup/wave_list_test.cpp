@@ -89,7 +89,7 @@ TEST_F(WaveFormSetupTest, RightClickOnADeltaWaveOpensItsListBesideTheFrame) {
   LyrRawDlgWFRResult* list = WFRResultDlg(2);
   ASSERT_NE(list, nullptr);
   EXPECT_TRUE(list->IsWindowVisible());
-  EXPECT_TRUE(list->IsTopMost());
+  EXPECT_FALSE(list->IsTopMost()) << "the dialogs opened after it go above it";
   EXPECT_EQ(list->Item(L::kList).GetCount(), 7);
   EXPECT_EQ(list->Item(L::kList).GetItemText(0, 0), "Delta");
   const ui::Point frameRight = view.ClientToScreen(ui::Point{copy.right, copy.top});
@@ -107,7 +107,7 @@ TEST_F(WaveFormSetupTest, RightClickOnADeltaWaveOpensItsListBesideTheFrame) {
   testhooks::SetVirtualScreen(0, 0, 0, 0);
 }
 
-TEST_F(WaveFormSetupTest, ListPlacementAndEnterInAnotherRowsList) {
+TEST_F(WaveFormSetupTest, ListPlacementAndClosingFromAnyRow) {
   EXPECT_EQ(rawmouse::WaveListWindowPos(draw::Rect{100, 50, 200, 80}, 240, 1366).x, 205);
   EXPECT_EQ(rawmouse::WaveListWindowPos(draw::Rect{1100, 50, 1200, 80}, 240, 1366).x, 1100 - 240 - 5);
   EXPECT_EQ(rawmouse::WaveListWindowPos(draw::Rect{100, 50, 1300, 80}, 240, 1366).x, 0) << "never off the left";
@@ -118,13 +118,16 @@ TEST_F(WaveFormSetupTest, ListPlacementAndEnterInAnotherRowsList) {
   LyrRawDlgWFRResult* first = WFRResultDlg(1);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(WFRResultIndex(1), 3);
-  // Enter in row 1's list asks the middle row, which holds none: the list stays.
-  first->OnOK();
-  EXPECT_EQ(WFRResultDlg(1), first);
   ASSERT_TRUE(ShowWFRResultForWave(&Doc(), 2, &w, 0, draw::Rect{10, 10, 50, 40}));
-  WFRResultDlg(2)->OnCancel();
+  // Enter, Esc and the close box close the list of the row that holds it, and that one only.
+  first->OnOK();
+  EXPECT_EQ(WFRResultDlg(1), nullptr);
+  EXPECT_NE(WFRResultDlg(2), nullptr);
+  testhooks::SendToolkitKey(*WFRResultDlg(2), ui::VK_ESCAPE);
   EXPECT_EQ(WFRResultDlg(2), nullptr);
-  EXPECT_EQ(CloseWFRResultDlg(1), 1);
-  EXPECT_EQ(CloseWFRResultDlg(1), 0);
+  ASSERT_TRUE(ShowWFRResultForWave(&Doc(), 3, &w, 0, draw::Rect{10, 10, 50, 40}));
+  testhooks::CloseByTitleBar(*WFRResultDlg(3));
+  EXPECT_EQ(WFRResultDlg(3), nullptr);
+  EXPECT_EQ(CloseWFRResultDlg(3), 0);
   testhooks::ProcessMessages();
 }
