@@ -63,7 +63,7 @@ constexpr std::array kAll{
     limits::kAveraging,        limits::kBandCount,           limits::kDividedCount,
     limits::kHalfWaveCount,    limits::kLfHfSeconds,         limits::kLfHfPointsIndex,
     limits::kPositionsInUse,   limits::kLmLeastCount,        limits::kArousalThreshold,
-    limits::kMarkInvalidSeconds, limits::kLastStageMode,     limits::kChannel,
+    limits::kMarkInvalidSeconds, limits::kLastStageMode,     limits::kChannel, limits::kAnimalChannels,
     limits::kLearningShare,    limits::kLearningCount,
 };
 

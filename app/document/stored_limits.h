@@ -86,6 +86,8 @@ inline constexpr StoredLimit kArousalThreshold{"arousal threshold", 0, 255, true
 inline constexpr StoredLimit kMarkInvalidSeconds{"mark invalid time", 0, 86400};
 inline constexpr StoredLimit kLastStageMode{"last stage mode", 0, 2, true};
 inline constexpr StoredLimit kChannel{"channel", -1, 31, true};
+// Channels of each animal in a multi-screening setting.
+inline constexpr StoredLimit kAnimalChannels{"channels per animal", 1, 32, true};
 
 // Learning settings file (ML.ini): thresholds and levels above 0 up to 1; counts 1 .. 100.
 inline constexpr StoredLimit kLearningShare{"learning threshold or level", 0, 1, false, true};

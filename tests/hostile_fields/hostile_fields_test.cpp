@@ -86,6 +86,34 @@ void RecordWriteFault(const std::string& file, const std::string& what) {
   g_writeFaults.push_back(std::filesystem::path(file).filename().string() + ": " + what);
 }
 
+// Switches on what hides fields: every check box that is off, then every radio whose choice
+// enables more fields (Free of the waiting time, a filter type), so that each field is reached.
+void EnableFields(ui::Dialog& d) {
+  std::vector<ui::Dialog*> hosts = {&d};
+  for (ui::Dialog* page : d.Pages()) hosts.push_back(page);
+  for (ui::Dialog* host : hosts)
+    for (int id : host->ControlIds()) {
+      const ui::Control c = host->Item(id);
+      if (c.Kind() == ui::ControlKind::Check && c.IsEnabled() && c.IsVisible() && c.GetCheck() == 0)
+        host->ClickButton(id);
+    }
+  for (ui::Dialog* host : hosts)
+    for (int id : host->ControlIds()) {
+      const ui::Control c = host->Item(id);
+      if (c.Kind() != ui::ControlKind::Radio || !c.IsEnabled() || !c.IsVisible() || c.GetCheck() != 0) continue;
+      const std::size_t before = FieldsOf(d).size();
+      std::vector<int> checked;
+      for (int other : host->ControlIds())
+        if (host->Item(other).Kind() == ui::ControlKind::Radio && host->Item(other).GetCheck() != 0)
+          checked.push_back(other);
+      host->ClickButton(id);
+      if (FieldsOf(d).size() > before) continue;
+      // No more fields: the radio that was chosen is chosen again.
+      for (int other : checked)
+        if (host->Item(other).GetCheck() == 0) host->ClickButton(other);
+    }
+}
+
 class HostileFields : public AppTest {
  protected:
   void SetUp() override {
@@ -123,12 +151,16 @@ class HostileFields : public AppTest {
   // cancelled).
   bool Hostile(ui::Dialog& d, const std::string& where) {
     Progress& p = progress_[where];
+    EnableFields(d);
+    if (d.IsEnded()) return false;
     std::vector<Field> fields = FieldsOf(d);
     p.fields = std::max(p.fields, fields.size());
     if (!d.HasControl(ui::IDOK)) {
       p.noOk = true;
       return false;
     }
+    // A modal dialog run by the script does not show; a window of its own is hidden as it ends.
+    const bool shown = d.IsWindowVisible();
     for (; p.field < fields.size(); ++p.field, p.value = 0) {
       const Field f = fields[p.field];
       const std::string was = f.host->GetDlgItemText(f.id);
@@ -137,7 +169,7 @@ class HostileFields : public AppTest {
         f.host->SetDlgItemText(f.id, kHostileTexts[p.value]);
         testhooks::ClickControl(d, ui::IDOK);
         ++typed_;
-        if (d.IsEnded() || !d.IsWindowVisible()) {
+        if (d.IsEnded() || (shown && !d.IsWindowVisible())) {
           accepted_.push_back(where + " field " + std::to_string(f.id) + " took \"" + kHostileTexts[p.value] + "\"");
           ++p.value;
           return true;
@@ -232,6 +264,7 @@ class HostileFields : public AppTest {
       }
       ++dialogs;
       fields += p.fields;
+      std::cout << "swept: " << where << ", " << p.fields << " fields\n";
     }
     std::cout << commands << " commands, " << dialogs << " dialogs, " << fields << " fields swept, " << typed_
               << " texts given, " << accepted_.size() << " taken\n";
