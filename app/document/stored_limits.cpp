@@ -76,8 +76,10 @@ bool StoredLimit::Holds(double value) const {
 }
 
 bool StoredLimit::HoldsText(const std::string& text, double* value) const {
+  // An empty field stands for 0 in the dialogs that check with this (rows not in use); a field
+  // bound with LimitField refuses it.
   double v = 0;
-  const bool number = ui::ParseNumber(text, &v);
+  const bool number = text.find_first_not_of(" \t") == std::string::npos || ui::ParseNumber(text, &v);
   if (value != nullptr) *value = number ? v : 0.0;
   return number && Holds(v);
 }
@@ -116,7 +118,8 @@ std::string OutOfRangeMessage(const std::string& fieldLabel, const StoredLimit& 
 void LimitField(ui::Dialog& dialog, int id, const StoredLimit& limit, std::string label) {
   if (label.empty()) label = dialog.LabelOf(id);
   dialog.SetFieldCheck(id, [limit, label](const std::string& text) {
-    return limit.HoldsText(text, nullptr) ? std::string() : OutOfRangeMessage(label, limit);
+    double v = 0;
+    return ui::ParseNumber(text, &v) && limit.Holds(v) ? std::string() : OutOfRangeMessage(label, limit);
   });
 }
 

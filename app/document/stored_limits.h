@@ -20,9 +20,9 @@ struct StoredLimit {
   bool lowOpen = false;
 
   bool Holds(double value) const;
-  // Whether the text is wholly one number (ui::ParseNumber: not empty, no trailing letters, no
-  // NaN or infinity) within the limit; the value read is returned in `value` either way (0 for
-  // text that is no number).
+  // Whether the text is wholly one number (ui::ParseNumber: no trailing letters, no NaN or
+  // infinity) within the limit, an empty text standing for 0; the value read is returned in
+  // `value` either way (0 for text that is no number).
   bool HoldsText(const std::string& text, double* value) const;
 };
 

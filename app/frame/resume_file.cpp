@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <tuple>
 #include <cstdio>
 
 #include "app/document/byte_image.h"
@@ -608,11 +609,17 @@ void ResumeFile::ForgetDamageForTesting() {
 int ResumeFile::Write(const std::string& path, const AnalysisParamBlocks& blocks,
                       std::span<const LyrChInfo> channels, std::string* failure) {
   if (sys::IsKeyDown(sys::VirtualKey::Control)) return 1;
+  // The values held are held in the file only: the session keeps its own (the page group and
+  // the single values; a whole group given its defaults keeps them).
+  const auto session = std::make_tuple(EpochSeconds, PageSeconds, WaitingTime, ScreenWidthMm, ScreenHeightMm,
+                                       TrendTimeMinutes, StageEpisodeRules, HumanReportSettings);
   HoldGlobalSettingsWithinLimits(path);
   AnalysisParamBlocks held = blocks;
   std::vector<LyrChInfo> heldChannels(channels.begin(), channels.begin() + std::min(channels.size(), kChannelCount));
   HoldDocumentWithinLimits(path, held, heldChannels);
   const std::vector<std::uint8_t> image = BuildImage(held, heldChannels);
+  std::tie(EpochSeconds, PageSeconds, WaitingTime, ScreenWidthMm, ScreenHeightMm, TrendTimeMinutes, StageEpisodeRules,
+           HumanReportSettings) = session;
   // A damaged file that the defaults replaced is kept beside for the user: as "<name>.damaged",
   // or, when an earlier one is kept there, the first free "<name>.damaged.1", ".2", ...
   if (!g_damagedPath.empty() && g_damagedPath == path) {

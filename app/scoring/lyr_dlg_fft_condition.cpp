@@ -91,11 +91,6 @@ bool LyrDlgFftCondition::OnInitDialog() {
   count.ResetContent();
   for (int k = 1; k <= kMsMaxBands; ++k) count.AddString(std::to_string(k));
 
-  // Band limits and the optional range are frequencies (checked while their fields are enabled).
-  for (int r = 0; r < kMsMaxBands; ++r)
-    for (int f = 1; f <= 2; ++f) LimitField(*this, MsFftBandEdit(r, f), limits::kFrequencyHz);
-  LimitField(*this, IDC_MSFFT_OPTIONAL_FROM, limits::kFrequencyHz);
-  LimitField(*this, IDC_MSFFT_OPTIONAL_TO, limits::kFrequencyHz);
   Item(IDC_MSFFT_AVERAGE_SPIN).SetRange(1, 100);
   Item(IDC_MSFFT_AVERAGE_SPIN).SetPos(Values.FftAverage);
   SetDlgItemInt(IDC_MSFFT_AVERAGE, Values.FftAverage);
@@ -148,8 +143,12 @@ void LyrDlgFftCondition::EnableBands() {
 }
 
 bool LyrDlgFftCondition::ReadNonNegative(int id, float* value) {
-  *value = static_cast<float>(LimitedFieldValue(*this, id));
-  if (*value >= 0.0f) return true;
+  // A frequency: wholly a number, not negative, within a float.
+  double v = -1;
+  if (limits::kFrequencyHz.HoldsText(GetDlgItemText(id), &v) && !GetDlgItemText(id).empty()) {
+    *value = static_cast<float>(v);
+    return true;
+  }
   ui::MessageBox(res::LoadString(kIdsInputOverZero), ui::MB_OK | ui::MB_ICONEXCLAMATION);
   Item(id).SetFocus();
   Item(id).SetSel(0, -1);
