@@ -4,8 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iostream>
 
 #include "platform/res/resource_store.h"
+#include "platform/ui/dialog.h"
 
 namespace {
 
@@ -50,17 +53,17 @@ std::string Fill(std::string text, std::initializer_list<std::string> values) {
 }
 
 constexpr std::array kAll{
-    limits::kFiniteFloat,      limits::kFiniteDouble,        limits::kEpochSeconds,
-    limits::kPageSeconds,      limits::kWaitingSeconds,      limits::kScreenMm,
+    limits::kFiniteFloat,      limits::kFiniteDouble,        limits::kFrequencyHz,        limits::kEpochSeconds,
+    limits::kPageSeconds,      limits::kWaitingSeconds,      limits::kScreenMm, limits::kScreenMmTyped,
     limits::kShowEpochMode,    limits::kStagePositionOffset, limits::kScreenItemHeight,
     limits::kFontSize,         limits::kFontAngle,           limits::kFontWeight,
     limits::kPaneRatio,        limits::kHypnogramLines,      limits::kTrendGraphs,
-    limits::kTrendMinutes,     limits::kTrendCategory,       limits::kEpisodeSeconds,
+    limits::kTrendMinutes, limits::kHypnogramHours, limits::kOutputLines,     limits::kTrendCategory,       limits::kEpisodeSeconds, limits::kEpisodeSecondsTyped, limits::kEpisodeAllowance,
     limits::kReportRemCycleMinutes, limits::kReportWakeSeconds, limits::kReportSpO2Level,
     limits::kAveraging,        limits::kBandCount,           limits::kDividedCount,
     limits::kHalfWaveCount,    limits::kLfHfSeconds,         limits::kLfHfPointsIndex,
     limits::kPositionsInUse,   limits::kLmLeastCount,        limits::kArousalThreshold,
-    limits::kMarkInvalidSeconds, limits::kLastStageMode,     limits::kChannel,
+    limits::kMarkInvalidSeconds, limits::kLastStageMode,     limits::kChannel, limits::kAnimalChannels,
     limits::kLearningShare,    limits::kLearningCount,
 };
 
@@ -73,9 +76,12 @@ bool StoredLimit::Holds(double value) const {
 }
 
 bool StoredLimit::HoldsText(const std::string& text, double* value) const {
-  const double v = std::strtod(text.c_str(), nullptr);
-  if (value != nullptr) *value = v;
-  return Holds(v);
+  // An empty field stands for 0 in the dialogs that check with this (rows not in use); a field
+  // bound with LimitField refuses it.
+  double v = 0;
+  const bool number = text.find_first_not_of(" \t") == std::string::npos || ui::ParseNumber(text, &v);
+  if (value != nullptr) *value = number ? v : 0.0;
+  return number && Holds(v);
 }
 
 std::span<const StoredLimit> limits::All() { return kAll; }
@@ -107,4 +113,35 @@ std::string OutOfRangeMessage(const std::string& fieldLabel, const StoredLimit& 
   const std::uint32_t id = limit.lowOpen ? kIdsOutOfRangeAbove : limit.whole ? kIdsOutOfRangeWhole : kIdsOutOfRange;
   return Fill(res::LoadString(id),
               {FieldName(fieldLabel), Number(limit.low, limit.whole), Number(limit.high, limit.whole)});
+}
+
+void LimitField(ui::Dialog& dialog, int id, const StoredLimit& limit, std::string label) {
+  if (label.empty()) label = dialog.LabelOf(id);
+  dialog.SetFieldCheck(id, [limit, label](const std::string& text) {
+    double v = 0;
+    return ui::ParseNumber(text, &v) && limit.Holds(v) ? std::string() : OutOfRangeMessage(label, limit);
+  });
+}
+
+double LimitedFieldValue(const ui::Dialog& dialog, int id) {
+  double v = 0;
+  return dialog.GetDlgItemNumber(id, &v) ? v : 0.0;
+}
+
+namespace {
+void (*g_writeFaultHandler)(const std::string&, const std::string&) = nullptr;
+}
+
+void SetWriteFaultHandler(void (*handler)(const std::string& file, const std::string& what)) {
+  g_writeFaultHandler = handler;
+}
+
+void ReportWriteFault(const std::string& file, const std::string& what) {
+  if (g_writeFaultHandler != nullptr) {
+    g_writeFaultHandler(file, what);
+    return;
+  }
+  std::cerr << "A value the reader refuses was about to be written to " << file << ": " << what << "\n";
+  const char* mode = std::getenv("QLM_WRITE_CHECKS");
+  if (mode != nullptr && std::strcmp(mode, "abort") == 0) std::abort();
 }

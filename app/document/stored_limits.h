@@ -20,8 +20,9 @@ struct StoredLimit {
   bool lowOpen = false;
 
   bool Holds(double value) const;
-  // Whether the text, read as a C decimal the way the dialogs read it, is a value within the
-  // limit; the value read is returned in `value` either way (0 for text that is no number).
+  // Whether the text is wholly one number (ui::ParseNumber: no trailing letters, no NaN or
+  // infinity) within the limit, an empty text standing for 0; the value read is returned in
+  // `value` either way (0 for text that is no number).
   bool HoldsText(const std::string& text, double* value) const;
 };
 
@@ -33,11 +34,16 @@ inline constexpr double kDoubleMax = std::numeric_limits<double>::max();
 inline constexpr StoredLimit kFiniteFloat{"finite float", -kFloatMax, kFloatMax};
 inline constexpr StoredLimit kFiniteDouble{"finite double", -kDoubleMax, kDoubleMax};
 
+// A frequency typed for a band, a cut-off or a range (Hz): not negative, finite as a float.
+inline constexpr StoredLimit kFrequencyHz{"frequency", 0, kFloatMax};
+
 // Program-wide settings record.
 inline constexpr StoredLimit kEpochSeconds{"epoch seconds", 4, 60, true};
 inline constexpr StoredLimit kPageSeconds{"page seconds", 1, 86400, true};
 inline constexpr StoredLimit kWaitingSeconds{"waiting time", 0, 3600, true};
 inline constexpr StoredLimit kScreenMm{"screen size mm", 0, 100000};
+// What the Display option dialog takes for the screen's size: a size of at least a millimetre.
+inline constexpr StoredLimit kScreenMmTyped{"screen size mm", 1, 100000, false, true};
 inline constexpr StoredLimit kShowEpochMode{"epoch show mode", 0, 2, true};
 inline constexpr StoredLimit kStagePositionOffset{"stage position offset", -50, 50, true};
 inline constexpr StoredLimit kScreenItemHeight{"screen item height", 0, 1000, true};
@@ -52,8 +58,15 @@ inline constexpr double kPaneHiddenBelow = 0.01;
 inline constexpr StoredLimit kHypnogramLines{"hypnogram lines", 1, 12, true};
 inline constexpr StoredLimit kTrendGraphs{"trend graphs", 1, 20, true};
 inline constexpr StoredLimit kTrendMinutes{"trend time minutes", 1, 100000, true};
+// The hypnogram's free span, typed in hours a line.
+inline constexpr StoredLimit kHypnogramHours{"hypnogram hours a line", 1, 24, true};
+// The line limit of a text output, typed as a count (stored signed: negative while off).
+inline constexpr StoredLimit kOutputLines{"output lines", 1, 2147483647, true};
 inline constexpr StoredLimit kTrendCategory{"trend category", 0, 24, true};
 inline constexpr StoredLimit kEpisodeSeconds{"episode length", 0, 86400, true};
+// What "Set episode length" takes: lengths of at least a second, up to 65,535 short interruptions.
+inline constexpr StoredLimit kEpisodeSecondsTyped{"episode length", 1, 86400, true};
+inline constexpr StoredLimit kEpisodeAllowance{"short interruptions", 0, 65535, true};
 // Human report: REM cycle duration (minutes) and wake duration (seconds) from 1, the SpO2
 // criteria level above 0 %.
 inline constexpr StoredLimit kReportRemCycleMinutes{"REM cycle duration", 1, 86400, true};
@@ -73,6 +86,8 @@ inline constexpr StoredLimit kArousalThreshold{"arousal threshold", 0, 255, true
 inline constexpr StoredLimit kMarkInvalidSeconds{"mark invalid time", 0, 86400};
 inline constexpr StoredLimit kLastStageMode{"last stage mode", 0, 2, true};
 inline constexpr StoredLimit kChannel{"channel", -1, 31, true};
+// Channels of each animal in a multi-screening setting.
+inline constexpr StoredLimit kAnimalChannels{"channels per animal", 1, 32, true};
 
 // Learning settings file (ML.ini): thresholds and levels above 0 up to 1; counts 1 .. 100.
 inline constexpr StoredLimit kLearningShare{"learning threshold or level", 0, 1, false, true};
@@ -104,3 +119,23 @@ double LimitSplitRatio(double ratio);
 std::string OutOfRangeMessage(const std::string& fieldLabel, const StoredLimit& limit);
 // The range as a template refusal names it: "0 - 1000" (whole) or "0.05 - 0.95".
 std::string LimitRangeText(const StoredLimit& limit);
+
+namespace ui {
+class Dialog;
+}
+// Binds a typed field of a dialog to a limit: OK, and the dialog's other buttons that store
+// (ui::Dialog::CheckFieldsBefore), refuse an empty field, text that is not wholly a number and
+// a value outside the limit, with OutOfRangeMessage naming `label` (by default the label before
+// the field in the dialog). The dialog stays open with the user's other values.
+void LimitField(ui::Dialog& dialog, int id, const StoredLimit& limit, std::string label = {});
+// The value of a field that LimitField has passed (0 when it reads as none).
+double LimitedFieldValue(const ui::Dialog& dialog, int id);
+
+// Writers of stored files (settings, templates, result files) check what they write against the
+// same limits as their readers. A value the reader would refuse is a fault of the program: it is
+// reported here, naming the file and the value, before the writer keeps it out of the file. In
+// test runs (QLM_WRITE_CHECKS=abort in the environment, as the test suite sets it) the report
+// stops the program, so that the test that wrote it fails; a test of the writer itself takes
+// the reports with SetWriteFaultHandler (an empty handler restores the default).
+void ReportWriteFault(const std::string& file, const std::string& what);
+void SetWriteFaultHandler(void (*handler)(const std::string& file, const std::string& what));

@@ -1,9 +1,11 @@
 #include "app/frame/calibration_math.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "app/document/ch_info.h"
+#include "platform/ui/dialog.h"
 
 double CalibrationSampleToVolts(std::uint16_t sample, double fullScale, bool unsignedSamples) {
   const std::uint32_t v = unsignedSamples ? sample : static_cast<std::uint16_t>(sample ^ 0x8000u);
@@ -33,10 +35,8 @@ std::uint16_t CalibrationVoltsToSample(double volts, double fullScale, bool unsi
 }
 
 double CalibrationFieldNumber(const std::string& text, bool* isNumber) {
-  const char* begin = text.c_str();
-  char* end = nullptr;
-  double v = std::strtod(begin, &end);
-  const bool ok = end != begin && std::isfinite(v);
+  double v = 0;
+  const bool ok = ui::ParseNumber(text, &v);
   if (isNumber) *isNumber = ok;
   return ok ? v : 0.0;
 }
@@ -45,18 +45,17 @@ void ApplyCalibrationFields(LyrChInfo& ch, bool on, const CalibrationFieldTexts&
   ChCalibrationEntry& c = ch.calibration;
   const double full = c.fullScale;
   c.calibrated = on ? 1 : 0;
-  if (!f.upperVolts.empty()) {
-    double x = CalibrationFieldNumber(f.upperVolts);
-    if (x > full) x = full;
-    c.topSample = CalibrationVoltsToSample(x, full, unsignedSamples);
-  }
-  if (!f.upperValue.empty()) c.topValue = CalibrationFieldNumber(f.upperValue);
-  if (!f.lowerVolts.empty()) {
-    double x = CalibrationFieldNumber(f.lowerVolts);
-    if (x < -full) x = -full;
-    c.bottomSample = CalibrationVoltsToSample(x, full, unsignedSamples);
-  }
-  if (!f.lowerValue.empty()) c.bottomValue = CalibrationFieldNumber(f.lowerValue);
+  // An empty field, or one that is no number (the dialog refuses it), leaves its value as it was.
+  const auto number = [](const std::string& text, double* v) {
+    bool ok = false;
+    *v = CalibrationFieldNumber(text, &ok);
+    return !text.empty() && ok;
+  };
+  double v = 0;
+  if (number(f.upperVolts, &v)) c.topSample = CalibrationVoltsToSample(std::min(v, full), full, unsignedSamples);
+  if (number(f.upperValue, &v)) c.topValue = v;
+  if (number(f.lowerVolts, &v)) c.bottomSample = CalibrationVoltsToSample(std::max(v, -full), full, unsignedSamples);
+  if (number(f.lowerValue, &v)) c.bottomValue = v;
   if (!f.sensitivity.empty()) {
     bool ok = false;
     const double s = CalibrationFieldNumber(f.sensitivity, &ok);

@@ -17,10 +17,11 @@ struct CalibrationFieldTexts {
   std::string upperVolts, upperValue, lowerVolts, lowerValue, sensitivity;
 };
 
-// The number of a field as the dialog reads it (leading number, 0 when there is none).
+// The number of a field as the dialog reads it (the whole text a finite number; 0 otherwise).
 double CalibrationFieldNumber(const std::string& text, bool* isNumber = nullptr);
 
-// Applies the switch and the non-empty fields to one channel.
+// Applies the switch and the fields that hold a number to one channel (the others keep their
+// values).
 void ApplyCalibrationFields(LyrChInfo& ch, bool on, const CalibrationFieldTexts& fields, bool unsignedSamples);
 
 // Index of the first channel that is switched on with equal A/D points or equal calibration

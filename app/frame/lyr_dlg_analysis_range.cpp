@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/document/qlm2_analyzer_doc.h"
+#include "app/document/stored_limits.h"
 #include "app/frame/frame_globals.h"
 #include "app/frame/lyr_dlg_time_point.h"
 #include "app/frame/program_settings.h"
@@ -124,10 +125,13 @@ bool LyrDlgWaitTime::OnInitDialog() {
   CheckRadioButton(IDC_WAIT_5SEC, IDC_WAIT_FREE, radio);
   SetDlgItemInt(IDC_WAIT_EDIT, WaitingTime);
   Item(IDC_WAIT_EDIT).SetReadOnly(radio != IDC_WAIT_FREE);
+  // The free time is checked only while Free is chosen (the edit is read-only otherwise).
+  LimitField(*this, IDC_WAIT_EDIT, limits::kWaitingSeconds, GetWindowText());
   return true;
 }
 
 void LyrDlgWaitTime::OnOK() {
-  WaitingTime = WaitTimeOf(GetCheckedRadioButton(IDC_WAIT_5SEC, IDC_WAIT_FREE), GetDlgItemInt(IDC_WAIT_EDIT));
+  const int radio = GetCheckedRadioButton(IDC_WAIT_5SEC, IDC_WAIT_FREE);
+  WaitingTime = WaitTimeOf(radio, radio == IDC_WAIT_FREE ? GetDlgItemInt(IDC_WAIT_EDIT) : 0);
   EndDialog(ui::IDOK);
 }

@@ -19,6 +19,14 @@ std::string Fmt(const char* f, double v) {
   return buf;
 }
 
+constexpr std::uint32_t kIdsNotANumber = 63574;
+
+// Each value field and the list column that shows its value (the field's name in a refusal).
+constexpr std::pair<int, std::uint32_t> kValueFields[] = {
+    {IDC_CAL_UPPER_VOLTS, IDS_SD_COL_UPPER_AD}, {IDC_CAL_UPPER_VALUE, IDS_SD_COL_UPPER_CAL},
+    {IDC_CAL_LOWER_VOLTS, IDS_SD_COL_LOWER_AD}, {IDC_CAL_LOWER_VALUE, IDS_SD_COL_LOWER_CAL},
+    {IDC_CAL_SENSITIVITY, IDS_SD_COL_SENSITIVITY}};
+
 }  // namespace
 
 LyrDlgCalibration::LyrDlgCalibration(CQLM2_AnalyzerDoc* doc, ui::Window* parent)
@@ -30,6 +38,28 @@ LyrDlgCalibration::LyrDlgCalibration(CQLM2_AnalyzerDoc* doc, ui::Window* parent)
   MapCommand(IDC_CAL_APPLY, [this] {
     if (Apply()) FillList();
   });
+  // A field is empty (the value kept) or a finite number; anything else is refused at OK and
+  // Apply, naming the selected channel and the field.
+  for (const auto& [id, column] : kValueFields)
+    SetFieldCheck(id, [this, column](const std::string& text) {
+      if (text.find_first_not_of(" \t") == std::string::npos || ui::ParseNumber(text, nullptr)) return std::string();
+      return NotANumberMessage(res::LoadString(column), text);
+    });
+  CheckFieldsBefore(IDC_CAL_APPLY);
+}
+
+std::string LyrDlgCalibration::NotANumberMessage(const std::string& field, const std::string& text) const {
+  std::string rows;
+  if (m_pDoc != nullptr)
+    for (int row : Item(IDC_CAL_LIST).GetSelectedIndexes()) {
+      if (row < 0 || row >= ChannelCount()) continue;
+      if (!rows.empty()) rows += ", ";
+      rows += m_pDoc->ChInfo[static_cast<std::size_t>(row)].name;
+    }
+  std::string message = res::LoadString(kIdsNotANumber);
+  for (const std::string& v : {rows, field, text})
+    if (const auto at = message.find("%s"); at != std::string::npos) message.replace(at, 2, v);
+  return message;
 }
 
 int LyrDlgCalibration::ChannelCount() const {

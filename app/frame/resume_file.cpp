@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <tuple>
+#include <cstdio>
 
 #include "app/document/byte_image.h"
 #include "app/document/stored_limits.h"
@@ -373,6 +375,86 @@ bool ValidateGlobalSettings() {
   return inRange;
 }
 
+// ---- Checks on the way into the file ---------------------------------------------------------
+//
+// The writer takes nothing that the reader would refuse: a value out of its limit is a fault
+// of the program (every dialog checks what it takes), reported with ReportWriteFault, and kept
+// out of the file: a single value out of its limit is brought to the nearest end of it, a group
+// still out of range takes its defaults, as the reader would give them.
+
+std::string Described(const char* field, double value, const StoredLimit& limit) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.17g", value);
+  return std::string(field) + " " + buf + " (" + LimitRangeText(limit) + ")";
+}
+
+template <class T>
+void HoldWithin(const std::string& path, const char* field, T& value, const StoredLimit& limit) {
+  const double v = static_cast<double>(value);
+  if (limit.Holds(v)) return;
+  ReportWriteFault(path, Described(field, v, limit));
+  const double held = !std::isfinite(v) || v < limit.low ? limit.low : limit.high;
+  value = static_cast<T>(limit.lowOpen && held == limit.low ? limit.high : held);
+}
+
+void HoldGlobalSettingsWithinLimits(const std::string& path) {
+  HoldWithin(path, "waiting time", WaitingTime, limits::kWaitingSeconds);
+  HoldWithin(path, "screen width", ScreenWidthMm, limits::kScreenMm);
+  HoldWithin(path, "screen height", ScreenHeightMm, limits::kScreenMm);
+  HoldWithin(path, "trend minutes", TrendTimeMinutes, limits::kTrendMinutes);
+  for (StageEpisodeRule& rule : StageEpisodeRules) {
+    HoldWithin(path, "episode length", rule.first, limits::kEpisodeSeconds);
+    HoldWithin(path, "interruption length", rule.second, limits::kEpisodeSeconds);
+  }
+  HoldWithin(path, "REM cycle duration", HumanReportSettings.first, limits::kReportRemCycleMinutes);
+  HoldWithin(path, "wake duration", HumanReportSettings.second, limits::kReportWakeSeconds);
+  HoldWithin(path, "SpO2 criteria level", HumanReportSettings.value, limits::kReportSpO2Level);
+  const auto group = [&path](bool inRange, const char* name, auto setDefaults) {
+    if (inRange) return;
+    ReportWriteFault(path, std::string(name) + " out of range");
+    setDefaults();
+  };
+  group(PageGroupInRange(), "page settings", SetDefaultPageSettings);
+  group(ScreenGroupInRange(), "screen settings", [] {
+    InitScreenItemFonts();
+    SetDefaultScreenSettings();
+  });
+  group(TrendGroupInRange(), "trend settings", SetDefaultTrendSettings);
+  group(OutputGroupInRange(), "output settings", SetDefaultOutputSettings);
+  group(ShowTypeGroupInRange(), "channel show types", SetDefaultShowTypes);
+}
+
+// The blocks and channel records as they may be written: any out of range reported and given
+// its defaults.
+void HoldDocumentWithinLimits(const std::string& path, AnalysisParamBlocks& blocks, std::vector<LyrChInfo>& channels) {
+  const int channelCount = static_cast<int>(ResumeFile::kChannelCount);
+  const auto check = [&path](bool inRange, const char* name, auto setDefaults) {
+    if (inRange) return;
+    ReportWriteFault(path, std::string(name) + " out of range");
+    setDefaults();
+  };
+  check(InRange(blocks.stageType), "stage type block", [&] { SetDefaultStageTypeParam(&blocks.stageType); });
+  check(InRange(blocks.chDispScale), "channel scale block", [&] { SetDefaultChDispScale(&blocks.chDispScale); });
+  check(InRange(blocks.chDispMode), "channel display block", [&] { SetDefaultChDispMode(&blocks.chDispMode); });
+  check(InRange(blocks.fftBand), "FFT band block", [&] { SetDefaultFFTBandParam(0, &blocks.fftBand, channelCount); });
+  check(InRange(blocks.sleepDstrb), "sleep disturbance block",
+        [&] { SetDefaultSleepDstrbParam(0, &blocks.sleepDstrb, channelCount); });
+  check(InRange(blocks.waveForm), "wave-form recognition block",
+        [&] { SetDefaultWaveFormRecognitionParam(0, &blocks.waveForm, channelCount); });
+  check(InRange(blocks.logic), "logic block", [&] { SetDefaultLogicParam(&blocks.logic); });
+  check(InRange(blocks.logicOption), "logic option block", [&] { SetDefaultLogicOption(&blocks.logicOption); });
+  check(InRange(blocks.fftPage) && InRange(blocks.fftPageChannelValues) && InRange(blocks.fftPageChannels),
+        "page spectrum blocks",
+        [&] { SetDefaultFFTPageParam(1, &blocks, EpochSeconds > 0 ? PageSeconds / EpochSeconds : 0, {}); });
+  check(InRange(blocks.markType), "mark type block", [&] { SetDefaultMarkTypeParam(0, &blocks.markType, channelCount); });
+  for (std::size_t c = 0; c < channels.size() && c < ResumeFile::kChannelCount; ++c)
+    check(ChannelSettingsInRange(channels[c]), "channel settings", [&] {
+      std::array<std::uint8_t, kChannelSettingsSize> defaults;
+      StoreChannelSettings(LyrChInfo{}, defaults.data());
+      LoadChannelSettings(defaults.data(), channels[c]);
+    });
+}
+
 // Where each stretch of the current record lies in an older record: {current, old, length}.
 struct Segment { std::size_t current, old, length; };
 
@@ -527,7 +609,17 @@ void ResumeFile::ForgetDamageForTesting() {
 int ResumeFile::Write(const std::string& path, const AnalysisParamBlocks& blocks,
                       std::span<const LyrChInfo> channels, std::string* failure) {
   if (sys::IsKeyDown(sys::VirtualKey::Control)) return 1;
-  const std::vector<std::uint8_t> image = BuildImage(blocks, channels);
+  // The values held are held in the file only: the session keeps its own (the page group and
+  // the single values; a whole group given its defaults keeps them).
+  const auto session = std::make_tuple(EpochSeconds, PageSeconds, WaitingTime, ScreenWidthMm, ScreenHeightMm,
+                                       TrendTimeMinutes, StageEpisodeRules, HumanReportSettings);
+  HoldGlobalSettingsWithinLimits(path);
+  AnalysisParamBlocks held = blocks;
+  std::vector<LyrChInfo> heldChannels(channels.begin(), channels.begin() + std::min(channels.size(), kChannelCount));
+  HoldDocumentWithinLimits(path, held, heldChannels);
+  const std::vector<std::uint8_t> image = BuildImage(held, heldChannels);
+  std::tie(EpochSeconds, PageSeconds, WaitingTime, ScreenWidthMm, ScreenHeightMm, TrendTimeMinutes, StageEpisodeRules,
+           HumanReportSettings) = session;
   // A damaged file that the defaults replaced is kept beside for the user: as "<name>.damaged",
   // or, when an earlier one is kept there, the first free "<name>.damaged.1", ".2", ...
   if (!g_damagedPath.empty() && g_damagedPath == path) {

@@ -71,8 +71,9 @@ std::int32_t WaitTimeOf(int radio, std::int64_t freeSeconds) {
     case IDC_WAIT_2SEC: return 2;
     case IDC_WAIT_5SEC: return 5;
     default:
+      // The dialog refuses a time out of the stored limit; held to it here as well.
       if (freeSeconds < 0) return 0;
-      if (freeSeconds > INT32_MAX) return INT32_MAX;
+      if (freeSeconds > 3600) return 3600;
       return static_cast<std::int32_t>(freeSeconds);
   }
 }

@@ -30,7 +30,7 @@ inline constexpr int IDC_WAIT_FREE = 1131;
 inline constexpr int IDC_WAIT_EDIT = 1134;
 // The radio that shows a waiting time.
 int WaitTimeRadioOf(std::int32_t seconds);
-// The waiting time of a radio; with Free, the edit's number, a negative one taken as 0.
+// The waiting time of a radio; with Free, the edit's number held to 0 .. 3600.
 std::int32_t WaitTimeOf(int radio, std::int64_t freeSeconds);
 
 // The progress bar's range is 16-bit: a longer range is shown scaled down so that the bar

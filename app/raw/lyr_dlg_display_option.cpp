@@ -1,9 +1,9 @@
 #include "app/raw/lyr_dlg_display_option.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "app/document/stored_limits.h"
 #include "app/frame/program_settings.h"
 
 namespace {
@@ -35,16 +35,6 @@ std::string Millimetres(double v) {
   return buf;
 }
 
-// A millimetre edit read as a decimal number; stored only when above 1.0 (an empty or
-// unreadable edit reads as 0 and keeps the value).
-void ReadMillimetres(const std::string& text, double& target) {
-  const char* begin = text.c_str();
-  char* end = nullptr;
-  const double v = std::strtod(begin, &end);
-  if (end == begin) return;
-  if (v > 1.0 && v < 1e9) target = v;
-}
-
 }  // namespace
 
 LyrDlgDisplayOption::LyrDlgDisplayOption(CQLM2_AnalyzerDoc* /*doc*/, ui::Window* parent)
@@ -62,6 +52,9 @@ bool LyrDlgDisplayOption::OnInitDialog() {
   CheckRadioButton(kEpochNumber, kEpochTime, EpochChoice);
   EnableSizeEdits();
   EnableEpochRadios();
+  // The sizes are checked while "Draw actual size" is on (the edits are disabled otherwise).
+  LimitField(*this, kScreenHeight, limits::kScreenMmTyped);
+  LimitField(*this, kScreenWidth, limits::kScreenMmTyped);
   MapCommand(kDrawActualSize, [this] { EnableSizeEdits(); });
   MapCommand(kShowEpoch, [this] { EnableEpochRadios(); });
   return true;
@@ -88,8 +81,8 @@ void LyrDlgDisplayOption::OnOK() {
   else
     ShowEpochMode = IsDlgButtonChecked(kEpochTime) != 0 ? 2 : 1;
   if (DrawActualSize != 0) {
-    ReadMillimetres(GetDlgItemText(kScreenHeight), ScreenHeightMm);
-    ReadMillimetres(GetDlgItemText(kScreenWidth), ScreenWidthMm);
+    ScreenHeightMm = LimitedFieldValue(*this, kScreenHeight);
+    ScreenWidthMm = LimitedFieldValue(*this, kScreenWidth);
   }
   EndDialog(ui::IDOK);
 }

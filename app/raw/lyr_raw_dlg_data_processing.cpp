@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/document/qlm2_analyzer_doc.h"
+#include "app/document/stored_limits.h"
 #include "platform/res/resource_store.h"
 #include "platform/ui/app.h"
 #include "platform/ui/message_box.h"
@@ -46,11 +47,8 @@ void CheckOneOf(ui::ControlHost& host, std::initializer_list<int> radios, int ch
   for (int id : radios) host.CheckDlgButton(id, id == check ? 1 : 0);
 }
 
-// A decimal number typed in an edit; text that is no finite number reads as 0.
-double ReadDecimal(const std::string& text) {
-  const double v = std::strtod(text.c_str(), nullptr);
-  return std::isfinite(v) ? v : 0.0;
-}
+// The smoothing points a channel takes (an even count is made odd).
+constexpr StoredLimit kSmoothingPointsTyped{"smoothing points", 1, kMaxSmoothingPoints - 1, true};
 
 }  // namespace
 
@@ -126,6 +124,11 @@ bool LyrRawDlgDataProcessing::OnInitDialog() {
   MapCommand(kFirRadio, [this] { SetFamily(0); });
   MapCommand(kIirRadio, [this] { SetFamily(1); });
   MapCommand(kApplyButton, [this] { Apply(); });
+  // The fields are checked while enabled, at OK and at Apply.
+  LimitField(*this, kPointsEdit, kSmoothingPointsTyped);
+  LimitField(*this, kCut1Edit, limits::kFrequencyHz);
+  LimitField(*this, kCut2Edit, limits::kFrequencyHz);
+  CheckFieldsBefore(kApplyButton);
 
   ShowSelectedRow();
   CheckOneOf(*this, {kIirRadio, kFirRadio}, savedFamily_ != 0 ? kIirRadio : kFirRadio);
@@ -210,8 +213,8 @@ void LyrRawDlgDataProcessing::Apply() {
       if (points % 2 == 0) ++points;
     } else if (IsDlgButtonChecked(kFilterRadio) != 0) {
       if (IsDlgButtonChecked(kSelectFilterCheck) != 0) {
-        cut1 = ReadDecimal(GetDlgItemText(kCut1Edit));
-        cut2 = ReadDecimal(GetDlgItemText(kCut2Edit));
+        cut1 = LimitedFieldValue(*this, kCut1Edit);
+        cut2 = LimitedFieldValue(*this, kCut2Edit);
         cutsRead = true;
         if (IsDlgButtonChecked(kHighPassRadio) != 0) mode = 1;
         else if (IsDlgButtonChecked(kBandStopRadio) != 0) mode = 3;

@@ -94,9 +94,8 @@ void LyrRawDlgGainCh::OnListClick() {
 }
 
 bool LyrRawDlgGainCh::Apply() {
-  const std::string text = GetDlgItemText(kGainEdit);
-  const double gain = std::strtod(text.c_str(), nullptr);
-  if (!(gain >= kMinGain && gain <= kMaxGain)) {
+  double gain = 0;
+  if (!ui::ParseNumber(GetDlgItemText(kGainEdit), &gain) || !(gain >= kMinGain && gain <= kMaxGain)) {
     ui::MessageBoxId(kStrGainRange, ui::MB_ICONEXCLAMATION);
     return false;
   }
@@ -111,7 +110,8 @@ bool LyrRawDlgGainCh::Apply() {
 }
 
 void LyrRawDlgGainCh::OnOK() {
-  Apply();
+  // A refused gain keeps the dialog open with what was typed; without a row there is nothing to take.
+  if (!Selected(Item(kList)).empty() && !Apply()) return;
   EndDialog(ui::IDOK);
 }
 

@@ -13,21 +13,6 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/messages.h"
 
-namespace {
-
-// The whole text as a number; nullopt-like false when anything else is in it.
-bool ParseNumber(const std::string& text, double* value) {
-  const char* begin = text.c_str();
-  char* end = nullptr;
-  const double v = std::strtod(begin, &end);
-  if (end == begin) return false;
-  while (*end == ' ') ++end;
-  if (*end != '\0') return false;
-  *value = v;
-  return true;
-}
-}  // namespace
-
 LyrRawDlgScaleCh::LyrRawDlgScaleCh(CQLM2_AnalyzerDoc* doc, ui::Window* parent)
     : LyrRawChannelDialog(kTemplateId, doc, parent), parent_(parent) {
   MapNotify(kList, ui::NM_CLICK, [this] { ShowFirstSelected(); });
@@ -96,7 +81,7 @@ void LyrRawDlgScaleCh::ShowFirstSelected() {
 
 bool LyrRawDlgScaleCh::Apply() {
   double value = 0.0;
-  if (!ParseNumber(GetDlgItemText(kValue), &value) || !(value >= kMinValue && value <= kMaxValue)) {
+  if (!ui::ParseNumber(GetDlgItemText(kValue), &value) || !(value >= kMinValue && value <= kMaxValue)) {
     ui::MessageBoxId(IDS_RDD_SCALE_RANGE, ui::MB_ICONEXCLAMATION);
     return false;
   }
@@ -120,7 +105,8 @@ bool LyrRawDlgScaleCh::Apply() {
 }
 
 void LyrRawDlgScaleCh::OnOK() {
-  Apply();
+  // A refused value keeps the dialog open with what was typed; without a row there is nothing to take.
+  if (!Item(kList).GetSelectedIndexes().empty() && !Apply()) return;
   EndDialog(ui::IDOK);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "app/document/qlm2_analyzer_doc.h"
+#include "app/document/stored_limits.h"
 #include "app/frame/lyr_dlg_small.h"
 #include "app/results/lyr_dlg_animal_report.h"
 #include "app/scoring/lyr_re_stage_with_episode.h"
@@ -108,6 +109,9 @@ bool LyrDlgSetEpisodeLength::OnInitDialog() {
   SetDlgItemInt(kDetectEpochs, LyrReStageWithEpisode::SecondsToEpochs(m_DetectSec, Epoch()));
   SetDlgItemInt(kAllow, m_Allow);
   following_ = false;
+  LimitField(*this, kEpisodeSec, limits::kEpisodeSecondsTyped);
+  LimitField(*this, kDetectSec, limits::kEpisodeSecondsTyped);
+  LimitField(*this, kAllow, limits::kEpisodeAllowance);
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/document/byte_image.h"
+#include "app/document/stored_limits.h"
 #include "app/frame/block_readers.h"
 #include "app/frame/frame_globals.h"
 #include "app/frame/program_settings.h"
@@ -382,14 +383,32 @@ bool BuildResultFileBytes(const ResultFileDocument& doc, const ResultWriteReques
   bytes::Put<std::uint32_t>(b, raf::kInfoEpochSeconds, static_cast<std::uint32_t>(e));
   bytes::Put<std::uint32_t>(b, raf::kInfoRangeStart, req.besideRawOutput ? 0u : static_cast<std::uint32_t>(s));
   bytes::Put<std::int32_t>(b, raf::kInfoLastScreenedEpoch, doc.lastScreenedEpoch);
-  p.stageType.Store(b.subspan<raf::kInfoStageType, StageTypeParam::kSize>());
+  // A settings block that its reader would refuse is a fault of the program: it is reported and
+  // stored as its defaults, so that the scoring is saved and the file opens whole.
+  StageTypeParam stageType = p.stageType;
+  LogicParam logic = p.logic;
+  LogicOptionParam logicOption = p.logicOption;
+  const auto held = [](bool inRange, const char* name, auto setDefaults) {
+    if (inRange) return;
+    ReportWriteFault("result file", std::string(name) + " out of range");
+    setDefaults();
+  };
+  held(InRange(stageType), "stage type block", [&] { SetDefaultStageTypeParam(&stageType); });
+  held(InRange(scale), "channel scale block", [&] { SetDefaultChDispScale(&scale); });
+  held(InRange(mode), "channel display block", [&] { SetDefaultChDispMode(&mode); });
+  held(InRange(fft), "FFT band block", [&] { SetDefaultFFTBandParam(0, &fft, n); });
+  held(InRange(sd), "sleep disturbance block", [&] { SetDefaultSleepDstrbParam(0, &sd, n); });
+  held(InRange(wf), "wave-form recognition block", [&] { SetDefaultWaveFormRecognitionParam(0, &wf, n); });
+  held(InRange(logic), "logic block", [&] { SetDefaultLogicParam(&logic); });
+  held(InRange(logicOption), "logic option block", [&] { SetDefaultLogicOption(&logicOption); });
+  stageType.Store(b.subspan<raf::kInfoStageType, StageTypeParam::kSize>());
   scale.Store(b.subspan<raf::kInfoChDispScale, ChDispScaleParam::kSize>());
   mode.Store(b.subspan<raf::kInfoChDispMode, ChDispModeParam::kSize>());
   fft.Store(b.subspan<raf::kInfoFftBand, FFTBandParam::kSize>());
   sd.Store(b.subspan<raf::kInfoSleepDstrb, SleepDstrbParam::kSize>());
   wf.Store(b.subspan<raf::kInfoWaveForm, WaveFormRecognitionParam::kSize>());
-  p.logic.Store(b.subspan<raf::kInfoLogic, LogicParam::kSize>());
-  p.logicOption.Store(b.subspan<raf::kInfoLogicOption, LogicOptionParam::kSize>());
+  logic.Store(b.subspan<raf::kInfoLogic, LogicParam::kSize>());
+  logicOption.Store(b.subspan<raf::kInfoLogicOption, LogicOptionParam::kSize>());
   for (int k = 0; k < n; ++k)
     StoreProcessingRecord(doc.channels[static_cast<std::size_t>(sel[static_cast<std::size_t>(k)])], b,
                           raf::kInfoChannelRecords + static_cast<std::size_t>(k) * raf::kChannelRecordSize);

@@ -1,5 +1,7 @@
 #include "app/scoring/lyr_dlg_fft_condition.h"
 
+#include "app/document/stored_limits.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -141,8 +143,12 @@ void LyrDlgFftCondition::EnableBands() {
 }
 
 bool LyrDlgFftCondition::ReadNonNegative(int id, float* value) {
-  *value = static_cast<float>(std::atof(GetDlgItemText(id).c_str()));
-  if (*value >= 0.0f) return true;
+  // A frequency: wholly a number, not negative, within a float.
+  double v = -1;
+  if (limits::kFrequencyHz.HoldsText(GetDlgItemText(id), &v) && !GetDlgItemText(id).empty()) {
+    *value = static_cast<float>(v);
+    return true;
+  }
   ui::MessageBox(res::LoadString(kIdsInputOverZero), ui::MB_OK | ui::MB_ICONEXCLAMATION);
   Item(id).SetFocus();
   Item(id).SetSel(0, -1);

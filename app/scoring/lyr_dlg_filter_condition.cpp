@@ -1,5 +1,7 @@
 #include "app/scoring/lyr_dlg_filter_condition.h"
 
+#include "app/document/stored_limits.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -44,6 +46,8 @@ bool LyrDlgFilterCondition::OnInitDialog() {
   const bool fifty = Filter.NotchFrequency > 49.9998f && Filter.NotchFrequency < 50.0001f;
   CheckRadioButton(IDC_MSF_50HZ, IDC_MSF_60HZ, fifty ? IDC_MSF_50HZ : IDC_MSF_60HZ);
   EnableControls();
+  LimitField(*this, IDC_MSF_CUT1, limits::kFrequencyHz);
+  LimitField(*this, IDC_MSF_CUT2, limits::kFrequencyHz);
   return true;
 }
 
@@ -80,7 +84,7 @@ void LyrDlgFilterCondition::OnNotch() {
 }
 
 void LyrDlgFilterCondition::StoreCut(int id) {
-  const float v = static_cast<float>(std::atof(GetDlgItemText(id).c_str()));
+  const float v = static_cast<float>(LimitedFieldValue(*this, id));
   (id == IDC_MSF_CUT1 ? Filter.Cutoff1 : Filter.Cutoff2) = v;
 }
 

@@ -9,6 +9,7 @@
 #include "app/document/lyr_dlg_open_raw_data.h"
 #include "app/document/qlm2_analyzer_app.h"
 #include "app/document/qlm2_analyzer_doc.h"
+#include "app/document/stored_limits.h"
 #include "app/frame/cfolder_browse_dlg.h"
 #include "app/frame/frame_globals.h"
 #include "app/frame/main_frame.h"
@@ -189,6 +190,7 @@ bool LyrDlgMultiScreening::OnInitDialog() {
   ShowTemplateName({});
   filling_ = false;
   initialised_ = 1;
+  LimitField(*this, IDC_MS_COUNT, limits::kAnimalChannels);
   return true;
 }
 

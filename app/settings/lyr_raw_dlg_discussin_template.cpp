@@ -3,6 +3,7 @@
 
 #include "app/document/mode_ini.h"
 #include "app/document/qlm2_analyzer_doc.h"
+#include "app/document/stored_limits.h"
 #include "app/frame/frame_globals.h"
 #include "app/frame/program_settings.h"
 #include "app/settings/logic_dialog_strings.h"
@@ -66,6 +67,13 @@ void LyrRawDlgDiscussin::SaveTemplateFile(const std::string& path) {
   CopyConditionSet(set);
   const std::string bytes =
       BuildLogicTemplate(m_pDoc->Params.stageType.stageType, set, UsedCount(), m_pDoc->Params.logicOption);
+  // Nothing that the loader would refuse is written.
+  LogicTemplate check;
+  if (ParseLogicTemplate(bytes, m_pDoc->Params.stageType.stageType, ChannelCount(), check) != LogicTemplateStatus::ok) {
+    ReportWriteFault(path, "logic conditions out of range");
+    Warn(WithPath(kStrLogicFileNotWritten, path));
+    return;
+  }
   if (!sys::WriteFileAtomic(path, bytes)) Warn(WithPath(kStrLogicFileNotWritten, path));
 }
 

@@ -58,6 +58,11 @@ std::string SdrValueOutOfRange(const SleepDstrbParam& block) {
 }
 
 SdrFileStatus WriteSdrTemplateFile(const std::string& path, const SleepDstrbParam& block) {
+  // Nothing that the loader would refuse is written.
+  if (const std::string field = SdrValueOutOfRange(block); !field.empty()) {
+    ReportWriteFault(path, field);
+    return SdrFileStatus::kCannotWrite;
+  }
   std::array<std::uint8_t, SleepDstrbParam::kSize> image{};
   block.Store(image);
   const std::string_view bytes(reinterpret_cast<const char*>(image.data()), image.size());

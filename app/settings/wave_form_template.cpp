@@ -72,6 +72,11 @@ std::string WaveFormTemplateBytes(const WaveFormRecognitionParam& block) {
 }
 
 bool WriteWaveFormTemplate(const std::string& path, const WaveFormRecognitionParam& block) {
+  // Nothing that the loader would refuse is written.
+  if (const std::string field = WaveFormValueOutOfRange(block); !field.empty()) {
+    ReportWriteFault(path, field);
+    return false;
+  }
   return sys::WriteFileAtomic(path, WaveFormTemplateBytes(block));
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/document/qlm2_analyzer_doc.h"
+#include "app/document/stored_limits.h"
 #include "app/frame/program_settings.h"
 #include "app/raw/lyr_raw_dlg_stage.h"
 #include "app/trend/lyr_trend_stage_area.h"
@@ -67,6 +68,7 @@ bool LyrDlgHypnogramSetting::OnInitDialog() {
   EnableItem(kSpanEdit, selected == kFreeRow);
   initialSpanRow_ = selected;
   initialEdit_ = GetDlgItemText(kSpanEdit);
+  LimitField(*this, kSpanEdit, limits::kHypnogramHours);
 
   const std::uint32_t headers[] = {0, kStrName, kStrDot, kStrShow, kStrOrder, kStrLine, kStrKey, kStrColor};
   const int percent[] = {15, 15, 10, 15, 10, 10, 10, 15};
@@ -165,9 +167,8 @@ void LyrDlgHypnogramSetting::OnOK() {
     // A span of no table row (90 minutes, say) stays as it is while the edit is untouched.
     minutes = MinutesPerLineHeld();
   } else {
-    // Hours from 1 to 24; an empty or zero edit gives one hour.
-    const long hours = std::strtol(GetDlgItemText(kSpanEdit).c_str(), nullptr, 10);
-    minutes = static_cast<std::int32_t>(std::clamp<long>(hours, 1, 24)) * 60;
+    // Hours from 1 to 24 (the field is checked at OK while the free row is chosen).
+    minutes = static_cast<std::int32_t>(LimitedFieldValue(*this, kSpanEdit)) * 60;
   }
   ClearSelection(kStageList);
   ClearSelection(kFreeList);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "app/document/qlm2_analyzer_doc.h"
+#include "app/document/stored_limits.h"
 #include "app/document/trend_item_names.h"
 #include "app/frame/frame_globals.h"
 #include "app/frame/lyr_dlg_time_point.h"
@@ -46,6 +47,7 @@ bool LyrDlgTextOutputRange::OnInitDialog() {
   SetDlgItemText(kMaxLineEdit, std::to_string(TextOutputLimitMagnitude(limit)));
   CheckDlgButton(kMaxLineCheck, limit >= 1 ? 1 : 0);
   EnableItem(kMaxLineEdit, limit >= 1);
+  LimitField(*this, kMaxLineEdit, limits::kOutputLines);
   return true;
 }
 
@@ -71,8 +73,10 @@ bool LyrDlgTextOutputRange::TakeCommonValues() {
     OnPath(LastFolderPath);
     return false;
   }
-  const long long typed = std::llabs(std::strtoll(GetDlgItemText(kMaxLineEdit).c_str(), nullptr, 10));
-  const std::int32_t size = static_cast<std::int32_t>(std::min<long long>(typed, INT32_MAX));
+  // The count is checked while the limit is on; while off, the count kept is the one stored.
+  const std::int32_t size = IsDlgButtonChecked(kMaxLineCheck) != 0
+                                ? static_cast<std::int32_t>(LimitedFieldValue(*this, kMaxLineEdit))
+                                : TextOutputLimitMagnitude(OutputMaxLines);
   OutputMaxLines = IsDlgButtonChecked(kMaxLineCheck) != 0 ? size : -size;
   m_StartEpoch = start_ ? start_->GetEpoch() : 0;
   m_EndEpoch = end_ ? end_->GetEpoch() : 0;

@@ -96,7 +96,10 @@ void LyrWorkspaceDlgStageGraph::OnOK() {
   std::int32_t first = start_ ? start_->GetEpoch() : 0;
   std::int32_t last = end_ ? end_->GetEpoch() : 0;
   if (first > last) std::swap(first, last);
-  const long long value = std::llabs(std::atoll(GetDlgItemText(kDivision).c_str()));
+  // A division that is not wholly a number reads as none and is refused with the range below.
+  bool whole = false;
+  long long value = GetDlgItemInt(kDivision, &whole);
+  if (!whole) value = 0;
   if (RangeEpochSeconds() == 8 && value % 2 != 0) {
     ui::MessageBeep(ui::MB_ICONEXCLAMATION);
     ui::MessageBoxId(IDS_SG_EVEN_ONLY, ui::MB_OK | ui::MB_ICONEXCLAMATION);
@@ -138,8 +141,9 @@ void LyrWorkspaceDlgStageGraph::OnOK() {
 
 void LyrWorkspaceDlgStageGraph::OnCancel() {
   StoreChoices();
-  const long long value = std::llabs(std::atoll(GetDlgItemText(kDivision).c_str()));
-  if (value >= 1 && value <= DivisionLimit() && !(RangeEpochSeconds() == 8 && value % 2 != 0))
+  bool whole = false;
+  const long long value = GetDlgItemInt(kDivision, &whole);
+  if (whole && value >= 1 && value <= DivisionLimit() && !(RangeEpochSeconds() == 8 && value % 2 != 0))
     StageGraphTimeDivision = static_cast<std::int32_t>(value);
   EndDialog(ui::IDCANCEL);
 }

@@ -9,6 +9,7 @@
 #include <span>
 
 #include "app/document/qlm2_analyzer_doc.h"
+#include "app/document/stored_limits.h"
 #include "app/document/text_sink.h"
 #include "app/frame/frame_globals.h"
 #include "app/frame/lyr_dlg_time_point.h"
@@ -563,6 +564,8 @@ bool LyrWorkspaceDlgTextOutContinuous::OnInitDialog() {
   SetDlgItemText(kMaxEdit, std::to_string(std::abs(OutputMaxLines)));
   CheckDlgButton(kMaxCheck, OutputMaxLines >= 1 ? 1 : 0);
   EnableItem(kMaxEdit, OutputMaxLines >= 1);
+  LimitField(*this, kMaxEdit, limits::kOutputLines);
+  CheckFieldsBefore(kStart);
   if (Unattended != 0) OnStart();
   return true;
 }
@@ -605,7 +608,8 @@ void LyrWorkspaceDlgTextOutContinuous::OnStart() {
   }
   bool ok = false;
   const long long typed = GetDlgItemInt(kMaxEdit, &ok);
-  const std::int32_t size = ok ? static_cast<std::int32_t>(std::min<long long>(std::llabs(typed), 0x7FFFFFFF)) : std::abs(OutputMaxLines);
+  const std::int32_t size = ok && typed >= 1 ? static_cast<std::int32_t>(std::min<long long>(typed, 0x7FFFFFFF))
+                                             : std::abs(OutputMaxLines);
   OutputMaxLines = IsDlgButtonChecked(kMaxCheck) != 0 ? size : -size;
   SetRunning(true);
   first_ = std::min(start_->GetEpoch(), end_->GetEpoch());

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/document/qlm2_analyzer_doc.h"
+#include "app/document/stored_limits.h"
 #include "app/frame/frame_globals.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/program_settings.h"
@@ -53,6 +54,8 @@ bool LyrWorkspaceTextOutDlg::OnInitDialog() {
   SetDlgItemText(kMaxLineEdit, std::to_string(Magnitude(TextOutputMaxLine)));
   CheckDlgButton(kMaxLineCheck, TextOutputMaxLine > 0 ? 1 : 0);
   EnableItem(kMaxLineEdit, TextOutputMaxLine > 0);
+  LimitField(*this, kMaxLineEdit, limits::kOutputLines);
+  CheckFieldsBefore(kOutput);
   ShowPath();
   return true;
 }
@@ -73,9 +76,12 @@ void LyrWorkspaceTextOutDlg::OnPath() {
 }
 
 void LyrWorkspaceTextOutDlg::ReadMaxLine() {
-  const long long typed = std::llabs(std::atoll(GetDlgItemText(kMaxLineEdit).c_str()));
-  const std::int32_t size = static_cast<std::int32_t>(typed > INT32_MAX ? INT32_MAX : typed);
-  TextOutputMaxLine = IsDlgButtonChecked(kMaxLineCheck) != 0 ? size : -size;
+  // The count is checked while the limit is on; while off, the count kept is the one stored.
+  if (IsDlgButtonChecked(kMaxLineCheck) == 0) {
+    TextOutputMaxLine = -Magnitude(TextOutputMaxLine);
+    return;
+  }
+  TextOutputMaxLine = static_cast<std::int32_t>(LimitedFieldValue(*this, kMaxLineEdit));
 }
 
 void LyrWorkspaceTextOutDlg::OnOutput() {

@@ -38,7 +38,10 @@
 #include <unordered_map>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 
 #include <QPainter>
 #include <QPalette>
@@ -770,16 +773,39 @@ std::vector<int> ControlHost::ControlIds() const {
 }
 
 long long ControlHost::GetDlgItemInt(int id, bool* ok) const {
-  std::string s = GetDlgItemText(id);
-  std::size_t i = 0;
-  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  const std::string s = GetDlgItemText(id);
+  const std::size_t a = s.find_first_not_of(" \t");
+  const std::size_t b = s.find_last_not_of(" \t");
   long long v = 0;
-  const char* first = s.data() + i;
-  if (i < s.size() && s[i] == '+') ++first;
-  auto [p, ec] = std::from_chars(first, s.data() + s.size(), v);
-  bool good = ec == std::errc{} && p != first;
+  bool good = false;
+  if (a != std::string::npos) {
+    const char* first = s.data() + a;
+    const char* last = s.data() + b + 1;
+    if (*first == '+' && last - first > 1 && first[1] != '-') ++first;
+    auto [p, ec] = std::from_chars(first, last, v);
+    good = ec == std::errc{} && p == last;
+  }
   if (ok) *ok = good;
   return good ? v : 0;
+}
+
+bool ControlHost::GetDlgItemNumber(int id, double* value) const {
+  return ParseNumber(GetDlgItemText(id), value);
+}
+
+bool ParseNumber(std::string_view text, double* value) {
+  const std::size_t a = text.find_first_not_of(" \t");
+  if (a == std::string_view::npos) return false;
+  const std::string t(text.substr(a, text.find_last_not_of(" \t") - a + 1));
+  // Digits, a point, signs and an exponent only: no names of infinities or NaN, no hexadecimal.
+  if (t.find_first_not_of("0123456789.+-eE") != std::string::npos) return false;
+  char* end = nullptr;
+  errno = 0;
+  const double v = std::strtod(t.c_str(), &end);
+  if (end == t.c_str() || *end != '\0' || !std::isfinite(v)) return false;
+  if (errno == ERANGE && std::fabs(v) > 1.0) return false;
+  if (value != nullptr) *value = v;
+  return true;
 }
 
 void ControlHost::CheckRadioButton(int first, int last, int check) {
@@ -1031,6 +1057,14 @@ void Control::SetReadOnly(bool readOnly) {
   if (auto* e = qobject_cast<QLineEdit*>(w)) SetLineReadOnly(e, readOnly);
   else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) p->setReadOnly(readOnly);
   else if (auto* r = qobject_cast<QTextEdit*>(w)) r->setReadOnly(readOnly);
+}
+
+bool Control::IsReadOnly() const {
+  QWidget* w = Find(owner_, id_);
+  if (auto* e = qobject_cast<QLineEdit*>(w)) return e->isReadOnly();
+  if (auto* p = qobject_cast<QPlainTextEdit*>(w)) return p->isReadOnly();
+  if (auto* r = qobject_cast<QTextEdit*>(w)) return r->isReadOnly();
+  return false;
 }
 
 void Control::ReplaceSel(std::string_view text) {

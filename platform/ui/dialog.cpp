@@ -2,7 +2,10 @@
 // dialogs, control notifications; dialog bars.
 #include "platform/ui/dialog.h"
 
+#include <algorithm>
+
 #include <QDialog>
+#include <QPointer>
 #include <QLayout>
 #include <QWidget>
 
@@ -12,6 +15,7 @@
 #include "platform/ui/app.h"
 #include "platform/ui/control_bar.h"
 #include "platform/ui/frame.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/qt_internal.h"
 #include "platform/ui/script_state.h"
 
@@ -26,6 +30,10 @@ struct Dialog::State {
   int endCode = 0;
   bool inExec = false;
   std::function<void(int)> onClose;
+  std::vector<std::pair<int, FieldCheck>> fieldChecks;
+  std::vector<int> checkingButtons;
+  // Pages and panels built inside this dialog: their fields are checked with its own.
+  std::vector<QPointer<QWidget>> pages;
 };
 
 Dialog::Dialog(int templateId, Window* parent) : Window(WindowKind::Dialog), state_(std::make_unique<State>()) {
@@ -155,6 +163,7 @@ bool Dialog::CreatePage(Window* parent, const Rect& rectInParent) {
   w->setWindowFlags(Qt::Widget);
   if (!rectInParent.IsEmpty()) w->setGeometry(rectInParent.left, rectInParent.top, rectInParent.Width(), rectInParent.Height());
   w->hide();
+  if (auto* owner = dynamic_cast<Dialog*>(state_->parent)) owner->state_->pages.emplace_back(w);
   OnInitDialog();
   extern void GrowPageRoom(Window&, QWidget*);
   GrowPageRoom(*state_->parent, w);
@@ -171,6 +180,7 @@ bool Dialog::CreateInside(Window* parent, int holderId) {
   QWidget* w = WidgetOf(this);
   w->setWindowFlags(Qt::Widget);
   if (!EmbedInControlOf(*state_->parent, holderId, w)) return false;
+  if (auto* owner = dynamic_cast<Dialog*>(state_->parent)) owner->state_->pages.emplace_back(w);
   w->show();
   OnInitDialog();
   // The parent's layout makes room for the panel before it is first shown.
@@ -202,6 +212,10 @@ bool Dialog::OnCommand(std::uintptr_t wParam, std::intptr_t) {
   auto id = LowWord(wParam);
   auto code = HighWord(wParam);
   if (code != BN_CLICKED) return DispatchOwnNotify(id, code);
+  // Nothing is taken while a typed field is refused.
+  const bool stores = id == IDOK || std::find(state_->checkingButtons.begin(), state_->checkingButtons.end(),
+                                              static_cast<int>(id)) != state_->checkingButtons.end();
+  if (stores && !CheckFields()) return true;
   if (DispatchOwn(id, CmdMode::Execute, nullptr)) return true;
   if (id == IDOK) {
     OnOK();
@@ -291,6 +305,75 @@ void DialogBar::OnUpdateCmdUI(Frame* target) {
     if (ui.Checked() >= 0) c.SetCheck(ui.Checked());
     if (ui.HasText()) c.SetText(ui.Text());
   }
+}
+
+// ---- Checks of typed fields ----------------------------------------------------------------
+
+void Dialog::SetFieldCheck(int id, FieldCheck check) {
+  for (auto& [field, existing] : state_->fieldChecks)
+    if (field == id) {
+      existing = std::move(check);
+      return;
+    }
+  state_->fieldChecks.emplace_back(id, std::move(check));
+}
+
+void Dialog::CheckFieldsBefore(int buttonId) { state_->checkingButtons.push_back(buttonId); }
+
+std::vector<int> Dialog::CheckedFieldIds() const {
+  std::vector<int> ids;
+  for (const auto& [id, check] : state_->fieldChecks) ids.push_back(id);
+  return ids;
+}
+
+std::vector<Dialog*> Dialog::Pages() const {
+  std::vector<Dialog*> pages;
+  for (const QPointer<QWidget>& page : state_->pages)
+    if (!page.isNull())
+      if (auto* dialog = dynamic_cast<Dialog*>(WindowOfWidget(page.data()))) pages.push_back(dialog);
+  return pages;
+}
+
+bool Dialog::CheckFields() {
+  for (const auto& [id, check] : state_->fieldChecks) {
+    const Control field = Item(id);
+    if (!field.Exists() || !field.IsEnabled() || !field.IsVisible()) continue;
+    if (field.IsReadOnly()) continue;
+    const std::string refusal = check(field.GetText());
+    if (refusal.empty()) continue;
+    MessageBeep(MB_ICONEXCLAMATION);
+    MessageBox(this, refusal, MessageBoxCaption(), MB_OK | MB_ICONEXCLAMATION);
+    Item(id).SetFocus();
+    Item(id).SelectAll();
+    return false;
+  }
+  for (Dialog* page : Pages())
+    if (!page->CheckFields()) return false;
+  return true;
+}
+
+namespace {
+// The label before the control `id` among the nodes, in reading order.
+bool FindLabel(const std::vector<res::DialogNode>& nodes, int id, std::string& label) {
+  for (const res::DialogNode& n : nodes) {
+    if (n.kind != "group" && n.kind != "page" && !n.children.empty()) {
+      if (FindLabel(n.children, id, label)) return true;
+      continue;
+    }
+    if (n.id == id && n.kind != "group") return true;
+    if ((n.kind == "static" || n.kind == "radio" || n.kind == "check" || n.kind == "group") && !n.text.empty())
+      label = n.text;
+    if (!n.children.empty() && FindLabel(n.children, id, label)) return true;
+  }
+  return false;
+}
+}  // namespace
+
+std::string Dialog::LabelOf(int id) const {
+  if (!state_->tmpl) return {};
+  std::string label;
+  if (FindLabel(state_->tmpl->nodes, id, label) && !label.empty()) return label;
+  return state_->tmpl->caption;
 }
 
 }  // namespace ui

@@ -33,6 +33,10 @@ namespace ui {
 
 class Dialog;
 
+// A typed number: the whole text (blanks around it allowed) is one decimal number, finite in a
+// double. False for an empty text, "abc", "5000abc", "nan", "inf", "1e999" and hexadecimal.
+bool ParseNumber(std::string_view text, double* value);
+
 enum class ControlKind {
   None, Button, Check, Radio, Edit, Static, Group, ReportList, ListBox, Combo, Slider, Spin, Tab, Tree,
   DateTime, RichEdit, Progress,
@@ -94,6 +98,7 @@ class Control {
   void Move(const Rect& rectInOwner);
   // Edits and rich edits.
   void SetReadOnly(bool readOnly);
+  bool IsReadOnly() const;
   // Selects the whole text of an edit and scrolls the caret into view.
   void SelectAll();
   void ReplaceSel(std::string_view text);   // appends at the end for rich edits
@@ -209,8 +214,11 @@ class ControlHost {
   void SetDlgItemText(int id, std::string_view text) { Item(id).SetText(text); }
   std::string GetDlgItemText(int id) const { return Item(id).GetText(); }
   void SetDlgItemInt(int id, long long value) { Item(id).SetText(std::to_string(value)); }
-  // Leading blanks, sign and digits as the system reads them; ok false when none.
+  // A whole number: blanks around it, a sign and digits, nothing else; ok false (and 0) for an
+  // empty field, other text ("5000abc") or a number beyond 64 bits.
   long long GetDlgItemInt(int id, bool* ok = nullptr) const;
+  // A number as ParseNumber reads it; false (value untouched) when the text is none.
+  bool GetDlgItemNumber(int id, double* value) const;
   void CheckDlgButton(int id, int check) { Item(id).SetCheck(check); }
   int IsDlgButtonChecked(int id) const { return Item(id).GetCheck(); }
   // Checks `check` and clears the other radios with ids first..last.
@@ -257,6 +265,25 @@ class Dialog : public Window, public ControlHost {
   // Clicks a control as the user would (buttons, checks, radios): the state changes and the
   // notification is delivered. False when absent or disabled.
   bool ClickButton(int id);
+
+  // Checks of typed fields, run before OnOK (and before the click handler of every button
+  // named with CheckFieldsBefore, such as Apply), so that no value is taken before all are.
+  // A check gets the field's text and returns the message that refuses it, empty when taken.
+  using FieldCheck = std::function<std::string(const std::string& text)>;
+  void SetFieldCheck(int id, FieldCheck check);
+  void CheckFieldsBefore(int buttonId);
+  // Runs the checks of the fields the user can type into now (not disabled, hidden or read-only),
+  // this dialog's first, then those of its pages (CreatePage, CreateInside). The first refusal
+  // is shown in a message box owned by the dialog, and its field takes the focus with its text
+  // selected; the dialog stays as it is. False then.
+  bool CheckFields();
+  // The text of the label before a control in the template (a static, radio, check or group
+  // title, in reading order), its accelerator marks kept; the caption when there is none.
+  std::string LabelOf(int id) const;
+  // Ids of the fields given a check, in the order given.
+  std::vector<int> CheckedFieldIds() const;
+  // The pages and panels built inside this dialog that still exist.
+  std::vector<Dialog*> Pages() const;
 
   bool OnCommand(std::uintptr_t wParam, std::intptr_t lParam) override;
   std::intptr_t WindowProc(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) override;

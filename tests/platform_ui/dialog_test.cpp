@@ -157,8 +157,9 @@ TEST(Dialogs, ItemNumbersAreReadAsTheSystemReadsThem) {
     bool ok;
     long long value;
   };
-  const Case cases[] = {{"42", true, 42}, {"  -7", true, -7}, {"+5", true, 5}, {"12ab", true, 12},
-                        {"", false, 0},   {"abc", false, 0},  {"-", false, 0}};
+  // The whole text is the number: trailing letters make it none.
+  const Case cases[] = {{"42", true, 42}, {"  -7 ", true, -7}, {"+5", true, 5}, {"12ab", false, 0},
+                        {"", false, 0},   {"abc", false, 0},   {"-", false, 0}};
   for (const Case& c : cases) {
     d.SetDlgItemText(1958, c.text);
     bool ok = !c.ok;

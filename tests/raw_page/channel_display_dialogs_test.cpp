@@ -95,7 +95,8 @@ TEST_F(ScaleDialogTest, ValueLimitsAreInclusive) {
       ASSERT_TRUE(testhooks::ClickControl(d, LyrRawDlgScaleCh::kApply));
       EXPECT_FALSE(d.IsEnded()) << "Apply keeps the dialog open";
       testhooks::ClickControl(d, ui::IDOK);
-      EXPECT_TRUE(d.IsEnded()) << "OK closes even on a refused value";
+      EXPECT_EQ(d.IsEnded(), c.accepted) << "OK refuses what Apply refuses, and the dialog stays open";
+      if (!d.IsEnded()) testhooks::ClickControl(d, ui::IDCANCEL);
     });
     const auto& boxes = testhooks::ShownMessageBoxes();
     if (c.accepted) {

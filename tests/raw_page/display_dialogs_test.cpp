@@ -138,14 +138,19 @@ TEST_F(DisplayOptionDialog, OkWritesEveryCheckAndTheTimeRadio) {
   EXPECT_EQ(LineUpWithTrend, 0u);
 }
 
-TEST_F(DisplayOptionDialog, MillimetresAreStoredOnlyAboveOneWhileActualSizeIsTicked) {
+// While "Draw actual size" is ticked a size must be a number above 1 mm up to 100000 mm: any
+// other text is refused and the dialog stays open (then cancelled here); unticked, the sizes
+// are not read.
+TEST_F(DisplayOptionDialog, MillimetresAreTakenWithinTheirLimitWhileActualSizeIsTicked) {
   struct Case {
     bool actualSize;
     const char* height;
     double expected;
+    bool taken;
   } cases[] = {
-      {true, "1.0", 200.0}, {true, "", 200.0},     {true, "1.1", 1.1},     {true, "abc", 200.0},
-      {true, "-5", 200.0},  {true, "250.5", 250.5}, {false, "250.5", 200.0}, {true, "inf", 200.0},
+      {true, "1.0", 200.0, false}, {true, "", 200.0, false},       {true, "1.1", 1.1, true},
+      {true, "abc", 200.0, false}, {true, "-5", 200.0, false},     {true, "250.5", 250.5, true},
+      {false, "250.5", 200.0, true}, {true, "inf", 200.0, false},  {true, "200000", 200.0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.height);
@@ -155,12 +160,13 @@ TEST_F(DisplayOptionDialog, MillimetresAreStoredOnlyAboveOneWhileActualSizeIsTic
     Run([&](ui::Dialog& d) {
       if (!c.actualSize) d.ClickButton(Opt::kDrawActualSize);
       d.SetDlgItemText(Opt::kScreenHeight, c.height);
-      d.SetDlgItemText(Opt::kScreenWidth, "");
       d.ClickButton(ui::IDOK);
+      EXPECT_EQ(d.IsEnded(), c.taken);
+      if (!d.IsEnded()) d.ClickButton(ui::IDCANCEL);
     });
     EXPECT_EQ(ScreenHeightMm, c.expected);
     EXPECT_EQ(ScreenWidthMm, 300.0);
-    EXPECT_EQ(DrawActualSize, c.actualSize ? 1u : 0u);
+    EXPECT_EQ(DrawActualSize, c.actualSize || !c.taken ? 1u : 0u);
   }
 }
 

@@ -77,11 +77,13 @@ TEST_F(GainColourDialogs, GainRangeIsInclusiveAndRefusalsChangeNothing) {
     testhooks::ScriptDialog(LyrRawDlgGainCh::kTemplateId, [&](ui::Dialog& d) {
       d.SetDlgItemText(LyrRawDlgGainCh::kGainEdit, c.text);
       d.ClickButton(LyrRawDlgGainCh::kApply);
-      d.ClickButton(ui::IDOK);  // OK ends the dialog even when Apply refused the number
+      d.ClickButton(ui::IDOK);  // OK refuses what Apply refused: the dialog stays open
+      EXPECT_EQ(d.IsEnded(), c.accepted);
+      if (!d.IsEnded()) d.ClickButton(ui::IDCANCEL);
     });
     LyrRawDlgGainCh dlg(&doc);
     dlg.ChangeMarks = Marks({0});
-    EXPECT_EQ(dlg.DoModal(), ui::IDOK);
+    EXPECT_EQ(dlg.DoModal(), c.accepted ? ui::IDOK : ui::IDCANCEL);
     const auto& boxes = testhooks::ShownMessageBoxes();
     if (c.accepted) {
       EXPECT_TRUE(boxes.empty());

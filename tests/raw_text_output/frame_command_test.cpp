@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/document/stored_limits.h"
 #include "app/frame/window_command_states.h"
 #include "app/raw/lyr_raw_dlg_text_output.h"
 #include "platform/res/resource_store.h"
@@ -19,9 +20,16 @@ namespace {
 
 class RawTextCommand : public NavTest {
  protected:
+  // The navigation fixture's short epochs are not what the settings file holds: the settings
+  // writer keeps them out of the file (what it reports is tested with the stored limits).
+  void SetUp() override {
+    SetWriteFaultHandler([](const std::string&, const std::string&) {});
+    NavTest::SetUp();
+  }
   void TearDown() override {
     ScreeningRunning = 0;
     NavTest::TearDown();
+    SetWriteFaultHandler(nullptr);
   }
 };
 

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "app/document/stored_limits.h"
 #include "app/frame/program_settings.h"
 #include "app/raw/raw_text_output.h"
 #include "platform/res/resource_store.h"
@@ -49,6 +50,9 @@ class RawTextOutput : public pagefix::PageTest {
     PageTest::SetUp();
     saved_ = {OutputDelimiterIsTab, ClockTimeDisplay};
     savedLimit_ = OutputMaxLines;
+    // A 2-s epoch, shorter than the settings file holds: the settings writer keeps it out of the
+    // file (what it reports is tested with the stored limits), not what is tested here.
+    SetWriteFaultHandler([](const std::string&, const std::string&) {});
     EpochSeconds = 2;
     PageSeconds = 2;
     // Three channels at 10 Hz, three epochs of 2 s; sample i of channel c is 100 c + i.
@@ -75,6 +79,9 @@ class RawTextOutput : public pagefix::PageTest {
     OutputMaxLines = 0;
   }
   void TearDown() override {
+    EpochSeconds = 30;
+    PageSeconds = 30;
+    SetWriteFaultHandler(nullptr);
     OutputDelimiterIsTab = saved_[0];
     ClockTimeDisplay = saved_[1];
     OutputMaxLines = savedLimit_;

@@ -103,8 +103,9 @@ TEST_F(DataProcessingDialogTest, SmoothingPointsAreOddAndAtLeastOne) {
     std::int32_t stored;
     const char* cell;
   };
+  // Counts out of 1 .. 1000 and texts that are no count are refused at Apply and OK.
   for (const Case& c : {Case{"4", 5, "ON:5"}, Case{"7", 7, "ON:7"}, Case{"0", 1, "OFF"}, Case{"", 1, "OFF"},
-                        Case{"-3", 1, "OFF"}, Case{"5000", 1001, "ON:1001"}, Case{"1000", 1001, "ON:1001"}}) {
+                        Case{"-3", 1, "OFF"}, Case{"5000", 1, "OFF"}, Case{"5abc", 1, "OFF"}, Case{"1000", 1001, "ON:1001"}}) {
     SCOPED_TRACE(c.text);
     doc.ChInfo[0].smoothingCount = 1;
     Run([&](D& d) {

@@ -109,7 +109,7 @@ TEST_F(MarkTriggerPage, OkCommitsTheRowsAndClearsTheMarksOfTypesNotDetected) {
     p.SetDlgItemText(RowIds(2).name, "Arm");
     DetectOn(p, 3, 1);
     p.Item(RowIds(3).direction).SetCurSel(1);
-    p.SetDlgItemText(RowIds(3).level, "abc");  // not a number: 0
+    p.SetDlgItemText(RowIds(3).level, "0");  // (text that is no number is refused)
     p.SetDlgItemText(RowIds(3).invalidTime, "1.5");
     p.SetDlgItemText(RowIds(4).name, std::string(40, 'x'));
     ASSERT_TRUE(d.ClickButton(ui::IDOK));

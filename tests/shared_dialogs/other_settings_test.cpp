@@ -94,10 +94,14 @@ TEST_F(OtherSettings, ApplyWritesEverySelectedChannelAndOkReportsTheChange) {
     p.SetDlgItemText(IDC_OAC_CROSS_LEVEL, "2.5");
     ASSERT_TRUE(p.ClickButton(IDC_OAC_APPLY_CROSS));
     EXPECT_EQ(p.GetDlgItemText(IDC_OAC_CROSS_LEVEL), "");
-    // A text that is not a number is stored as 0.
+    // A text that is not a number is refused; 0 is taken.
     Select(p, {1});
     ASSERT_TRUE(p.ClickButton(IDC_OAC_CROSS_DOWN_UP));
     p.SetDlgItemText(IDC_OAC_CROSS_LEVEL, "abc");
+    const std::size_t boxes = testhooks::ShownMessageBoxes().size();
+    ASSERT_TRUE(p.ClickButton(IDC_OAC_APPLY_CROSS));
+    EXPECT_EQ(testhooks::ShownMessageBoxes().size(), boxes + 1);
+    p.SetDlgItemText(IDC_OAC_CROSS_LEVEL, "0");
     ASSERT_TRUE(p.ClickButton(IDC_OAC_APPLY_CROSS));
     ASSERT_TRUE(d.ClickButton(ui::IDOK));
   }), ui::IDOK);

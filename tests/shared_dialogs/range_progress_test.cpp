@@ -129,7 +129,8 @@ TEST_F(AnalysisRange, WaitTime) {
     const char* free;
     int after;
   };
-  const Case cases[] = {{0, IDC_WAIT_5SEC, "", 5}, {1, IDC_WAIT_FREE, "-3", 0}, {7, IDC_WAIT_FREE, "1", 1}};
+  // A free time out of 0 .. 3600 is refused and the dialog stays open (then cancelled).
+  const Case cases[] = {{0, IDC_WAIT_5SEC, "", 5}, {1, IDC_WAIT_FREE, "-3", 1}, {7, IDC_WAIT_FREE, "1", 1}};
   for (const Case& c : cases) {
     WaitingTime = c.before;
     testhooks::ScriptDialog(IDD_WAIT_TIME, [&](ui::Dialog& d) {
@@ -140,7 +141,7 @@ TEST_F(AnalysisRange, WaitTime) {
       d.ClickButton(ui::IDOK);
     });
     LyrDlgWaitTime dlg;
-    EXPECT_EQ(dlg.DoModal(), ui::IDOK);
+    EXPECT_EQ(dlg.DoModal(), c.after == c.before ? ui::IDCANCEL : ui::IDOK);
     EXPECT_EQ(WaitingTime, c.after);
   }
   // The next opening checks the radio of the stored value.

@@ -306,8 +306,9 @@ TEST_F(StoredLimits, WaveFormTemplateLoadRefusesACountPastItsLimit) {
   for (const std::int32_t count : {2000000000, INT_MIN}) {
     WaveFormRecognitionParam file = Block();
     file.bands[WaveFormRecognitionParam::kDelta].halfWaveCount = count;
+    // A file from elsewhere: the program's own writer keeps such a count out.
     const std::string path = OutPath("count.wtf");
-    ASSERT_TRUE(WriteWaveFormTemplate(path, file));
+    WriteFileBytes(path, WaveFormTemplateBytes(file));
     testhooks::Reset();
     LyrRawDlgWaveFormRecognition& dlg = Open();
     const std::string before = Bytes();

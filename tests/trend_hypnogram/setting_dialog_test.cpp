@@ -56,16 +56,21 @@ TEST_F(HypnogramSettingTest, SpanRowsFreeHoursAndLines) {
     const char* typed;
     int minutes;
   };
-  for (const Case c : {Case{"", 60}, Case{"0", 60}, Case{"-3", 60}, Case{"5", 300}, Case{"30", 1440}}) {
+  // Hours from 1 to 24: any other text is refused and the dialog stays open (cancelled here).
+  for (const Case c : {Case{"", 0}, Case{"0", 0}, Case{"-3", 0}, Case{"5abc", 0}, Case{"30", 0}, Case{"5", 300},
+                       Case{"24", 1440}}) {
     testhooks::Reset();
     LyrDlgHypnogramSetting dlg;
     dlg.m_pDoc = &doc_;
     testhooks::ScriptDialog(222, [c](ui::Dialog& d) {
       d.SetDlgItemText(LyrDlgHypnogramSetting::kSpanEdit, c.typed);
       d.ClickButton(ui::IDOK);
+      if (!d.IsEnded()) d.ClickButton(ui::IDCANCEL);
     });
-    ASSERT_EQ(dlg.DoModal(), ui::IDOK);
-    EXPECT_EQ(dlg.minutes, c.minutes) << "\"" << c.typed << "\"";
+    ASSERT_EQ(dlg.DoModal(), c.minutes != 0 ? ui::IDOK : ui::IDCANCEL) << "\"" << c.typed << "\"";
+    if (c.minutes != 0) {
+      EXPECT_EQ(dlg.minutes, c.minutes) << "\"" << c.typed << "\"";
+    }
   }
 
   testhooks::Reset();

@@ -1,0 +1,301 @@
+// Every dialog that the menus of every window open, each field the user can type into given
+// hostile text in turn (far above and below any limit, 1e999, nan, abc, 5000abc, empty), then
+// OK. A dialog that refuses stays open and takes the next text; one that takes a text is opened
+// again for the next. After each taking the settings file is written and read back: it must not
+// be damaged, the writer must have found nothing to keep out, and reading it changes nothing.
+#include <unistd.h>
+
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <set>
+
+#include "app/document/stored_limits.h"
+#include "app/frame/program_settings.h"
+#include "app/frame/resume_file.h"
+#include "app/frame/window_command_states.h"
+#include "app/results/lyr_utility_hypnogram_frame.h"
+#include "app/trend/lyr_trend_frame.h"
+#include "app/workspace/lyr_workspace_frame.h"
+#include "app_shell/app_fixture.h"
+#include "platform/system/file_io.h"
+#include "platform/ui/command.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/dock_frame.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/messages.h"
+#include "tests/support/suite_night.h"
+
+namespace {
+
+const char* const kHostileTexts[] = {"1e9", "-1e9", "1e999", "nan", "abc", "5000abc", ""};
+constexpr std::size_t kHostileCount = std::size(kHostileTexts);
+
+struct SweptCommand {
+  std::vector<int> path;
+  std::uint32_t id = 0;
+  std::string text;
+};
+
+void CollectSweptCommands(const ui::Menu& menu, std::vector<int>& path, std::vector<SweptCommand>& out) {
+  for (int i = 0; i < menu.GetItemCount(); ++i) {
+    const ui::MenuItem& item = menu.ItemAt(i);
+    if (item.kind == ui::MenuItem::Kind::Popup && item.popup) {
+      path.push_back(i);
+      CollectSweptCommands(*item.popup, path, out);
+      path.pop_back();
+    } else if (item.kind == ui::MenuItem::Kind::Command && !path.empty()) {
+      out.push_back({path, item.id, item.text});
+    }
+  }
+}
+
+// Commands that leave the program, start another program, or close the recording.
+bool LeftOutCommand(std::uint32_t id) {
+  static const std::set<std::uint32_t> left = {ui::ID_APP_EXIT, ID_UTILITY_EXIT, ui::ID_FILE_NEW, 33153, 33126, 33123};
+  if (left.count(id) != 0) return true;
+  if (id >= ui::ID_FILE_MRU_FILE1 && id < ui::ID_FILE_MRU_FILE1 + 16) return true;
+  return id >= 32992 && id <= 33000;
+}
+
+// A field of a dialog or of one of its pages, by the dialog's template and the control id.
+struct Field {
+  ui::Dialog* host = nullptr;
+  int id = 0;
+};
+
+bool Typeable(ui::Dialog& host, int id) {
+  const ui::Control c = host.Item(id);
+  const ui::ControlKind kind = c.Kind();
+  return (kind == ui::ControlKind::Edit || kind == ui::ControlKind::Spin) && c.IsEnabled() && c.IsVisible() &&
+         !c.IsReadOnly();
+}
+
+std::vector<Field> FieldsOf(ui::Dialog& d) {
+  std::vector<Field> fields;
+  for (int id : d.ControlIds())
+    if (Typeable(d, id)) fields.push_back({&d, id});
+  for (ui::Dialog* page : d.Pages())
+    for (int id : page->ControlIds())
+      if (Typeable(*page, id)) fields.push_back({page, id});
+  return fields;
+}
+
+std::vector<std::string> g_writeFaults;
+void RecordWriteFault(const std::string& file, const std::string& what) {
+  g_writeFaults.push_back(std::filesystem::path(file).filename().string() + ": " + what);
+}
+
+// Switches on what hides fields: every check box that is off, then every radio whose choice
+// enables more fields (Free of the waiting time, a filter type), so that each field is reached.
+void EnableFields(ui::Dialog& d) {
+  std::vector<ui::Dialog*> hosts = {&d};
+  for (ui::Dialog* page : d.Pages()) hosts.push_back(page);
+  for (ui::Dialog* host : hosts)
+    for (int id : host->ControlIds()) {
+      const ui::Control c = host->Item(id);
+      if (c.Kind() == ui::ControlKind::Check && c.IsEnabled() && c.IsVisible() && c.GetCheck() == 0)
+        host->ClickButton(id);
+    }
+  for (ui::Dialog* host : hosts)
+    for (int id : host->ControlIds()) {
+      const ui::Control c = host->Item(id);
+      if (c.Kind() != ui::ControlKind::Radio || !c.IsEnabled() || !c.IsVisible() || c.GetCheck() != 0) continue;
+      const std::size_t before = FieldsOf(d).size();
+      std::vector<int> checked;
+      for (int other : host->ControlIds())
+        if (host->Item(other).Kind() == ui::ControlKind::Radio && host->Item(other).GetCheck() != 0)
+          checked.push_back(other);
+      host->ClickButton(id);
+      if (FieldsOf(d).size() > before) continue;
+      // No more fields: the radio that was chosen is chosen again.
+      for (int other : checked)
+        if (host->Item(other).GetCheck() == 0) host->ClickButton(other);
+    }
+}
+
+class HostileFields : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    // A path typed into a dialog lands in the test's own folder.
+    char cwd[4096];
+    if (getcwd(cwd, sizeof cwd) != nullptr) cwd_ = cwd;
+    ASSERT_EQ(chdir(folder_->Path().c_str()), 0);
+    ASSERT_TRUE(Start());
+    EpochSeconds = 30;
+    PageSeconds = 30;
+    night_ = folder_->Path() + "/night.fyd";
+    ASSERT_TRUE(WriteSmallNight(night_, 0.1));
+    ASSERT_NE(app_->OpenDocumentFile(night_), nullptr);
+    ASSERT_EQ(DocumentLoaded, 1);
+    testhooks::Reset();
+    g_writeFaults.clear();
+    SetWriteFaultHandler(RecordWriteFault);
+  }
+  void TearDown() override {
+    SetWriteFaultHandler(nullptr);
+    if (app_ && DocumentLoaded != 0) {
+      sys::SetKeyStateForTesting(sys::VirtualKey::Control, true);
+      Doc().OnNewDocument();
+      sys::ClearKeyStateForTesting();
+    }
+    AppTest::TearDown();
+    if (!cwd_.empty()) {
+      EXPECT_EQ(chdir(cwd_.c_str()), 0);
+    }
+  }
+
+  // Gives the dialog's fields their hostile texts from the cursor on; returns true when the
+  // dialog took one (it has ended), false when every field refused every text (it is then
+  // cancelled).
+  bool Hostile(ui::Dialog& d, const std::string& where) {
+    Progress& p = progress_[where];
+    EnableFields(d);
+    if (d.IsEnded()) return false;
+    std::vector<Field> fields = FieldsOf(d);
+    p.fields = std::max(p.fields, fields.size());
+    if (!d.HasControl(ui::IDOK)) {
+      p.noOk = true;
+      return false;
+    }
+    // A modal dialog run by the script does not show; a window of its own is hidden as it ends.
+    const bool shown = d.IsWindowVisible();
+    for (; p.field < fields.size(); ++p.field, p.value = 0) {
+      const Field f = fields[p.field];
+      const std::string was = f.host->GetDlgItemText(f.id);
+      for (; p.value < kHostileCount; ++p.value) {
+        const std::size_t boxes = testhooks::ShownMessageBoxes().size();
+        f.host->SetDlgItemText(f.id, kHostileTexts[p.value]);
+        testhooks::ClickControl(d, ui::IDOK);
+        ++typed_;
+        if (d.IsEnded() || (shown && !d.IsWindowVisible())) {
+          accepted_.push_back(where + " field " + std::to_string(f.id) + " took \"" + kHostileTexts[p.value] + "\"");
+          ++p.value;
+          return true;
+        }
+        if (testhooks::ShownMessageBoxes().size() == boxes) silent_.insert(where + " field " + std::to_string(f.id));
+        // Fields may have been refilled by the refusal: look them up again.
+        fields = FieldsOf(d);
+        if (p.field >= fields.size() || fields[p.field].id != f.id) break;
+      }
+      if (p.field < fields.size() && fields[p.field].id == f.id) f.host->SetDlgItemText(f.id, was);
+    }
+    p.done = true;
+    return false;
+  }
+
+  // The settings file written and read back: not damaged, nothing kept out by the writer, and
+  // written again the same.
+  void CheckSettings(const std::string& after) {
+    SCOPED_TRACE(after);
+    ASSERT_NE(Frame().WriteResumeFile(), 0);
+    auto file = sys::ReadWholeFile(ResumeFile::Path());
+    ASSERT_TRUE(file.has_value());
+    const std::vector<std::uint8_t> first(file->begin(), file->end());
+    bool globalDamaged = false, documentDamaged = false;
+    ASSERT_EQ(ResumeFile::ReadGlobalFrom(first, &globalDamaged), 1);
+    AnalysisParamBlocks blocks = Doc().Params;
+    auto channels = Doc().ChInfo;
+    ASSERT_EQ(ResumeFile::ReadDocumentFrom(first, blocks, channels, &documentDamaged), 1);
+    EXPECT_FALSE(globalDamaged) << "the settings record reads back as damaged";
+    EXPECT_FALSE(documentDamaged) << "the analysis settings read back as damaged";
+    const std::vector<std::uint8_t> again = ResumeFile::BuildImage(blocks, channels);
+    const auto diff = std::mismatch(first.begin(), first.end(), again.begin(), again.end());
+    EXPECT_TRUE(diff.first == first.end()) << "reading changed the byte at " << (diff.first - first.begin());
+    for (const std::string& fault : g_writeFaults) ADD_FAILURE() << "the writer kept out " << fault;
+    g_writeFaults.clear();
+  }
+
+  // Every command of the frame's menus; each dialog it opens (modal, or a window of its own
+  // left open) is swept until all of its fields took every text.
+  int SweepFrame(ui::Frame& frame, const std::string& name) {
+    std::vector<SweptCommand> commands;
+    std::vector<int> path;
+    if (frame.GetMenu() == nullptr) return 0;
+    CollectSweptCommands(*frame.GetMenu(), path, commands);
+    int chosen = 0;
+    for (const SweptCommand& c : commands) {
+      if (LeftOutCommand(c.id)) continue;
+      const std::string where = name + " > " + c.text;
+      for (int run = 0; run < 200; ++run) {
+        bool took = false, opened = false;
+        testhooks::ScriptEveryDialog([&](ui::Dialog& d) {
+          opened = true;
+          testhooks::RunModalLoopTurn();
+          const std::string key = where + " [" + std::to_string(d.TemplateId()) + "]";
+          if (!progress_[key].done) took = Hostile(d, key) || took;
+          if (!d.IsEnded()) testhooks::ClickControl(d, ui::IDCANCEL);
+        });
+        const std::vector<ui::Window*> before = testhooks::VisibleWindows();
+        if (!testhooks::ChooseMenuCommand(frame, c.path, c.id)) break;
+        if (run == 0) ++chosen;
+        testhooks::ProcessMessages();
+        // Windows of their own that the command left open: their dialogs are swept as well.
+        for (ui::Window* w : testhooks::VisibleWindows()) {
+          if (w == &frame || dynamic_cast<ui::DockFrame*>(w) != nullptr) continue;
+          if (std::find(before.begin(), before.end(), w) != before.end()) continue;
+          auto* d = dynamic_cast<ui::Dialog*>(w);
+          if (d != nullptr) {
+            opened = true;
+            const std::string key = where + " [" + std::to_string(d->TemplateId()) + "]";
+            if (!progress_[key].done) took = Hostile(*d, key) || took;
+          }
+        }
+        for (ui::Window* w : testhooks::VisibleWindows())
+          if (w != &frame && dynamic_cast<ui::DockFrame*>(w) == nullptr &&
+              std::find(before.begin(), before.end(), w) == before.end())
+            testhooks::CloseByTitleBar(*w);
+        testhooks::ProcessMessages();
+        testhooks::ScriptEveryDialog(nullptr);
+        if (took) CheckSettings(where);
+        if (!took || !opened) break;
+      }
+    }
+    return chosen;
+  }
+
+  void Report(int commands) {
+    std::size_t dialogs = 0, fields = 0;
+    for (const auto& [where, p] : progress_) {
+      if (p.noOk) {
+        std::cout << "left out (no OK button): " << where << "\n";
+        continue;
+      }
+      ++dialogs;
+      fields += p.fields;
+      std::cout << "swept: " << where << ", " << p.fields << " fields\n";
+    }
+    std::cout << commands << " commands, " << dialogs << " dialogs, " << fields << " fields swept, " << typed_
+              << " texts given, " << accepted_.size() << " taken\n";
+    for (const std::string& a : accepted_) std::cout << "  " << a << "\n";
+    for (const std::string& s : silent_) std::cout << "refused without a word: " << s << "\n";
+  }
+
+  struct Progress {
+    std::size_t field = 0, value = 0, fields = 0;
+    bool done = false, noOk = false;
+  };
+  std::string night_, cwd_;
+  std::map<std::string, Progress> progress_;
+  std::vector<std::string> accepted_;
+  std::set<std::string> silent_;
+  std::size_t typed_ = 0;
+};
+
+TEST_F(HostileFields, EveryDialogOfEveryWindowKeepsTheSettingsReadable) {
+  CMainFrame& f = Frame();
+  int commands = SweepFrame(f, "main");
+  if (LyrWorkspaceFrame* workspace = f.WorkspaceView()->Frame()) commands += SweepFrame(*workspace, "workspace");
+  if (LyrTrendFrame* trend = f.TrendView()->Frame()) commands += SweepFrame(*trend, "trend");
+  if (testhooks::ChooseMenuCommand(f, {3}, ID_RESULT_FILE_COMPARE) && f.ResultCompareFrame != nullptr) {
+    commands += SweepFrame(*f.ResultCompareFrame, "result comparison");
+    testhooks::ChooseMenuCommand(*f.ResultCompareFrame, {0}, ID_UTILITY_EXIT);
+    testhooks::ProcessMessages();
+  }
+  CheckSettings("the whole sweep");
+  Report(commands);
+  EXPECT_GT(progress_.size(), 40u);
+}
+
+}  // namespace
