@@ -56,8 +56,8 @@ class LyrTrendDummyView : public ui::View {
   bool ShowsCursorAt(std::int32_t epoch) const;
   // The graphs take the hypnogram's first epoch and span when they differ from it.
   void AlignGraphsWithHypnogram();
-  // Zooms the hypnogram and the graphs around the epoch with the armed span; the cursor
-  // stays on the raw page's epoch, which both panes then show.
+  // Zooms the hypnogram and the graphs around the epoch with the armed span; the panes stay
+  // there, and the cursor stays on the raw page's epoch (shown when the span holds it).
   void ZoomToEpoch(std::int32_t epoch);
 
   // ---- Graph marks: each graph's value at the cursor ----

@@ -184,11 +184,16 @@ TEST_F(TrendSyncTest, ZoomClicksScrollKeysAndJumpsKeepThePanesTogether) {
   ExpectPanesAgree("one epoch right");
   EXPECT_EQ(Trend().StageArea.GetEpochAt(0), 125);
 
-  // A zoom click far from the page (around 130: 110..149 would miss 151) ends centred on
-  // the page's epoch in both panes: 151 - 20 = 131.
-  ZoomOnGraph(kCmdZoom20, 130);
-  ExpectPanesAgree("20-min zoom away from the page");
-  EXPECT_EQ(Trend().StageArea.GetEpochAt(0), 131);
+  // A zoom click away from the page (around 126: 106..145 misses 151) stays where it was
+  // clicked in both panes, also after the raw page paints again; the cursor stays on the
+  // page's epoch, out of sight, and the next key brings the panes back to the page.
+  ZoomOnGraph(kCmdZoom20, 126);
+  ExpectPanesAgree("20-min zoom away from the page", false);
+  EXPECT_EQ(Trend().StageArea.GetEpochAt(0), 106);
+  Frame().RawView()->Row(2)->AreaView()->Invalidate();
+  Settle();
+  ExpectPanesAgree("the page painted again after the far zoom", false);
+  EXPECT_EQ(Trend().StageArea.GetEpochAt(0), 106);
   Key(ui::VK_RIGHT);
   ExpectPanesAgree("right after the far zoom");
 
@@ -218,6 +223,29 @@ TEST_F(TrendSyncTest, ZoomClicksScrollKeysAndJumpsKeepThePanesTogether) {
   ExpectPanesAgree("far jump to 230");
   Key(ui::VK_UP);
   ExpectPanesAgree("page up");
+}
+
+// The night starts at 22:00 and its two hours are shown on one line. The page stands at 23:59
+// (epoch 238) and a 20-minute zoom is clicked at 22:20 (epoch 40): both panes show 22:10 to
+// 22:30 (epochs 20..59).
+TEST_F(TrendSyncTest, AZoomClickFarFromThePageShowsTheClickedTime) {
+  const std::uint16_t savedClock = ClockTimeDisplay;
+  ClockTimeDisplay = 1;
+  Trend().Frame()->ApplyDisplaySetting(1, 120, 4);
+  JumpTo(238);
+  ZoomOnGraph(kCmdZoom20, 40);
+  Frame().RawView()->Row(2)->AreaView()->Invalidate();
+  Settle();
+  ExpectPanesAgree("zoomed at 22:20", false);
+  const int first = Trend().StageArea.GetEpochAt(0);
+  const auto clock = [&](int epoch) {
+    const LyrTrendDummyView::DateParts p = Trend().GetEpochDateParts(epoch);
+    return p.hour + ":" + p.minute;
+  };
+  EXPECT_EQ(clock(first), "22:10");
+  EXPECT_EQ(clock(first + ShownEpochs()), "22:30");
+  EXPECT_EQ(Doc().CurrentEpoch, 238) << "the zoom does not move the page";
+  ClockTimeDisplay = savedClock;
 }
 
 TEST_F(TrendSyncTest, ScrollBarArrowsTroughAndThumbMoveThePanesAtEveryZoom) {
