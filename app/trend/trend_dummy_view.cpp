@@ -234,6 +234,14 @@ int LyrTrendDummyView::IsTimeScaleEpoch(std::int32_t epoch) const {
   return start % step == 0 ? 1 : 0;
 }
 
+std::vector<LyrTrendTool::TimeScaleTick> LyrTrendDummyView::TimeScaleTicks(std::int32_t first, int epochs,
+                                                                           int stepMinutes, double originX,
+                                                                           double width) const {
+  if (first < 0 || epochs <= 0 || EpochSeconds <= 0) return {};
+  return LyrTrendTool::TimeScaleTicks(EpochClockSeconds(first), static_cast<std::int64_t>(epochs) * EpochSeconds,
+                                      stepMinutes * 60, originX, width);
+}
+
 void LyrTrendDummyView::ResetInfoArea() {
   ++InfoAreaResets;
   if (LyrTrendInfoAreaView* info = InfoArea()) {
