@@ -1,12 +1,14 @@
 #include "app/frame/lyr_dlg_time_point.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/frame/program_settings.h"
 #include "app/frame/shared_dialog_strings.h"
 #include "platform/res/resource_store.h"
+#include "platform/ui/message_box.h"
 
 namespace {
 
@@ -15,7 +17,21 @@ CalendarTime StartOf(const CQLM2_AnalyzerDoc& doc) {
   return {s[0], s[1], s[2], s[3], s[4], s[5]};
 }
 
+std::string ClockText(int secondOfDay) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", secondOfDay / 3600, secondOfDay / 60 % 60, secondOfDay % 60);
+  return text;
+}
+
 }  // namespace
+
+void TellTimeOutsideRange(const ui::Dialog& dialog, int timeFieldId) {
+  const ui::Control field = dialog.Item(timeFieldId);
+  std::string text = res::LoadString(IDS_SD_TIME_OUTSIDE);
+  for (const int bound : {field.GetRangeLow(), field.GetRangeHigh()})
+    if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, ClockText(bound));
+  ui::MessageBox(text, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+}
 
 LyrTimePointPanel::LyrTimePointPanel(int templateId, ui::Window* parent) : ui::Dialog(templateId, parent) {
   MapNotify(IDC_TP_SLIDER, ui::TB_THUMBTRACK, [this] { OnSlider(); });
@@ -23,6 +39,7 @@ LyrTimePointPanel::LyrTimePointPanel(int templateId, ui::Window* parent) : ui::D
   MapNotify(IDC_TP_EPOCH, ui::EN_CHANGE, [this] { OnValueTextChange(); });
   MapNotify(IDC_TP_EPOCH, ui::EN_KILLFOCUS, [this] { OnValueTextKillFocus(); });
   MapNotify(IDC_TP_TIME, ui::DTN_DATETIMECHANGE, [this] { OnTimeChange(); });
+  MapNotify(IDC_TP_TIME, ui::DTN_OUTOFRANGE, [this] { TellTimeOutsideRange(*this, IDC_TP_TIME); });
   MapNotify(IDC_TP_DAY, ui::CBN_SELCHANGE, [this] { OnDayChange(); });
 }
 
@@ -85,8 +102,16 @@ void LyrTimePointPanel::SetTime() {
   limits_ = s.LimitsFor(day.GetCurSel(), day.GetCount());
   const std::int64_t t = s.SecondOfDayOf(current_);
   writing_ = true;
-  Item(IDC_TP_TIME).SetDateTime({2000, 11, 1, static_cast<int>(t / 3600), static_cast<int>(t % 3600 / 60),
-                                 static_cast<int>(t % 60)});
+  // The field holds the selected day's limits, so that a time typed outside them is refused
+  // and told (opened wide first: the new time must not be held to the old day's limits).
+  ui::Control field = Item(IDC_TP_TIME);
+  ui::DateTime v = field.GetDateTime();
+  v.hour = static_cast<int>(t / 3600);
+  v.minute = static_cast<int>(t % 3600 / 60);
+  v.second = static_cast<int>(t % 60);
+  field.SetRange(0, 86399);
+  field.SetDateTime(v);
+  field.SetRange(static_cast<int>(limits_.from), static_cast<int>(limits_.to));
   writing_ = false;
 }
 

@@ -14,6 +14,11 @@
 
 class CQLM2_AnalyzerDoc;
 
+// Tells the user that a time typed into the dialog's time field lay outside the recording,
+// with the field's limits (the recording's bounds on the day chosen); the field has gone back
+// to its value (its DTN_OUTOFRANGE notification).
+void TellTimeOutsideRange(const ui::Dialog& dialog, int timeFieldId);
+
 inline constexpr int IDD_TIME_POINT = 177;
 inline constexpr int IDD_TIME_POINT_COMPACT = 183;
 inline constexpr int IDC_TP_CAPTION = 1551;

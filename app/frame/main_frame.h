@@ -488,10 +488,12 @@ class CMainFrame : public ui::Frame {
   std::intptr_t OnCopyData(ui::Window* sender, const ui::CopyData& data) override;
   // Opens the recording and screens it in the Multi-screening window: 1 done, 0xFFFF the run
   // failed, 0 the request was refused (a batch window open or a screening running) or the
-  // recording could not be opened or the window not made; the reason is in RemoteRunNotes().
+  // recording could not be opened or the window not made; the reason is in RemoteRunNotes()
+  // and the sender's answer for it in RemoteAnswer().
   std::uint16_t RunRemoteScreening(const std::string& dataPath, std::uint32_t* folderMode, std::string* folderText);
   // Why the last remote run failed (each line naming the recording), for its message.
   const std::string& RemoteRunNotes() const { return remoteNotes_; }
+  std::intptr_t RemoteAnswer() const { return remoteAnswer_; }
   // Receives the requests of other programs on the socket path; false when another program
   // listens there.
   bool ListenForRemoteRequests(const std::string& socketPath);
@@ -577,4 +579,6 @@ class CMainFrame : public ui::Frame {
   std::int64_t CurrentPageValuesKey();
   std::shared_ptr<ui::CopyDataListener> remoteRequests_;
   std::string remoteNotes_;
+  // What the sender is answered when the last remote run returned 0 (refused or not opened).
+  std::intptr_t remoteAnswer_ = 0;
 };

@@ -35,7 +35,7 @@ constexpr std::uint32_t kStrNotOpened = 62318;
 std::intptr_t CMainFrame::OnCopyData(ui::Window* /*sender*/, const ui::CopyData& data) {
   if (data.dwData != kRemoteScreeningCode) {
     ui::MessageBox(res::LoadString(kStrNotReceived), ui::MB_OK | ui::MB_ICONEXCLAMATION);
-    return kRemoteAnswerFailed;
+    return kRemoteAnswerNotReceived;
   }
   const auto* bytes = static_cast<const std::uint8_t*>(data.lpData);
   const RemoteScreeningRequest request =
@@ -43,17 +43,16 @@ std::intptr_t CMainFrame::OnCopyData(ui::Window* /*sender*/, const ui::CopyData&
 
   std::uint32_t folderMode = 0;
   std::string folderText;
-  const bool busy = MultiScreeningDlg != nullptr || ScreeningRunning != 0;
   const std::uint16_t result = RunRemoteScreening(request.dataPath, &folderMode, &folderText);
   if (result == 0) {
     // Why the request was not screened follows the error's own words.
     ui::MessageBox(res::LoadString(kStrAutoScreeningError) + remoteNotes_, ui::MB_OK | ui::MB_ICONEXCLAMATION);
-    return busy ? kRemoteAnswerRefused : kRemoteAnswerFailed;
+    return remoteAnswer_;
   }
   if (result != 1) {
     // The reason the batch gave, naming the recording.
     ui::MessageBox(res::LoadString(kStrNotInEffect) + remoteNotes_, ui::MB_OK | ui::MB_ICONEXCLAMATION);
-    return kRemoteAnswerFailed;
+    return kRemoteAnswerNotInEffect;
   }
   const sys::PathParts parts = sys::SplitPath(request.dataPath);
   sys::OpenDocument(parts.drive + parts.folder);
@@ -69,7 +68,7 @@ std::intptr_t CMainFrame::OnCopyData(ui::Window* /*sender*/, const ui::CopyData&
     return kRemoteAnswerDone;
   }
   ui::MessageBox(sys::LastFileError().Message(), ui::MB_OK);
-  return kRemoteAnswerFailed;
+  return kRemoteAnswerCopyFailed;
 }
 
 std::uint16_t CMainFrame::RunRemoteScreening(const std::string& dataPath, std::uint32_t* folderMode,
@@ -77,10 +76,13 @@ std::uint16_t CMainFrame::RunRemoteScreening(const std::string& dataPath, std::u
   *folderMode = 0;
   folderText->clear();
   remoteNotes_.clear();
+  remoteAnswer_ = kRemoteAnswerFailed;
   // A batch being set up or running (its progress window lets this request in) is neither
   // screened in place nor entered a second time.
   if (MultiScreeningDlg != nullptr || ScreeningRunning != 0) {
-    remoteNotes_ = "\n" + res::LoadString(MultiScreeningDlg != nullptr ? kStrWindowOpen : kStrScreeningRuns);
+    const bool windowOpen = MultiScreeningDlg != nullptr;
+    remoteNotes_ = "\n" + res::LoadString(windowOpen ? kStrWindowOpen : kStrScreeningRuns);
+    remoteAnswer_ = windowOpen ? kRemoteAnswerRefusedWindowOpen : kRemoteAnswerRefusedScreeningRuns;
     return 0;
   }
   // The open's own answer tells whether the requested recording is the one open now; a
@@ -92,6 +94,7 @@ std::uint16_t CMainFrame::RunRemoteScreening(const std::string& dataPath, std::u
     std::string text = res::LoadString(kStrNotOpened);
     if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, dataPath);
     remoteNotes_ = "\n" + text;
+    remoteAnswer_ = kRemoteAnswerNotOpened;
     return 0;
   }
   opened->SetPathName(doc->RecordInfo.path, true);

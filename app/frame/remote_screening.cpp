@@ -105,3 +105,16 @@ int CopyRemoteScreeningResults(const std::string& dataPath, const std::string& r
   }
   return 1;
 }
+
+std::uint32_t RemoteAnswerTextId(std::int64_t answer) {
+  switch (answer) {
+    case kRemoteAnswerDone: return 0;
+    case kRemoteAnswerRefusedScreeningRuns: return 62317;
+    case kRemoteAnswerRefusedWindowOpen: return 62316;
+    case kRemoteAnswerNotReceived: return 62301;
+    case kRemoteAnswerNotOpened: return 62318;
+    case kRemoteAnswerNotInEffect: return 62303;
+    case kRemoteAnswerCopyFailed: return 62320;
+    default: return 62319;
+  }
+}

@@ -7,14 +7,28 @@
 #include <string>
 
 inline constexpr std::uintptr_t kRemoteScreeningCode = 522;
-// What the program answers the sender: the request was carried out, it was refused because a
-// batch is being set up or a screening runs (the user may send it again later), or it failed
-// (the program's message says why).
+// What the program answers the sender: the request was carried out; it was refused (the user
+// may send it again later) because a screening runs or because the Multi-screening window is
+// open; or it failed, and why: the code was not the request's, the recording could not be
+// opened, the batch failed, or the copies could not be made. kRemoteAnswerFailed is any other
+// failure (the program's message says why).
 enum RemoteScreeningAnswer : std::intptr_t {
   kRemoteAnswerFailed = 0,
   kRemoteAnswerDone = 1,
-  kRemoteAnswerRefused = 2,
+  kRemoteAnswerRefusedScreeningRuns = 2,
+  kRemoteAnswerRefusedWindowOpen = 3,
+  kRemoteAnswerNotReceived = 4,
+  kRemoteAnswerNotOpened = 5,
+  kRemoteAnswerNotInEffect = 6,
+  kRemoteAnswerCopyFailed = 7,
 };
+// Whether the answer is a refusal (nothing was tried; the request may be sent again).
+inline bool IsRemoteRefusal(std::int64_t answer) {
+  return answer == kRemoteAnswerRefusedScreeningRuns || answer == kRemoteAnswerRefusedWindowOpen;
+}
+// The string-table text that tells the sender's user the answer's cause ("%s" stands for the
+// recording's path, or the result folder for a failed copy); 0 for kRemoteAnswerDone.
+std::uint32_t RemoteAnswerTextId(std::int64_t answer);
 // Name of the program's socket (sys::CopyDataSocketPath), shared with the sender tool.
 inline constexpr const char* kRemoteRequestProgramName = "QLM2_Analyzer";
 

@@ -24,6 +24,8 @@ inline constexpr std::uint32_t IDS_SD_PI_TIME = 61217;
 inline constexpr std::uint32_t IDS_SD_PI_AMPLITUDE = 61218;
 inline constexpr std::uint32_t IDS_SD_PI_PP = 61219;
 inline constexpr std::uint32_t IDS_SD_PI_SEC = 61238;
+// A time typed outside the recording: "... runs from %s to %s ...".
+inline constexpr std::uint32_t IDS_SD_TIME_OUTSIDE = 61239;
 // Column titles of the lists.
 inline constexpr std::uint32_t IDS_SD_COL_TIME = 61220;
 inline constexpr std::uint32_t IDS_SD_COL_EPOCH = 61221;

@@ -329,19 +329,13 @@ std::int32_t LyrTrendTrendAreaView::EpochAtX(int x) const {
   return static_cast<std::int32_t>(x / ppe + firstEpoch_);
 }
 
-void LyrTrendTrendAreaView::GetTickPhase(std::int32_t& phase, std::int32_t& step) const {
-  phase = 0;
-  const int count = EpochCount();
+std::vector<LyrTrendTool::TimeScaleTick> LyrTrendTrendAreaView::TimeScaleTicks() const {
   LyrTrendDummyView* host = container_->Host;
-  if (host != nullptr)
-    for (std::int32_t e = firstEpoch_; e < firstEpoch_ + container_->TableSize() && e < count; ++e)
-      if (host->IsTimeScaleEpoch(e) != 0) {
-        phase = e;
-        break;
-      }
-  step = EpochSeconds > 0 ? LyrTrendTool::GetTimeScaleStep(MinutesPerLineHeld()) * HypnogramLinesHeld() * 60 / EpochSeconds
-                          : 1;
-  step = std::max(step, 1);
+  if (host == nullptr) return {};
+  const ui::Rect& r = Area();
+  return host->TimeScaleTicks(firstEpoch_, container_->TableSize(),
+                              LyrTrendTool::GetTimeScaleStep(MinutesPerLineHeld()) * HypnogramLinesHeld(),
+                              Printing() ? r.left : 0, r.right - r.left);
 }
 
 // ---- Full draw ----
@@ -388,31 +382,28 @@ void LyrTrendTrendAreaView::OnDraw(draw::Dc& dc) {
   dc.SetROP2(draw::R2_COPYPEN);
   dc.SetBkMode(draw::TRANSPARENT);
   firstEpoch_ = container_->GetEpoch(0);
-  std::int32_t phase = 0, step = 1;
-  GetTickPhase(phase, step);
   const int n = container_->TableSize();
   const int count = EpochCount();
   const bool last = IsLastGraph();
   BeginPass(dc);
-  if (!Printing()) timeLabelRects_.clear();
-  // The grid epochs are phase + k * step: the next one is counted to, not tested for.
-  std::int32_t nextGrid = firstEpoch_ + ((phase - firstEpoch_) % step + step) % step;
-  // Items of one value an epoch are drawn a run at a time: the epochs between two grid
-  // lines together.
+  if (!Printing()) {
+    timeLabelRects_.clear();
+    timeLabelTexts_.clear();
+  }
+  // The time scale first, so that the values lie over its grid.
+  for (const LyrTrendTool::TimeScaleTick& tick : TimeScaleTicks()) {
+    DrawTimeGrid(dc, tick);
+    if (last) DrawTimeLabel(dc, tick);
+  }
+  // Items of one value an epoch are drawn a run at a time.
   const bool runs = pass_.plain && OneValuePerEpoch(pass_.item);
   const std::int32_t end = firstEpoch_ + n;
   for (std::int32_t e = firstEpoch_; e < end;) {
-    if (e == nextGrid) {
-      nextGrid += step;
-      FlushFill(dc);
-      DrawTimeGrid(dc, e);
-      if (last) DrawTimeLabel(dc, e);
-    }
     if (runs) {
       // At most kRunEpochs at a time, so that what the values were read from is still at
       // hand for the colours.
       constexpr std::int32_t kRunEpochs = 1024;
-      const std::int32_t stop = std::min({end, nextGrid, e + kRunEpochs});
+      const std::int32_t stop = std::min(end, e + kRunEpochs);
       PlotRunInPass(dc, e, std::min(stop, count));
       e = stop;
       continue;
@@ -428,12 +419,9 @@ void LyrTrendTrendAreaView::OnDraw(draw::Dc& dc) {
   dc.RestoreDC(saved);
 }
 
-void LyrTrendTrendAreaView::DrawTimeGrid(draw::Dc& dc, std::int32_t e, int gridFromX) {
+void LyrTrendTrendAreaView::DrawTimeGrid(draw::Dc& dc, const LyrTrendTool::TimeScaleTick& tick, int gridFromX) {
   const ui::Rect& r = Area();
-  int x = static_cast<int>(EpochToX(r, e));
-  const int x2 = static_cast<int>(EpochToX(r, e + 1));
-  if (LyrTrendDummyView* host = container_->Host)
-    x += host->GetTimeScaleOffset(LyrTrendTool::GetTimeScaleStep(MinutesPerLineHeld()) * HypnogramLinesHeld(), e, x2 - x);
+  const int x = tick.x;
   // Grid lines stay inside the plot (not on the frame pixel left of it).
   if (x < r.left || x > r.right) return;
   const draw::Pen old = dc.SelectPen(draw::Pen{draw::PS_DOT, 1, GridColour()});
@@ -453,20 +441,11 @@ void LyrTrendTrendAreaView::DrawTimeGrid(draw::Dc& dc, std::int32_t e, int gridF
   dc.SelectPen(old);
 }
 
-void LyrTrendTrendAreaView::DrawTimeLabel(draw::Dc& dc, std::int32_t e) {
+void LyrTrendTrendAreaView::DrawTimeLabel(draw::Dc& dc, const LyrTrendTool::TimeScaleTick& tick) {
   const ui::Rect& r = Area();
-  int x = static_cast<int>(EpochToX(r, e));
-  const int x2 = static_cast<int>(EpochToX(r, e + 1));
-  LyrTrendDummyView* host = container_->Host;
-  if (host == nullptr) return;
-  x += host->GetTimeScaleOffset(LyrTrendTool::GetTimeScaleStep(MinutesPerLineHeld()) * HypnogramLinesHeld(), e, x2 - x);
+  const int x = tick.x;
   if (x < r.left || x > r.right) return;
-  std::int32_t start = 0, end = 0;
-  const std::int32_t s = host->GetTimeScaleStart(e, start, end);
-  char text[16];
-  // A tick at the end of the day reads 00:00 of the next.
-  const std::int32_t day = ((s % 86400) + 86400) % 86400;
-  std::snprintf(text, sizeof text, "%02d:%02d", day / 3600, (day % 3600) / 60);
+  const char* text = tick.label.c_str();
   const draw::Font old = dc.SelectFont(Printing() ? PrintFont() : ScreenFont());
   const int bk = dc.SetBkMode(draw::TRANSPARENT);
   const draw::ColorRef colour = dc.SetTextColor(kBlack);
@@ -478,7 +457,10 @@ void LyrTrendTrendAreaView::DrawTimeLabel(draw::Dc& dc, std::int32_t e) {
                                    x + size.cx <= GetClientRect().right);
   if (fits) {
     dc.TextOut(x, r.bottom + h / 2, text);
-    if (!Printing()) timeLabelRects_.push_back(ui::Rect{x, r.bottom + h / 2, x + size.cx, r.bottom + h / 2 + h});
+    if (!Printing()) {
+      timeLabelRects_.push_back(ui::Rect{x, r.bottom + h / 2, x + size.cx, r.bottom + h / 2 + h});
+      timeLabelTexts_.push_back(tick.label);
+    }
   }
   dc.SetTextColor(colour);
   dc.SetBkMode(bk);
@@ -818,13 +800,11 @@ void LyrTrendTrendAreaView::PlotValue(draw::Dc& dc, std::int32_t e, int redraw, 
       // The grid lines moved with the picture; the ticks and labels under it are new, and
       // so are the grid lines in the cleared strip at the right.
       const int stripLeft = r.right - (static_cast<int>(ppe) + 1);
-      std::int32_t phase = 0, step = 1;
-      GetTickPhase(phase, step);
       timeLabelRects_.clear();
-      for (std::int32_t t = phase; t <= firstEpoch_ + n - 1; t += step) {
-        if (t < firstEpoch_) continue;
-        DrawTimeGrid(dc, t, stripLeft);
-        if (IsLastGraph()) DrawTimeLabel(dc, t);
+      timeLabelTexts_.clear();
+      for (const LyrTrendTool::TimeScaleTick& tick : TimeScaleTicks()) {
+        DrawTimeGrid(dc, tick, stripLeft);
+        if (IsLastGraph()) DrawTimeLabel(dc, tick);
       }
     }
     if (static_cast<int>(columnX_.size()) == n && n > 0) {

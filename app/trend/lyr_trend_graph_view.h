@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/trend/lyr_trend_tool.h"
 #include "app/trend/lyr_trend_values.h"
 #include "platform/draw/dc.h"
 #include "platform/draw/image.h"
@@ -141,8 +142,10 @@ class LyrTrendTrendAreaView : public ui::View {
   void DrawCursorIfShown();
   // The epoch whose cursor line the shown picture holds; -1 none.
   std::int32_t DrawnCursor() const { return drawnCursor_; }
-  // Where the last screen drawing put the time labels under the plot (client coordinates).
+  // Where the last screen drawing put the time labels under the plot (client coordinates),
+  // and their texts.
   const std::vector<ui::Rect>& TimeLabelRects() const { return timeLabelRects_; }
+  const std::vector<std::string>& TimeLabelTexts() const { return timeLabelTexts_; }
   // 0 none, 1 upper, 2 lower line under the pointer's y.
   int HitTestLogicLine(ui::Point p) const;
   void StoreDraggedThreshold(ui::Point p);
@@ -156,8 +159,8 @@ class LyrTrendTrendAreaView : public ui::View {
   // The window colour over the whole and the plot's background over the plot.
   void FillBackground(draw::Dc& dc, const ui::Rect& whole, const ui::Rect& r);
   // The dotted line only at or right of gridFromX (the ticks and labels always).
-  void DrawTimeGrid(draw::Dc& dc, std::int32_t e, int gridFromX = -1000000);
-  void DrawTimeLabel(draw::Dc& dc, std::int32_t e);
+  void DrawTimeGrid(draw::Dc& dc, const LyrTrendTool::TimeScaleTick& tick, int gridFromX = -1000000);
+  void DrawTimeLabel(draw::Dc& dc, const LyrTrendTool::TimeScaleTick& tick);
   void DrawEpoch(draw::Dc& dc, std::int32_t e, int redraw);
   void DrawPositionSamples(draw::Dc& dc, std::int32_t e, int redraw, const TrendGraphScale& scale);
   void DrawBreathAmplitudes(draw::Dc& dc, std::int32_t e, int redraw, const TrendGraphScale& scale);
@@ -197,7 +200,9 @@ class LyrTrendTrendAreaView : public ui::View {
   void DrawPrintTitle(draw::Dc& dc);
   void DrawValueTexts(draw::Dc& dc);
   void DrawLogicLines(draw::Dc& dc);
-  void GetTickPhase(std::int32_t& phase, std::int32_t& step) const;
+  // The graph's time scale over the shown epochs: the trend window's routine of every pane,
+  // a tick every step of a hypnogram line times the line count (the graph spans all lines).
+  std::vector<LyrTrendTool::TimeScaleTick> TimeScaleTicks() const;
   void CreateBackBitmap();
   bool Printing() const;
   const ui::Rect& Area() const { return Printing() ? printRect_ : plotRect_; }
@@ -278,5 +283,6 @@ class LyrTrendTrendAreaView : public ui::View {
   // The epoch whose cursor line the shown picture holds, -1 none.
   std::int32_t drawnCursor_ = -1;
   std::vector<ui::Rect> timeLabelRects_;
+  std::vector<std::string> timeLabelTexts_;
   int textHeight_ = 0;
 };

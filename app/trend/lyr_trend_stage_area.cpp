@@ -710,30 +710,22 @@ void LyrTrendStageAreaView::DrawCursorAll() {
   }
 }
 
-int LyrTrendStageAreaView::IsTimeScaleEpoch(std::int32_t epoch) const {
-  if (Container == nullptr) return 0;
-  if (utilityMode_ != 0)
-    return Container->Link.utility != nullptr ? Container->Link.utility->IsTimeScaleEpoch(fileNo_, epoch) : 0;
+std::vector<LyrTrendTool::TimeScaleTick> LyrTrendStageAreaView::TimeScaleTicks() const {
+  if (Container == nullptr) return {};
+  const draw::Rect& r = Area();
+  const double origin = Printing() ? printRect_.left : 0.0;
+  const int stepMinutes = LyrTrendTool::GetTimeScaleStep(SpanMinutes());
+  if (utilityMode_ != 0) {
+    // The utility window's file gives the clock of the line's first epoch.
+    if (Container->Link.utility == nullptr) return {};
+    std::int32_t start = 0, end = 0;
+    Container->Link.utility->GetTimeScaleStart(fileNo_, std::max(firstEpoch_, 0), start, end);
+    return LyrTrendTool::TimeScaleTicks(start, static_cast<std::int64_t>(epochsPerLine_) * SpanEpochSeconds(),
+                                        stepMinutes * 60, origin, r.right - r.left);
+  }
   const LyrTrendDummyView* host = TrendHost(Container->Link);
-  return host != nullptr ? host->IsTimeScaleEpoch(epoch) : 0;
-}
-
-int LyrTrendStageAreaView::GetTimeScaleOffset(int step, std::int32_t epoch, int width) const {
-  if (Container == nullptr) return 0;
-  if (utilityMode_ != 0)
-    return Container->Link.utility != nullptr ? Container->Link.utility->GetTimeScaleOffset(fileNo_, step, epoch, width)
-                                              : 0;
-  const LyrTrendDummyView* host = TrendHost(Container->Link);
-  return host != nullptr ? host->GetTimeScaleOffset(step, epoch, width) : 0;
-}
-
-std::int32_t LyrTrendStageAreaView::GetTimeScaleStart(std::int32_t epoch) const {
-  std::int32_t s = 0, e = 0;
-  if (Container == nullptr) return 0;
-  if (utilityMode_ != 0)
-    return Container->Link.utility != nullptr ? Container->Link.utility->GetTimeScaleStart(fileNo_, epoch, s, e) : 0;
-  const LyrTrendDummyView* host = TrendHost(Container->Link);
-  return host != nullptr ? host->GetTimeScaleStart(epoch, s, e) : 0;
+  return host != nullptr ? host->TimeScaleTicks(firstEpoch_, epochsPerLine_, stepMinutes, origin, r.right - r.left)
+                         : std::vector<LyrTrendTool::TimeScaleTick>{};
 }
 
 int LyrTrendStageAreaView::SpanMinutes() const { return utilityMode_ != 0 ? lineMinutes_ : MinutesPerLineHeld(); }
@@ -849,26 +841,17 @@ void LyrTrendStageAreaView::OnDraw(draw::Dc& dc) {
   const int oldRop = dc.SetROP2(draw::R2_COPYPEN);
   const int th = dc.GetTextExtent("MM").cy;
 
-  // The first time-scale epoch of the line and the tick step in epochs.
-  std::int32_t firstTick = 0;
-  for (std::int32_t e = firstEpoch_; e >= 0 && e < firstEpoch_ + epochsPerLine_; ++e)
-    if (IsTimeScaleEpoch(e) != 0) {
-      firstTick = e;
-      break;
-    }
-  const int step = std::max(1, LyrTrendTool::GetTimeScaleStep(SpanMinutes()) * 60 / SpanEpochSeconds());
   firstEpoch_ = Container->GetEpochAt(0) + lineNo_ * epochsPerLine_;
   prevLineFlag_ = 0;
   const int count = EpochCount();
   LookUpCodes();
   pendingBar_ = false;
-  for (std::int32_t e = firstEpoch_; e < firstEpoch_ + epochsPerLine_; ++e) {
-    if (e >= firstTick && (e - firstTick) % step == 0) {
-      FlushBar(dc);
-      DrawTimeTick(dc, e, th);
-    }
+  // The time scale first, so that the bars lie over its grid.
+  const std::vector<LyrTrendTool::TimeScaleTick> ticks = TimeScaleTicks();
+  for (const LyrTrendTool::TimeScaleTick& tick : ticks) DrawTimeTick(dc, tick, th);
+  if (!printing) timeLabels_ = ticks;
+  for (std::int32_t e = firstEpoch_; e < firstEpoch_ + epochsPerLine_; ++e)
     if (utilityMode_ != 0 || e < count) DrawEpoch(dc, e, true);
-  }
   FlushBar(dc);
   PrintFileName(dc);
   PrintDateTime(dc);
@@ -878,12 +861,9 @@ void LyrTrendStageAreaView::OnDraw(draw::Dc& dc) {
   dc.SelectPen(oldPen);
 }
 
-void LyrTrendStageAreaView::DrawTimeTick(draw::Dc& dc, std::int32_t epoch, int th) {
+void LyrTrendStageAreaView::DrawTimeTick(draw::Dc& dc, const LyrTrendTool::TimeScaleTick& tick, int th) {
   const draw::Rect& r = Area();
-  const int x1 = static_cast<int>(X(epoch));
-  const int x2 = static_cast<int>(X(epoch + 1));
-  const int step = LyrTrendTool::GetTimeScaleStep(SpanMinutes());
-  const int xt = x1 + GetTimeScaleOffset(step, epoch, x2 - x1);
+  const int xt = tick.x;
   if (!Printing()) {
     const draw::Pen old = dc.SelectPen(draw::Pen{draw::PS_DOT, 1, ScreenColour(3)});
     dc.MoveTo(xt, r.top);
@@ -894,13 +874,9 @@ void LyrTrendStageAreaView::DrawTimeTick(draw::Dc& dc, std::int32_t epoch, int t
   dc.MoveTo(xt, r.bottom);
   dc.LineTo(xt, r.bottom + th / 2);
   dc.SelectPen(old);
-  const std::int32_t s = GetTimeScaleStart(epoch);
-  const int hours = s / 3600;
-  char text[32];
-  std::snprintf(text, sizeof text, "%02d:%02d", hours, (s - 3600 * hours) / 60);
   const int oldBk = dc.SetBkMode(draw::TRANSPARENT);
   const draw::ColorRef oldText = dc.SetTextColor(0);
-  dc.TextOut(xt, r.bottom + th / 2, text);
+  dc.TextOut(xt, r.bottom + th / 2, tick.label);
   dc.SetTextColor(oldText);
   dc.SetBkMode(oldBk);
 }

@@ -14,6 +14,7 @@
 #include "app/document/analysis_param_blocks.h"
 #include "app/results/lyr_utility_scroll_bar.h"
 #include "app/trend/hypnogram_span_table.h"
+#include "app/trend/lyr_trend_tool.h"
 #include "platform/draw/geometry.h"
 #include "platform/ui/document.h"
 
@@ -77,6 +78,8 @@ class LyrTrendStageAreaView : public ui::View {
   int LineCount() const { return lineCount_; }
   const draw::Rect& DrawRect() const { return drawRect_; }
   const std::vector<std::int32_t>& PosTable() const { return posTbl_; }
+  // The time scale of the last screen drawing: each tick's x (client) and label.
+  const std::vector<LyrTrendTool::TimeScaleTick>& TimeLabels() const { return timeLabels_; }
 
   int OnCreate() override;
   void OnSize(std::uint32_t sizeType, int cx, int cy) override;
@@ -99,9 +102,8 @@ class LyrTrendStageAreaView : public ui::View {
   void SetCursorEpoch(std::int32_t epoch);
   void ResetCursorEpoch(int mode);
   void DrawCursorAll();
-  int IsTimeScaleEpoch(std::int32_t epoch) const;
-  int GetTimeScaleOffset(int step, std::int32_t epoch, int width) const;
-  std::int32_t GetTimeScaleStart(std::int32_t epoch) const;
+  // The line's time scale, from the trend window's routine or the utility window's file.
+  std::vector<LyrTrendTool::TimeScaleTick> TimeScaleTicks() const;
   int SpanMinutes() const;
   int SpanEpochSeconds() const;
   int TextHeight(draw::Dc* dc) const;
@@ -111,7 +113,7 @@ class LyrTrendStageAreaView : public ui::View {
   void CreatePosTable();
   void CreateStageTable();
   void DrawEpoch(draw::Dc& dc, std::int32_t epoch, bool withLabels);
-  void DrawTimeTick(draw::Dc& dc, std::int32_t epoch, int textHeight);
+  void DrawTimeTick(draw::Dc& dc, const LyrTrendTool::TimeScaleTick& tick, int textHeight);
   void PrintFileName(draw::Dc& dc);
   void PrintDateTime(draw::Dc& dc);
   void PrintHeader(draw::Dc& dc);
@@ -135,6 +137,7 @@ class LyrTrendStageAreaView : public ui::View {
   std::int32_t stageTblWidth_ = 0;
   std::vector<std::vector<std::uint8_t>> stageTbl_;
   std::vector<std::int32_t> posTbl_;
+  std::vector<LyrTrendTool::TimeScaleTick> timeLabels_;
   // What a drawing needs of each stage code, looked up once per drawing.
   struct CodeLook {
     bool hasRecord = false;

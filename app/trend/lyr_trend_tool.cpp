@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <utility>
 
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/frame/main_frame.h"
@@ -182,6 +184,26 @@ int LyrTrendTool::GetTimeScaleStep(int minutes) {
   if (minutes <= 720) return 120;
   if (minutes <= 1440) return 360;
   return 720;
+}
+
+std::vector<LyrTrendTool::TimeScaleTick> LyrTrendTool::TimeScaleTicks(std::int64_t startSecond,
+                                                                      std::int64_t spanSeconds, int stepSeconds,
+                                                                      double originX, double width) {
+  std::vector<TimeScaleTick> ticks;
+  if (spanSeconds <= 0 || stepSeconds <= 0 || !(width > 0.0)) return ticks;
+  const std::int64_t step = stepSeconds;
+  // The first whole step at or after the start (also before the day the scale counts from).
+  std::int64_t t = startSecond >= 0 ? (startSecond + step - 1) / step * step : -((-startSecond) / step * step);
+  for (; t < startSecond + spanSeconds; t += step) {
+    TimeScaleTick tick;
+    tick.x = static_cast<int>(originX + static_cast<double>(t - startSecond) * width / static_cast<double>(spanSeconds));
+    const std::int64_t day = ((t % 86400) + 86400) % 86400;
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d", static_cast<int>(day / 3600), static_cast<int>(day % 3600 / 60));
+    tick.label = text;
+    ticks.push_back(std::move(tick));
+  }
+  return ticks;
 }
 
 LogicCondition* LyrTrendTool::CurrentSet() const {

@@ -51,6 +51,19 @@ class LyrTrendTool {
   static int GetStageLabels(int total, int extraShown, const StageTypeParam& stages, std::vector<std::string>& labels);
   // Tick step in minutes for minutes shown per line.
   static int GetTimeScaleStep(int minutes);
+  // The time scale of a pane that shows spanSeconds from startSecond (seconds from the start
+  // of the day the scale counts from: the clock, or the elapsed time) over `width` pixels from
+  // originX: a tick at every whole stepSeconds of the day in [start, start + span), each at
+  // the x of its moment (truncated), labelled "HH:MM" (the end of a day reads 00:00). Every
+  // hypnogram line and trend graph takes its ticks from here, so that a moment lies at one x
+  // in every pane of the same span, and the ticks stand where the pane draws that moment's
+  // epoch.
+  struct TimeScaleTick {
+    int x = 0;
+    std::string label;
+  };
+  static std::vector<TimeScaleTick> TimeScaleTicks(std::int64_t startSecond, std::int64_t spanSeconds,
+                                                   int stepSeconds, double originX, double width);
 
   // ---- Logic thresholds (the document must be set) ----
   int GetLogicThreshold(int graph, float& lower, float& upper) const;

@@ -150,21 +150,22 @@ void LyrTrendDummyView::ZoomToEpoch(std::int32_t epoch) {
   const int minutes = ZoomSpanMinutes(TrendZoomState);
   if (minutes == 0) return;
   {
-    // The panes repaint once both are zoomed: a paint of the raw page in between would centre
-    // the hypnogram on the page's epoch while the graphs still showed the old span.
+    // The panes repaint once both are zoomed and the cursor is back on the raw page's epoch:
+    // a paint of the raw page in between would find the cursor off its epoch and centre the
+    // panes on the page again.
     const ui::Window::DeferredPaints deferred(this);
     StageArea.ZoomAround(epoch);
     TrendArea.ZoomAround(epoch);
-  }
-  // The cursor stays on the raw page's epoch; when the zoomed span does not hold it, both
-  // panes are centred on it with the new span, as the raw page would have them.
-  const CQLM2_AnalyzerDoc* doc = Doc();
-  if (doc != nullptr && DocumentLoaded != 0) {
-    FollowRawCurrentEpoch(doc->CurrentEpoch);
-    ResetCursorEpoch(1);
-  } else {
+    // The zoomed panes stay centred on the clicked epoch. The page did not move, so the
+    // cursor stays on its epoch and shows only when the zoomed span holds it.
+    const CQLM2_AnalyzerDoc* doc = Doc();
+    if (doc != nullptr && DocumentLoaded != 0) {
+      SetCursorEpoch(-1, doc->CurrentEpoch);
+      ResetCursorEpoch(1);
+    }
     AlignGraphsWithHypnogram();
   }
+  DrawCursor();
 }
 
 void LyrTrendDummyView::ClearGraphMarks() { graphMarks_.fill(TrendValue{}); }
@@ -231,6 +232,14 @@ int LyrTrendDummyView::IsTimeScaleEpoch(std::int32_t epoch) const {
   GetTimeScaleStart(epoch, start, end);
   if (ClockTimeDisplay != 0) return (start + EpochSeconds) / step != start / step ? 1 : 0;
   return start % step == 0 ? 1 : 0;
+}
+
+std::vector<LyrTrendTool::TimeScaleTick> LyrTrendDummyView::TimeScaleTicks(std::int32_t first, int epochs,
+                                                                           int stepMinutes, double originX,
+                                                                           double width) const {
+  if (first < 0 || epochs <= 0 || EpochSeconds <= 0) return {};
+  return LyrTrendTool::TimeScaleTicks(EpochClockSeconds(first), static_cast<std::int64_t>(epochs) * EpochSeconds,
+                                      stepMinutes * 60, originX, width);
 }
 
 void LyrTrendDummyView::ResetInfoArea() {

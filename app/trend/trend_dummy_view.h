@@ -13,6 +13,7 @@
 #include "app/results/lyr_utility_scroll_bar.h"
 #include "app/trend/lyr_trend_graph_container.h"
 #include "app/trend/lyr_trend_stage_area.h"
+#include "app/trend/lyr_trend_tool.h"
 #include "app/trend/lyr_trend_values.h"
 #include "platform/ui/document.h"
 
@@ -56,8 +57,8 @@ class LyrTrendDummyView : public ui::View {
   bool ShowsCursorAt(std::int32_t epoch) const;
   // The graphs take the hypnogram's first epoch and span when they differ from it.
   void AlignGraphsWithHypnogram();
-  // Zooms the hypnogram and the graphs around the epoch with the armed span; the cursor
-  // stays on the raw page's epoch, which both panes then show.
+  // Zooms the hypnogram and the graphs around the epoch with the armed span; the panes stay
+  // there, and the cursor stays on the raw page's epoch (shown when the span holds it).
   void ZoomToEpoch(std::int32_t epoch);
 
   // ---- Graph marks: each graph's value at the cursor ----
@@ -74,6 +75,11 @@ class LyrTrendDummyView : public ui::View {
   std::int32_t GetTimeScaleStart(std::int32_t epoch, std::int32_t& startSecond, std::int32_t& endSecond) const;
   std::int32_t GetTimeScaleOffset(int step, std::int32_t epoch, int width) const;
   int IsTimeScaleEpoch(std::int32_t epoch) const;
+  // The time scale of a pane (a hypnogram line or a graph) that shows `epochs` epochs from
+  // `first` over `width` pixels from originX, a tick every stepMinutes: the one routine of
+  // both panes (LyrTrendTool::TimeScaleTicks on the clock, or the elapsed time, of `first`).
+  std::vector<LyrTrendTool::TimeScaleTick> TimeScaleTicks(std::int32_t first, int epochs, int stepMinutes,
+                                                          double originX, double width) const;
   int GetPrintLabelWidth() const { return printLabelWidth_; }
 
   // ---- The information column ----

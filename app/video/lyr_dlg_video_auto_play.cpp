@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "app/document/qlm2_analyzer_doc.h"
+#include "app/frame/lyr_dlg_time_point.h"
 #include "app/frame/program_settings.h"
 #include "app/video/lyr_dlg_video_owner.h"
 #include "app/video/video_range_edit.h"
@@ -432,6 +433,9 @@ LyrWorkspaceDlgVideoAutoPlayRange::LyrWorkspaceDlgVideoAutoPlayRange(LyrVideoDia
     : ui::Dialog(kTemplateId), owner_(owner), times_(*this, owner.DayScale()) {
   MapNotify(VideoStartEndControls::kStartDay, ui::CBN_SELCHANGE, [this] { times_.DayChanged(true); });
   MapNotify(VideoStartEndControls::kEndDay, ui::CBN_SELCHANGE, [this] { times_.DayChanged(false); });
+  // A time typed outside the recording is refused by its field and told here.
+  for (const int id : {VideoStartEndControls::kStartTime, VideoStartEndControls::kEndTime})
+    MapNotify(id, ui::DTN_OUTOFRANGE, [this, id] { TellTimeOutsideRange(*this, id); });
   MapCommand(kStartCursor, [this] {
     owner_.BeginPick(kVideoPickStart, true);
     ShowWindow(ui::SW_HIDE);

@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "app/frame/frame_globals.h"
+#include "app/frame/lyr_dlg_time_point.h"
 #include "app/frame/program_settings.h"
 #include "app/video/lyr_dlg_video_owner.h"
 #include "platform/res/resource_store.h"
@@ -175,6 +176,8 @@ LyrWorkspaceDlgVideoRange::LyrWorkspaceDlgVideoRange(LyrVideoDialogs& owner)
     : ui::Dialog(kTemplateId), owner_(owner), times_(*this, owner.DayScale()) {
   MapNotify(VideoStartEndControls::kStartDay, ui::CBN_SELCHANGE, [this] { times_.DayChanged(true); });
   MapNotify(VideoStartEndControls::kEndDay, ui::CBN_SELCHANGE, [this] { times_.DayChanged(false); });
+  for (const int id : {VideoStartEndControls::kStartTime, VideoStartEndControls::kEndTime})
+    MapNotify(id, ui::DTN_OUTOFRANGE, [this, id] { TellTimeOutsideRange(*this, id); });
   MapCommand(kStartCursor, [this] {
     owner_.BeginPick(kVideoPickStart, false);
     ShowWindow(ui::SW_HIDE);

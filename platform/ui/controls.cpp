@@ -518,7 +518,7 @@ struct Builder {
       Tag(t, id, ControlKind::Tree);
       w = t;
     } else if (k == "datetime") {
-      QDateTimeEdit* d = NewTimeField(parent);
+      QDateTimeEdit* d = NewTimeField(parent, [h = host, id] { SendNotify(h, id, DTN_OUTOFRANGE); });
       d->setDisplayFormat(n.HasStyle("time") ? "HH:mm:ss" : n.HasStyle("date") ? "yyyy/MM/dd" : "yyyy/MM/dd HH:mm:ss");
       QObject::connect(d, &QDateTimeEdit::dateTimeChanged, d, [h = host, id, d] {
         if (!IsQuiet(d)) SendNotify(h, id, DTN_DATETIMECHANGE);
@@ -1656,7 +1656,10 @@ void Control::SetDateTime(const DateTime& v) {
   auto* d = qobject_cast<QDateTimeEdit*>(Find(owner_, id_));
   if (!d) return;
   Quiet q(d);
-  d->setDateTime(QDateTime(QDate(v.year, v.month, v.day), QTime(v.hour, v.minute, v.second)));
+  // A time field's day is its own (the one its range is set on): only the time is taken.
+  const bool timeOnly = !(d->displayedSections() & QDateTimeEdit::DateSections_Mask);
+  const QDate day = timeOnly ? d->date() : QDate(v.year, v.month, v.day);
+  d->setDateTime(QDateTime(day, QTime(v.hour, v.minute, v.second)));
 }
 
 DateTime Control::GetDateTime() const {

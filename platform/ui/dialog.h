@@ -13,7 +13,7 @@
 // CBN_SELCHANGE, CBN_DROPDOWN, CBN_CLOSEUP; list boxes LBN_SELCHANGE, LBN_DBLCLK) and as
 // notify codes (report lists LVN_ITEMCHANGED, NM_CLICK, NM_DBLCLK, LVN_COLUMNCLICK, LVN_ENDSCROLL,
 // HDN_ITEMCHANGED; tabs
-// TCN_SELCHANGE; trees TVN_SELCHANGED; date-time DTN_DATETIMECHANGE; spins UDN_DELTAPOS;
+// TCN_SELCHANGE; trees TVN_SELCHANGED; date-time DTN_DATETIMECHANGE (and DTN_OUTOFRANGE); spins UDN_DELTAPOS;
 // sliders TB_THUMBTRACK). Handlers are mapped with MapCommand (clicks) and MapNotify (the
 // rest). IDOK and IDCANCEL clicks, Enter and Esc end in OnOK and OnCancel unless mapped.
 #include <cstdint>

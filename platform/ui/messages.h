@@ -102,6 +102,8 @@ inline constexpr int HDN_ITEMCHANGED = -320;  // a column width changed
 inline constexpr int TCN_SELCHANGE = -551;
 inline constexpr int TVN_SELCHANGED = -402;
 inline constexpr int DTN_DATETIMECHANGE = -759;
+// Our own: a time field refused a value typed outside its range and went back to its value.
+inline constexpr int DTN_OUTOFRANGE = -790;
 inline constexpr int UDN_DELTAPOS = -722;
 // Slider and scroll notifications come as WM_HSCROLL / WM_VSCROLL codes.
 inline constexpr int TB_THUMBTRACK = 5;

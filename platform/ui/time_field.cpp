@@ -5,7 +5,10 @@
 // section's digits that pass through a value outside the range (the minutes of 23:01 while
 // the field ends at 23:00) are refused one by one. So "22:01:00" typed over 23:00:00 kept
 // 23:00:00. Here the digits are collected per section into a draft of the whole value that
-// is shown held within the range, so that the value typed in full is the value taken.
+// is shown held within the range, so that the value typed in full is the value taken. A value
+// typed in full that lies outside the range is not held to it in silence: when the typing is
+// committed (Return, Enter, or the focus leaving the field) the field goes back to its value
+// from before the typing and tells its owner, which says why.
 #include "platform/ui/time_field.h"
 
 #include <QDateTimeEdit>
@@ -15,6 +18,9 @@
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -69,9 +75,22 @@ QDate ValidDay(int year, int month, int day) {
 
 class TimeField : public QDateTimeEdit {
  public:
-  explicit TimeField(QWidget* parent) : QDateTimeEdit(parent) { lineEdit()->installEventFilter(this); }
+  TimeField(QWidget* parent, std::function<void()> refused) : QDateTimeEdit(parent), refused_(std::move(refused)) {
+    lineEdit()->installEventFilter(this);
+    // Any change that is not the typing's own (a step, the owner setting a value) ends what
+    // was typed.
+    QObject::connect(this, &QDateTimeEdit::dateTimeChanged, this, [this] {
+      if (!putting_) typed_.reset();
+    });
+  }
 
  protected:
+  void stepBy(int steps) override {
+    EndTyping();
+    typed_.reset();
+    QDateTimeEdit::stepBy(steps);
+  }
+
   void keyPressEvent(QKeyEvent* e) override {
     // Shift pressed for a ":" arrives as a key of its own: it does not end the typing.
     if (IsModifierKey(e->key())) {
@@ -93,6 +112,12 @@ class TimeField : public QDateTimeEdit {
       return;
     }
     EndTyping();
+    // Return or Enter commits what was typed; a refused value keeps the key from the dialog's
+    // default button.
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && CommitTyped()) {
+      e->accept();
+      return;
+    }
     QDateTimeEdit::keyPressEvent(e);
   }
 
@@ -111,6 +136,7 @@ class TimeField : public QDateTimeEdit {
 
   void focusOutEvent(QFocusEvent* e) override {
     EndTyping();
+    CommitTyped();
     QDateTimeEdit::focusOutEvent(e);
   }
 
@@ -152,6 +178,7 @@ class TimeField : public QDateTimeEdit {
     }
     EndTyping();
     draft_ = dateTime();
+    if (!typed_) before_ = draft_;
     return edit->hasSelectedText() ? SectionAtPos(edit->selectionStart()) : currentSectionIndex();
   }
 
@@ -213,7 +240,22 @@ class TimeField : public QDateTimeEdit {
       default: time = QTime(time.hour(), time.minute(), value); break;
     }
     draft_ = QDateTime(date, time);
+    putting_ = true;
     setDateTime(draft_);
+    putting_ = false;
+    typed_ = draft_;
+  }
+
+  // The end of an entry: a value typed outside the range is refused (the field goes back to
+  // its value from before the typing) and the owner is told. True when it was refused.
+  bool CommitTyped() {
+    if (!typed_) return false;
+    const QDateTime typed = *typed_;
+    typed_.reset();
+    if (typed >= minimumDateTime() && typed <= maximumDateTime()) return false;
+    setDateTime(before_);
+    if (refused_) refused_();
+    return true;
   }
 
   void EndTyping() {
@@ -223,7 +265,11 @@ class TimeField : public QDateTimeEdit {
     advanced_ = false;
   }
 
+  std::function<void()> refused_;
   QDateTime draft_;     // the value as typed so far, before it is held within the range
+  std::optional<QDateTime> typed_;  // the last value typed, until the entry is committed
+  QDateTime before_;    // the value before that entry
+  bool putting_ = false;
   int section_ = -1;    // the section being typed, -1 when no typing is under way
   int digits_ = 0;      // its digits so far as a number
   int digitCount_ = 0;  // and how many
@@ -232,6 +278,8 @@ class TimeField : public QDateTimeEdit {
 
 }  // namespace
 
-QDateTimeEdit* NewTimeField(QWidget* parent) { return new TimeField(parent); }
+QDateTimeEdit* NewTimeField(QWidget* parent, std::function<void()> refused) {
+  return new TimeField(parent, std::move(refused));
+}
 
 }  // namespace ui

@@ -194,10 +194,12 @@ TEST_F(RemoteRequest, WrongCodeAndUnopenableRecordingAreToldAndChangeNothing) {
   struct Case {
     std::uint64_t code;
     std::string path;
+    std::int64_t answer;
     std::string text;
   } cases[] = {
-      {521, night_, "The screening information could not be reseived from acquisition software."},
-      {522, folder_->Path() + "/data/missing.fyd",
+      {521, night_, kRemoteAnswerNotReceived,
+       "The screening information could not be reseived from acquisition software."},
+      {522, folder_->Path() + "/data/missing.fyd", kRemoteAnswerNotOpened,
        "ERR: autoscreening\nThe recording " + folder_->Path() + "/data/missing.fyd could not be opened, so it was "
        "not screened."},
   };
@@ -212,7 +214,7 @@ TEST_F(RemoteRequest, WrongCodeAndUnopenableRecordingAreToldAndChangeNothing) {
     std::int64_t result = -1;
     WhileProgramRuns([&] { sent = sys::SendCopyData(socket_, m, &result, nullptr); });
     EXPECT_TRUE(sent);
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, c.answer);
     ASSERT_FALSE(testhooks::ShownMessageBoxes().empty());
     EXPECT_EQ(testhooks::ShownMessageBoxes().back().text, c.text);
     EXPECT_EQ(DocumentLoaded, 0);
@@ -221,28 +223,67 @@ TEST_F(RemoteRequest, WrongCodeAndUnopenableRecordingAreToldAndChangeNothing) {
   }
 }
 
-// The user is setting up a batch in the Multi-screening window: the request is refused, the box
-// says why, the sender's exit status says it was refused, and the window stays as it was.
-TEST_F(RemoteRequest, RequestWhileTheMultiScreeningWindowIsOpenIsRefusedAndSaysWhy) {
-  ASSERT_TRUE(ui::ExecuteCommand(Frame(), 33166));
-  LyrDlgMultiScreening* window = Frame().MultiScreeningDlg;
-  ASSERT_NE(window, nullptr);
-  testhooks::Reset();
+// Every answer that is not "done" reaches the sender's user with its own cause: a refusal
+// (the Multi-screening window is open, a screening runs) exits 3, a failure (wrong code, a
+// recording that cannot be opened) exits 4; the program's box says the same, and nothing is
+// opened or copied.
+TEST_F(RemoteRequest, SenderToolTellsTheTrueCauseOfEachRefusalAndFailure) {
   const std::string tool = std::string(std::getenv("QLM_BIN_DIR")) + "/send_remote_screening";
-  const std::string command = "'" + tool + "' --socket '" + socket_ + "' --copy '" + night_ + "' '" +
-                              folder_->Path() + "/out/p7.txt' 2>/dev/null";
-  int status = -1;
-  WhileProgramRuns([&] { status = std::system(command.c_str()); });
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 3) << "refused, not taken";
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{
-                            "ERR: autoscreening\nThe Multi-screening window is open, so the request was refused: "
-                            "close that window, then send the request again."});
-  EXPECT_EQ(Frame().MultiScreeningDlg, window);
-  EXPECT_EQ(DocumentLoaded, 0);
-  EXPECT_FALSE(fs::exists(folder_->Path() + "/out"));
-  window->ClickButton(ui::IDCANCEL);
-  testhooks::ProcessMessages();
+  const std::string missing = folder_->Path() + "/data/missing.fyd";
+  const std::string errors = folder_->Path() + "/stderr.txt";
+  const std::string windowOpen =
+      "The Multi-screening window is open, so the request was refused: close that window, then send the request "
+      "again.";
+  const std::string screeningRuns =
+      "A screening is running, so the request was refused: send it again when the screening has ended.";
+  const std::string notReceived = "The screening information could not be reseived from acquisition software.";
+  const std::string notOpened = "The recording " + missing + " could not be opened, so it was not screened.";
+  struct Case {
+    const char* what;
+    bool openWindow;
+    bool screening;
+    std::string code;
+    std::string recording;
+    int exit;
+    std::string told;  // on the standard error after "send_remote_screening: "
+    std::string box;
+  } cases[] = {
+      {"Multi-screening window open", true, false, "522", night_, 3, windowOpen, "ERR: autoscreening\n" + windowOpen},
+      {"a screening runs", false, true, "522", night_, 3, screeningRuns, "ERR: autoscreening\n" + screeningRuns},
+      {"wrong code", false, false, "521", night_, 4, notReceived, notReceived},
+      {"recording not opened", false, false, "522", missing, 4, notOpened, "ERR: autoscreening\n" + notOpened},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LyrDlgMultiScreening* window = nullptr;
+    if (c.openWindow) {
+      ASSERT_TRUE(ui::ExecuteCommand(Frame(), 33166));
+      window = Frame().MultiScreeningDlg;
+      ASSERT_NE(window, nullptr);
+    }
+    if (c.screening) ScreeningRunning = 1;
+    testhooks::Reset();
+    opened_.clear();
+    const std::string command = "'" + tool + "' --socket '" + socket_ + "' --code " + c.code + " --copy '" +
+                                c.recording + "' '" + folder_->Path() + "/out/p7.txt' 2>'" + errors + "'";
+    int status = -1;
+    WhileProgramRuns([&] { status = std::system(command.c_str()); });
+    ScreeningRunning = 0;
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.exit);
+    EXPECT_EQ(Slurp(errors), "send_remote_screening: " + c.told + "\n");
+    // The last box says why (an unreadable recording is told by its opening first).
+    ASSERT_FALSE(BoxTexts().empty());
+    EXPECT_EQ(BoxTexts().back(), c.box);
+    EXPECT_EQ(DocumentLoaded, 0);
+    EXPECT_TRUE(opened_.empty());
+    EXPECT_FALSE(fs::exists(folder_->Path() + "/out"));
+    if (window != nullptr) {
+      EXPECT_EQ(Frame().MultiScreeningDlg, window) << "the window the user is setting up stays";
+      window->ClickButton(ui::IDCANCEL);
+      testhooks::ProcessMessages();
+    }
+  }
 }
 
 TEST_F(RemoteRequest, FailedBatchTellsWhyAndCopiesNothing) {

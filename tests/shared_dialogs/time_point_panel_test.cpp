@@ -1,8 +1,12 @@
 // The time-point panels driven by control id.
 #include <string>
+#include <vector>
 
 #include "app/frame/lyr_dlg_time_point.h"
 #include "dialog_fixture.h"
+#include "platform/testing/ui_testing.h"
+#include "platform/testing/ui_testing_input.h"
+#include "platform/ui/app.h"
 
 namespace {
 
@@ -67,6 +71,35 @@ TEST_F(TimePointPanel, EpochPanelMovesEveryControlTogether) {
   p.EnableControls(false);
   EXPECT_FALSE(p.Item(IDC_TP_EPOCH).IsEnabled());
   EXPECT_FALSE(p.Item(IDC_TP_DAY).IsEnabled());
+}
+
+// The panel of the Analysis range and of the time-point jump: a time typed outside the
+// recording (22:00:00 to 23:59:50 on its first day) is told with those bounds and changes
+// nothing; a time inside is taken.
+TEST_F(TimePointPanel, ATimeTypedOutsideTheRecordingIsToldAndChangesNothing) {
+  LyrDlgTimePoint p;
+  ASSERT_TRUE(p.CreatePanel(nullptr));
+  p.m_pDoc = &doc;
+  p.SetTimeMode(1);
+  p.SetRange(0, doc.GetDivNum(EpochSeconds) - 1);
+  p.SetEpoch(60);  // 22:30:00 of the first day
+  p.ShowWindow(ui::SW_SHOW);
+  ui::PumpPendingMessages();
+  testhooks::Reset();
+  ASSERT_TRUE(testhooks::TypeIntoTimeField(p, IDC_TP_TIME, "21:30:00", true, true));
+  ui::PumpPendingMessages();
+  std::vector<std::string> boxes;
+  for (const auto& b : testhooks::ShownMessageBoxes()) boxes.push_back(b.text);
+  EXPECT_EQ(boxes, std::vector<std::string>{"The time typed lies outside the recording: on the day chosen it runs "
+                                            "from 22:00:00 to 23:59:50. The time was not changed."});
+  EXPECT_EQ(p.GetEpoch(), 60);
+  EXPECT_EQ(TimeText(p), "22:30:00");
+
+  testhooks::Reset();
+  ASSERT_TRUE(testhooks::TypeIntoTimeField(p, IDC_TP_TIME, "23:00:00", true, true));
+  ui::PumpPendingMessages();
+  EXPECT_TRUE(testhooks::ShownMessageBoxes().empty());
+  EXPECT_EQ(p.GetEpoch(), 120);
 }
 
 TEST_F(TimePointPanel, ElapsedModeAndStartOffset) {

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "app/frame/lyr_dlg_analysis_range.h"
+#include "app/frame/lyr_dlg_time_point.h"
 #include "app/frame/navigation_state.h"
 #include "app/trend/lyr_dlg_trend_graph_setting.h"
 #include "app/frame/program_settings.h"
@@ -184,11 +186,16 @@ TEST_F(TrendSyncTest, ZoomClicksScrollKeysAndJumpsKeepThePanesTogether) {
   ExpectPanesAgree("one epoch right");
   EXPECT_EQ(Trend().StageArea.GetEpochAt(0), 125);
 
-  // A zoom click far from the page (around 130: 110..149 would miss 151) ends centred on
-  // the page's epoch in both panes: 151 - 20 = 131.
-  ZoomOnGraph(kCmdZoom20, 130);
-  ExpectPanesAgree("20-min zoom away from the page");
-  EXPECT_EQ(Trend().StageArea.GetEpochAt(0), 131);
+  // A zoom click away from the page (around 126: 106..145 misses 151) stays where it was
+  // clicked in both panes, also after the raw page paints again; the cursor stays on the
+  // page's epoch, out of sight, and the next key brings the panes back to the page.
+  ZoomOnGraph(kCmdZoom20, 126);
+  ExpectPanesAgree("20-min zoom away from the page", false);
+  EXPECT_EQ(Trend().StageArea.GetEpochAt(0), 106);
+  Frame().RawView()->Row(2)->AreaView()->Invalidate();
+  Settle();
+  ExpectPanesAgree("the page painted again after the far zoom", false);
+  EXPECT_EQ(Trend().StageArea.GetEpochAt(0), 106);
   Key(ui::VK_RIGHT);
   ExpectPanesAgree("right after the far zoom");
 
@@ -218,6 +225,75 @@ TEST_F(TrendSyncTest, ZoomClicksScrollKeysAndJumpsKeepThePanesTogether) {
   ExpectPanesAgree("far jump to 230");
   Key(ui::VK_UP);
   ExpectPanesAgree("page up");
+}
+
+// The night starts at 22:00 and its two hours are shown on one line. The page stands at 23:59
+// (epoch 238) and a 20-minute zoom is clicked at 22:20 (epoch 40): both panes show 22:10 to
+// 22:30 (epochs 20..59).
+TEST_F(TrendSyncTest, AZoomClickFarFromThePageShowsTheClickedTime) {
+  const std::uint16_t savedClock = ClockTimeDisplay;
+  ClockTimeDisplay = 1;
+  Trend().Frame()->ApplyDisplaySetting(1, 120, 4);
+  JumpTo(238);
+  ZoomOnGraph(kCmdZoom20, 40);
+  Frame().RawView()->Row(2)->AreaView()->Invalidate();
+  Settle();
+  ExpectPanesAgree("zoomed at 22:20", false);
+  const int first = Trend().StageArea.GetEpochAt(0);
+  const auto clock = [&](int epoch) {
+    const LyrTrendDummyView::DateParts p = Trend().GetEpochDateParts(epoch);
+    return p.hour + ":" + p.minute;
+  };
+  EXPECT_EQ(clock(first), "22:10");
+  EXPECT_EQ(clock(first + ShownEpochs()), "22:30");
+  EXPECT_EQ(Doc().CurrentEpoch, 238) << "the zoom does not move the page";
+  ClockTimeDisplay = savedClock;
+}
+
+// With the analysis starting at 22:10:00 (Analysis range..., ten minutes into the night) and
+// a two-hour line, the hypnogram and the bottom graph label the same hours at the same x on
+// the screen (to a pixel): 23:00 and the midnight that ends the analysis, which reads 00:00
+// under both.
+TEST_F(TrendSyncTest, WithAnAnalysisRangeTheHoursOfBothPanesLieAtOneX) {
+  const std::uint16_t savedClock = ClockTimeDisplay;
+  ClockTimeDisplay = 1;
+  Trend().Frame()->ApplyDisplaySetting(1, 120, 4);
+  Frame().OnAnalysisRange();
+  LyrDlgAnalysisRange* range = Frame().AnalysisRangeDlg;
+  ASSERT_NE(range, nullptr);
+  range->StartPanel()->SetSeconds(600);
+  ASSERT_TRUE(range->ClickButton(ui::IDOK));
+  Settle();
+  ASSERT_EQ(Frame().AnalysisRangeDlg, nullptr);
+  ASSERT_EQ(Doc().GetDivNum(EpochSeconds), 220) << "22:10 to 24:00";
+  JumpTo(0);
+  Trend().RedrawPanes(1);
+  Settle();
+  EXPECT_EQ(Trend().GetEpochDateParts(0).minute, "10");
+
+  using Labels = std::vector<std::pair<std::string, int>>;  // text, screen x
+  LyrTrendStageAreaView* line = Trend().StageArea.LineView(0);
+  ASSERT_NE(line, nullptr);
+  Labels hypnogram;
+  for (const LyrTrendTool::TimeScaleTick& t : line->TimeLabels())
+    hypnogram.emplace_back(t.label, line->ClientToScreen(ui::Point{t.x, 0}).x);
+  LyrTrendTrendAreaView& bottom = Graph(3);
+  Labels graph;
+  for (std::size_t i = 0; i < bottom.TimeLabelTexts().size(); ++i)
+    graph.emplace_back(bottom.TimeLabelTexts()[i], bottom.ClientToScreen(ui::Point{bottom.TimeLabelRects()[i].left, 0}).x);
+  // The graph leaves out a label that would pass its right edge; each one it shows stands
+  // where the hypnogram's label of the same time does.
+  ASSERT_EQ(hypnogram.size(), 2u) << testing::PrintToString(hypnogram);
+  ASSERT_EQ(hypnogram, (Labels{{"23:00", hypnogram[0].second}, {"00:00", hypnogram[1].second}}))
+      << testing::PrintToString(hypnogram);
+  ASSERT_FALSE(graph.empty());
+  for (const auto& [text, x] : graph) {
+    SCOPED_TRACE(text);
+    const auto same = std::find_if(hypnogram.begin(), hypnogram.end(), [&](const auto& h) { return h.first == text; });
+    ASSERT_NE(same, hypnogram.end()) << testing::PrintToString(hypnogram);
+    EXPECT_NEAR(x, same->second, 1);
+  }
+  ClockTimeDisplay = savedClock;
 }
 
 TEST_F(TrendSyncTest, ScrollBarArrowsTroughAndThumbMoveThePanesAtEveryZoom) {

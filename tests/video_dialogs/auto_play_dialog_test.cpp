@@ -145,6 +145,42 @@ TEST_F(AutoPlayDialog, TypedStartAndEndTimesAreTaken) {
   }
 }
 
+// A time typed outside the recording (22:00:00 to 22:01:40 on its one day) is not held to the
+// recording in silence: the field goes back to its value, the box says the recording's bounds,
+// and Return does not end the dialog.
+TEST_F(AutoPlayDialog, TypedTimesOutsideTheRecordingAreToldNotChanged) {
+  ClockTimeDisplay = 1;
+  struct Case {
+    const char* what;
+    int field;
+    const char* typed;
+    int kept;  // second of the day the field keeps
+  };
+  const Case cases[] = {
+      {"end before the start", VideoStartEndControls::kEndTime, "21:50:00", 79300},
+      {"start after the end", VideoStartEndControls::kStartTime, "22:05:00", 79200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testhooks::Reset();
+    List& list = Open();
+    ASSERT_TRUE(list.ClickButton(List::kAdd));
+    EntryDlg* entry = owner_.AutoPlayRange();
+    ASSERT_NE(entry, nullptr);
+    entry->ShowWindow(ui::SW_SHOW);
+    ui::PumpPendingMessages();
+    ASSERT_TRUE(testhooks::TypeIntoTimeField(*entry, c.field, c.typed, true, true));
+    ui::PumpPendingMessages();
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"The time typed lies outside the recording: on the day chosen it "
+                                                "runs from 22:00:00 to 22:01:40. The time was not changed."});
+    EXPECT_EQ(SecondOfDay(*entry, c.field), c.kept);
+    EXPECT_EQ(owner_.AutoPlayRange(), entry) << "Return after a refused time leaves the dialog open";
+    EXPECT_TRUE(video_.AutoPlayEntries.empty());
+    owner_.CloseAll();
+    ui::PumpPendingMessages();
+  }
+}
+
 TEST_F(AutoPlayDialog, RefusedStretchesKeepTheDialogOpen) {
   struct Case {
     const char* what;

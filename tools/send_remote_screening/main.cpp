@@ -5,18 +5,28 @@
 //   send_remote_screening [--socket PATH] [--code N] [--copy] DATA_PATH [RESULT_PATH]
 //
 // Exit status: 0 when the program screened the recording (and copied it, when asked), 1 when
-// no program answered, 2 on a usage error, 3 when the program refused the request because a
-// batch was being set up or a screening ran (send it again later), 4 when the program could
-// not screen the recording (its window says why).
+// no program answered, 2 on a usage error, 3 when the program refused the request because its
+// Multi-screening window was open or a screening ran (send it again later), 4 when the
+// program could not screen or copy the recording. Each refusal and failure is told on the
+// standard error in the program's language, with its cause.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "app/document/language_choice.h"
 #include "app/frame/remote_screening.h"
+#include "platform/res/resource_store.h"
 #include "platform/system/copy_data_channel.h"
 
 namespace {
+
+// The cause of an answer in the program's language, "%s" filled with the path.
+std::string AnswerText(std::int64_t answer, const std::string& path) {
+  std::string text = res::LoadString(RemoteAnswerTextId(answer));
+  if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, path);
+  return text;
+}
 
 int Usage() {
   std::fprintf(stderr, "usage: send_remote_screening [--socket PATH] [--code N] [--copy] DATA_PATH [RESULT_PATH]\n");
@@ -58,10 +68,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (answer == kRemoteAnswerDone) return 0;
-  if (answer == kRemoteAnswerRefused) {
-    std::fprintf(stderr, "send_remote_screening: the program refused the request: it is busy with a screening\n");
-    return 3;
-  }
-  std::fprintf(stderr, "send_remote_screening: the program could not screen %s\n", paths[0].c_str());
-  return 4;
+  ChooseUserInterfaceLanguage();
+  const std::string& path = answer == kRemoteAnswerCopyFailed && paths.size() > 1 ? paths[1] : paths[0];
+  std::fprintf(stderr, "send_remote_screening: %s\n", AnswerText(answer, path).c_str());
+  return IsRemoteRefusal(answer) ? 3 : 4;
 }
