@@ -130,7 +130,8 @@ struct BeatCase {
   double minBpm, maxBpm;
   bool irregular;
   double qrsScale;
-  bool inverted;   // downward complexes, the channel inverted as the lab sets it
+  bool downward;   // the complexes point down
+  bool labInverts; // the channel inverted as the lab sets it
   bool wander;     // baseline wander
   bool hum;        // mains hum
   double level;    // R-wave level, mV (0: the sample's)
@@ -148,12 +149,12 @@ TEST_P(BeatTrain, EveryBeatWithin20Ms) {
   o.heartMaxBpm = c.maxBpm;
   o.irregularBeats = c.irregular;
   o.qrsScale = c.qrsScale;
-  o.invertedQrs = c.inverted;
+  o.invertedQrs = c.downward;
   o.baselineWander = c.wander;
   o.mainsHum = c.hum;
   const samples::Plan plan = PlanWith(1.0 / 6.0, o, {});
   std::vector<float> ecg = std::move(Physical(plan, {kEcg})[kEcg]);
-  if (c.inverted)
+  if (c.labInverts)
     for (float& v : ecg) v = -v;
   SleepDstrbParam p = SampleLevels();
   if (c.level > 0) p.ecgPeakLevel = c.level;
@@ -197,15 +198,22 @@ TEST_P(BeatTrain, EveryBeatWithin20Ms) {
   EXPECT_NEAR(foundRate, trueRate, c.irregular ? 2.5 : 1.0);
   // The mean R-R interval of an epoch with its beats.
   EXPECT_NEAR(60000.0 / tables.ECGLFHF()[3], trueRate, c.maxBpm > 0 ? 40.0 : 6.0);
+  // Each of these leads tells which way its complexes point: no epoch is doubtful.
+  EXPECT_EQ(std::count(tables.ECGDoubtful().begin(), tables.ECGDoubtful().end(), 1), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BeatTrain,
-    ::testing::Values(BeatCase{"StageRates", 0, 0, false, 1.0, false, false, false, 0},
-                      BeatCase{"From40To160Irregular", 40, 160, true, 1.0, false, false, false, 0},
-                      BeatCase{"DownwardInvertedByTheLab", 0, 0, false, 1.0, true, false, false, 0},
-                      BeatCase{"WanderAndHum", 0, 0, false, 1.0, false, true, true, 0},
-                      BeatCase{"SmallWithHumAndItsLevel", 0, 0, false, 0.3, false, false, true, 0.28}),
+    ::testing::Values(BeatCase{"StageRates", 0, 0, false, 1.0, false, false, false, false, 0},
+                      BeatCase{"From40To160Irregular", 40, 160, true, 1.0, false, false, false, false, 0},
+                      BeatCase{"DownwardInvertedByTheLab", 0, 0, false, 1.0, true, true, false, false, 0},
+                      BeatCase{"DownwardAsRecorded", 0, 0, false, 1.0, true, false, false, false, 0},
+                      BeatCase{"WanderAndHum", 0, 0, false, 1.0, false, false, true, true, 0},
+                      BeatCase{"DownwardWanderAndHum", 0, 0, false, 1.0, true, false, true, true, 0},
+                      BeatCase{"SmallWithHumAndItsLevel", 0, 0, false, 0.3, false, false, false, true, 0.28},
+                      BeatCase{"SmallDownwardWithHumAndItsLevel", 0, 0, false, 0.3, true, false, false, true, 0.28},
+                      BeatCase{"SmallWithHum", 0, 0, false, 0.3, false, false, false, true, 0},
+                      BeatCase{"SmallDownwardWithHum", 0, 0, false, 0.3, true, false, false, true, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- apneas and hypopneas --------------------------------------------------------------------
