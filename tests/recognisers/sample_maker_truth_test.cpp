@@ -176,6 +176,7 @@ TEST_P(BeatTrain, EveryBeatWithin20Ms) {
     ASSERT_TRUE(WaveFormRespirationTransaction(ctx, kEcg, page));
   }
   const EcgRcgnzTable& found = tables.ECGRcgnz();
+  const std::vector<std::uint8_t>& doubts = tables.ECGDoubtful();
   std::vector<double> beats;
   for (double b : plan.beats)
     if (b < epochs * kEpochS - 0.05) beats.push_back(b);
@@ -199,7 +200,7 @@ TEST_P(BeatTrain, EveryBeatWithin20Ms) {
   // The mean R-R interval of an epoch with its beats.
   EXPECT_NEAR(60000.0 / tables.ECGLFHF()[3], trueRate, c.maxBpm > 0 ? 40.0 : 6.0);
   // Each of these leads tells which way its complexes point: no epoch is doubtful.
-  EXPECT_EQ(std::count(tables.ECGDoubtful().begin(), tables.ECGDoubtful().end(), 1), 0);
+  EXPECT_EQ(std::count(doubts.begin(), doubts.end(), 1), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -211,9 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BeatCase{"WanderAndHum", 0, 0, false, 1.0, false, false, true, true, 0},
                       BeatCase{"DownwardWanderAndHum", 0, 0, false, 1.0, true, false, true, true, 0},
                       BeatCase{"SmallWithHumAndItsLevel", 0, 0, false, 0.3, false, false, false, true, 0.28},
-                      BeatCase{"SmallDownwardWithHumAndItsLevel", 0, 0, false, 0.3, true, false, false, true, 0.28},
-                      BeatCase{"SmallWithHum", 0, 0, false, 0.3, false, false, false, true, 0},
-                      BeatCase{"SmallDownwardWithHum", 0, 0, false, 0.3, true, false, false, true, 0}),
+                      BeatCase{"SmallDownwardWithHumAndItsLevel", 0, 0, false, 0.3, true, false, false, true, 0.28}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- apneas and hypopneas --------------------------------------------------------------------

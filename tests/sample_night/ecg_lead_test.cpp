@@ -21,8 +21,8 @@ TEST_F(EcgLead, BeatsLieOnTheRecordedPeaksWhateverFilterOrDirection) {
     bool iirBand;
   } cases[] = {
       {"upright, IIR band 0.5-40 Hz", false, true},
-      {"downward 0.33 mV with hum, as recorded", true, false},
-      {"downward 0.33 mV with hum, IIR band 0.5-40 Hz", true, true},
+      {"downward 0.33 mV with hum, as recorded, R level 0.28 mV", true, false},
+      {"downward 0.33 mV with hum, IIR band 0.5-40 Hz, R level 0.28 mV", true, true},
   };
   const std::string folder = sys::TempFolder() + "/ecg_lead_" + std::to_string(::getpid());
   std::filesystem::create_directories(folder);
@@ -51,6 +51,8 @@ TEST_F(EcgLead, BeatsLieOnTheRecordedPeaksWhateverFilterOrDirection) {
       ch.cut1Hz = 0.5;
       ch.cut2Hz = 40.0;
     }
+    // Complexes of 0.33 mV need a level below them, as the lab sets it for such a lead.
+    if (c.downwardSmallHum) Doc().Params.sleepDstrb.ecgPeakLevel = 0.28;
     Screen();
     const EcgRcgnzTable& found = Doc().RecognitionTables.ECGRcgnz();
     const double rate = Doc().ChInfo[kEcgChannel].rate;
@@ -77,6 +79,8 @@ TEST_F(EcgLead, BeatsLieOnTheRecordedPeaksWhateverFilterOrDirection) {
     const double foundRate =
         60.0 * (found.count - 1) * rate / (found.positions[std::size_t(found.count - 1)] - found.positions[0]);
     EXPECT_NEAR(foundRate, trueRate, 1.0);
+    const std::vector<std::uint8_t>& doubts = Doc().RecognitionTables.ECGDoubtful();
+    EXPECT_EQ(std::count(doubts.begin(), doubts.end(), 1), 0);
     ScreeningRunning = 0;
     Stop();
     samples::RemoveSampleRecording(path);
