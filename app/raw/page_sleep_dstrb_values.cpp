@@ -121,6 +121,23 @@ double ListedMeanInterval(const EcgRcgnzTable& list, long long from, long long t
   return static_cast<double>(*(last - 1) - *first) * 1000.0 / rate / static_cast<double>(n - 1);
 }
 
+// Whether the finder seems to have passed over a beat among the listed R peaks of the
+// recording's samples [from, to): an R-R interval of at least 1.75 times the usual one there.
+// A heart rate made without that beat would be too low.
+bool PassedOverBeat(const EcgRcgnzTable& list, long long from, long long to) {
+  const auto count = static_cast<std::size_t>(std::clamp<long long>(list.count, 0, static_cast<long long>(list.positions.size())));
+  const auto end = list.positions.begin() + static_cast<std::ptrdiff_t>(count);
+  const auto first = std::lower_bound(list.positions.begin(), end, from);
+  const auto last = std::lower_bound(first, end, to);
+  std::vector<long long> intervals;
+  for (auto it = first; it != last && it + 1 != last; ++it) intervals.push_back(*(it + 1) - *it);
+  if (intervals.size() < 3) return false;
+  std::vector<long long> sorted = intervals;
+  std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
+  const long long usual = sorted[sorted.size() / 2];
+  return std::any_of(intervals.begin(), intervals.end(), [usual](long long i) { return 4 * i >= 7 * usual; });
+}
+
 void DrawTick(draw::Dc& dc, draw::Point pt, draw::ColorRef colour) {
   const draw::Pen old = dc.SelectPen(draw::Pen{draw::PS_SOLID, 1, colour});
   dc.MoveTo(pt.x, pt.y - 5);
@@ -417,8 +434,6 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
               ++list.count;
               late = late || pos < epochStart;
             }
-            std::vector<std::uint8_t>& doubts = ctx.tables->ECGDoubtful();
-            if (static_cast<std::size_t>(epoch) < doubts.size()) doubts[std::size_t(epoch)] = doubtful ? 1 : 0;
             std::vector<double>& rr = ctx.tables->ECGLFHF();
             auto setInterval = [&](long long absEpoch, long long from) {
               if (absEpoch >= 0 && static_cast<std::size_t>(absEpoch) < rr.size())
@@ -426,6 +441,9 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
             };
             setInterval(epoch, epochStart);
             if (late) setInterval(static_cast<long long>(epoch) - 1, epochStart - S);
+            std::vector<std::uint8_t>& doubts = ctx.tables->ECGDoubtful();
+            if (static_cast<std::size_t>(epoch) < doubts.size())
+              doubts[std::size_t(epoch)] = doubtful || PassedOverBeat(list, epochStart, epochStart + S) ? 1 : 0;
             carry = ecgState;
             KeepCarry(*ctx.tables, list, carry);
           }
