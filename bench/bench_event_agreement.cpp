@@ -188,6 +188,16 @@ void BM_SmallInvertedQrsHum(benchmark::State& state) {
 }
 BENCHMARK(BM_SmallInvertedQrsHum)->Unit(benchmark::kSecond)->Iterations(1);
 
+void BM_SmallInvertedQrsHumLevelSet(benchmark::State& state) {
+  samples::Options o = Human(6);
+  o.invertedQrs = true;
+  o.qrsScale = 0.3;
+  o.mainsHum = true;
+  ScreenNight(state, {"downward complexes of 0.33 mV, mains hum, seed 6 (channel as recorded, R level 0.28 mV)", o,
+                      [](CQLM2_AnalyzerDoc& doc) { doc.Params.sleepDstrb.ecgPeakLevel = 0.28; }});
+}
+BENCHMARK(BM_SmallInvertedQrsHumLevelSet)->Unit(benchmark::kSecond)->Iterations(1);
+
 void BM_SmallQrsHum(benchmark::State& state) {
   samples::Options o = Human(6);
   o.qrsScale = 0.3;
