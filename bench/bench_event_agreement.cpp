@@ -9,7 +9,8 @@
 // 40 to 160 a minute with irregular beats, small complexes on a wandering baseline with mains
 // hum (with the sample's R level and with a lower one), small complexes with hum, normal ones
 // on a wandering baseline with hum, downward complexes (as recorded and with the channel
-// inverted by the lab), and hypopneas just before apneas.
+// inverted by the lab; small ones with hum, and their upright twin), hypopneas just before
+// apneas, and the sample night with its ECG drawn through a causal (IIR) band filter.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -177,6 +178,45 @@ void BM_InvertedQrsChannelInverted(benchmark::State& state) {
                       [](CQLM2_AnalyzerDoc& doc) { doc.ChInfo[kEcgChannel].invert = 1; }});
 }
 BENCHMARK(BM_InvertedQrsChannelInverted)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_SmallInvertedQrsHum(benchmark::State& state) {
+  samples::Options o = Human(6);
+  o.invertedQrs = true;
+  o.qrsScale = 0.3;
+  o.mainsHum = true;
+  ScreenNight(state, {"downward complexes of 0.33 mV, mains hum, seed 6 (channel as recorded)", o, {}});
+}
+BENCHMARK(BM_SmallInvertedQrsHum)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_SmallInvertedQrsHumLevelSet(benchmark::State& state) {
+  samples::Options o = Human(6);
+  o.invertedQrs = true;
+  o.qrsScale = 0.3;
+  o.mainsHum = true;
+  ScreenNight(state, {"downward complexes of 0.33 mV, mains hum, seed 6 (channel as recorded, R level 0.28 mV)", o,
+                      [](CQLM2_AnalyzerDoc& doc) { doc.Params.sleepDstrb.ecgPeakLevel = 0.28; }});
+}
+BENCHMARK(BM_SmallInvertedQrsHumLevelSet)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_SmallQrsHum(benchmark::State& state) {
+  samples::Options o = Human(6);
+  o.qrsScale = 0.3;
+  o.mainsHum = true;
+  ScreenNight(state, {"R waves of 0.33 mV, mains hum, seed 6 (the upright twin of the night above)", o, {}});
+}
+BENCHMARK(BM_SmallQrsHum)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_EcgThroughIirBand(benchmark::State& state) {
+  ScreenNight(state, {"8-h sample night, seed 1, the ECG drawn through the IIR band filter 0.5-40 Hz", Human(1),
+                      [](CQLM2_AnalyzerDoc& doc) {
+                        LyrChInfo& ch = doc.ChInfo[kEcgChannel];
+                        ch.filterKind = 1;
+                        ch.filterMode = 2;
+                        ch.cut1Hz = 0.5;
+                        ch.cut2Hz = 40.0;
+                      }});
+}
+BENCHMARK(BM_EcgThroughIirBand)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_HypopneasBeforeApneas(benchmark::State& state) {
   samples::Options o = Human(7);

@@ -165,6 +165,8 @@ struct Result {
   std::vector<Row> rows;
   double trueRate = 0.0;
   double foundRate = 0.0;
+  // Epochs with an R-R interval, and those of them whose R peaks the program calls doubtful.
+  std::size_t rateEpochs = 0, doubtfulEpochs = 0;
 };
 
 // The recognition tables of a screened night against its truth. `desaturationLevel`: the
@@ -183,6 +185,13 @@ inline Result Compare(CQLM2_AnalyzerDoc& doc, const Truth& truth, double desatur
   res.rows.push_back(MatchBeats(truth.beats, found, 0.020));
   res.trueRate = MeanRate(truth.beats);
   res.foundRate = MeanRate(found);
+  const std::vector<double>& rr = t.ECGLFHF();
+  const std::vector<std::uint8_t>& doubts = t.ECGDoubtful();
+  for (std::size_t e = 0; e < rr.size(); ++e) {
+    if (rr[e] == 0.0) continue;
+    ++res.rateEpochs;
+    res.doubtfulEpochs += e < doubts.size() && doubts[e] != 0;
+  }
 
   const std::vector<std::uint8_t>& resp = t.RespRcgnz();
   auto code = [&](std::uint8_t c) { return Runs(resp, 0.25, [c](std::uint8_t v) { return v == c; }); };
@@ -224,6 +233,7 @@ inline void Print(const std::string& title, const Result& r) {
   }
   std::printf("%-20s %7.2f %7.2f  (difference %.2f a minute)\n", "mean heart rate", r.trueRate, r.foundRate,
               r.foundRate - r.trueRate);
+  std::printf("%-20s %7zu of %zu epochs with a heart rate\n", "doubtful R peaks", r.doubtfulEpochs, r.rateEpochs);
   std::fflush(stdout);
 }
 

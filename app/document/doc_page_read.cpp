@@ -2,12 +2,15 @@
 // recording's source, the processing chain of every channel, and moving the window
 // by one page without reading again what it already holds.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <map>
 #include <new>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/document/import_plugin.h"
@@ -363,6 +366,45 @@ int CQLM2_AnalyzerDoc::SetPageRawData(int page, unsigned seconds, short kind, fl
     ui::MessageBox("CQLM2_AnalyzerDoc::SetPageRawData");
     return 0;
   }
+}
+
+bool CQLM2_AnalyzerDoc::ReadRecordedPage(int channel, int page, std::vector<float>& out) {
+  if (channel < 0 || channel >= ChannelCount(*this) || page < 0 || PageSeconds <= 0) return false;
+  const LyrChInfo& ch = ChInfo[channel];
+  if (ch.rate <= 0) return false;
+  // The page read takes the own raw file's channels from the first channel's position.
+  const LyrChInfo& at = RecordInfo.sourceKind == kOwnRaw ? ChInfo[0] : ch;
+  const long long pos = ReadPosition(at, page, PageSeconds);
+  out.assign(SpanOf(ch, PageSeconds), 0.0f);
+  const long long m = std::min<long long>(static_cast<long long>(out.size()), static_cast<long long>(ch.dataCount) - pos);
+  if (m <= 0) return true;
+  return ReadChannelSpan(channel, static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(m), out.data()) != 0;
+}
+
+bool CQLM2_AnalyzerDoc::HasCausalFilter(const LyrChInfo& ch) {
+  // Pages of an hour or more are drawn as recorded.
+  return PageSeconds < 3600 && ch.rate > 0 && ch.filterKind != 0 && (ch.filterMode != 4 || ch.notch != 0);
+}
+
+int CQLM2_AnalyzerDoc::CausalFilterLag(const LyrChInfo& ch) {
+  if (!HasCausalFilter(ch)) return 0;
+  // The response of one design does not change: it is worked out once.
+  using Key = std::tuple<int, double, double, int, int, double>;
+  static std::map<Key, int> known;
+  const Key key{ch.filterMode, ch.cut1Hz, ch.cut2Hz, ch.rate, ch.notch, ch.lineFrequencyHz};
+  if (const auto it = known.find(key); it != known.end()) return it->second;
+  // Twenty seconds hold the peak of the slowest filter the settings allow.
+  std::vector<float> h(static_cast<std::size_t>(ch.rate) * 20, 0.0f);
+  h[0] = 1.0f;
+  int lag = 0;
+  if (CalcNotchFilter(h.data(), h.size(), ch.filterKind, ch.notch, ch.lineFrequencyHz, ch.filterMode, ch.cut1Hz,
+                      ch.cut2Hz, ch.rate) != 0 &&
+      CalcFilter(h.data(), h.size(), ch.filterKind, ch.filterMode, ch.cut1Hz, ch.cut2Hz, ch.rate) != 0) {
+    const auto peak = std::max_element(h.begin(), h.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+    lag = static_cast<int>(peak - h.begin());
+  }
+  known.emplace(key, lag);
+  return lag;
 }
 
 int CQLM2_AnalyzerDoc::CalcNotchFilter(float* data, unsigned long m, int filterKind, int notch, double lineHz,

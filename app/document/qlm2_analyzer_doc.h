@@ -151,6 +151,15 @@ class CQLM2_AnalyzerDoc : public ui::Document {
   // the program's own raw file or the import plug-in. 1 ok; 0 when they cannot be read (past
   // the channel's end, an analysis file, a failed read).
   int ReadChannelSpan(int channel, std::uint32_t first, std::uint32_t count, float* out);
+  // The channel's samples of a page as the page buffer holds them before the display filter
+  // (the same span, zero past the channel's end). False when they cannot be read.
+  bool ReadRecordedPage(int channel, int page, std::vector<float>& out);
+  // Whether the channel's display filter is causal (the IIR filters), so that its drawn wave
+  // comes later than the recorded one; the FIR filters keep the wave's time.
+  static bool HasCausalFilter(const LyrChInfo& ch);
+  // Samples by which the causal filter of the channel delays a wave: where its response to an
+  // impulse peaks. 0 without a causal filter or when it cannot be made.
+  static int CausalFilterLag(const LyrChInfo& ch);
   // Processing of one channel span in place. 1 ok, 0 when the filter cannot be made.
   static int CalcNotchFilter(float* data, unsigned long m, int filterKind, int notch, double lineHz,
                              unsigned short mode, double cut1, double cut2, double rate);

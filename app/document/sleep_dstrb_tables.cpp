@@ -158,9 +158,18 @@ void SleepDstrbTables::AllocateECGRcgnz(const SleepDstrbChannels& ch, int epochC
 
 void SleepDstrbTables::AllocateECGLFHF(const SleepDstrbChannels& ch, int epochCount) {
   Release(ecgLFHF_);
+  Release(ecgDoubtful_);
   if (!IsSet(ch.ecg)) return;
-  if (!tablemem::AllocZeroed(ecgLFHF_, tablemem::Count(epochCount)))
+  if (!tablemem::AllocZeroed(ecgLFHF_, tablemem::Count(epochCount))) {
     Report("CQLM2_AnalyzerDoc::AllocateECGLFHF");
+    return;
+  }
+  // One byte beside each interval; without it no epoch is called doubtful.
+  try {
+    ecgDoubtful_.assign(ecgLFHF_.size(), 0);
+  } catch (const std::bad_alloc&) {
+    Release(ecgDoubtful_);
+  }
 }
 
 void SleepDstrbTables::AllocateECGTables(const SleepDstrbChannels& ch, int epochCount, int epochSeconds) {
@@ -326,13 +335,22 @@ void SleepDstrbTables::RestoreECGRcgnz(const SleepDstrbChannels& ch, int epochCo
 
 void SleepDstrbTables::SaveECGLFHF() {
   if (!Keep(ecgLFHF_, ecgLFHFCopy_)) Report("CQLM2_AnalyzerDoc::SaveECGLFHF");
+  try {
+    ecgDoubtfulCopy_ = ecgDoubtful_;
+  } catch (const std::bad_alloc&) {
+    Release(ecgDoubtfulCopy_);
+  }
 }
 
-void SleepDstrbTables::FreeECGLFHFCopy() { Release(ecgLFHFCopy_); }
+void SleepDstrbTables::FreeECGLFHFCopy() {
+  Release(ecgLFHFCopy_);
+  Release(ecgDoubtfulCopy_);
+}
 
 void SleepDstrbTables::RestoreECGLFHF(const SleepDstrbChannels& ch, int epochCount) {
   AllocateECGLFHF(ch, epochCount);
   CopyBack(ecgLFHFCopy_, ecgLFHF_);
+  CopyBack(ecgDoubtfulCopy_, ecgDoubtful_);
 }
 
 void SleepDstrbTables::SaveArousalPeakNum() {

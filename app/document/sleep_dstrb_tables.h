@@ -126,7 +126,10 @@ class SleepDstrbTables {
   void FreeArousalRecognize() { Release(arousalRecognize_); }
   void FreeArousalTables();
   void FreeECGRcgnz() { Release(ecgRcgnz_); }
-  void FreeECGLFHF() { Release(ecgLFHF_); }
+  void FreeECGLFHF() {
+    Release(ecgLFHF_);
+    Release(ecgDoubtful_);
+  }
   void FreeECGTables();
   void FreeRcgnzSleepDstrbECGLFHF();
   void FreeArousalPageTbl() {
@@ -205,6 +208,9 @@ class SleepDstrbTables {
   std::vector<std::uint8_t>& ArousalRecognize() { return arousalRecognize_; }
   EcgRcgnzTable& ECGRcgnz() { return ecgRcgnz_; }
   std::vector<double>& ECGLFHF() { return ecgLFHF_; }  // mean R-R interval (ms) per epoch
+  // Per epoch, 1 when its R peaks are doubtful: the ECG did not tell which way its complexes
+  // point. Made and freed with the R-R table.
+  std::vector<std::uint8_t>& ECGDoubtful() { return ecgDoubtful_; }
   std::vector<double>& ECGLF() { return ecgLF_; }
   std::vector<double>& ECGHF() { return ecgHF_; }
   std::int32_t ECGLFHFCount() const { return ecgLFHFCount_; }
@@ -238,6 +244,7 @@ class SleepDstrbTables {
   std::vector<std::uint8_t> lmRcgnz_, lmLeft_, lmRight_, lmBoth_;
   EcgRcgnzTable ecgRcgnz_;
   std::vector<double> ecgLFHF_;
+  std::vector<std::uint8_t> ecgDoubtful_;
   std::vector<double> ecgLF_, ecgHF_;
   std::int32_t ecgLFHFCount_ = 0;
   std::vector<std::uint8_t> snore_;
@@ -249,6 +256,7 @@ class SleepDstrbTables {
 
   EcgRcgnzTable ecgRcgnzCopy_;
   std::vector<double> ecgLFHFCopy_;
+  std::vector<std::uint8_t> ecgDoubtfulCopy_;
   std::vector<std::uint8_t> arousalPeakNumCopy_, arousalRecognizeCopy_;
   std::vector<std::uint8_t> respRcgnzCopy_, airFlowCopy_, respCCopy_, respACopy_;
   std::vector<std::uint8_t> lmRcgnzCopy_, lmLeftCopy_, lmRightCopy_, lmBothCopy_;

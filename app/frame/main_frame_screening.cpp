@@ -90,6 +90,7 @@ void CMainFrame::ScreenCurrentPage() {
   const int count = ChannelCount(*doc);
   const std::int64_t firstEpoch = static_cast<std::int64_t>(doc->CurrentPage) * perPage;
   std::vector<WaveChannelPage> pages(static_cast<std::size_t>(count));
+  std::vector<std::vector<float>> recorded(static_cast<std::size_t>(count));
   std::size_t offset = 0;
   for (int c = 0; c < count; ++c) {
     const LyrChInfo& ch = doc->ChInfo[static_cast<std::size_t>(c)];
@@ -105,6 +106,7 @@ void CMainFrame::ScreenCurrentPage() {
     page.samples = std::span<const float>(buffer.data() + start, n);
     page.rate = static_cast<int>(ch.rate);
     page.enabled = ch.show != 0;
+    BindRecordedTiming(*doc, kCurrentPageRow, c, page, recorded[static_cast<std::size_t>(c)]);
   }
 
   // Wave forms of the page into the epochs' records.

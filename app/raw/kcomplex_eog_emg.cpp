@@ -154,7 +154,7 @@ int RawPageRecognition::CheckKComplex(const WaveRecognitionContext& ctx, int cha
   r.top = frame.top;
   r.right = frame.right;
   r.bottom = frame.bottom;
-  r.startSample = static_cast<std::int32_t>(ctx.pageStartSecond * page.rate + B.index);
+  r.startSample = static_cast<std::int32_t>(page.RecordedPosition(ctx.pageStartSecond, B.index));
   r.durationMs = static_cast<float>(D);
   r.meanAmplitude = static_cast<float>(double(P1.value) - T.value);
   if (!table_.Add(r)) return 0;
@@ -287,7 +287,7 @@ int RawPageRecognition::CheckEyeMovement(const WaveRecognitionContext& ctx, int 
   r.top = frame.top;
   r.right = frame.right;
   r.bottom = frame.bottom;
-  r.startSample = static_cast<std::int32_t>(ctx.pageStartSecond * page.rate + start.index);
+  r.startSample = static_cast<std::int32_t>(page.RecordedPosition(ctx.pageStartSecond, start.index));
   r.durationMs = static_cast<float>(d);
   r.meanAmplitude = static_cast<float>(amp);
   table_.Add(r);  // a full table records nothing; the movement still counts

@@ -8,8 +8,11 @@
 #include "app/document/epoch_parameter.h"
 #include "app/document/sleep_dstrb_tables.h"
 #include "platform/draw/dc.h"
+#include "platform/res/resource_store.h"
 
 namespace {
+
+constexpr std::uint32_t kIdsDoubtfulRPeaksOnPage = 61702;
 
 // A representative kind: its table slot and whether a point is a mean (else the sum of
 // the deviations from the epoch mean).
@@ -63,15 +66,47 @@ void KeepCarry(const SleepDstrbTables& tables, const EcgRcgnzTable& list, const 
 // or one after a gap) the finder starts afresh but its spacing rule still sees the last listed
 // peak before the page, so that neither the end of a beat before the edge nor its T wave counts
 // as a beat of its own.
+// The list holds the beats' recorded positions; the finder counts the drawn samples, which
+// come `lag` samples later. A carried state of the other polarity does not go on either.
 PeakFinderState StartOfPage(const PeakFinderState& carry, const EcgRcgnzTable& list, long long pageStart,
-                            bool listing) {
-  if (listing && carry.next == pageStart) return carry;
+                            bool listing, int polarity, int lag) {
+  if (listing && carry.next == pageStart && carry.polarity == polarity) return carry;
   PeakFinderState s;
+  s.polarity = polarity;
   const auto count = static_cast<std::size_t>(std::clamp<long long>(list.count, 0, static_cast<long long>(list.positions.size())));
   const auto end = list.positions.begin() + static_cast<std::ptrdiff_t>(count);
-  const auto after = std::lower_bound(list.positions.begin(), end, pageStart);
-  if (after != list.positions.begin()) s.lastPeak = *(after - 1);
+  const auto after = std::lower_bound(list.positions.begin(), end, pageStart - lag);
+  if (after != list.positions.begin()) s.lastPeak = *(after - 1) + lag;
   return s;
+}
+
+// Recording position of the R peak the finder took at page-buffer index `index` of the drawn
+// wave. A causal filter draws it later than it was recorded: where the page holds the
+// recorded samples the peak is the recorded wave's own extreme (in the complexes' direction)
+// within 50 ms of where the filter's delay puts it, else the position is taken back by the delay.
+long long RecordedPeak(const WaveChannelPage& page, long long pageStartSample, long long index, int polarity) {
+  const long long at = index - page.lag;
+  if (page.recorded.empty() || page.rate <= 0) return pageStartSample + at;
+  const long long reach = std::max<long long>(1, page.rate / 20);
+  const long long from = std::max<long long>(0, at - reach);
+  const long long to = std::min<long long>(static_cast<long long>(page.recorded.size()) - 1, at + reach);
+  if (from > to) return pageStartSample + at;
+  const double sign = polarity < 0 ? -1.0 : 1.0;
+  long long best = from;
+  for (long long k = from + 1; k <= to; ++k)
+    if (sign * page.recorded[std::size_t(k)] > sign * page.recorded[std::size_t(best)]) best = k;
+  return pageStartSample + best;
+}
+
+// Says on the page, beside the ECG's first sample, that its beats are doubtful.
+void DrawDoubtfulNote(const WaveChannelPage& page, draw::Dc& dc, draw::ColorRef colour) {
+  draw::Point pt;
+  if (!page.map || page.map(0, &pt) != 0) return;
+  const draw::ColorRef oldColour = dc.SetTextColor(colour);
+  const int oldMode = dc.SetBkMode(draw::TRANSPARENT);
+  dc.TextOut(pt.x + 2, pt.y - 18, res::LoadString(kIdsDoubtfulRPeaksOnPage));
+  dc.SetBkMode(oldMode);
+  dc.SetTextColor(oldColour);
 }
 
 // The mean interval in ms between the listed R peaks of the recording's samples [from, to):
@@ -86,6 +121,23 @@ double ListedMeanInterval(const EcgRcgnzTable& list, long long from, long long t
   return static_cast<double>(*(last - 1) - *first) * 1000.0 / rate / static_cast<double>(n - 1);
 }
 
+// Whether the finder seems to have passed over a beat among the listed R peaks of the
+// recording's samples [from, to): an R-R interval of at least 1.75 times the usual one there.
+// A heart rate made without that beat would be too low.
+bool PassedOverBeat(const EcgRcgnzTable& list, long long from, long long to) {
+  const auto count = static_cast<std::size_t>(std::clamp<long long>(list.count, 0, static_cast<long long>(list.positions.size())));
+  const auto end = list.positions.begin() + static_cast<std::ptrdiff_t>(count);
+  const auto first = std::lower_bound(list.positions.begin(), end, from);
+  const auto last = std::lower_bound(first, end, to);
+  std::vector<long long> intervals;
+  for (auto it = first; it != last && it + 1 != last; ++it) intervals.push_back(*(it + 1) - *it);
+  if (intervals.size() < 3) return false;
+  std::vector<long long> sorted = intervals;
+  std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
+  const long long usual = sorted[sorted.size() / 2];
+  return std::any_of(intervals.begin(), intervals.end(), [usual](long long i) { return 4 * i >= 7 * usual; });
+}
+
 void DrawTick(draw::Dc& dc, draw::Point pt, draw::ColorRef colour) {
   const draw::Pen old = dc.SelectPen(draw::Pen{draw::PS_SOLID, 1, colour});
   dc.MoveTo(pt.x, pt.y - 5);
@@ -94,13 +146,15 @@ void DrawTick(draw::Dc& dc, draw::Point pt, draw::ColorRef colour) {
 }
 
 // Ticks at the listed R peaks of the page's samples [from, to) (page-buffer indexes).
+// The listed positions are recorded ones: a tick goes where the drawn wave shows the beat.
 void TickListedPeaks(const EcgRcgnzTable& list, long long pageStart, long long from, long long to,
                      const WaveChannelPage& page, draw::Dc& dc, draw::ColorRef colour) {
   const auto count = static_cast<std::size_t>(std::clamp<long long>(list.count, 0, static_cast<long long>(list.positions.size())));
   const auto end = list.positions.begin() + static_cast<std::ptrdiff_t>(count);
-  for (auto it = std::lower_bound(list.positions.begin(), end, pageStart + from); it != end && *it < pageStart + to; ++it) {
+  const long long first = pageStart + from - page.lag, last = pageStart + to - page.lag;
+  for (auto it = std::lower_bound(list.positions.begin(), end, first); it != end && *it < last; ++it) {
     draw::Point pt;
-    if (page.map && page.map(static_cast<int>(*it - pageStart), &pt) == 0) DrawTick(dc, pt, colour);
+    if (page.map && page.map(static_cast<int>(*it - pageStart + page.lag), &pt) == 0) DrawTick(dc, pt, colour);
   }
 }
 
@@ -110,6 +164,40 @@ bool IsPreviewSlot(int slot) {
 }
 
 }  // namespace
+
+int EcgPolarity(std::span<const float> x, int rate) {
+  if (rate <= 0) return 0;
+  const long long n = static_cast<long long>(x.size());
+  // The wave less its mean over 0.15 s keeps the complexes and loses the baseline's drift;
+  // blocks of 1.5 s hold a beat at 40 a minute.
+  const long long half = std::max<long long>(1, rate * 3 / 40);
+  const long long block = std::max<long long>(2, rate * 3 / 2);
+  if (n < 3 * block) return 0;
+  std::vector<double> sum(std::size_t(n) + 1, 0.0);
+  for (long long i = 0; i < n; ++i) sum[std::size_t(i + 1)] = sum[std::size_t(i)] + x[std::size_t(i)];
+  std::vector<double> ups, downs;
+  for (long long b = 0; b + block <= n; b += block) {
+    double up = 0.0, down = 0.0;
+    for (long long i = b; i < b + block; ++i) {
+      const long long lo = std::max<long long>(0, i - half), hi = std::min<long long>(n, i + half + 1);
+      const double d = x[std::size_t(i)] - (sum[std::size_t(hi)] - sum[std::size_t(lo)]) / static_cast<double>(hi - lo);
+      up = std::max(up, d);
+      down = std::max(down, -d);
+    }
+    ups.push_back(up);
+    downs.push_back(down);
+  }
+  // The typical block's largest deflection each way: one side must clearly outweigh the other.
+  const auto median = [](std::vector<double>& v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  };
+  const double up = median(ups), down = median(downs);
+  constexpr double kClear = 1.5;
+  if (up > kClear * down) return 1;
+  if (down > kClear * up) return -1;
+  return 0;
+}
 
 double CalcEpochMean(std::span<const float> samples, int rate, int epochSeconds) {
   const long long n = std::min<long long>(static_cast<long long>(rate) * epochSeconds,
@@ -260,6 +348,13 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
   const long long pageStartSample = ctx.pageStartSecond * page.rate;
   std::vector<WaveExtremum> peaks;
   PeakFinderState ecgState, carry;
+  // The ECG's polarity on this page (0 when the page cannot tell and nothing before it told),
+  // and the page's samples turned over when its complexes point down.
+  int polarity = 0;
+  bool doubtful = false;
+  std::vector<float> flipped;
+  WaveChannelPage flippedPage;
+  std::vector<float> shifted;
 
   try {
     for (int e = 0; e < n; ++e) {
@@ -270,10 +365,20 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
       const std::span<const float> epochSamples = page.samples.subspan(std::size_t(offset), std::size_t(S));
 
       // 1. Representative values: the current page only; all but SpO2 only while screening.
+      // Behind a causal filter the points take the drawn samples that show the epoch's own
+      // time; past the page's end the last sample stands for those not read.
+      std::span<const float> pointSamples = epochSamples;
+      if (page.lag > 0 && !roles.empty() && ctx.currentPageRow && ctx.epochTables) {
+        shifted.resize(std::size_t(S));
+        const long long size = static_cast<long long>(page.samples.size());
+        for (long long i = 0; i < S; ++i)
+          shifted[std::size_t(i)] = page.samples[std::size_t(std::min(offset + page.lag + i, size - 1))];
+        pointSamples = shifted;
+      }
       if (ctx.currentPageRow && ctx.epochTables)
         for (const RprsntRole& role : roles)
           if (ctx.screening || role.slot == kRprsntSpO2)
-            FillRepresentativeTable(*ctx.epochTables, role.slot, epoch, epochSamples, page.rate, ctx.epochSeconds);
+            FillRepresentativeTable(*ctx.epochTables, role.slot, epoch, pointSamples, page.rate, ctx.epochSeconds);
 
       // 2. ECG R peaks and the epoch's mean R-R interval. The finder goes on over the epoch
       // edges of the page and, while screening lists the peaks page after page, over the page
@@ -284,13 +389,33 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
         if (e == 0) carry = CarryOf(*ctx.tables, list);
         if (!listing && list.count > 0) {
           // A page drawn after a run shows the beats the run found, which saw the samples on
-          // both sides of the page's edges.
+          // both sides of the page's edges, and whether the run doubted them.
           if (p.ecgShowPeak != 0 && ctx.dc)
             TickListedPeaks(list, pageStartSample, offset, offset + S, page, *ctx.dc, ctx.ecgTickColour);
+          const std::vector<std::uint8_t>& doubts = ctx.tables->ECGDoubtful();
+          if (ctx.dc && static_cast<std::size_t>(epoch) < doubts.size() && doubts[std::size_t(epoch)] != 0 &&
+              (e == 0 || doubts[std::size_t(epoch - 1)] == 0))
+            DrawDoubtfulNote(page, *ctx.dc, ctx.ecgTickColour);
         } else {
-          if (e == 0) ecgState = StartOfPage(carry, list, pageStartSample, listing);
-          FindEpochPeaks(ctx, offset, page, peaks, p.ecgPeakLevel, p.rWaveInvalidMs, p.ecgAmplitudeMax,
-                         p.ecgShowPeak != 0, 20, ctx.ecgTickColour, &ecgState);
+          if (e == 0) {
+            // The complexes' direction from the page; a page that cannot tell keeps the
+            // direction the pages before it told while a run lists them one after the other.
+            polarity = EcgPolarity(page.samples, page.rate);
+            if (polarity == 0 && listing && carry.next == pageStartSample) polarity = carry.polarity;
+            doubtful = polarity == 0;
+            ecgState = StartOfPage(carry, list, pageStartSample, listing, polarity, page.lag);
+            if (polarity < 0) {
+              flipped.resize(page.samples.size());
+              std::transform(page.samples.begin(), page.samples.end(), flipped.begin(), [](float v) { return -v; });
+              flippedPage = page;
+              flippedPage.samples = flipped;
+            }
+            if (doubtful && ctx.dc) DrawDoubtfulNote(page, *ctx.dc, ctx.ecgTickColour);
+          }
+          FindEpochPeaks(ctx, offset, polarity < 0 ? flippedPage : page, peaks, p.ecgPeakLevel, p.rWaveInvalidMs,
+                         p.ecgAmplitudeMax, p.ecgShowPeak != 0, 20, ctx.ecgTickColour, &ecgState);
+          if (polarity < 0)
+            for (WaveExtremum& pk : peaks) pk.value = -pk.value;
           // An epoch listed before (the page drawn again while the run is on it) is not listed twice.
           const long long epochEnd = pageStartSample + offset + S;
           if (listing && epochEnd > carry.next) {
@@ -299,10 +424,12 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
             // Only the peaks the list can hold are listed. A beat whose top lay before the
             // edge and whose fall came after it belongs to the epoch before, whose interval is
             // then taken again.
+            // A beat lies where it was recorded, not where the display filter draws it.
             bool late = false;
             for (const WaveExtremum& pk : peaks) {
               if (list.count < 0 || list.count >= capacity) break;
-              const long long pos = pk.index + pageStartSample;
+              const long long pos = std::max(0LL, RecordedPeak(page, pageStartSample, pk.index, polarity));
+              if (list.count > 0 && pos <= list.positions[std::size_t(list.count - 1)]) continue;
               list.positions[std::size_t(list.count)] = static_cast<std::int32_t>(pos);
               ++list.count;
               late = late || pos < epochStart;
@@ -314,6 +441,9 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
             };
             setInterval(epoch, epochStart);
             if (late) setInterval(static_cast<long long>(epoch) - 1, epochStart - S);
+            std::vector<std::uint8_t>& doubts = ctx.tables->ECGDoubtful();
+            if (static_cast<std::size_t>(epoch) < doubts.size())
+              doubts[std::size_t(epoch)] = doubtful || PassedOverBeat(list, epochStart, epochStart + S) ? 1 : 0;
             carry = ecgState;
             KeepCarry(*ctx.tables, list, carry);
           }
@@ -331,7 +461,8 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
           std::int32_t& count = ctx.tables->ArousalPageCount();
           for (const WaveExtremum& pk : peaks) {
             if (count < 0 || static_cast<std::size_t>(count) >= list.Count()) break;
-            if (!list.Set(std::size_t(count), static_cast<std::uint32_t>(pk.index + pageStartSample)))
+            const long long at = std::max(0LL, page.RecordedPosition(ctx.pageStartSecond, pk.index));
+            if (!list.Set(std::size_t(count), static_cast<std::uint32_t>(at)))
               throw std::bad_alloc();
             ++count;
           }
@@ -342,7 +473,7 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
             if (b >= 0 && b < static_cast<long long>(bins.size())) bins[std::size_t(b)] = 0;
           const double binSamples = page.rate * 0.1;
           for (const WaveExtremum& pk : peaks) {
-            const long long pos = pk.index + (ctx.arousalPageMode ? 0 : pageStartSample);
+            const long long pos = pk.index - page.lag + (ctx.arousalPageMode ? 0 : pageStartSample);
             const long long b = static_cast<long long>(pos / binSamples);
             if (b >= 0 && b < static_cast<long long>(bins.size()) && bins[std::size_t(b)] < 255) ++bins[std::size_t(b)];
           }

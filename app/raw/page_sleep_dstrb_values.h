@@ -26,7 +26,13 @@ struct PeakFinderState {
   double runMin = 0.0;
   long long maxAt = 0;
   long long lastPeak = -1;  // -1 when no peak was taken
+  int polarity = 0;         // the ECG's complexes: 1 up, -1 down, 0 not told yet
 };
+
+// The direction in which the ECG's complexes point over the samples: 1 up, -1 down, 0 when
+// the samples cannot tell (the largest deflections of either sign about equal, or too few
+// samples).
+int EcgPolarity(std::span<const float> samples, int rate);
 
 struct SleepDstrbPageContext {
   const SleepDstrbParam* param = nullptr;

@@ -608,6 +608,7 @@ void LyrRawAreaView::DrawPage(draw::Dc& dc) {
     respiration.ecgTickColour = doc->Params.sleepDstrb.eventColours[5];
     respiration.arousalTickColour = doc->Params.sleepDstrb.eventColours[6];
     PageEpochValues epochValues = PageEpochValuesForRow(*doc, CQLM2_AnalyzerDoc::MainFrame(), rowIndex_);
+    std::vector<float> recordedSamples;
     for (std::size_t c = 0; c < flags.size(); ++c) {
       LyrChInfo& ch = doc->ChInfo[c];
       // Every channel holds rate x page seconds + 1 samples of the buffer (one for a rate of 0).
@@ -666,6 +667,7 @@ void LyrRawAreaView::DrawPage(draw::Dc& dc) {
       channelPage.map = [&wave](int index, draw::Point* point) {
         return static_cast<int>(wave.GetDrawPt(0, static_cast<unsigned long>(std::max(index, 0)), point));
       };
+      BindRecordedTiming(*doc, rowIndex_, static_cast<int>(c), channelPage, recordedSamples);
       if (!printing) WaveFormRespirationTransaction(respiration, static_cast<int>(c), channelPage);
       if (drawn) {
         if (WaveFlag(ch)) {

@@ -64,6 +64,19 @@ SleepDstrbPageContext SleepDstrbContextForRow(CQLM2_AnalyzerDoc& doc, int row) {
   return ctx;
 }
 
+void BindRecordedTiming(CQLM2_AnalyzerDoc& doc, int row, int channel, WaveChannelPage& page,
+                        std::vector<float>& store) {
+  const int count = std::clamp(doc.RecordInfo.channelCount, 0, static_cast<int>(doc.ChInfo.size()));
+  if (channel < 0 || channel >= count) return;
+  const LyrChInfo& ch = doc.ChInfo[static_cast<std::size_t>(channel)];
+  // A filter that could not be made left the channel as recorded.
+  if (!CQLM2_AnalyzerDoc::HasCausalFilter(ch) || (doc.UnfilteredChannels & (1u << channel)) != 0) return;
+  page.lag = CQLM2_AnalyzerDoc::CausalFilterLag(ch);
+  const bool listing = row == kCurrentPageRow && ScreeningRunning == 1 && channel == doc.Params.sleepDstrb.ecgChannel;
+  if (listing && doc.ReadRecordedPage(channel, doc.CurrentPage + row - kCurrentPageRow, store))
+    page.recorded = std::span<const float>(store.data(), std::min(store.size(), page.samples.size()));
+}
+
 int CalcPreviewRepresentValuesOfChannel(CQLM2_AnalyzerDoc& doc, int channel) {
   const int count = std::clamp(doc.RecordInfo.channelCount, 0, static_cast<int>(doc.ChInfo.size()));
   if (channel < 0 || channel >= count || PageSeconds <= 0 || EpochSeconds <= 0) return 0;

@@ -439,7 +439,7 @@ void RawPageRecognition::CheckBandWaveRun(const WaveRecognitionContext& ctx, Ban
       rec.right = frame.right;
       rec.bottom = frame.bottom;
       rec.halfWaves = halfWaves_;
-      rec.startSample = static_cast<std::int32_t>(ctx.pageStartSecond * run.page->rate + first.index);
+      rec.startSample = static_cast<std::int32_t>(run.page->RecordedPosition(ctx.pageStartSecond, first.index));
       rec.durationMs = static_cast<float>((end.index - first.index) * ms);
       double amp = 0;
       for (int k = 0; k < j; ++k) amp += std::fabs(double(w[k].value));

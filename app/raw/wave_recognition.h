@@ -99,6 +99,19 @@ struct WaveChannelPage {
   int rate = 0;                    // samples per second
   bool enabled = true;             // the channel's enable flag
   PagePointMap map;                // empty: waves get no points, nothing is drawn
+  // Samples by which the drawn wave comes later than the recorded one (a causal display
+  // filter). The times the detectors report are taken back by it, so that they lie on the
+  // recorded wave whatever filter is drawn.
+  int lag = 0;
+  // The channel's samples as recorded, at the indexes of `samples`; empty when not held.
+  // Peaks found on the drawn wave are placed on these.
+  std::span<const float> recorded;
+
+  // Recording position of the wave at page-buffer index `index` of a page starting at
+  // `pageStartSecond`.
+  long long RecordedPosition(long long pageStartSecond, long long index) const {
+    return pageStartSecond * rate + index - lag;
+  }
 };
 
 // Where the screen geometry of the eye-movement thresholds comes from.

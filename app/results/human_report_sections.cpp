@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/document/qlm2_analyzer_doc.h"
@@ -99,6 +100,21 @@ int LyrDlgReport::OutputHeartRate() {
     Line(res::LoadString(kIdsReportNoRPeaks));
     OutputCR();
     return 1;
+  }
+  // Epochs whose beats the ECG could not vouch for (it did not tell which way its complexes
+  // point) are said before the figures made from them.
+  const std::vector<std::uint8_t>& doubts = m_pDoc->RecognitionTables.ECGDoubtful();
+  int withRate = 0, doubtful = 0;
+  for (std::int32_t e = BedInEpoch; e <= BedOutEpoch; ++e) {
+    if (values_.GetECGValue(1, e).Number() == 0.0) continue;
+    ++withRate;
+    if (e >= 0 && static_cast<std::size_t>(e) < doubts.size() && doubts[static_cast<std::size_t>(e)] != 0) ++doubtful;
+  }
+  if (doubtful > 0) {
+    std::string text = res::LoadString(kIdsReportDoubtfulRPeaks);
+    for (const auto& [key, n] : {std::pair{"%1", doubtful}, std::pair{"%2", withRate}})
+      if (const auto at = text.find(key); at != std::string::npos) text.replace(at, 2, std::to_string(n));
+    Line(text);
   }
   std::string header;
   for (const HrColumn& c : columns) (header += d) += c.title;

@@ -32,6 +32,8 @@ constexpr std::uint32_t kIdsReportNoCpap = 64826;
 constexpr std::uint32_t kIdsReportNoSnoring = 64827;
 constexpr std::uint32_t kIdsReportNoLimbMovements = 64828;
 constexpr std::uint32_t kIdsReportNoArousals = 64829;
+// Under the heart rate when R peaks of the time in bed are doubtful.
+constexpr std::uint32_t kIdsReportDoubtfulRPeaks = 64830;
 
 // Shared texts of other tables.
 constexpr std::uint32_t kIdsFileNotSelected = 2253;

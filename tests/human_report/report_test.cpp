@@ -337,6 +337,22 @@ TEST_F(HumanReport, ASectionWhoseInputGaveNothingSaysSoInsteadOfPrintingZeros) {
   EXPECT_NE(LineStarting(l, "MeanHR(BPM)"), "");
 }
 
+// Beats the ECG could not vouch for (it did not tell which way its complexes point) are said
+// above the heart rate made from them; the figures still follow.
+TEST_F(HumanReport, DoubtfulRPeaksAreSaidAboveTheHeartRate) {
+  FullNight();
+  std::vector<std::uint8_t>& doubts = doc_.RecognitionTables.ECGDoubtful();
+  doubts.assign(kNight.size(), 0);
+  EXPECT_EQ(LineStarting(Run(), "The R peaks"), "");
+  doubts[5] = doubts[6] = doubts[7] = 1;
+  const std::vector<std::string> l = Run();
+  const auto at = std::find(l.begin(), l.end(), std::string("Heart rate\t(during TIB)"));
+  ASSERT_NE(at, l.end());
+  ASSERT_NE(at + 1, l.end());
+  EXPECT_EQ((at + 1)->rfind("The R peaks of 3 of the ", 0), 0u) << *(at + 1);
+  EXPECT_NE(LineStarting(l, "MeanHR(BPM)"), "");
+}
+
 TEST_F(HumanReport, TwoApneasEndingInOneEpochAreTwoApneasEachInItsOwnClass) {
   Stages(std::vector<int>(20, 4));
   doc_.RecordInfo.channelCount = 8;

@@ -130,10 +130,12 @@ struct BeatCase {
   double minBpm, maxBpm;
   bool irregular;
   double qrsScale;
-  bool inverted;   // downward complexes, the channel inverted as the lab sets it
+  bool downward;   // the complexes point down
+  bool labInverts; // the channel inverted as the lab sets it
   bool wander;     // baseline wander
   bool hum;        // mains hum
   double level;    // R-wave level, mV (0: the sample's)
+  bool sure = true;  // the finder takes every beat; else only no epoch's rate may be wrong and sure
 };
 
 class BeatTrain : public ::testing::TestWithParam<BeatCase> {};
@@ -148,12 +150,12 @@ TEST_P(BeatTrain, EveryBeatWithin20Ms) {
   o.heartMaxBpm = c.maxBpm;
   o.irregularBeats = c.irregular;
   o.qrsScale = c.qrsScale;
-  o.invertedQrs = c.inverted;
+  o.invertedQrs = c.downward;
   o.baselineWander = c.wander;
   o.mainsHum = c.hum;
   const samples::Plan plan = PlanWith(1.0 / 6.0, o, {});
   std::vector<float> ecg = std::move(Physical(plan, {kEcg})[kEcg]);
-  if (c.inverted)
+  if (c.labInverts)
     for (float& v : ecg) v = -v;
   SleepDstrbParam p = SampleLevels();
   if (c.level > 0) p.ecgPeakLevel = c.level;
@@ -175,10 +177,24 @@ TEST_P(BeatTrain, EveryBeatWithin20Ms) {
     ASSERT_TRUE(WaveFormRespirationTransaction(ctx, kEcg, page));
   }
   const EcgRcgnzTable& found = tables.ECGRcgnz();
+  const std::vector<std::uint8_t>& doubts = tables.ECGDoubtful();
   std::vector<double> beats;
   for (double b : plan.beats)
     if (b < epochs * kEpochS - 0.05) beats.push_back(b);
   ASSERT_GT(beats.size(), 300u);
+  // Whatever the finder took, an epoch whose heart rate is off is called doubtful.
+  for (int e = 0; e < epochs; ++e) {
+    const auto from = std::lower_bound(beats.begin(), beats.end(), e * kEpochS);
+    const auto to = std::lower_bound(from, beats.end(), (e + 1) * kEpochS);
+    const double rr = tables.ECGLFHF()[std::size_t(e)];
+    if (to - from < 2 || rr == 0.0 || doubts[std::size_t(e)] != 0) continue;
+    const double trueRate = 60.0 * static_cast<double>(to - from - 1) / (*(to - 1) - *from);
+    EXPECT_NEAR(60000.0 / rr, trueRate, 0.05 * trueRate) << "epoch " << e;
+  }
+  if (!c.sure) {
+    EXPECT_GT(std::count(doubts.begin(), doubts.end(), 1), 0);
+    return;
+  }
   std::size_t j = 0, hit = 0;
   for (double b : beats) {
     while (j < static_cast<std::size_t>(found.count) && found.positions[j] / double(rate) < b - 0.02) ++j;
@@ -197,15 +213,26 @@ TEST_P(BeatTrain, EveryBeatWithin20Ms) {
   EXPECT_NEAR(foundRate, trueRate, c.irregular ? 2.5 : 1.0);
   // The mean R-R interval of an epoch with its beats.
   EXPECT_NEAR(60000.0 / tables.ECGLFHF()[3], trueRate, c.maxBpm > 0 ? 40.0 : 6.0);
+  // Each of these leads tells which way its complexes point and no beat is passed over: no
+  // epoch is doubtful (premature beats within the spacing are).
+  if (!c.irregular) {
+    EXPECT_EQ(std::count(doubts.begin(), doubts.end(), 1), 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BeatTrain,
-    ::testing::Values(BeatCase{"StageRates", 0, 0, false, 1.0, false, false, false, 0},
-                      BeatCase{"From40To160Irregular", 40, 160, true, 1.0, false, false, false, 0},
-                      BeatCase{"DownwardInvertedByTheLab", 0, 0, false, 1.0, true, false, false, 0},
-                      BeatCase{"WanderAndHum", 0, 0, false, 1.0, false, true, true, 0},
-                      BeatCase{"SmallWithHumAndItsLevel", 0, 0, false, 0.3, false, false, true, 0.28}),
+    ::testing::Values(BeatCase{"StageRates", 0, 0, false, 1.0, false, false, false, false, 0},
+                      BeatCase{"From40To160Irregular", 40, 160, true, 1.0, false, false, false, false, 0},
+                      BeatCase{"DownwardInvertedByTheLab", 0, 0, false, 1.0, true, true, false, false, 0},
+                      BeatCase{"DownwardAsRecorded", 0, 0, false, 1.0, true, false, false, false, 0},
+                      BeatCase{"WanderAndHum", 0, 0, false, 1.0, false, false, true, true, 0},
+                      BeatCase{"DownwardWanderAndHum", 0, 0, false, 1.0, true, false, true, true, 0},
+                      BeatCase{"SmallWithHumAndItsLevel", 0, 0, false, 0.3, false, false, false, true, 0.28},
+                      BeatCase{"SmallDownwardWithHumAndItsLevel", 0, 0, false, 0.3, true, false, false, true, 0.28},
+                      BeatCase{"SmallWithHumAtTheSampleLevel", 0, 0, false, 0.3, false, false, false, true, 0, false},
+                      BeatCase{"SmallDownwardWithHumAtTheSampleLevel", 0, 0, false, 0.3, true, false, false, true, 0,
+                               false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- apneas and hypopneas --------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/document/epoch_parameter.h"
+#include "app/document/qlm2_analyzer_doc.h"
 #include "app/document/sleep_dstrb_tables.h"
 #include "app/raw/page_sleep_dstrb_values.h"
 #include "platform/draw/dc.h"
@@ -201,6 +202,103 @@ TEST(EcgPeaks, ListStopsAtItsCapacity) {
   quiet.ctx.screening = false;
   ASSERT_TRUE(WaveFormRespirationTransaction(quiet.ctx, 3, Channel(x)));
   EXPECT_EQ(quiet.tables.ECGRcgnz().count, 0);
+}
+
+// ---- R peaks behind a causal display filter and on downward leads ------------------------------
+
+// Impulses of 1000 every 0.8 s from 0.5 s, drawn through the channel's IIR filter as the page
+// read draws them (later than recorded): whether the page holds the recorded samples or only
+// the filter's delay is known, every listed beat is an impulse's own sample.
+TEST(EcgPeaks, BehindACausalFilterListedAtTheRecordedSamples) {
+  const struct {
+    const char* name;
+    std::uint16_t mode;
+    double cut1, cut2;
+    bool recordedHeld;
+  } cases[] = {
+      {"band 0.5-40 Hz, recorded samples held", 2, 0.5, 40.0, true},
+      {"band 0.5-40 Hz, the delay only", 2, 0.5, 40.0, false},
+      {"low-pass 20 Hz, recorded samples held", 0, 20.0, 20.0, true},
+      {"low-pass 20 Hz, the delay only", 0, 20.0, 20.0, false},
+      {"high-pass 5 Hz, recorded samples held", 1, 5.0, 5.0, true},
+  };
+  std::vector<float> recorded = Silence(60);
+  std::vector<long> impulses;
+  for (long i = kRate / 2; i < static_cast<long>(recorded.size()); i += kRate * 4 / 5) {
+    recorded[std::size_t(i)] = 1000.0f;
+    impulses.push_back(120 * kRate + i);
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LyrChInfo ch;
+    ch.rate = kRate;
+    ch.filterKind = 1;
+    ch.filterMode = c.mode;
+    ch.cut1Hz = c.cut1;
+    ch.cut2Hz = c.cut2;
+    std::vector<float> drawn = recorded;
+    ASSERT_EQ(CQLM2_AnalyzerDoc::CalcFilter(drawn.data(), drawn.size(), ch.filterKind, ch.filterMode, ch.cut1Hz,
+                                            ch.cut2Hz, ch.rate),
+              1);
+    const int lag = CQLM2_AnalyzerDoc::CausalFilterLag(ch);
+    if (c.mode != 1) {
+      EXPECT_GT(lag, 0);
+    }
+    SleepPage page(60);
+    SetUpEcg(page);
+    page.param.ecgPeakLevel = 20;
+    WaveChannelPage wave = Channel(drawn);
+    wave.lag = lag;
+    if (c.recordedHeld) wave.recorded = recorded;
+    ASSERT_TRUE(WaveFormRespirationTransaction(page.ctx, 3, wave));
+    const EcgRcgnzTable& list = page.tables.ECGRcgnz();
+    ASSERT_EQ(list.count, static_cast<std::int32_t>(impulses.size()));
+    for (std::size_t k = 0; k < impulses.size(); ++k) EXPECT_EQ(list.positions[k], impulses[k]) << k;
+    EXPECT_DOUBLE_EQ(page.tables.ECGLFHF()[4], 800.0);
+  }
+}
+
+// The complexes' direction comes from the lead: R waves up, R waves down, complexes as deep
+// as they are high (which no side outweighs) and a flat line.
+TEST(EcgPeaks, PolarityOfTheLead) {
+  const std::vector<float> up = Ecg(30);
+  std::vector<float> down = up;
+  for (float& v : down) v = -v;
+  std::vector<float> both = up;
+  for (std::size_t i = 0; i + 4 < both.size(); ++i) {
+    if (up[i] == 120.0f) both[i + 4] = -120.0f;
+  }
+  const struct {
+    const char* name;
+    const std::vector<float>& x;
+    int polarity;
+  } cases[] = {{"up", up, 1}, {"down", down, -1}, {"up and down alike", both, 0}, {"flat", Silence(30), 0}};
+  for (const auto& c : cases) EXPECT_EQ(EcgPolarity(c.x, kRate), c.polarity) << c.name;
+}
+
+// Downward R waves are found where they are; a lead that cannot tell its direction still
+// gives its beats, but marks the epochs doubtful and says so on the page.
+TEST(EcgPeaks, DownwardFoundAndUndecidedMarkedDoubtful) {
+  std::vector<float> down = Ecg(60);
+  for (float& v : down) v = -v;
+  SleepPage page(60);
+  SetUpEcg(page);
+  ASSERT_TRUE(WaveFormRespirationTransaction(page.ctx, 3, Channel(down)));
+  ASSERT_EQ(page.tables.ECGRcgnz().count, 75);
+  EXPECT_EQ(page.tables.ECGRcgnz().positions[0], 120 * kRate + 100);
+  EXPECT_EQ(page.tables.ECGDoubtful()[4], 0);
+
+  std::vector<float> both = Ecg(60);
+  for (std::size_t i = 0; i + 4 < both.size(); ++i) {
+    if (both[i] == 120.0f) both[i + 4] = -120.0f;
+  }
+  SleepPage undecided(60);
+  SetUpEcg(undecided);
+  ASSERT_TRUE(WaveFormRespirationTransaction(undecided.ctx, 3, Channel(both)));
+  EXPECT_GT(undecided.tables.ECGRcgnz().count, 0);
+  EXPECT_EQ(undecided.tables.ECGDoubtful()[4], 1);
+  EXPECT_EQ(undecided.tables.ECGDoubtful()[5], 1);
+  EXPECT_EQ(undecided.tables.ECGDoubtful()[6], 0);  // not on the page
 }
 
 // ---- R peaks across epoch and page edges ---------------------------------------------------

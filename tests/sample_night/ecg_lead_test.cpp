@@ -1,0 +1,93 @@
+// Heart beats of short generated nights screened by the program as a user runs it: the ECG
+// drawn through a causal (IIR) band filter, and a lead whose small complexes point down under
+// mains hum. The beats listed lie on the recorded R peaks and the heart rate is the true one.
+#include "sample_night/sample_night_fixture.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/document/sleep_dstrb_tables.h"
+
+namespace {
+
+constexpr int kEcgChannel = 5;
+
+class EcgLead : public SampleNightTest {};
+
+TEST_F(EcgLead, BeatsLieOnTheRecordedPeaksWhateverFilterOrDirection) {
+  const struct {
+    const char* name;
+    bool downwardSmallHum;
+    bool iirBand;
+  } cases[] = {
+      {"upright, IIR band 0.5-40 Hz", false, true},
+      {"downward 0.33 mV with hum, as recorded, R level 0.28 mV", true, false},
+      {"downward 0.33 mV with hum, IIR band 0.5-40 Hz, R level 0.28 mV", true, true},
+  };
+  const std::string folder = sys::TempFolder() + "/ecg_lead_" + std::to_string(::getpid());
+  std::filesystem::create_directories(folder);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder + "/night.fyd";
+    samples::Options o;
+    o.kind = samples::Kind::Human;
+    o.hours = 1.0 / 3.0;
+    o.seed = 6;
+    o.invertedQrs = o.mainsHum = c.downwardSmallHum;
+    if (c.downwardSmallHum) o.qrsScale = 0.3;
+    std::string error;
+    ASSERT_TRUE(samples::WriteSampleRecording(o, path, &error)) << error;
+    std::vector<double> truth;
+    std::ifstream beats(samples::CompanionPath(path, ".beats"));
+    for (double b = 0.0; beats >> b;) truth.push_back(b);
+
+    ASSERT_TRUE(samples::WriteSampleSettings(samples::Kind::Human, ResumeFile::Path(), &error)) << error;
+    ASSERT_TRUE(Start());
+    ASSERT_NE(app_->OpenDocumentFile(path, false), nullptr);
+    if (c.iirBand) {
+      LyrChInfo& ch = Doc().ChInfo[kEcgChannel];
+      ch.filterKind = 1;
+      ch.filterMode = 2;
+      ch.cut1Hz = 0.5;
+      ch.cut2Hz = 40.0;
+    }
+    // Complexes of 0.33 mV need a level below them, as the lab sets it for such a lead.
+    if (c.downwardSmallHum) Doc().Params.sleepDstrb.ecgPeakLevel = 0.28;
+    Screen();
+    const EcgRcgnzTable& found = Doc().RecognitionTables.ECGRcgnz();
+    const double rate = Doc().ChInfo[kEcgChannel].rate;
+    const double end = Doc().RecordSeconds;
+    std::erase_if(truth, [&](double b) { return b > end - 0.05; });
+    ASSERT_GT(truth.size(), 1000u);
+    ASSERT_GT(found.count, 1);
+    std::size_t j = 0, hit = 0;
+    std::vector<double> errors;
+    for (double b : truth) {
+      while (j < static_cast<std::size_t>(found.count) && found.positions[j] / rate < b - 0.02) ++j;
+      if (j < static_cast<std::size_t>(found.count) && std::fabs(found.positions[j] / rate - b) <= 0.02) {
+        errors.push_back(std::fabs(found.positions[j] / rate - b));
+        ++hit;
+        ++j;
+      }
+    }
+    EXPECT_GE(hit, static_cast<std::size_t>(0.95 * truth.size())) << hit << " of " << truth.size();
+    EXPECT_GE(static_cast<double>(hit), 0.95 * found.count) << "found " << found.count;
+    ASSERT_FALSE(errors.empty());
+    std::nth_element(errors.begin(), errors.begin() + static_cast<std::ptrdiff_t>(errors.size() / 2), errors.end());
+    EXPECT_LE(errors[errors.size() / 2], 1.5 / rate) << "median error";
+    const double trueRate = 60.0 * (truth.size() - 1) / (truth.back() - truth.front());
+    const double foundRate =
+        60.0 * (found.count - 1) * rate / (found.positions[std::size_t(found.count - 1)] - found.positions[0]);
+    EXPECT_NEAR(foundRate, trueRate, 1.0);
+    const std::vector<std::uint8_t>& doubts = Doc().RecognitionTables.ECGDoubtful();
+    EXPECT_EQ(std::count(doubts.begin(), doubts.end(), 1), 0);
+    ScreeningRunning = 0;
+    Stop();
+    samples::RemoveSampleRecording(path);
+    std::filesystem::remove(ResumeFile::Path());
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+}
+
+}  // namespace
