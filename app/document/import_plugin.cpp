@@ -3,6 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "app/document/filled_string.h"
 #include "platform/res/resource_store.h"
 #include "platform/system/file_system.h"
 #include "platform/system/program_folder.h"
@@ -24,19 +25,6 @@ constexpr std::uint32_t kIdsHeaderField = 61891;
 constexpr std::uint32_t kIdsSignalField = 61892;
 constexpr std::uint32_t kIdsReaderError = 61893;
 constexpr std::uint32_t kIdsCutShort = 61897;
-
-// The string with its "%s" replaced by the values in turn.
-std::string Filled(std::uint32_t id, std::initializer_list<std::string> values) {
-  std::string text = res::LoadString(id);
-  std::size_t from = 0;
-  for (const std::string& v : values) {
-    const std::size_t at = text.find("%s", from);
-    if (at == std::string::npos) break;
-    text.replace(at, 2, v);
-    from = at + v.size();
-  }
-  return text;
-}
 
 std::string Number(std::int64_t value) { return std::to_string(value); }
 
@@ -88,30 +76,30 @@ std::string FileProblemText(const ImpFileProblem& p, const std::string& pluginPa
   const std::string signal = Number(p.signal);
   switch (p.code) {
     case IMP_PROBLEM_CUT_SHORT:
-      if (p.found < 1) return Filled(kIdsCutShortEmpty, {Number(p.stated)});
-      return Filled(p.accepted != 0 ? kIdsCutShortOpened : kIdsCutShort, {Number(p.stated), Number(p.found)});
+      if (p.found < 1) return FilledString(kIdsCutShortEmpty, {Number(p.stated)});
+      return FilledString(p.accepted != 0 ? kIdsCutShortOpened : kIdsCutShort, {Number(p.stated), Number(p.found)});
     case IMP_PROBLEM_EXTRA_BYTES:
-      return Filled(kIdsExtraBytes, {Number(p.found), Number(p.stated)});
+      return FilledString(kIdsExtraBytes, {Number(p.found), Number(p.stated)});
     case IMP_PROBLEM_COUNT_MISSING:
-      return Filled(kIdsCountMissing, {Number(p.found)});
+      return FilledString(kIdsCountMissing, {Number(p.found)});
     case IMP_PROBLEM_HEADER_CUT_SHORT:
-      return Filled(kIdsHeaderCutShort, {Number(p.stated), Number(p.found)});
+      return FilledString(kIdsHeaderCutShort, {Number(p.stated), Number(p.found)});
     case IMP_PROBLEM_HEADER_LENGTH:
-      return Filled(kIdsHeaderLength, {Number(p.stated), Number(p.found)});
+      return FilledString(kIdsHeaderLength, {Number(p.stated), Number(p.found)});
     case IMP_PROBLEM_DIGITAL_RANGE:
-      return Filled(kIdsDigitalRange, {signal, name, Number(p.stated), Number(p.found)});
+      return FilledString(kIdsDigitalRange, {signal, name, Number(p.stated), Number(p.found)});
     case IMP_PROBLEM_PHYSICAL_RANGE:
-      return Filled(kIdsPhysicalRange, {signal, name});
+      return FilledString(kIdsPhysicalRange, {signal, name});
     case IMP_PROBLEM_SAMPLES_PER_RECORD:
-      return Filled(kIdsSamplesPerRecord, {signal, name, Number(p.stated)});
+      return FilledString(kIdsSamplesPerRecord, {signal, name, Number(p.stated)});
     case IMP_PROBLEM_ZERO_DURATION:
       return res::LoadString(kIdsZeroDuration);
     case IMP_PROBLEM_DISCONTINUOUS:
       return res::LoadString(kIdsDiscontinuous);
     case IMP_PROBLEM_HEADER_FIELD:
-      return p.signal > 0 ? Filled(kIdsSignalField, {name, signal}) : Filled(kIdsHeaderField, {name});
+      return p.signal > 0 ? FilledString(kIdsSignalField, {name, signal}) : FilledString(kIdsHeaderField, {name});
     case IMP_PROBLEM_READER_ERROR:
-      return Filled(kIdsReaderError, {sys::FileNameOf(pluginPath), Number(p.stated)});
+      return FilledString(kIdsReaderError, {sys::FileNameOf(pluginPath), Number(p.stated)});
     default:
       return {};
   }

@@ -20,6 +20,7 @@
 #include "app/results/result_file_layout.h"
 #include "app/scoring/multi_screening_staging.h"
 #include "app/scoring/multi_screening_trend.h"
+#include "app/document/filled_string.h"
 #include "platform/res/resource_store.h"
 #include "platform/system/file_error.h"
 #include "platform/system/file_io.h"
@@ -92,19 +93,6 @@ std::string FilesText(int file, int files, const std::string& name) {
   const std::size_t s = pattern.find("%s");
   if (s != std::string::npos) pattern.replace(s, 2, name);
   return pattern;
-}
-
-// A string-table text with its "%s" filled in order.
-std::string Note(std::uint32_t id, std::initializer_list<std::string> values) {
-  std::string text = res::LoadString(id);
-  std::size_t from = 0;
-  for (const std::string& v : values) {
-    const std::size_t at = text.find("%s", from);
-    if (at == std::string::npos) break;
-    text.replace(at, 2, v);
-    from = at + v.size();
-  }
-  return text;
 }
 
 int SecondOfDay(std::uint16_t h, std::uint16_t m, std::uint16_t s) { return h * 3600 + m * 60 + s; }
@@ -421,7 +409,7 @@ std::string LyrMultiScreening::ResultFolderFor(const std::string& rawPath) {
   if (settings_.UseResultFolder != 0) {
     const std::string why = folder.empty() || !sys::FolderExists(folder) ? sys::MakeFileError(ENOENT, folder).Reason()
                                                                           : sys::LastFileError().Reason();
-    notes_.push_back(Note(kIdsFolderNotUsed, {folder, why, sys::FileNameOf(rawPath), desktop}));
+    notes_.push_back(FilledString(kIdsFolderNotUsed, {folder, why, sys::FileNameOf(rawPath), desktop}));
   }
   return desktop;
 }
@@ -463,18 +451,18 @@ int LyrMultiScreening::Run() {
     allProcessed = false;
     if (cancelled_) {
       // Cancel ends the run: what this recording left unfinished is gone, finished files stay.
-      notes_.push_back(Note(kIdsCancelled, {sys::FileNameOf(rec.path)}));
+      notes_.push_back(FilledString(kIdsCancelled, {sys::FileNameOf(rec.path)}));
       return 0;
     }
     // A recording that fails on the way is named with the reason; the others still run.
-    notes_.push_back(!failure_.empty() ? failure_ : Note(kIdsReadFailed, {sys::FileNameOf(rec.path)}));
+    notes_.push_back(!failure_.empty() ? failure_ : FilledString(kIdsReadFailed, {sys::FileNameOf(rec.path)}));
   }
   return allProcessed ? 1 : 0;
 }
 
 void LyrMultiScreening::Fail(std::uint32_t id, const std::string& path, const std::string& detail) {
   if (!failure_.empty()) return;  // the first cause is the one told
-  failure_ = detail.empty() ? Note(id, {sys::FileNameOf(path)}) : Note(id, {sys::FileNameOf(path), detail});
+  failure_ = detail.empty() ? FilledString(id, {sys::FileNameOf(path)}) : FilledString(id, {sys::FileNameOf(path), detail});
 }
 
 bool LyrMultiScreening::OpenRecording(int index, Recording* rec) {

@@ -169,6 +169,9 @@ int FileDialog::DoModal() {
       onType_(static_cast<int>(dlg.nameFilters().indexOf(f)) + 1);
     });
   }
+  // Placed over its owner before it shows, at the size its layout takes: left to the toolkit, it is
+  // centred for a size it has not reached yet and may hang past the owner's edge.
+  FitIntoWorkArea(&dlg, true);
   int result = dlg.exec();
   if (preview_ && preview_->IsWindow()) {
     // The panel belongs to its window; take it back before the dialog goes.

@@ -146,6 +146,8 @@ class BuddyArrows : public QSpinBox {
   explicit BuddyArrows(QWidget* parent) : QSpinBox(parent) {
     lineEdit()->hide();
     setFocusPolicy(Qt::NoFocus);
+    // Only as wide as the arrows: a row with room to spare must not widen them into an empty box.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   }
   QSize sizeHint() const override { return {ArrowsWidth(), QSpinBox::sizeHint().height()}; }
   QSize minimumSizeHint() const override { return sizeHint(); }

@@ -127,7 +127,7 @@ bool Skipped(std::uint32_t id) {
 // video, no ECG channel and no sleep-disturbance channel; the comparison window has no file.
 const std::set<std::string> kMainGreyedWithRecording = {
     "Sleep > Modify Logic...",                 // until a screening ran
-    "Tool > Display animal setting only",      // only without a recording
+    "Tool > Display animal setting only (close the recording to change it)",  // only without a recording
     "View > Epoch Scroll > << Auto Previous",  // each sweep reaches it on the first page
     "View > Page Scroll > << Auto Previous",
 };
