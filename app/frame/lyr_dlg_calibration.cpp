@@ -40,8 +40,8 @@ LyrDlgCalibration::LyrDlgCalibration(CQLM2_AnalyzerDoc* doc, ui::Window* parent)
   });
   // A field is empty (the value kept) or a finite number; anything else is refused at OK and
   // Apply, naming the selected channel and the field.
-  for (const auto& [id, column] : kValueFields)
-    SetFieldCheck(id, [this, column](const std::string& text) {
+  for (const auto& field : kValueFields)
+    SetFieldCheck(field.first, [this, column = field.second](const std::string& text) {
       if (text.find_first_not_of(" \t") == std::string::npos || ui::ParseNumber(text, nullptr)) return std::string();
       return NotANumberMessage(res::LoadString(column), text);
     });

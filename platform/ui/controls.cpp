@@ -545,6 +545,11 @@ struct Builder {
       w = p;
     }
     if (w) ApplyCommon(w, n);
+    // Arrows against an edit are as wide as the arrows, whatever width the template gives them.
+    if (auto* arrows = dynamic_cast<BuddyArrows*>(w)) {
+      arrows->ensurePolished();
+      arrows->setFixedWidth(arrows->sizeHint().width());
+    }
     return w;
   }
 

@@ -608,8 +608,17 @@ void FitIntoWorkArea(QWidget* w, bool centre) {
   if (centre) {
     // Over the window that owns it (within the main window, where it fits), else the screen.
     QRect over(area.left, area.top, area.Width(), area.Height());
-    if (QWidget* owner = OwnerWindowOf(w)) over = owner->frameGeometry();
+    QWidget* owner = OwnerWindowOf(w);
+    if (owner != nullptr) over = owner->frameGeometry();
     at = over.center() - QPoint(outer.width() / 2, outer.height() / 2);
+    // A window that fits its owner without the frame the window system adds keeps its left and
+    // top edges inside the owner: the frame's width is only guessed before it shows.
+    if (owner != nullptr) {
+      if (size.width() <= over.width())
+        at.setX(std::max(over.x(), std::min(at.x(), over.x() + over.width() - outer.width())));
+      if (size.height() <= over.height())
+        at.setY(std::max(over.y(), std::min(at.y(), over.y() + over.height() - outer.height())));
+    }
   }
   at.setX(std::max(area.left, std::min(at.x(), area.right - outer.width())));
   at.setY(std::max(area.top, std::min(at.y(), area.bottom - outer.height())));
