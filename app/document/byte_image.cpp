@@ -7,10 +7,20 @@
 
 namespace bytes {
 
+bool SurelyJapanese(std::string_view stored);
+
 void PutText(Span b, std::size_t off, std::size_t width, std::string_view text) {
   std::size_t end = text.find('\0');
   if (end != std::string_view::npos) text = text.substr(0, end);
-  sys::WriteFixedField(b.subspan(off, width), text, sys::AnsiCodePage());
+  sys::CodePage cp = sys::AnsiCodePage();
+  // Japanese text that the Western code page cannot hold (a name read from a file of a Japanese
+  // run) is stored in the Japanese code page, as it came, instead of as question marks: it then
+  // reads back as it was written.
+  if (cp == sys::CodePage::Cp1252 && sys::ToUtf8(sys::FromUtf8(text, cp), cp) != text) {
+    const std::string japanese = sys::FromUtf8(text, sys::CodePage::Cp932);
+    if (sys::ToUtf8(japanese, sys::CodePage::Cp932) == text && SurelyJapanese(japanese)) cp = sys::CodePage::Cp932;
+  }
+  sys::WriteFixedField(b.subspan(off, width), text, cp);
 }
 
 std::string GetText(CSpan b, std::size_t off, std::size_t width) {
@@ -18,8 +28,8 @@ std::string GetText(CSpan b, std::size_t off, std::size_t width) {
 }
 
 namespace {
-
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+}  // namespace
 
 // Whether stored bytes are Japanese double-byte text beyond doubt: valid in the Japanese code
 // page, with a double-byte character whose lead byte the Western code page shows as a
@@ -41,8 +51,6 @@ bool SurelyJapanese(std::string_view stored) {
   }
   return evidence && sys::ToUtf8(stored, sys::CodePage::Cp932).find(kReplacement) == std::string::npos;
 }
-
-}  // namespace
 
 std::string GetName(CSpan b, std::size_t off, std::size_t width) {
   const CSpan field = b.subspan(off, width);
