@@ -120,6 +120,10 @@ typedef int (*ImpGetSubjectInfo2)(const char* path, char* name, int nameCapacity
                                   int16_t* ageYears, int16_t* ageMonths, char* labels, char* texts,
                                   int itemCapacity);
 typedef int (*ImpGetSubjectInfo)(const char* path, ImpSubjectInfoV1* info);
+/* The user's language by its Windows language id (1033 English, 1041 Japanese), told before the
+   subject is asked for (an optional export): the labels a plug-in makes itself, such as the item
+   labels of GetSubjectInfo2, are worded in it. */
+typedef void (*ImpSetUserLanguage)(int32_t languageId);
 typedef int (*ImpGetCalInfo)(const char* path, int16_t montage, int16_t calibration, ImpCalRecord* records);
 typedef int (*ImpGetCalUnitPerCm)(const char* path, int16_t montage, int channel, double* unitsPerCm);
 /* names: one buffer of nameCapacity bytes per channel, one after the other. */

@@ -71,6 +71,9 @@ bool CQLM2_AnalyzerApp::InitInstance() {
   tmpl.makeFrame = [] { return std::make_unique<CMainFrame>(); };
   tmpl.makeView = [] { return std::make_unique<CQLM2_AnalyzerView>(); };
   SetDocTemplate(std::move(tmpl));
+  // Message boxes carry the program's name, as the main window's title shows it.
+  const std::string docString = res::LoadString(kMainResourceId);
+  if (const std::string name = docString.substr(0, docString.find('\n')); !name.empty()) ui::SetMessageBoxCaption(name);
 
   DocumentLoaded = 0;
   UtilityHypnogramLoaded = 0;

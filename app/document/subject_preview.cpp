@@ -19,6 +19,9 @@ std::string CutField(const std::string& text, std::size_t bytes) {
 
 PluginSubject CallPluginSubject(sys::DynamicLibrary& module, const std::string& path) {
   PluginSubject s;
+  // The labels the plug-in makes come in the user's language.
+  if (auto setLanguage = module.Function<ImpSetUserLanguage>("SetUserLanguage"))
+    setLanguage(static_cast<std::int32_t>(res::CurrentLanguage()));
   if (auto info2 = module.Function<ImpGetSubjectInfo2>("GetSubjectInfo2")) {
     char name[IMP_NAME_CAPACITY] = {};
     char labels[10 * IMP_NAME_CAPACITY] = {};

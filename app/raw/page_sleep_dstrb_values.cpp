@@ -99,12 +99,13 @@ long long RecordedPeak(const WaveChannelPage& page, long long pageStartSample, l
 }
 
 // Says on the page, beside the ECG's first sample, that its beats are doubtful.
-void DrawDoubtfulNote(const WaveChannelPage& page, draw::Dc& dc, draw::ColorRef colour) {
+void DrawDoubtfulNote(const WaveChannelPage& page, const SleepDstrbPageContext& ctx) {
   draw::Point pt;
-  if (!page.map || page.map(0, &pt) != 0) return;
-  const draw::ColorRef oldColour = dc.SetTextColor(colour);
+  if (!ctx.dc || !page.map || page.map(0, &pt) != 0) return;
+  draw::Dc& dc = *ctx.dc;
+  const draw::ColorRef oldColour = dc.SetTextColor(ctx.ecgTickColour);
   const int oldMode = dc.SetBkMode(draw::TRANSPARENT);
-  dc.TextOut(pt.x + 2, pt.y - 18, res::LoadString(kIdsDoubtfulRPeaksOnPage));
+  dc.TextOut(std::max(pt.x + 2, ctx.noteLeft), pt.y - 18, res::LoadString(kIdsDoubtfulRPeaksOnPage));
   dc.SetBkMode(oldMode);
   dc.SetTextColor(oldColour);
 }
@@ -395,7 +396,7 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
           const std::vector<std::uint8_t>& doubts = ctx.tables->ECGDoubtful();
           if (ctx.dc && static_cast<std::size_t>(epoch) < doubts.size() && doubts[std::size_t(epoch)] != 0 &&
               (e == 0 || doubts[std::size_t(epoch - 1)] == 0))
-            DrawDoubtfulNote(page, *ctx.dc, ctx.ecgTickColour);
+            DrawDoubtfulNote(page, ctx);
         } else {
           if (e == 0) {
             // The complexes' direction from the page; a page that cannot tell keeps the
@@ -410,7 +411,7 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
               flippedPage = page;
               flippedPage.samples = flipped;
             }
-            if (doubtful && ctx.dc) DrawDoubtfulNote(page, *ctx.dc, ctx.ecgTickColour);
+            if (doubtful && ctx.dc) DrawDoubtfulNote(page, ctx);
           }
           FindEpochPeaks(ctx, offset, polarity < 0 ? flippedPage : page, peaks, p.ecgPeakLevel, p.rWaveInvalidMs,
                          p.ecgAmplitudeMax, p.ecgShowPeak != 0, 20, ctx.ecgTickColour, &ecgState);

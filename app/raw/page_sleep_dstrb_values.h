@@ -48,6 +48,8 @@ struct SleepDstrbPageContext {
   draw::Dc* dc = nullptr;  // ticks; null draws nothing
   draw::ColorRef ecgTickColour = 0x0000FF;
   draw::ColorRef arousalTickColour = 0x0000FF;
+  // Notes written on the page start no further left than this x (right of the channel names).
+  int noteLeft = 0;
   // Runs the arousal recogniser at the end of a page with arousal peaks.
   std::function<void(const SleepDstrbPageContext&)> recognizeArousal;
 

@@ -326,22 +326,26 @@ void LyrRawAreaView::DrawChannelName(draw::Dc& dc, int channel, const draw::Rect
   dc.SelectFont(oldFont);
 }
 
-void LyrRawAreaView::DrawChannelNames(draw::Dc& dc, const std::vector<int>& channels, const draw::Rect& page) const {
-  if (ShowChannelName == 0 || channels.empty()) return;
+LyrRawAreaView::NameLayout LyrRawAreaView::LayOutChannelNames(draw::Dc& dc, const std::vector<int>& channels,
+                                                             const draw::Rect& page) const {
+  NameLayout layout;
+  layout.font = DisplayFonts[kChannelNameFont];
+  if (ShowChannelName == 0 || channels.empty()) return layout;
   const CQLM2_AnalyzerDoc* doc = Doc(*this);
   std::vector<int> tops;
   int bandHeight = std::numeric_limits<int>::max();
   for (int c : channels) {
     int top = 0, bottom = 0;
-    if (!GetChannelBand(c, &top, &bottom)) return;
+    if (!GetChannelBand(c, &top, &bottom)) return layout;
     tops.push_back(top);
     bandHeight = std::min(bandHeight, bottom - top);
   }
-  // The name font, no taller than the channels' bands down to the smallest legible size.
-  draw::LogFont lf = DisplayFonts[kChannelNameFont];
+  // The name font: its cell and the box's margins (2 pixels above and below) fit the
+  // channels' bands, down to the smallest legible size, whatever the language's font.
+  draw::LogFont& lf = layout.font;
   const draw::Font oldFont = dc.SelectFont(draw::Font(lf));
   const int ownHeight = dc.GetTextExtent("Mg").cy;
-  const int wanted = rawpage::ChannelNamePixels(ownHeight, bandHeight);
+  const int wanted = rawpage::ChannelNamePixels(ownHeight, bandHeight - 4);
   if (wanted < ownHeight) {
     // Cell heights: the largest font whose cell fits.
     lf.height = wanted;
@@ -351,18 +355,33 @@ void LyrRawAreaView::DrawChannelNames(draw::Dc& dc, const std::vector<int>& chan
       dc.SelectFont(draw::Font(lf));
     }
   }
+  layout.textHeight = dc.GetTextExtent("Mg").cy;
   std::vector<draw::Size> sizes;
   for (int c : channels) sizes.push_back(dc.GetTextExtent(ChannelLabel(doc->ChInfo[static_cast<std::size_t>(c)])));
-  const std::vector<draw::Rect> boxes = rawpage::PlaceChannelNames(page, tops, sizes);
+  layout.boxes = rawpage::PlaceChannelNames(page, tops, sizes);
+  dc.SelectFont(oldFont);
+  return layout;
+}
+
+void LyrRawAreaView::DrawChannelNames(draw::Dc& dc, const std::vector<int>& channels, const draw::Rect& page) const {
+  NameBoxes.clear();
+  const NameLayout layout = LayOutChannelNames(dc, channels, page);
+  if (layout.boxes.size() != channels.size()) return;
+  const CQLM2_AnalyzerDoc* doc = Doc(*this);
+  const draw::Font oldFont = dc.SelectFont(draw::Font(layout.font));
   const int oldMode = dc.SetBkMode(draw::TRANSPARENT);
   const draw::ColorRef oldColour = dc.GetTextColor();
-  for (std::size_t i = 0; i < boxes.size(); ++i) {
+  for (std::size_t i = 0; i < layout.boxes.size(); ++i) {
+    const draw::Rect& box = layout.boxes[i];
     const LyrChInfo& ch = doc->ChInfo[static_cast<std::size_t>(channels[i])];
-    dc.FillSolidRect(boxes[i], DisplayColour(6));
+    dc.FillSolidRect(box, DisplayColour(6));
     dc.SetTextColor(ch.colour);
-    dc.TextOut(boxes[i].left + 2, boxes[i].top + 2, ChannelLabel(ch));
+    // A box cut short by the band below keeps the text centred in it as far as it goes.
+    const int inset = std::clamp((box.Height() - layout.textHeight) / 2, 0, 2);
+    dc.TextOut(box.left + 2, box.top + inset, ChannelLabel(ch));
   }
-  NameBoxes = boxes;
+  NameBoxes = layout.boxes;
+  NameTextHeight = layout.textHeight;
   dc.SetTextColor(oldColour);
   dc.SetBkMode(oldMode);
   dc.SelectFont(oldFont);
@@ -607,6 +626,17 @@ void LyrRawAreaView::DrawPage(draw::Dc& dc) {
     respiration.dc = &dc;
     respiration.ecgTickColour = doc->Params.sleepDstrb.eventColours[5];
     respiration.arousalTickColour = doc->Params.sleepDstrb.eventColours[6];
+    if (!printing && drawWaves && ShowChannelName != 0) {
+      // Notes on the page start right of the channel names that go over the waves at the end.
+      std::vector<int> named;
+      for (std::size_t c = 0; c < flags.size(); ++c) {
+        const LyrChInfo& ch = doc->ChInfo[c];
+        if (bands[c] && ch.rate > 0 && rawpage::VerticalScale(yPixelsPerCm, ch.unitsPerCm, ch.gain, false))
+          named.push_back(static_cast<int>(c));
+      }
+      for (const draw::Rect& box : LayOutChannelNames(dc, named, page).boxes)
+        respiration.noteLeft = std::max(respiration.noteLeft, box.right + 2);
+    }
     PageEpochValues epochValues = PageEpochValuesForRow(*doc, CQLM2_AnalyzerDoc::MainFrame(), rowIndex_);
     std::vector<float> recordedSamples;
     for (std::size_t c = 0; c < flags.size(); ++c) {

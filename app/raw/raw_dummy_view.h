@@ -45,8 +45,10 @@ class LyrRawAreaView : public ui::View {
   std::int64_t GetPageStartSec() const;
   // Times GetReadX failures were reported (once per drawn page at most).
   int ReadXFailureReports() const { return readXReports_; }
-  // Where the last screen page put its channel names (boxes in channel order).
+  // Where the last screen page put its channel names (boxes in channel order, one column) and
+  // the height of the names' font cell.
   mutable std::vector<draw::Rect> NameBoxes;
+  mutable int NameTextHeight = 0;
   // Where the last screen page put its scale bars' value labels; a label that would run into
   // one drawn before it, or past the page, is left out (its bar stays).
   mutable std::vector<draw::Rect> ScaleLabelBoxes;
@@ -156,6 +158,13 @@ class LyrRawAreaView : public ui::View {
   // The names of the drawn channels on the screen page, over the waves, each on a box of the
   // page colour (NameBoxes), in a font no taller than the bands down to a legible size.
   void DrawChannelNames(draw::Dc& dc, const std::vector<int>& channels, const draw::Rect& page) const;
+  // Where those names go and in which font (no boxes while names are not shown).
+  struct NameLayout {
+    draw::LogFont font;
+    int textHeight = 0;
+    std::vector<draw::Rect> boxes;
+  };
+  NameLayout LayOutChannelNames(draw::Dc& dc, const std::vector<int>& channels, const draw::Rect& page) const;
   void DrawChannelValueLabels(draw::Dc& dc, const class FynDrawWave& wave, int channel, const float* samples,
                               std::uint32_t count) const;
   void DrawStageNames(draw::Dc& dc, const draw::Rect& page) const;

@@ -76,30 +76,20 @@ std::vector<draw::Rect> PlaceChannelNames(const draw::Rect& page, std::span<cons
                                           std::span<const draw::Size> textSizes) {
   constexpr int kMargin = 2;
   const std::size_t n = std::min(bandTops.size(), textSizes.size());
-  int column = 0;
-  for (std::size_t i = 0; i < n; ++i) column = std::max(column, textSizes[i].cx + 2 * kMargin + 4);
   std::vector<draw::Rect> boxes;
   boxes.reserve(n);
-  const auto overlaps = [](const draw::Rect& a, const draw::Rect& b) {
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-  };
+  int below = page.top;  // the bottom of the name above
   for (std::size_t i = 0; i < n; ++i) {
     const int w = textSizes[i].cx + 2 * kMargin;
     const int h = textSizes[i].cy + 2 * kMargin;
-    const int top = std::max(page.top, std::min(bandTops[i], page.bottom - h));
-    draw::Rect box{page.left + 5, top, page.left + 5 + w, top + h};
-    // Right into the next column while a name placed before is in the way.
-    for (bool moved = true; moved;) {
-      moved = false;
-      for (const draw::Rect& other : boxes) {
-        if (!overlaps(box, other)) continue;
-        box.left += column;
-        box.right += column;
-        moved = true;
-        break;
-      }
-    }
-    boxes.push_back(box);
+    // At its band's top, inside the page, under the name above.
+    const int top = std::max(below, std::max(page.top, std::min(bandTops[i], page.bottom - h)));
+    int bottom = std::min(top + h, page.bottom);
+    // No lower than the next band's top: the next name starts there.
+    if (i + 1 < n && bandTops[i + 1] > top) bottom = std::min(bottom, bandTops[i + 1]);
+    bottom = std::max(bottom, top);
+    boxes.push_back(draw::Rect{page.left + 5, top, page.left + 5 + w, bottom});
+    below = bottom;
   }
   return boxes;
 }

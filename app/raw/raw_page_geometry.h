@@ -42,10 +42,10 @@ inline constexpr int kMinChannelNamePixels = 10;
 // Pixel height of the name font for bands of the given height: the font's own height, no
 // taller than the band, but never below kMinChannelNamePixels (nor above the font's own).
 int ChannelNamePixels(int fontPixels, int bandHeight);
-// Boxes of the names (text plus a margin of 2 pixels around it), in channel order: each at
-// its band's top at the page's left + 5, kept inside the page's height, and moved right,
-// one column of the widest box at a time, while it would cover a box placed before it. No
-// two boxes overlap.
+// Boxes of the names (text plus a margin of 2 pixels around it), in channel order, in one
+// column at the page's left + 5: each at its band's top, kept inside the page's height and
+// below the name above it, and no taller than reaches the next band's top (a name taller than
+// its band loses its lower margin, then its lowest pixels). No two boxes overlap.
 std::vector<draw::Rect> PlaceChannelNames(const draw::Rect& page, std::span<const int> bandTops,
                                           std::span<const draw::Size> textSizes);
 

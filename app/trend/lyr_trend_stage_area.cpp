@@ -848,8 +848,9 @@ void LyrTrendStageAreaView::OnDraw(draw::Dc& dc) {
   pendingBar_ = false;
   // The time scale first, so that the bars lie over its grid.
   const std::vector<LyrTrendTool::TimeScaleTick> ticks = TimeScaleTicks();
-  for (const LyrTrendTool::TimeScaleTick& tick : ticks) DrawTimeTick(dc, tick, th);
-  if (!printing) timeLabels_ = ticks;
+  if (!printing) timeLabels_.clear();
+  for (const LyrTrendTool::TimeScaleTick& tick : ticks)
+    if (DrawTimeTick(dc, tick, th) && !printing) timeLabels_.push_back(tick);
   for (std::int32_t e = firstEpoch_; e < firstEpoch_ + epochsPerLine_; ++e)
     if (utilityMode_ != 0 || e < count) DrawEpoch(dc, e, true);
   FlushBar(dc);
@@ -861,7 +862,7 @@ void LyrTrendStageAreaView::OnDraw(draw::Dc& dc) {
   dc.SelectPen(oldPen);
 }
 
-void LyrTrendStageAreaView::DrawTimeTick(draw::Dc& dc, const LyrTrendTool::TimeScaleTick& tick, int th) {
+bool LyrTrendStageAreaView::DrawTimeTick(draw::Dc& dc, const LyrTrendTool::TimeScaleTick& tick, int th) {
   const draw::Rect& r = Area();
   const int xt = tick.x;
   if (!Printing()) {
@@ -874,11 +875,15 @@ void LyrTrendStageAreaView::DrawTimeTick(draw::Dc& dc, const LyrTrendTool::TimeS
   dc.MoveTo(xt, r.bottom);
   dc.LineTo(xt, r.bottom + th / 2);
   dc.SelectPen(old);
+  // On the screen a label that would pass the pane's right edge is left out whole; its tick
+  // stays.
+  if (!Printing() && xt + dc.GetTextExtent(tick.label).cx > GetClientRect().right) return false;
   const int oldBk = dc.SetBkMode(draw::TRANSPARENT);
   const draw::ColorRef oldText = dc.SetTextColor(0);
   dc.TextOut(xt, r.bottom + th / 2, tick.label);
   dc.SetTextColor(oldText);
   dc.SetBkMode(oldBk);
+  return true;
 }
 
 void LyrTrendStageAreaView::DrawEpoch(draw::Dc& dc, std::int32_t epoch, bool) {

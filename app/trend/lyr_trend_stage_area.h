@@ -78,7 +78,8 @@ class LyrTrendStageAreaView : public ui::View {
   int LineCount() const { return lineCount_; }
   const draw::Rect& DrawRect() const { return drawRect_; }
   const std::vector<std::int32_t>& PosTable() const { return posTbl_; }
-  // The time scale of the last screen drawing: each tick's x (client) and label.
+  // The time scale of the last screen drawing: x (client) and text of each label shown (a
+  // label that would pass the right edge is left out, its tick drawn).
   const std::vector<LyrTrendTool::TimeScaleTick>& TimeLabels() const { return timeLabels_; }
 
   int OnCreate() override;
@@ -113,7 +114,8 @@ class LyrTrendStageAreaView : public ui::View {
   void CreatePosTable();
   void CreateStageTable();
   void DrawEpoch(draw::Dc& dc, std::int32_t epoch, bool withLabels);
-  void DrawTimeTick(draw::Dc& dc, const LyrTrendTool::TimeScaleTick& tick, int textHeight);
+  // Draws the tick and its label; false when the label was left out.
+  bool DrawTimeTick(draw::Dc& dc, const LyrTrendTool::TimeScaleTick& tick, int textHeight);
   void PrintFileName(draw::Dc& dc);
   void PrintDateTime(draw::Dc& dc);
   void PrintHeader(draw::Dc& dc);

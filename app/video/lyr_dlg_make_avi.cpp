@@ -8,6 +8,7 @@
 #include "app/frame/navigation_state.h"
 #include "app/video/avi_film_file.h"
 #include "app/video/mjpeg_frame_encoder.h"
+#include "platform/draw/dc.h"
 #include "platform/draw/image.h"
 #include "platform/res/resource_store.h"
 #include "platform/system/clock.h"
@@ -225,8 +226,20 @@ bool LyrDlgMakeAvi::CaptureFrame() {
   if (window == nullptr) return false;
   try {
     // The client area, whatever the frame around it.
-    const draw::Image shot = ui::RenderWindowImage(*window);
+    draw::Image shot = ui::RenderWindowImage(*window);
     if (shot.IsNull()) return false;
+    if (!Frames.empty() && (shot.Width() != FrameWidth || shot.Height() != FrameHeight)) {
+      // Every frame of a film has its first frame's size: a window that changed its size
+      // anyway (the window manager restored it) is cut or filled with black to it.
+      draw::Image fitted(FrameWidth, FrameHeight, shot.BitsPerPixel());
+      fitted.Fill(0);
+      {
+        draw::Dc dc(fitted);
+        const draw::Rect common{0, 0, std::min(FrameWidth, shot.Width()), std::min(FrameHeight, shot.Height())};
+        dc.DrawImage(common, shot, common);
+      }
+      shot = std::move(fitted);
+    }
     std::vector<std::uint8_t> bits = shot.ToDibBits(false);
     FrameWidth = shot.Width();
     FrameHeight = shot.Height();

@@ -342,8 +342,12 @@ void Window::UpdateSizeLimits() {
   info.maxTrackWidth = QWIDGETSIZE_MAX;
   info.maxTrackHeight = QWIDGETSIZE_MAX;
   SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<std::intptr_t>(&info));
-  const bool limited = info.minTrackWidth > 0 || info.minTrackHeight > 0 || info.maxTrackWidth < QWIDGETSIZE_MAX ||
-                       info.maxTrackHeight < QWIDGETSIZE_MAX;
+  // A maximised or full-screen window keeps its size by its state. Limits told to the window
+  // manager would make it give that state up (a window of one fixed size cannot be maximised)
+  // and leave the window where the state had put its client, its title bar off the screen.
+  const bool keptByState = (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0;
+  const bool limited = !keptByState && (info.minTrackWidth > 0 || info.minTrackHeight > 0 ||
+                                        info.maxTrackWidth < QWIDGETSIZE_MAX || info.maxTrackHeight < QWIDGETSIZE_MAX);
   // Sizes are only touched while limits apply and once when they are lifted again.
   if (!limited && !w->property("qlmSizeLimited").toBool()) return;
   w->setProperty("qlmSizeLimited", limited);

@@ -109,7 +109,8 @@ class Window : public CommandTarget {
   Point ScreenToClient(Point p) const;
 
   // Asks the window for its size limits (WM_GETMINMAXINFO with a MinMaxInfo preset to no
-  // limits) and keeps its size within them until asked again.
+  // limits) and keeps its size within them until asked again. A maximised or full-screen
+  // window keeps its size by its state and is given no limits.
   void UpdateSizeLimits();
   void ShowWindow(int showCommand);
   bool IsWindowVisible() const;

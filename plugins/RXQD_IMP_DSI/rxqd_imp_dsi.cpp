@@ -33,6 +33,9 @@ extern "C" FILE* __wrap_fopen64(const char* path, const char* mode);
 
 namespace {
 
+// The user's language as the program tells it (SetUserLanguage); English until told.
+int32_t g_languageId = 1033;
+
 // ---- The header as the file states it ----------------------------------------------------
 
 struct HeaderLook {
@@ -444,6 +447,8 @@ IMP_EXPORT int GetActualTime(const char* path, int, int16_t, int, uint16_t* time
   return 1;
 }
 
+IMP_EXPORT void SetUserLanguage(int32_t languageId) { g_languageId = languageId; }
+
 IMP_EXPORT int GetSubjectInfo2(const char* path, char* name, int nameCapacity, int16_t* gender, int16_t* ageYears,
                                int16_t* ageMonths, char* labels, char* texts, int itemCapacity) {
   const Recording* r = Open(path);
@@ -458,11 +463,16 @@ IMP_EXPORT int GetSubjectInfo2(const char* path, char* name, int nameCapacity, i
   if (ageYears != nullptr) *ageYears = years;
   if (ageMonths != nullptr) *ageMonths = months;
   if (labels == nullptr || texts == nullptr || itemCapacity <= 0) return 1;
+  // The header's fields under labels in the user's language (English and Japanese).
+  const bool ja = g_languageId == 1041;
   const std::pair<const char*, std::string> items[] = {
-      {"SubjectID", Trimmed(h.patientcode)},       {"Birth day", Trimmed(h.birthdate)},
-      {"Patient info", Trimmed(h.patient_additional)}, {"Admin code", Trimmed(h.admincode)},
-      {"Technician", Trimmed(h.technician)},       {"Equipment", Trimmed(h.equipment)},
-      {"Recording", plus ? Trimmed(h.recording_additional) : Trimmed(h.recording)}};
+      {ja ? "被検者ID" : "SubjectID", Trimmed(h.patientcode)},
+      {ja ? "生年月日" : "Birth day", Trimmed(h.birthdate)},
+      {ja ? "患者情報" : "Patient info", Trimmed(h.patient_additional)},
+      {ja ? "管理コード" : "Admin code", Trimmed(h.admincode)},
+      {ja ? "検査技師" : "Technician", Trimmed(h.technician)},
+      {ja ? "記録装置" : "Equipment", Trimmed(h.equipment)},
+      {ja ? "記録情報" : "Recording", plus ? Trimmed(h.recording_additional) : Trimmed(h.recording)}};
   int k = 0;
   for (const auto& [label, text] : items) {
     if (text.empty() || k == 10) continue;

@@ -5,6 +5,7 @@
 #include "app/frame/resume_file.h"
 #include "app_fixture.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/splitter.h"
 
@@ -24,6 +25,23 @@ TEST_F(Startup, ShowsTheMainWindowWithTitleMenuAndPanes) {
   EXPECT_EQ(frame.GetDocument(), app_->Document());
   EXPECT_EQ(DocumentLoaded, 0);
   EXPECT_TRUE(testhooks::ShownMessageBoxes().empty());
+}
+
+// A message box is titled with the program's name as the main window shows it, in both
+// languages, not with the executable's file name.
+TEST_F(Startup, MessageBoxesCarryTheMainWindowsName) {
+  for (const char* lang : {"en_US.UTF-8", "ja_JP.UTF-8"}) {
+    SCOPED_TRACE(lang);
+    setenv("LANG", lang, 1);
+    sys::ResetThreadLocaleForTesting();
+    ASSERT_TRUE(Start());
+    testhooks::Reset();
+    ui::MessageBox("text", ui::MB_OK);
+    ASSERT_EQ(testhooks::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(testhooks::ShownMessageBoxes()[0].caption, Frame().GetWindowText());
+    EXPECT_EQ(testhooks::ShownMessageBoxes()[0].caption, "Vellisom");
+    Stop();
+  }
 }
 
 TEST_F(Startup, LayoutPanesSizesTheRawRowAndTrendColumnFromTheRatios) {

@@ -252,6 +252,27 @@ TEST_F(MakeAvi, FramesAreTheClientAreaOfTheMainWindow) {
   EXPECT_TRUE(dlg->Frames[0] == shown.ToDibBits(false)) << "the whole client area, bottom strip included";
 }
 
+// A main window whose size changes during the film (the window manager restored it) still
+// gives frames of the film's first size: cut where it grew, filled where it shrank.
+TEST_F(MakeAvi, EveryFrameHasTheFirstFramesSize) {
+  Frame().ShowWindow(ui::SW_SHOWNORMAL);
+  Frame().MoveWindow(ui::Rect{0, 0, 900, 700});
+  testhooks::ProcessMessages();
+  ClockedAviDlg* dlg = OpenClocked();
+  ASSERT_TRUE(dlg->CaptureFrame());
+  const int width = dlg->FrameWidth, height = dlg->FrameHeight;
+  const std::size_t bytes = dlg->Frames[0].size();
+  for (const ui::Rect r : {ui::Rect{0, 0, 1000, 760}, ui::Rect{0, 0, 800, 600}}) {
+    Frame().MoveWindow(r);
+    testhooks::ProcessMessages();
+    ASSERT_NE(Frame().GetClientRect().Width(), width);
+    ASSERT_TRUE(dlg->CaptureFrame());
+    EXPECT_EQ(dlg->FrameWidth, width);
+    EXPECT_EQ(dlg->FrameHeight, height);
+    EXPECT_EQ(dlg->Frames.back().size(), bytes);
+  }
+}
+
 TEST_F(MakeAvi, AMotionJpegCaptureIsWrittenAtTheMeasuredRate) {
   ClockedAviDlg* dlg = OpenClocked();
   const std::string path = folder_->Path() + "/night.avi";

@@ -4,6 +4,9 @@
 #include <edflib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <set>
+
 #include "app/document/import_plugin.h"
 #include "app/frame/program_settings.h"
 #include "app/raw/raw_dummy_view.h"
@@ -67,6 +70,40 @@ TEST_F(EdfOpen, CommandLineOpensForeignRecordingsWithFreshSettings) {
       EXPECT_DOUBLE_EQ(Doc().ChInfo[0].cut2Hz, 0.3);
     }
     EXPECT_DOUBLE_EQ(Doc().ChInfo[0].unitsPerCm, 1000.0);
+    sys::SetKeyStateForTesting(sys::VirtualKey::Control, true);
+    Doc().OnNewDocument();
+    sys::ClearKeyStateForTesting();
+    Stop();
+  }
+}
+
+// The plug-in's subject items come under labels in the user's language: a Japanese user finds
+// no English label among the recording's comments (the data information lists them).
+TEST_F(EdfOpen, SubjectItemLabelsAreInTheUsersLanguage) {
+  const std::string dir = folder_->Path();
+  InstallDsiPlugin(dir);
+  EdfSpec spec;
+  spec.fileType = EDFLIB_FILETYPE_EDF;
+  ASSERT_TRUE(WriteEdfRecording(dir + "/night.edf", spec));
+  ASSERT_EQ(chdir(dir.c_str()), 0);
+  const std::set<std::string> english{"SubjectID", "Birth day", "Patient info", "Admin code",
+                                      "Technician", "Equipment", "Recording"};
+  for (const char* lang : {"en_US.UTF-8", "ja_JP.UTF-8"}) {
+    SCOPED_TRACE(lang);
+    setenv("LANG", lang, 1);
+    sys::ResetThreadLocaleForTesting();
+    PluginPath.clear();
+    ASSERT_TRUE(Start({"night.edf"}));
+    ASSERT_EQ(DocumentLoaded, 1) << testing::PrintToString(BoxTexts());
+    std::vector<std::string> labels;
+    for (const auto& item : Doc().RecordInfo.freeComments)
+      if (!item.label.empty()) labels.push_back(item.label);
+    ASSERT_FALSE(labels.empty());
+    const bool japanese = std::string(lang) == "ja_JP.UTF-8";
+    for (const std::string& label : labels) EXPECT_EQ(english.count(label) == 0, japanese) << label;
+    if (japanese) {
+      EXPECT_NE(std::find(labels.begin(), labels.end(), "記録情報"), labels.end());
+    }
     sys::SetKeyStateForTesting(sys::VirtualKey::Control, true);
     Doc().OnNewDocument();
     sys::ClearKeyStateForTesting();
@@ -190,7 +227,8 @@ TEST_F(EdfRows, EachChannelStaysInItsRowAtTheDefaultGain) {
 
 // A 32-channel recording at the program's first start (rows of a few pixels in a 1366 x 768
 // window): every channel's name stands on its own box of the page colour over the waves, in
-// a font no taller than the rows down to the legible minimum, and no two names overlap.
+// one column at the page's left, in a font no taller than the rows down to the legible
+// minimum, and no two names overlap.
 TEST_F(EdfOpen, ThirtyTwoChannelNamesStayApartAndLegible) {
   const std::string dir = folder_->Path();
   InstallDsiPlugin(dir);
@@ -217,14 +255,14 @@ TEST_F(EdfOpen, ThirtyTwoChannelNamesStayApartAndLegible) {
   const int rowHeight = bandBottom - bandTop;
   const draw::Image shown = testhooks::RenderWindow(view);
   const draw::ColorRef page = DisplayColors[0];
+  EXPECT_GE(view.NameTextHeight, rawpage::kMinChannelNamePixels);
+  if (rowHeight >= rawpage::kMinChannelNamePixels + 4) {
+    EXPECT_LE(view.NameTextHeight + 4, rowHeight);
+  }
   for (std::size_t i = 0; i < boxes.size(); ++i) {
     const draw::Rect& b = boxes[i];
-    // The text's cell is the box less its margin of 2 pixels on each side.
-    const int text = b.Height() - 4;
-    EXPECT_GE(text, rawpage::kMinChannelNamePixels) << i;
-    if (rowHeight >= rawpage::kMinChannelNamePixels) {
-      EXPECT_LE(text, rowHeight) << i;
-    }
+    EXPECT_EQ(b.left, boxes[0].left) << "name " << i << " in the one column";
+    EXPECT_LE(b.Height(), std::max(rowHeight, view.NameTextHeight + 4)) << i;
     EXPECT_GE(b.top, 0) << i;
     EXPECT_LE(b.bottom, view.GetClientRect().Height()) << i;
     // The box's margin shows the page colour, over whatever wave ran there.

@@ -174,19 +174,20 @@ TEST(StageNames, CodesMapToTheStageTypeSet) {
   }
 }
 
-// Channel names: one column while each name fits its band; where names are taller than the
-// bands, each moves right past the names above it that it would cover, and none overlaps.
-TEST(ChannelNames, FontHeightAndPlacesWithoutOverlap) {
+// Channel names: one column at the page's left + 5 whatever their size, each at its band's
+// top; a name taller than its band is cut at the next band's top, so none overlaps.
+TEST(ChannelNames, FontHeightAndOneColumnWithoutOverlap) {
   EXPECT_EQ(ChannelNamePixels(20, 40), 20);  // the font's own height in a tall band
   EXPECT_EQ(ChannelNamePixels(20, 14), 14);  // no taller than the band
   EXPECT_EQ(ChannelNamePixels(20, 8), kMinChannelNamePixels);  // but legible
   EXPECT_EQ(ChannelNamePixels(8, 4), 8);     // never above the font's own
   struct Case {
     int bands, bandHeight, textHeight;
-    int columns;  // columns the names take
+    int boxHeight;  // of every name
   };
   const draw::Rect page{0, 0, 800, 0};
-  for (const Case c : {Case{4, 50, 14, 1}, Case{32, 8, 10, 3}, Case{32, 8, 6, 2}, Case{10, 20, 16, 1}}) {
+  for (const Case c : {Case{4, 50, 14, 18}, Case{32, 8, 10, 8}, Case{32, 8, 6, 8}, Case{10, 20, 16, 20},
+                       Case{12, 22, 21, 22}}) {
     SCOPED_TRACE(std::to_string(c.bands) + " bands of " + std::to_string(c.bandHeight));
     draw::Rect p = page;
     p.bottom = c.bands * c.bandHeight;
@@ -198,22 +199,25 @@ TEST(ChannelNames, FontHeightAndPlacesWithoutOverlap) {
     }
     const std::vector<draw::Rect> boxes = PlaceChannelNames(p, tops, sizes);
     ASSERT_EQ(boxes.size(), tops.size());
-    std::set<int> lefts;
     for (std::size_t i = 0; i < boxes.size(); ++i) {
       const draw::Rect& b = boxes[i];
-      EXPECT_EQ(b.Height(), c.textHeight + 4) << i;
-      EXPECT_GE(b.top, p.top) << i;
+      EXPECT_EQ(b.left, 5) << i;
+      EXPECT_EQ(b.Width(), sizes[i].cx + 4) << i;
+      EXPECT_EQ(b.top, tops[i]) << i;
+      EXPECT_EQ(b.Height(), c.boxHeight) << i;
       EXPECT_LE(b.bottom, p.bottom) << i;
-      lefts.insert(b.left);
-      for (std::size_t j = 0; j < i; ++j) {
-        const draw::Rect& a = boxes[j];
-        EXPECT_FALSE(a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom)
-            << "names " << j << " and " << i;
+      if (i > 0) {
+        EXPECT_GE(b.top, boxes[i - 1].bottom) << i;
       }
     }
-    EXPECT_EQ(static_cast<int>(lefts.size()), c.columns);
-    EXPECT_EQ(*lefts.begin(), 5);
   }
+  // The last band's name, taller than its band, stays inside the page under the name above.
+  const std::vector<int> tops{0, 30, 60};
+  const std::vector<draw::Size> sizes(3, draw::Size{40, 20});
+  const std::vector<draw::Rect> boxes = PlaceChannelNames(draw::Rect{0, 0, 800, 70}, tops, sizes);
+  EXPECT_EQ(boxes[2].top, 54);
+  EXPECT_EQ(boxes[2].bottom, 70);
+  EXPECT_GE(boxes[2].top, boxes[1].bottom);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/draw/dc.h"
 #include "platform/draw/image.h"
 #include "tests/app_shell/app_fixture.h"
+#include "tests/support/suite_night.h"
 
 namespace {
 
@@ -95,6 +96,47 @@ TEST_F(RawWindow, SpectrumPaneTakesTheStoredShareOnlyInTheDividedMode) {
   Frame().OnDividedFft();
   ASSERT_EQ(DividedFftMode, 1);
   EXPECT_EQ(AreaHeight(2), rawpage::PageViewHeight(H, RawRowSplitRatio));
+}
+
+// The generated night's channel names stand in one column at the page's left in both
+// languages, with the rows as the program first lays them out on a 1366 x 768 screen and once
+// the divided-page spectrum pane has taken part of each row.
+TEST_F(RawWindow, ChannelNamesStandInOneColumnInBothLanguagesAndBesideTheSpectrumPane) {
+  const std::string night = folder_->Path() + "/names.fyd";
+  ASSERT_TRUE(WriteHumanNight(night, 0.2, 64, 3));
+  for (const char* lang : {"en_US.UTF-8", "ja_JP.UTF-8"}) {
+    SCOPED_TRACE(lang);
+    Stop();
+    setenv("LANG", lang, 1);
+    sys::ResetThreadLocaleForTesting();
+    ASSERT_TRUE(Start());
+    DividedFftMode = 0;
+    ASSERT_NE(app_->OpenDocumentFile(night), nullptr) << testing::PrintToString(BoxTexts());
+    Frame().ShowWindow(ui::SW_SHOWNORMAL);
+    Frame().MoveWindow(ui::Rect{0, 0, 1366, 768});
+    Frame().LayoutPanes();
+    Doc().Params.fftPageChannels.channels = {0, -1, -1};
+    for (const bool spectrum : {false, true}) {
+      SCOPED_TRACE(spectrum ? "with the spectrum pane" : "page alone");
+      if (spectrum) {
+        Frame().OnDividedFft();
+        ASSERT_EQ(DividedFftMode, 1);
+      }
+      testhooks::ProcessMessages();
+      LyrRawAreaView& view = *Raw().Row(2)->AreaView();
+      view.RedrawWindow();
+      testhooks::ProcessMessages();
+      const std::vector<draw::Rect> boxes = view.NameBoxes;
+      ASSERT_GE(boxes.size(), 8u);
+      const int left = view.GetPageRect(nullptr).left + 5;
+      for (std::size_t i = 0; i < boxes.size(); ++i) {
+        EXPECT_EQ(boxes[i].left, left) << "name " << i;
+        if (i > 0) {
+          EXPECT_GE(boxes[i].top, boxes[i - 1].bottom) << "name " << i;
+        }
+      }
+    }
+  }
 }
 
 TEST_F(RawWindow, RowsStackByTheRowCountAndLineUpWithTheTrendWindow) {

@@ -252,8 +252,8 @@ TEST_F(TrendSyncTest, AZoomClickFarFromThePageShowsTheClickedTime) {
 
 // With the analysis starting at 22:10:00 (Analysis range..., ten minutes into the night) and
 // a two-hour line, the hypnogram and the bottom graph label the same hours at the same x on
-// the screen (to a pixel): 23:00 and the midnight that ends the analysis, which reads 00:00
-// under both.
+// the screen (to a pixel). The midnight that ends the analysis lies too near the right edge
+// for its label: both panes leave it out whole, none of it drawn.
 TEST_F(TrendSyncTest, WithAnAnalysisRangeTheHoursOfBothPanesLieAtOneX) {
   const std::uint16_t savedClock = ClockTimeDisplay;
   ClockTimeDisplay = 1;
@@ -283,9 +283,18 @@ TEST_F(TrendSyncTest, WithAnAnalysisRangeTheHoursOfBothPanesLieAtOneX) {
     graph.emplace_back(bottom.TimeLabelTexts()[i], bottom.ClientToScreen(ui::Point{bottom.TimeLabelRects()[i].left, 0}).x);
   // The graph leaves out a label that would pass its right edge; each one it shows stands
   // where the hypnogram's label of the same time does.
-  ASSERT_EQ(hypnogram.size(), 2u) << testing::PrintToString(hypnogram);
-  ASSERT_EQ(hypnogram, (Labels{{"23:00", hypnogram[0].second}, {"00:00", hypnogram[1].second}}))
-      << testing::PrintToString(hypnogram);
+  ASSERT_EQ(hypnogram.size(), 1u) << testing::PrintToString(hypnogram);
+  ASSERT_EQ(hypnogram, (Labels{{"23:00", hypnogram[0].second}})) << testing::PrintToString(hypnogram);
+  // Below the hypnogram, from three quarters of its width on (past 23:00's label), no text ink
+  // beside the midnight tick's own column.
+  const draw::Image picture = testhooks::RenderWindow(*line);
+  const draw::Rect plot = line->DrawRect();
+  int ink = 0;
+  for (int x = picture.Width() * 3 / 4; x < picture.Width(); ++x) {
+    if (picture.GetPixel(x, plot.bottom + 1) == 0) continue;
+    for (int y = plot.bottom + 2; y < picture.Height(); ++y) ink += picture.GetPixel(x, y) == 0 ? 1 : 0;
+  }
+  EXPECT_EQ(ink, 0) << "a label cut at the right edge";
   ASSERT_FALSE(graph.empty());
   for (const auto& [text, x] : graph) {
     SCOPED_TRACE(text);

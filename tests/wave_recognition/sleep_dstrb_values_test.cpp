@@ -301,6 +301,44 @@ TEST(EcgPeaks, DownwardFoundAndUndecidedMarkedDoubtful) {
   EXPECT_EQ(undecided.tables.ECGDoubtful()[6], 0);  // not on the page
 }
 
+// The note that the beats are doubtful starts at the lead's first sample, but never left of
+// where the page's notes may start (right of the channel names drawn over the waves).
+TEST(EcgPeaks, DoubtfulNoteStartsNoFurtherLeftThanThePageAllows) {
+  std::vector<float> both = Ecg(60);
+  for (std::size_t i = 0; i + 4 < both.size(); ++i) {
+    if (both[i] == 120.0f) both[i + 4] = -120.0f;
+  }
+  for (const int noteLeft : {0, 150}) {
+    SCOPED_TRACE(noteLeft);
+    SleepPage page(60);
+    SetUpEcg(page);
+    page.param.ecgShowPeak = 0;
+    draw::Image image(700, 60, 32);
+    draw::Dc dc(image);
+    dc.FillSolidRect(draw::Rect{0, 0, 700, 60}, 0xFFFFFF);
+    page.ctx.dc = &dc;
+    page.ctx.noteLeft = noteLeft;
+    WaveChannelPage wave = Channel(both);
+    wave.map = [](int index, draw::Point* p) {
+      *p = draw::Point{10 + index / 100, 40};
+      return 0;
+    };
+    ASSERT_TRUE(WaveFormRespirationTransaction(page.ctx, 3, wave));
+    page.ctx.dc = nullptr;
+    ASSERT_EQ(page.tables.ECGDoubtful()[4], 1);
+    int first = -1;
+    for (int x = 0; x < image.Width() && first < 0; ++x)
+      for (int y = 0; y < image.Height(); ++y)
+        if (image.GetPixel(x, y) != 0xFFFFFF) {
+          first = x;
+          break;
+        }
+    const int start = std::max(12, noteLeft);
+    EXPECT_GE(first, start - 1) << "the note starts left of where notes may";
+    EXPECT_LE(first, start + 8) << "the note is written where it starts";
+  }
+}
+
 // ---- R peaks across epoch and page edges ---------------------------------------------------
 
 // A heart at 100 a minute sampled at 256 Hz: R waves of 1.1 mV (12 ms wide), a small S wave and

@@ -1,0 +1,216 @@
+// A film of the main window made on a real desktop (Xvfb and openbox, run by
+// under_window_manager.sh): File > AVI Output..., Start, Escape, OK on the message; the main
+// window is then where and as it was, title bar included, maximised or not. Its picture goes
+// to QLM_SCREENSHOT_DIR when set.
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/frame/program_settings.h"
+#include "app/frame/window_command_states.h"
+#include "app/raw/raw_dummy_view.h"
+#include "app/video/lyr_dlg_avi_compressor.h"
+#include "app/video/lyr_dlg_make_avi.h"
+#include "app_shell/app_fixture.h"
+#include "platform/res/resource_store.h"
+#include "platform/ui/command.h"
+#include "platform/ui/dialog.h"
+#include "tests/support/suite_night.h"
+
+namespace {
+
+std::string FilmShellOutput(const std::string& command) {
+  std::string out;
+  if (FILE* p = ::popen((command + " 2>/dev/null").c_str(), "r")) {
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
+    ::pclose(p);
+  }
+  return out;
+}
+
+// The window manager's frame around a window: left, right, top, bottom (empty while unframed).
+std::vector<int> FilmFrameExtents(std::uint64_t id) {
+  std::ostringstream hex;
+  hex << "0x" << std::hex << id;
+  const std::string line = FilmShellOutput("xprop -id " + hex.str() + " _NET_FRAME_EXTENTS");
+  std::vector<int> v;
+  const std::size_t eq = line.find('=');
+  if (eq == std::string::npos) return v;
+  std::istringstream in(line.substr(eq + 1));
+  for (std::string n; std::getline(in, n, ',');) v.push_back(std::atoi(n.c_str()));
+  return v.size() == 4 ? v : std::vector<int>{};
+}
+
+void FilmTypeKey(const std::string& key) { std::system(("xdotool key " + key + " >/dev/null 2>&1").c_str()); }
+
+std::string Describe(const ui::Rect& r, const std::vector<int>& extents) {
+  std::ostringstream s;
+  s << "frame (" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << "), title bar "
+    << (extents.size() == 4 ? extents[2] : -1);
+  return s.str();
+}
+
+constexpr int kFilmWaitMs = 8000;
+
+class FilmOnTheDesktop : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run by under_window_manager.sh";
+    StartWithNight();
+  }
+  void StartWithNight() {
+    ASSERT_TRUE(Start());
+    const std::string night = folder_->Path() + "/night.fyd";
+    ASSERT_TRUE(WriteSmallNight(night, 0.1));
+    ASSERT_NE(app_->OpenDocumentFile(night), nullptr);
+    mainId_ = testhooks::NativeWindowId(Frame());
+    ASSERT_NE(mainId_, 0u);
+    ASSERT_TRUE(testhooks::WaitUntil([this] { return !FilmFrameExtents(mainId_).empty(); }, kFilmWaitMs));
+    testhooks::Reset();
+    answered_.clear();
+  }
+  void TearDown() override {
+    testhooks::SetRepeatingTask(0, {});
+    AppTest::TearDown();
+  }
+
+  ui::Rect MainFrameRect() const {
+    for (const auto& w : testhooks::ShownTopLevelWindows())
+      if (w.isMain) return w.frame;
+    return {};
+  }
+
+  // Waits until the main window's frame and title bar have stayed the same for a while.
+  void Settle() {
+    ui::Rect last = MainFrameRect();
+    std::vector<int> lastExtents = FilmFrameExtents(mainId_);
+    int same = 0;
+    testhooks::WaitUntil(
+        [&] {
+          const ui::Rect now = MainFrameRect();
+          const std::vector<int> extents = FilmFrameExtents(mainId_);
+          same = now == last && extents == lastExtents ? same + 1 : 0;
+          last = now;
+          lastExtents = extents;
+          return same >= 5;
+        },
+        kFilmWaitMs);
+  }
+
+  // The film as the user makes it: the window from the menu command, a file, Start (full
+  // frames), a few grabs, Escape, and OK on "The AVI file was created.".
+  void MakeFilm(const std::string& path) {
+    testhooks::Reset();
+    int boxes = 0;
+    testhooks::SetRepeatingTask(20, [&] {
+      for (const auto& w : testhooks::ShownTopLevelWindows()) {
+        if (auto* choice = dynamic_cast<LyrDlgAviCompressor*>(w.window)) {
+          testhooks::ClickControl(*choice, LyrDlgAviCompressor::kFullFrames);
+          testhooks::ClickControl(*choice, ui::IDOK);
+          return;
+        }
+        if (w.window == nullptr && !w.isMain && w.title.size() > 0 && answered_.insert(w.nativeId).second) {
+          ++boxes;
+          FilmTypeKey("Return");
+        }
+      }
+    });
+    ASSERT_TRUE(ui::ExecuteCommand(Frame(), ID_AVI_OUTPUT));
+    LyrDlgMakeAvi* dlg = Frame().MakeAviDlg;
+    ASSERT_NE(dlg, nullptr);
+    dlg->AviFilePath = path;
+    ASSERT_TRUE(dlg->ClickButton(ui::IDOK));
+    ASSERT_EQ(Frame().AviRunning, 1);
+    ASSERT_TRUE(testhooks::WaitUntil([dlg] { return dlg->Frames.size() >= 3; }, kFilmWaitMs));
+    Frame().HandleNavigationKey(ui::WM_KEYUP, ui::VK_ESCAPE, 0, 0);
+    EXPECT_TRUE(testhooks::WaitUntil([this, &boxes] { return Frame().MakeAviDlg == nullptr && boxes == 1; },
+                                     kFilmWaitMs));
+    testhooks::SetRepeatingTask(0, {});
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{res::LoadString(2487)}));
+  }
+
+  std::uint64_t mainId_ = 0;
+  std::set<std::uint64_t> answered_;
+};
+
+// Maximised as the program starts (in English and Japanese), and as a window of its own size
+// and place.
+TEST_F(FilmOnTheDesktop, TheMainWindowIsWhereAndAsItWasAfterTheFilm) {
+  struct Case {
+    const char* lang;
+    bool maximised;
+  };
+  for (const Case c : {Case{"en_US.UTF-8", true}, Case{"en_US.UTF-8", false}, Case{"ja_JP.UTF-8", true}}) {
+    const std::string name = std::string(c.maximised ? "maximised" : "restored") + "_" + std::string(c.lang).substr(0, 2);
+    SCOPED_TRACE(name);
+    if (std::string(c.lang) != "en_US.UTF-8") {
+      Stop();
+      setenv("LANG", c.lang, 1);
+      sys::ResetThreadLocaleForTesting();
+      StartWithNight();
+    }
+    if (!c.maximised) {
+      Frame().ShowWindow(ui::SW_RESTORE);
+      Frame().MoveWindow(ui::Rect{120, 90, 1120, 710});
+    }
+    Settle();
+    const ui::Rect before = MainFrameRect();
+    const std::vector<int> extentsBefore = FilmFrameExtents(mainId_);
+    ASSERT_EQ(extentsBefore.size(), 4u);
+    ASSERT_GT(extentsBefore[2], 0) << "a title bar before the film";
+    MakeFilm(folder_->Path() + "/" + name + ".avi");
+    Settle();
+    const ui::Rect after = MainFrameRect();
+    const std::vector<int> extentsAfter = FilmFrameExtents(mainId_);
+    EXPECT_EQ(Describe(after, extentsAfter), Describe(before, extentsBefore));
+    if (const char* dir = std::getenv("QLM_SCREENSHOT_DIR")) {
+      Frame().RedrawWindow();
+      testhooks::ProcessMessages();
+      EXPECT_TRUE(testhooks::RenderScreenToPng(std::string(dir) + "/after_film_" + name + ".png"));
+    }
+  }
+}
+
+// On the desktop's own screen, maximised as the program starts, in English and Japanese: the
+// generated night's channel names stand in one column at the page's left, also with the
+// divided-page spectrum pane shown. Pictures go to QLM_SCREENSHOT_DIR when set.
+TEST_F(FilmOnTheDesktop, ChannelNamesStandInOneColumnOnTheScreen) {
+  const std::string night = folder_->Path() + "/human.fyd";
+  ASSERT_TRUE(WriteHumanNight(night, 0.2, 64, 5));
+  for (const char* lang : {"en_US.UTF-8", "ja_JP.UTF-8"}) {
+    SCOPED_TRACE(lang);
+    Stop();
+    setenv("LANG", lang, 1);
+    sys::ResetThreadLocaleForTesting();
+    DividedFftMode = 0;
+    ASSERT_TRUE(Start());
+    ASSERT_NE(app_->OpenDocumentFile(night), nullptr);
+    mainId_ = testhooks::NativeWindowId(Frame());
+    ASSERT_TRUE(testhooks::WaitUntil([this] { return !FilmFrameExtents(mainId_).empty(); }, kFilmWaitMs));
+    Settle();
+    Doc().Params.fftPageChannels.channels = {0, -1, -1};
+    for (const bool spectrum : {false, true}) {
+      SCOPED_TRACE(spectrum ? "with the spectrum pane" : "page alone");
+      if (spectrum) Frame().OnDividedFft();
+      LyrRawAreaView& view = *Frame().RawView()->Row(2)->AreaView();
+      view.RedrawWindow();
+      testhooks::ProcessMessages();
+      ASSERT_GE(view.NameBoxes.size(), 8u);
+      for (const draw::Rect& box : view.NameBoxes) EXPECT_EQ(box.left, view.NameBoxes[0].left);
+      if (const char* dir = std::getenv("QLM_SCREENSHOT_DIR")) {
+        Frame().RedrawWindow();
+        testhooks::ProcessMessages();
+        EXPECT_TRUE(testhooks::RenderScreenToPng(std::string(dir) + "/channel_names_" + (spectrum ? "fft_" : "") +
+                                                 std::string(lang).substr(0, 2) + ".png"));
+      }
+    }
+    DividedFftMode = 0;
+  }
+}
+
+}  // namespace
