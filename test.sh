@@ -4,6 +4,9 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/deps.sh
 
+# No file includes a header of a floor above its own (docs/architecture.md).
+./scripts/check_floors.sh
+
 BUILD_DIR=${BUILD_DIR:-build-test}
 JOBS=${JOBS:-$(nproc)}
 cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Debug -DQLM_SANITIZE=ON -DQLM_WERROR=ON >/dev/null

@@ -1,5 +1,5 @@
 // Entry point of the analyzer program.
-#include "app/document/qlm2_analyzer_app.h"
+#include "app/application/qlm2_analyzer_app.h"
 
 int main(int argc, char** argv) {
   CQLM2_AnalyzerApp app;

@@ -21,13 +21,13 @@
 #include <memory>
 #include <string>
 
-#include "app/document/qlm2_analyzer_app.h"
+#include "app/application/qlm2_analyzer_app.h"
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/navigation_state.h"
-#include "app/frame/program_settings.h"
-#include "app/frame/resume_file.h"
+#include "app/stored_settings/program_settings.h"
+#include "app/document/resume_file.h"
 #include "event_agreement.h"
 #include "offscreen_main.h"
 #include "platform/system/file_system.h"

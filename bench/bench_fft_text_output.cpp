@@ -18,11 +18,11 @@
 #include <span>
 #include <string>
 
-#include "app/document/qlm2_analyzer_app.h"
+#include "app/application/qlm2_analyzer_app.h"
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/frame/main_frame.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/workspace/fft_text_output.h"
 #include "app/workspace/lyr_workspace_dlg_text_out_fft.h"
 #include "platform/system/file_system.h"

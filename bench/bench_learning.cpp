@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/scoring/learning_sample_file.h"
 #include "app/scoring/lyr_dlg_learning.h"
 #include "platform/system/file_io.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "recording_24h.h"
 #include "offscreen_main.h"
 

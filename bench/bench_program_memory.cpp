@@ -17,10 +17,10 @@
 #include <memory>
 #include <string>
 
-#include "app/document/qlm2_analyzer_app.h"
+#include "app/application/qlm2_analyzer_app.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/frame/main_frame.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "platform/system/registry_store.h"
 #include "platform/testing/ui_testing.h"
 #include "platform/ui/messages.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/raw/raw_text_output.h"
 #include "app/results/raw_output_file.h"
 #include "sample_night.h"

@@ -7,7 +7,7 @@
 #include <random>
 
 #include "app/scoring/arousal_lm_snore.h"
-#include "app/scoring/hrv_lf_hf.h"
+#include "app/document/hrv_lf_hf.h"
 #include "app/scoring/resp_event_recognition.h"
 #include "tests/support/synthetic_night.h"
 

@@ -16,10 +16,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/document/qlm2_analyzer_app.h"
+#include "app/application/qlm2_analyzer_app.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/document/epoch_record.h"
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/results/result_file_layout.h"
 #include "app/scoring/lyr_multi_screening.h"
 #include "platform/system/file_io.h"

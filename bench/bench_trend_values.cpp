@@ -7,7 +7,7 @@
 #include <random>
 
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/trend/lyr_trend_values.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/workspace/lyr_workspace_search_views.h"
 #include "app/workspace/workspace_searches.h"
 #include "platform/testing/ui_testing.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/frame_globals.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/frame_globals.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/workspace/fft_text_output.h"
 #include "app/workspace/lyr_workspace_fft_views.h"
 #include "platform/draw/dc.h"

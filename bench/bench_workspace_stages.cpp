@@ -8,8 +8,8 @@
 
 #include "app/document/analysis_param_blocks.h"
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/frame_globals.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/frame_globals.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/workspace/lyr_workspace_stage_graph_view.h"
 #include "app/workspace/lyr_workspace_vsp_view.h"
 #include "app/workspace/workspace_settings.h"

@@ -1,6 +1,6 @@
 #include "app/document/close_questions.h"
 
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 
 bool AskBeforeClosingRecording(CloseQuestionHost& host, std::uint32_t& calibrationChanged, CloseReason reason,
                                bool calibrationWritesBack) {

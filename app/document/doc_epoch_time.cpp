@@ -6,7 +6,7 @@
 
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/document/stage_names.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "platform/res/resource_store.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "app/document/import_plugin.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/document/subject_preview.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "common/fileaccess/fyn_file_access_ana.h"
 #include "common/fileaccess/fyn_file_access_raw.h"
 #include "app/document/recording_probe.h"

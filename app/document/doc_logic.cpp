@@ -2,10 +2,10 @@
 #include <span>
 
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/navigation_state.h"
-#include "app/frame/program_settings.h"
-#include "app/scoring/last_stage_rules.h"
-#include "app/scoring/logic_scoring.h"
+#include "app/stored_settings/frame_globals.h"
+#include "app/stored_settings/program_settings.h"
+#include "app/document/last_stage_rules.h"
+#include "app/document/logic_scoring.h"
 
 namespace {
 

@@ -6,15 +6,13 @@
 #include <vector>
 
 #include "app/document/close_questions.h"
+#include "app/document/document_frame.h"
 #include "app/document/import_plugin.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/document/recording_probe.h"
-#include "app/frame/frame_globals.h"
-#include "app/frame/lyr_frame_bar.h"
-#include "app/frame/main_frame.h"
-#include "app/frame/program_settings.h"
-#include "app/frame/settings_startup.h"
-#include "app/raw/raw_dummy_view.h"
+#include "app/stored_settings/frame_globals.h"
+#include "app/stored_settings/program_settings.h"
+#include "app/document/settings_startup.h"
 #include "common/fileaccess/fyn_file_access.h"
 #include "platform/res/resource_store.h"
 #include "platform/system/binary_file.h"
@@ -32,14 +30,14 @@ constexpr std::uint16_t kTrendCategoryChannel = 22;
 // The questions before the previous recording is replaced.
 class ReplaceQuestionHost : public CloseQuestionHost {
  public:
-  explicit ReplaceQuestionHost(CMainFrame* frame) : frame_(frame) {}
+  explicit ReplaceQuestionHost(DocumentFrame* frame) : frame_(frame) {}
   int AskQuestion(std::uint32_t stringId, bool withCancel) override {
     ui::MessageBeep(ui::MB_ICONQUESTION);
     return ui::MessageBoxId(stringId, withCancel ? ui::MB_YESNOCANCEL : ui::MB_YESNO);
   }
-  bool SaveResults() override { return frame_ != nullptr && frame_->SaveResultFile() != 0; }
+  bool SaveResults() override { return frame_ != nullptr && frame_->SaveResultsBeforeClose(); }
   void SaveEditedVideoRanges() override {
-    if (frame_ != nullptr) frame_->SaveEditedVideoRanges();
+    if (frame_ != nullptr) frame_->KeepEditedVideoRanges();
   }
   void Tell(std::uint32_t stringId) override {
     ui::MessageBeep(ui::MB_ICONINFORMATION);
@@ -47,7 +45,7 @@ class ReplaceQuestionHost : public CloseQuestionHost {
   }
 
  private:
-  CMainFrame* frame_;
+  DocumentFrame* frame_;
 };
 
 // Loads the chosen plug-in and lets it accept the file; fills montage and calibration numbers.
@@ -117,34 +115,34 @@ bool CQLM2_AnalyzerDoc::OnOpenDocument(const std::string& requestedPath) {
     return false;
   }
   if (!ui::Document::OnOpenDocument(path)) return false;
-  CMainFrame* frame = MainFrame();
+  DocumentFrame* frame = DocumentFrame::Current();
   // 2. The raw wave window is the view that commands go to while a recording opens.
-  if (frame != nullptr && frame->RawView() != nullptr) frame->SetActiveView(frame->RawView());
+  if (frame != nullptr) frame->ActivateRawView();
   const bool wasLoaded = DocumentLoaded != 0;
   // 3.-7. Questions and batches may still refuse: the previous recording stays untouched.
   if (!wasLoaded) {
     PreviousPath = path;
   } else {
     PreviousPath = RecordInfo.path;
-    if (ScreeningRunning != 0 || (frame != nullptr && frame->ForbidsClosingRecording())) return false;
+    if (ScreeningRunning != 0 || (frame != nullptr && frame->RecordingCloseForbidden())) return false;
     ReplaceQuestionHost host(frame);
     if (!AskBeforeClosingRecording(host, CalibrationChanged, CloseReason::Replace, CalibrationWritesBack())) return false;
   }
   // 7.-9. Let go of the previous recording.
-  if (frame != nullptr) frame->ReleaseVideoBeforeClose();
+  if (frame != nullptr) frame->LetGoOfVideo();
   ReleasePluginModule(RecordInfo.path);
   if (wasLoaded) {
-    if (frame != nullptr) frame->RebuildRawFileCalibration();
+    if (frame != nullptr) frame->WriteBackRawFileCalibration();
     ReleaseAll();
     ResetMember(1);
-    if (frame != nullptr) frame->ClearWorkspaceLists();
+    if (frame != nullptr) frame->ClearWorkspaceForClose();
   }
   // Nothing of the previous recording is offered for this one.
   ForgetPreviousRecording();
-  if (frame != nullptr) frame->ForgetPreviousRecording();
+  if (frame != nullptr) frame->ForgetRecordingChoices();
   // 10.-11.
   WorkingText.clear();
-  if (frame != nullptr) frame->ClearWorkingText();
+  if (frame != nullptr) frame->ClearFrameWorkingText();
   RecordInfo.path = path;
   ResetExperimentRecord();
   LastFolderPath = sys::FolderOf(path);
@@ -173,7 +171,7 @@ bool CQLM2_AnalyzerDoc::OnOpenDocument(const std::string& requestedPath) {
     ch.startOffset = 0;
     ch.GetReadX(0);
   }
-  if (frame != nullptr && frame->RawView() != nullptr) frame->RawView()->LayoutRawFrames();
+  if (frame != nullptr) frame->LayoutRawRows();
   RecordInfo.sourceKind = 2;
 
   // 16.-17.
@@ -250,27 +248,19 @@ bool CQLM2_AnalyzerDoc::OnOpenDocument(const std::string& requestedPath) {
   if (SetPageData() != 0) return FailOpen();
 
   // 30.
-  if (frame != nullptr) frame->FillWorkspaceForRecording();
+  if (frame != nullptr) frame->FillWorkspaceForOpenRecording();
 
   // 31. The frame's bars follow the new recording.
   DocumentLoaded = 1;
   ResultModifiedState = 0;
-  if (frame != nullptr) {
-    frame->ReloadParameterCombos();
-    frame->UpdateFrameBarTime();
-    if (frame->EpochBar != nullptr) {
-      frame->EpochBar->FillGainCombo();
-      frame->EpochBar->FillPageCombo();
-      frame->EpochBar->FillShowTypeCombo();
-    }
-  }
+  if (frame != nullptr) frame->FillBarsForRecording();
   CalibrationChanged = 0;
   PageEndEpoch = -1;
   if (frame != nullptr) {
-    frame->RefreshWindowsAfterOpen();
+    frame->RefreshWindowsForOpenRecording();
     // 32.
-    frame->OpenRecordingVideo(path);
-    frame->RefreshAllViews(-1);
+    frame->OpenVideoOfRecording(path);
+    frame->RedrawAllViews(-1);
   }
   if (!openNotes_.empty()) {
     std::string text = path;

@@ -6,8 +6,8 @@
 
 #include "app/document/import_plugin.h"
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/program_settings.h"
-#include "app/scoring/hrv_lf_hf.h"
+#include "app/stored_settings/program_settings.h"
+#include "app/document/hrv_lf_hf.h"
 #include "common/fileaccess/fyn_file_access_raw.h"
 #include "platform/ui/app.h"
 #include "platform/ui/message_box.h"

@@ -5,7 +5,7 @@
 
 #include "app/document/epoch_spectrum_reader.h"
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "common/dsp/fyn_fft.h"
 #include "platform/ui/app.h"
 

@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "app/document/close_questions.h"
+#include "app/document/document_frame.h"
 #include "app/document/import_plugin.h"
-#include "app/frame/frame_globals.h"
-#include "app/frame/main_frame.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/frame_globals.h"
+#include "app/stored_settings/program_settings.h"
 #include "platform/system/key_state.h"
 #include "platform/ui/app.h"
 #include "platform/ui/message_box.h"
@@ -17,14 +17,14 @@ namespace {
 // The close questions as the user sees them: a question beep, then the box.
 class DocumentCloseHost : public CloseQuestionHost {
  public:
-  explicit DocumentCloseHost(CMainFrame* frame) : frame_(frame) {}
+  explicit DocumentCloseHost(DocumentFrame* frame) : frame_(frame) {}
   int AskQuestion(std::uint32_t stringId, bool withCancel) override {
     ui::MessageBeep(ui::MB_ICONQUESTION);
     return ui::MessageBoxId(stringId, withCancel ? ui::MB_YESNOCANCEL : ui::MB_YESNO);
   }
-  bool SaveResults() override { return frame_ != nullptr && frame_->SaveResultFile() != 0; }
+  bool SaveResults() override { return frame_ != nullptr && frame_->SaveResultsBeforeClose(); }
   void SaveEditedVideoRanges() override {
-    if (frame_ != nullptr) frame_->SaveEditedVideoRanges();
+    if (frame_ != nullptr) frame_->KeepEditedVideoRanges();
   }
   void Tell(std::uint32_t stringId) override {
     ui::MessageBeep(ui::MB_ICONINFORMATION);
@@ -32,7 +32,7 @@ class DocumentCloseHost : public CloseQuestionHost {
   }
 
  private:
-  CMainFrame* frame_;
+  DocumentFrame* frame_;
 };
 
 }  // namespace
@@ -57,11 +57,6 @@ CQLM2_AnalyzerDoc::~CQLM2_AnalyzerDoc() {
 void CQLM2_AnalyzerDoc::LetGoAtExit() {
   if (PluginModule.IsLoaded()) ReleasePluginModule(RecordInfo.path);
   RestoreRawFileAttributes();
-}
-
-CMainFrame* CQLM2_AnalyzerDoc::MainFrame() {
-  ui::App* app = ui::App::Current();
-  return app != nullptr ? dynamic_cast<CMainFrame*>(app->GetMainWnd()) : nullptr;
 }
 
 void CQLM2_AnalyzerDoc::ResetExperimentRecord() {
@@ -109,8 +104,8 @@ void CQLM2_AnalyzerDoc::ReleaseAll() {
 
 bool CQLM2_AnalyzerDoc::BatchForbidsClose() const {
   if (ScreeningRunning == 1) return true;
-  CMainFrame* frame = MainFrame();
-  return frame != nullptr && frame->ForbidsClosingRecording();
+  DocumentFrame* frame = DocumentFrame::Current();
+  return frame != nullptr && frame->RecordingCloseForbidden();
 }
 
 bool CQLM2_AnalyzerDoc::OnNewDocument() {
@@ -119,24 +114,24 @@ bool CQLM2_AnalyzerDoc::OnNewDocument() {
   if (!sys::IsKeyDown(sys::VirtualKey::Control) && BatchForbidsClose()) return false;
 
   PreviousPath = RecordInfo.path;
-  CMainFrame* frame = MainFrame();
+  DocumentFrame* frame = DocumentFrame::Current();
   DocumentCloseHost host(frame);
   if (!AskBeforeClosingRecording(host, CalibrationChanged, CloseReason::Close, CalibrationWritesBack())) return false;
 
-  if (frame != nullptr) frame->ReleaseVideoBeforeClose();
+  if (frame != nullptr) frame->LetGoOfVideo();
   ReleasePluginModule(RecordInfo.path);
   if (frame != nullptr) {
-    frame->RebuildRawFileCalibration();
-    frame->CheckSaveAndClearResult();
+    frame->WriteBackRawFileCalibration();
+    frame->KeepAndClearResults();
   }
   RestoreRawFileAttributes();
   ReleaseAll();
   ResetMember(1);
   WorkingText.clear();
   if (frame != nullptr) {
-    frame->ClearWorkspaceLists();
-    frame->ClearWorkingText();
-    frame->ClearParameterBar();
+    frame->ClearWorkspaceForClose();
+    frame->ClearFrameWorkingText();
+    frame->ClearParameterBarValues();
   }
   ResetExperimentRecord();
   DocumentLoaded = 0;

@@ -18,7 +18,7 @@
 #include "app/document/recording_protection.h"
 #include "app/document/screening_condition.h"
 #include "app/document/sleep_dstrb_tables.h"
-#include "app/scoring/lyr_auto_staging.h"
+#include "app/document/lyr_auto_staging.h"
 #include "platform/ui/document.h"
 
 class CMainFrame;
@@ -61,7 +61,8 @@ class CQLM2_AnalyzerDoc : public ui::Document {
     int failNextReloads = 0;  // the next n full reloads fail (tests)
   } PageReads;
 
-  // The main frame of the program, or null before it exists.
+  // The main frame of the program, or null before it exists; for the windows (defined with the
+  // frame). The document's own steps reach the frame through DocumentFrame.
   static CMainFrame* MainFrame();
 
   // Emptied at every open and close.

@@ -6,7 +6,6 @@
 
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/document/epoch_values.h"
-#include "app/frame/time_point_scale.h"
 
 std::int32_t CQLM2_AnalyzerDoc::GetRecordSec() const {
   const int count = std::clamp<int>(RecordInfo.channelCount, 0, static_cast<int>(ChInfo.size()));

@@ -142,6 +142,8 @@ void ReportWriteFault(const std::string& file, const std::string& what) {
     return;
   }
   std::cerr << "A value the reader refuses was about to be written to " << file << ": " << what << "\n";
-  const char* mode = std::getenv("QLM_WRITE_CHECKS");
-  if (mode != nullptr && std::strcmp(mode, "abort") == 0) std::abort();
+#ifdef QLM_TEST_HOOKS
+  // In the test builds the report stops the program, so that the test that wrote it fails.
+  std::abort();
+#endif
 }

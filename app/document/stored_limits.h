@@ -134,8 +134,8 @@ double LimitedFieldValue(const ui::Dialog& dialog, int id);
 // Writers of stored files (settings, templates, result files) check what they write against the
 // same limits as their readers. A value the reader would refuse is a fault of the program: it is
 // reported here, naming the file and the value, before the writer keeps it out of the file. In
-// test runs (QLM_WRITE_CHECKS=abort in the environment, as the test suite sets it) the report
-// stops the program, so that the test that wrote it fails; a test of the writer itself takes
-// the reports with SetWriteFaultHandler (an empty handler restores the default).
+// the test builds (QLM_TEST_HOOKS) the report stops the program, so that the test that wrote it
+// fails; a test of the writer itself takes the reports with SetWriteFaultHandler (an empty
+// handler restores the default). The program users run only reports.
 void ReportWriteFault(const std::string& file, const std::string& what);
 void SetWriteFaultHandler(void (*handler)(const std::string& file, const std::string& what));

@@ -6,7 +6,7 @@
 #include "app/document/ch_info.h"
 #include "app/document/import_plugin.h"
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "common/fileaccess/fyn_file_access.h"
 #include "platform/res/resource_store.h"
 #include "platform/system/code_page.h"

@@ -1,6 +1,6 @@
 #include "app/document/text_sink.h"
 
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "platform/system/code_page.h"
 #include "platform/system/locale.h"
 #include "platform/ui/common_dialogs.h"

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "platform/res/resource_store.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/frame/lyr_dlg_time_point.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/frame/shared_dialog_rules.h"
 #include "app/frame/shared_dialog_strings.h"
 #include "platform/res/resource_store.h"

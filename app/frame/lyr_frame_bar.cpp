@@ -7,11 +7,11 @@
 #include <thread>
 
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/raw/lyr_raw_dlg_epoch.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/navigation_state.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "platform/draw/dc.h"
 #include "platform/draw/gdi.h"
 #include "platform/ui/messages.h"

@@ -13,10 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include "app/document/document_frame.h"
 #include "app/document/epoch_record.h"
 #include "app/document/table_memory.h"
 #include "app/frame/edit_range.h"
-#include "app/frame/pane_layout.h"
+#include "app/stored_settings/pane_layout.h"
 #include "app/frame/window_command_states.h"
 #include "app/workspace/lyr_workspace_area_tab_ctrl.h"
 #include "platform/ui/frame.h"
@@ -80,10 +81,29 @@ static_assert(sizeof(EpochChannelStatsRecord) == 832);
 // file of that kind is a result analysis file, any other a recording.
 bool IsResultFileName(std::string_view path);
 
-class CMainFrame : public ui::Frame {
+class CMainFrame : public ui::Frame, public DocumentFrame {
  public:
   CMainFrame();
   ~CMainFrame() override;
+
+  // --- What the document asks of the frame (main_frame_document.cpp) --------------
+  bool RecordingCloseForbidden() const override;
+  bool SaveResultsBeforeClose() override;
+  void KeepEditedVideoRanges() override;
+  void LetGoOfVideo() override;
+  void WriteBackRawFileCalibration() override;
+  void KeepAndClearResults() override;
+  void ClearWorkspaceForClose() override;
+  void ForgetRecordingChoices() override;
+  void ClearFrameWorkingText() override;
+  void ClearParameterBarValues() override;
+  void ActivateRawView() override;
+  void LayoutRawRows() override;
+  void FillWorkspaceForOpenRecording() override;
+  void FillBarsForRecording() override;
+  void RefreshWindowsForOpenRecording() override;
+  void OpenVideoOfRecording(const std::string& recordingPath) override;
+  void RedrawAllViews(std::int16_t row) override;
 
   // --- Window ----------------------------------------------------------------
   int OnCreate() override;

@@ -4,7 +4,7 @@
 #include <exception>
 
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/frame/main_frame.h"
 #include "app/scoring/lyr_dlg_screening.h"
 #include "app/settings/lyr_raw_dlg_other.h"

@@ -1,10 +1,10 @@
 // The frame's mode commands: divided-page FFT, animal-only settings, DSI-only
 // opening and resetting the environment.
-#include "app/document/qlm2_analyzer_app.h"
+#include "app/document/program_services.h"
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/frame/main_frame.h"
-#include "app/frame/resume_file.h"
+#include "app/document/resume_file.h"
 #include "app/scoring/dsi_silent_open.h"
 #include "app/scoring/multi_screening_setting.h"
 #include "app/workspace/lyr_workspace_dlg_fft.h"
@@ -31,7 +31,7 @@ constexpr std::uint32_t kIdsAnimalCommand = 61005;
 constexpr std::uint32_t kIdsAnimalCommandRecordingOpen = 61006;
 
 void WriteModeIni() {
-  if (auto* app = dynamic_cast<CQLM2_AnalyzerApp*>(ui::App::Current())) app->WriteSetting();
+  if (ProgramServices* program = ProgramServices::Current()) program->WriteModeSettings();
 }
 
 }  // namespace

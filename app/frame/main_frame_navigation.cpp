@@ -4,11 +4,11 @@
 #include <thread>
 
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/frame/lyr_splitter_wnd.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/navigation_state.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/raw/raw_dummy_view.h"
 #include "app/trend/trend_dummy_view.h"
 #include "app/workspace/lyr_workspace_mark_view.h"
@@ -17,7 +17,6 @@
 #include "platform/ui/app.h"
 #include "platform/ui/messages.h"
 
-std::uint16_t LearningSampleMode = 0;
 std::int32_t ScreeningFileIndex = -1;
 
 int NavEpochsPerPage() { return EpochSeconds > 0 ? PageSeconds / EpochSeconds : 0; }

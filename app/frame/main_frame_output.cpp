@@ -3,13 +3,13 @@
 #include <memory>
 #include <string>
 
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/frame/help_commands.h"
 #include "app/frame/lyr_about.h"
 #include "app/frame/lyr_dlg_bitmap.h"
 #include "app/frame/lyr_splitter_wnd.h"
 #include "app/frame/main_frame.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/frame/window_command_states.h"
 #include "app/raw/raw_dummy_view.h"
 #include "app/results/hypnogram_printing.h"

@@ -8,7 +8,7 @@
 
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/document/recording_probe.h"
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/remote_screening.h"
 #include "app/scoring/dsi_silent_open.h"

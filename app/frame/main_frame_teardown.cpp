@@ -1,5 +1,5 @@
 // The modeless tool windows that are still open when the main window goes are destroyed with it.
-#include "app/document/lyr_dlg_wave_detect.h"
+#include "app/frame/lyr_dlg_wave_detect.h"
 #include "app/frame/lyr_dlg_analysis_range.h"
 #include "app/frame/lyr_dlg_detect_list.h"
 #include "app/frame/main_frame.h"

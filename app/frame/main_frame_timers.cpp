@@ -1,12 +1,12 @@
 // The frame's timers (automatic paging, held-key scrolling, the screening step)
 // and the paging commands of the View menu and the epoch tool bar.
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/frame/lyr_dlg_analysis_range.h"
 #include "app/frame/lyr_frame_bar.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/navigation_state.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "platform/res/resource_store.h"
 #include "platform/system/key_state.h"
 #include "platform/ui/app.h"

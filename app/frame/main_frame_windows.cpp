@@ -4,15 +4,15 @@
 #include <cstdio>
 #include <exception>
 
-#include "app/document/lyr_dlg_wave_detect.h"
+#include "app/frame/lyr_dlg_wave_detect.h"
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/frame/lyr_dlg_analysis_range.h"
 #include "app/frame/lyr_dlg_detect_list.h"
 #include "app/frame/lyr_dlg_small.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/navigation_state.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/frame/shared_dialog_rules.h"
 #include "app/frame/window_command_states.h"
 #include "app/scoring/dsi_silent_open.h"

@@ -2,8 +2,8 @@
 // Run-time state of navigation and step-by-step runs that other windows read.
 #include <cstdint>
 
-// 1 while every written result file also writes a learning-sample file.
-extern std::uint16_t LearningSampleMode;
+#include "app/stored_settings/frame_globals.h"
+
 // Screening condition being worked on, -1 when no batch runs.
 extern std::int32_t ScreeningFileIndex;
 // The screening dialog knows the same index by this name.

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/document/stored_limits.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/frame/lyr_frame_bar.h"
 #include "app/frame/navigation_state.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/frame/shared_dialog_strings.h"
 #include "app/raw/lyr_raw_dlg_epoch.h"
 #include "app/raw/raw_display_dialog_strings.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/frame/main_frame.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/raw/raw_mouse.h"
 #include "app/raw/wave_recognition.h"
 #include "platform/res/resource_store.h"

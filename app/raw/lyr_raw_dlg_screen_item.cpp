@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/display_fonts.h"
+#include "app/document/display_fonts.h"
 #include "app/frame/main_frame.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "platform/draw/dc.h"
 #include "platform/res/resource_store.h"
 #include "platform/system/locale.h"

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "platform/draw/dc.h"
 #include "platform/res/resource_store.h"
 #include "platform/ui/common_dialogs.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "platform/res/resource_store.h"
 #include "platform/system/code_page.h"
 #include "platform/system/file_system.h"

@@ -10,9 +10,9 @@
 #include "app/document/epoch_values.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/document/stored_limits.h"
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/frame/main_frame.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "common/dsp/fyn_fft.h"
 #include "platform/ui/message_box.h"
 

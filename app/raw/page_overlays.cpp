@@ -9,7 +9,7 @@
 #include "app/document/epoch_table_bindings.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/document/seizure_finding.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "common/draw/fyn_draw_wave.h"
 #include "platform/draw/dc.h"
 

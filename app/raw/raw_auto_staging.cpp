@@ -3,7 +3,7 @@
 // does not, so that a repaint never stages a page twice (every staging moves the epoch's
 // earlier codes into its history).
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/raw/raw_dummy_view.h"
 #include "app/raw/recognition_binding.h"
 #include "app/scoring/screening_steps.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/frame_globals.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/frame_globals.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/frame/raw_rows.h"
 #include "app/raw/raw_page_geometry.h"
 #include "platform/draw/dc.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/display_fonts.h"
-#include "app/frame/frame_globals.h"
+#include "app/document/display_fonts.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/frame/raw_rows.h"
 #include "app/raw/raw_dummy_view.h"
 #include "platform/draw/dc.h"

@@ -6,8 +6,8 @@
 #include <new>
 
 #include "app/document/epoch_parameter.h"
-#include "app/frame/frame_globals.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/frame_globals.h"
+#include "app/stored_settings/program_settings.h"
 #include "common/dsp/fyn_filter_fir.h"
 #include "platform/draw/dc.h"
 

@@ -10,7 +10,7 @@
 
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/document/text_sink.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/results/human_report_format.h"
 #include "app/results/human_report_strings.h"
 #include "app/results/lyr_dlg_report.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/frame/display_fonts.h"
-#include "app/frame/frame_globals.h"
+#include "app/document/display_fonts.h"
+#include "app/stored_settings/frame_globals.h"
 
 namespace {
 draw::Font& Font() {

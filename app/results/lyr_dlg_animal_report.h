@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "platform/ui/dialog.h"
 
 class CQLM2_AnalyzerDoc;

@@ -7,10 +7,10 @@
 
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/document/stored_limits.h"
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/frame/lyr_dlg_time_point.h"
 #include "app/frame/main_frame.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/frame/shared_dialog_strings.h"
 #include "app/results/human_report_format.h"
 #include "app/results/human_report_strings.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/frame/lyr_dlg_time_point.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "platform/res/resource_store.h"
 #include "platform/system/file_system.h"
 #include "platform/ui/app.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/frame/help_commands.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/results/hypnogram_printing.h"
 #include "app/results/lyr_dlg_stage_compare.h"
 #include "app/results/lyr_dlg_utility.h"

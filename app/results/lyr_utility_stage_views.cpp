@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/frame/frame_globals.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/frame_globals.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/results/hypnogram_printing.h"
 #include "app/results/lyr_utility_hypnogram_frame.h"
 #include "app/trend/lyr_trend_hypno_print.h"

@@ -5,7 +5,7 @@
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/frame/lyr_dlg_calibration.h"
 #include "app/frame/main_frame.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/raw/raw_dummy_view.h"
 #include "app/results/lyr_dlg_raw_data_output.h"
 #include "app/results/raw_output_file.h"

@@ -6,13 +6,13 @@
 
 #include "app/document/epoch_values.h"
 #include "app/document/import_plugin.h"
-#include "app/document/qlm2_analyzer_app.h"
+#include "app/document/program_services.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/document/seizure_finding.h"
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/navigation_state.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/frame/window_command_states.h"
 #include "app/results/kept_scoring.h"
 #include "app/results/lyr_dlg_result_file.h"
@@ -25,6 +25,7 @@
 #include "platform/system/clock.h"
 #include "platform/system/program_folder.h"
 #include "platform/system/file_io.h"
+#include "platform/ui/app.h"
 #include "platform/ui/common_dialogs.h"
 #include "platform/ui/message_box.h"
 
@@ -48,7 +49,7 @@ ResultFileDocument DocumentOf(CQLM2_AnalyzerDoc& d) {
     return dataType != nullptr ? dataType(d.RecordInfo.path.c_str()) : -1;
   };
   doc.saveModeSetting = [] {
-    if (TheApp()) TheApp()->WriteSetting();
+    if (ProgramServices* program = ProgramServices::Current()) program->WriteModeSettings();
   };
   return doc;
 }
@@ -157,14 +158,14 @@ void CMainFrame::OpenResultFile(const std::string& path) {
     if (raw.empty()) return;
     if (std::filesystem::exists(raw)) {
       ResultSaveState = 0;
-      if (!TheApp() || !TheApp()->OpenDocumentFile(raw)) boxes.Message(res::LoadString(kIdsRawDataMissing), ui::MB_OK);
+      if (ProgramServices* program = ProgramServices::Current(); program == nullptr || !program->OpenRecordingFile(raw)) boxes.Message(res::LoadString(kIdsRawDataMissing), ui::MB_OK);
     } else {
       std::string text = res::LoadString(kIdsSpecifyRawData);
       if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, raw);
       if (boxes.Message(text, ui::MB_YESNO) != ui::IDYES)
         boxes.Message(res::LoadString(kIdsRawDataMissing), ui::MB_OK);
-      else if (TheApp())
-        TheApp()->OnFileOpen();
+      else if (ProgramServices* program = ProgramServices::Current())
+        program->ChooseAndOpenRecording();
     }
     d = GetDocument();
     if (DocumentLoaded == 0 || !d) return;

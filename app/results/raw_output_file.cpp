@@ -8,7 +8,7 @@
 #include "app/document/import_plugin.h"
 #include "app/document/import_plugin_abi.h"
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/frame/time_point_scale.h"
 #include "common/fileaccess/fyn_byte_io.h"
 #include "common/fileaccess/fyn_file_access_raw.h"

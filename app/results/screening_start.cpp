@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/navigation_state.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/trend/trend_dummy_view.h"
 #include "app/video/cvp_info_exchange.h"
 #include "platform/ui/command.h"

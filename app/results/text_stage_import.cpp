@@ -2,7 +2,7 @@
 #include <array>
 #include <string_view>
 
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/results/result_analysis_file.h"
 #include "platform/system/file_io.h"
 #include "platform/ui/messages.h"

@@ -8,7 +8,7 @@
 
 #include "app/document/byte_image.h"
 #include "app/document/epoch_parameter.h"
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/results/human_report_format.h"
 #include "app/results/result_analysis_file.h"
 #include "app/results/result_file_layout.h"

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/results/lyr_dlg_result_file.h"
 #include "app/results/result_strings.h"
 #include "platform/res/resource_store.h"

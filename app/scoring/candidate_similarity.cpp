@@ -4,7 +4,7 @@
 #include <new>
 
 #include "app/scoring/jacobi_eigen.h"
-#include "app/scoring/learned_staging_strings.h"
+#include "app/document/learned_staging_strings.h"
 #include "app/scoring/learning_messages.h"
 
 namespace {

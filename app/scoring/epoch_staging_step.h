@@ -10,8 +10,8 @@
 #include <functional>
 
 #include "app/document/analysis_param_blocks.h"
-#include "app/scoring/logic_scoring.h"
-#include "app/scoring/lyr_auto_staging.h"
+#include "app/document/logic_scoring.h"
+#include "app/document/lyr_auto_staging.h"
 
 class CQLM2_AnalyzerDoc;
 

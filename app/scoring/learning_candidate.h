@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/scoring/lyr_auto_staging.h"
+#include "app/document/lyr_auto_staging.h"
 
 struct LearningFileHeader;
 

@@ -1,7 +1,7 @@
 #include "app/scoring/learning_messages.h"
 
-#include "app/scoring/learned_staging_strings.h"
-#include "app/scoring/lyr_auto_staging.h"
+#include "app/document/learned_staging_strings.h"
+#include "app/document/lyr_auto_staging.h"
 #include "platform/res/resource_store.h"
 
 std::string CodedText(std::uint32_t textId, int code) {

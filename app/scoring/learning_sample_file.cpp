@@ -8,7 +8,7 @@
 
 #include "app/document/byte_image.h"
 #include "app/document/stored_limits.h"
-#include "app/scoring/learned_staging_strings.h"
+#include "app/document/learned_staging_strings.h"
 #include "platform/res/resource_store.h"
 #include "platform/system/file_io.h"
 #include "platform/system/program_folder.h"

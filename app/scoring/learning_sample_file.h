@@ -9,7 +9,7 @@
 
 #include "app/document/analysis_param_blocks.h"
 #include "app/document/epoch_parameter.h"
-#include "app/scoring/lyr_auto_staging.h"
+#include "app/document/lyr_auto_staging.h"
 
 constexpr std::size_t kLearningHeaderBytes = 824;
 constexpr std::size_t kLearningNameBytes = 260;

@@ -6,7 +6,7 @@
 #include <new>
 #include <numbers>
 
-#include "app/scoring/learned_staging_strings.h"
+#include "app/document/learned_staging_strings.h"
 #include "app/scoring/learning_messages.h"
 #include "app/scoring/learning_sample_file.h"
 #include "app/scoring/lyr_learning_sample_set.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/scoring/lyr_auto_staging.h"
+#include "app/document/lyr_auto_staging.h"
 #include "platform/ui/dialog.h"
 
 // Upper-tail probability of the F distribution with df1 and df2 degrees of freedom at F, in

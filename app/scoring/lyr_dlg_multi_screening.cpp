@@ -5,15 +5,17 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/document/lyr_dlg_open_dsi_file.h"
-#include "app/document/lyr_dlg_open_raw_data.h"
-#include "app/document/qlm2_analyzer_app.h"
+#include "app/frame/lyr_dlg_open_dsi_file.h"
+#include "app/frame/lyr_dlg_open_raw_data.h"
+#include "app/document/import_file_filter.h"
+#include "app/stored_settings/product_edition.h"
+#include "platform/system/program_folder.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/document/stored_limits.h"
 #include "app/frame/cfolder_browse_dlg.h"
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/frame/main_frame.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/scoring/dsi_silent_open.h"
 #include "app/scoring/lyr_dlg_fft_condition.h"
 #include "app/scoring/lyr_dlg_filter_condition.h"
@@ -366,7 +368,7 @@ void LyrDlgMultiScreening::OnAdd() {
     plugin = dlg.GetPluginPath();
   } else {
     std::vector<std::string> plugins;
-    std::string filter = CQLM2_AnalyzerApp::GetImportFileFilter(&plugins);
+    std::string filter = BuildImportFileFilter(ProductEdition, sys::ProgramFolder(), &plugins);
     int entry = 0;  // 1-based filter entry of the listed files' type
     if (!Settings.FileListPluginPath.empty())
       for (std::size_t i = 0; i < plugins.size(); ++i)

@@ -5,11 +5,11 @@
 #include <filesystem>
 
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/frame/lyr_frame_bar.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/navigation_state.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/results/lyr_dlg_result_file.h"
 #include "app/scoring/learning_sample_file.h"
 #include "app/settings/lyr_raw_dlg_other.h"

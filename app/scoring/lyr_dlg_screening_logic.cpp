@@ -6,7 +6,7 @@
 #include <map>
 #include <optional>
 
-#include "app/document/qlm2_analyzer_app.h"
+#include "app/document/program_services.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/document/stage_names.h"
 #include "app/scoring/lyr_dlg_multi_screening.h"
@@ -232,8 +232,7 @@ bool LyrDlgScreeningLogic::OnInitDialog() {
   SetDlgItemText(IDC_MSL_LAST_FROM_COPY, StageName(Values.LastStageFrom));
   EnableLastStage();
 
-  const CQLM2_AnalyzerApp* app = TheApp();
-  const bool english = app != nullptr ? app->EnglishMode != 0 : res::CurrentLanguage() == res::Language::English;
+  const bool english = UserInterfaceIsEnglish();
   hint_.SubclassDlgItem(IDC_MSL_HINT, *this);
   hint_.SetLink(sys::ProgramFolder() + (english ? "/hint/QX_Hint_Logic_en.pdf" : "/hint/QX_Hint_Logic_jp.pdf"), true);
   filling_ = false;

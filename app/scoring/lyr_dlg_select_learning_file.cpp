@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "app/scoring/candidate_similarity.h"
-#include "app/scoring/learned_staging_strings.h"
+#include "app/document/learned_staging_strings.h"
 #include "app/scoring/learning_sample_file.h"
 #include "app/scoring/lyr_dlg_display_items.h"
 #include "app/scoring/lyr_dlg_input_item.h"

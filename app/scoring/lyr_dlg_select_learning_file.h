@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/scoring/learning_candidate.h"
-#include "app/scoring/lyr_auto_staging.h"
+#include "app/document/lyr_auto_staging.h"
 #include "platform/ui/dialog.h"
 
 class LyrDlgSelectLearningFile : public ui::Dialog {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/document/qlm2_analyzer_app.h"
+#include "app/document/program_services.h"
 #include "platform/res/resource_store.h"
 #include "platform/system/program_folder.h"
 #include "platform/ui/message_box.h"
@@ -72,8 +72,7 @@ bool LyrDlgTimeOccupancy::OnInitDialog() {
   Item(IDC_MSTO_LIGHT_START).SetDateTime(t);
   SetDlgItemText(IDC_MSTO_LIGHT, Format3(LightPhaseShare));
   SetDlgItemText(IDC_MSTO_DARK, Format3(100.0 - LightPhaseShare));
-  const CQLM2_AnalyzerApp* app = TheApp();
-  const bool english = app != nullptr ? app->EnglishMode != 0 : res::CurrentLanguage() == res::Language::English;
+  const bool english = UserInterfaceIsEnglish();
   hint_.SubclassDlgItem(IDC_MSTO_HINT, *this);
   hint_.SetLink(sys::ProgramFolder() + (english ? "/hint/QX_Hint_TimeOcy_en.pdf" : "/hint/QX_Hint_TimeOcy_jp.pdf"), true);
   return true;

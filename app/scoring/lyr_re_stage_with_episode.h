@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 
 class CQLM2_AnalyzerDoc;
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/scoring/lyr_auto_staging.h"
+#include "app/document/lyr_auto_staging.h"
 
 class LyrTreeLearner {
  public:

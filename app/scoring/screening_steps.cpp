@@ -3,10 +3,10 @@
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/raw/page_epoch_values.h"
 #include "app/raw/recognition_binding.h"
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/frame/navigation_state.h"
 #include "app/frame/main_frame.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/scoring/epoch_staging_step.h"
 #include "app/trend/trend_dummy_view.h"
 

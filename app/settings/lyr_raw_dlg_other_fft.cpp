@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/document/qlm2_analyzer_app.h"
+#include "app/document/program_services.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "platform/res/resource_store.h"
 #include "platform/system/program_folder.h"
@@ -85,9 +85,7 @@ bool LyrRawDlgOtherFFT::OnInitDialog() {
   FillControls();
   ShowSettings();
   UpdateControlStates(false);
-  const CQLM2_AnalyzerApp* app = TheApp();
-  const bool english =
-      app != nullptr ? app->EnglishMode != 0 : res::CurrentLanguage() == res::Language::English;
+  const bool english = UserInterfaceIsEnglish();
   hint_.SubclassDlgItem(IDC_OFFT_HINT, *this);
   hint_.SetLink(sys::ProgramFolder() + (english ? "/hint/QX_Hint_FFT_en.pdf" : "/hint/QX_Hint_FFT_jp.pdf"), true);
   return true;

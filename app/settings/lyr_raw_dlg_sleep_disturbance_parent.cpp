@@ -6,9 +6,9 @@
 
 #include "app/document/epoch_table_bindings.h"
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/frame/main_frame.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/raw/raw_mouse.h"
 #include "app/raw/recognition_binding.h"
 #include "app/settings/lyr_raw_dlg_sleep_disturbance_cnfrm.h"

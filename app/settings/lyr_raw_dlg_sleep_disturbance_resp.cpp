@@ -1,7 +1,7 @@
 #include "app/settings/lyr_raw_dlg_sleep_disturbance_resp.h"
 
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/settings/lyr_raw_dlg_sleep_disturbance_parent.h"
 #include "app/settings/sleep_disturbance_page_common.h"
 

@@ -8,11 +8,11 @@
 #include <span>
 #include <string>
 
-#include "app/document/qlm2_analyzer_app.h"
+#include "app/document/program_services.h"
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/frame/main_frame.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/raw/lyr_raw_dlg_band_name.h"
 #include "app/raw/lyr_raw_dlg_confirmation_wfr.h"
 #include "app/document/stored_limits.h"
@@ -599,7 +599,7 @@ void LyrRawDlgWaveFormRecognition::OnBTemplateRead() {
   if (IsTemplateAnimalCompatible(read, AnimalOnlyMode) == 0) {
     if (ui::MessageBoxId(kIdsAnimalTemplate, ui::MB_OKCANCEL) != ui::IDOK) return;
     AnimalOnlyMode = 0;
-    if (auto* app = dynamic_cast<CQLM2_AnalyzerApp*>(ui::App::Current())) app->WriteSetting();
+    if (ProgramServices* program = ProgramServices::Current()) program->WriteModeSettings();
     restart = true;
   }
   *b = read;

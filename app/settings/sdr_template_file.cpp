@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "app/document/stored_limits.h"
-#include "app/frame/block_readers.h"
+#include "app/document/block_readers.h"
 #include "platform/res/resource_store.h"
 #include "platform/system/file_io.h"
 

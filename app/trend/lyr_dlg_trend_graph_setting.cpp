@@ -9,7 +9,7 @@
 
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/document/trend_item_names.h"
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/frame/main_frame.h"
 #include "app/trend/hypnogram_span_table.h"
 #include "app/trend/lyr_dlg_trend_draw_scale.h"

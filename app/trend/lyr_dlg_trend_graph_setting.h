@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/trend/lyr_trend_popup_menu.h"
 #include "platform/ui/dialog.h"
 

@@ -7,10 +7,10 @@
 
 #include "app/document/epoch_table_bindings.h"
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/frame/main_frame.h"
-#include "app/frame/pane_layout.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/pane_layout.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/raw/raw_dummy_view.h"
 #include "app/trend/lyr_dlg_trend_graph_setting.h"
 #include "app/trend/lyr_trend_info_area_view.h"

@@ -7,8 +7,8 @@
 
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/document/trend_item_names.h"
-#include "app/frame/display_fonts.h"
-#include "app/frame/frame_globals.h"
+#include "app/document/display_fonts.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/results/hypnogram_printing.h"
 #include "app/trend/lyr_dlg_trend_draw_scale.h"
 #include "app/trend/lyr_trend_graph_container.h"

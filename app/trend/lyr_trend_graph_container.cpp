@@ -4,8 +4,8 @@
 #include <exception>
 
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/frame_globals.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/frame_globals.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/trend/lyr_trend_graph_view.h"
 #include "app/trend/lyr_trend_tool.h"
 #include "app/trend/trend_dummy_view.h"

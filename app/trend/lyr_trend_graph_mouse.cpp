@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/frame/main_frame.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/raw/raw_dummy_view.h"
 #include "app/trend/lyr_trend_frame.h"
 #include "app/trend/lyr_trend_graph_container.h"

@@ -11,10 +11,10 @@
 
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/document/trend_item_names.h"
-#include "app/frame/display_fonts.h"
-#include "app/frame/frame_globals.h"
+#include "app/document/display_fonts.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/frame/main_frame.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/results/hypnogram_printing.h"
 #include "app/trend/lyr_trend_graph_container.h"
 #include "app/trend/lyr_trend_popup_menu.h"

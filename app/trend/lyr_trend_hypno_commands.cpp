@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/frame/main_frame.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/trend/lyr_trend_frame.h"
 #include "app/trend/lyr_trend_hypno_setting.h"
 #include "app/trend/lyr_trend_text_dialogs.h"

@@ -7,7 +7,7 @@
 
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/document/stored_limits.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/raw/lyr_raw_dlg_stage.h"
 #include "app/trend/lyr_trend_stage_area.h"
 #include "app/trend/trend_settings.h"

@@ -8,10 +8,10 @@
 #include <exception>
 
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/display_fonts.h"
-#include "app/frame/frame_globals.h"
+#include "app/document/display_fonts.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/frame/main_frame.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/raw/raw_dummy_view.h"
 #include "app/results/hypnogram_printing.h"
 #include "app/results/lyr_utility_hypnogram_frame.h"

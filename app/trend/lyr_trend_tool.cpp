@@ -7,7 +7,7 @@
 
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/frame/main_frame.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/trend/trend_settings.h"
 #include "app/workspace/logic_list_state.h"
 

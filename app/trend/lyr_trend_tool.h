@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/document/analysis_param_blocks.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 
 class CQLM2_AnalyzerDoc;
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 
 std::uint16_t TrendZoomState = 0;
 

@@ -11,7 +11,7 @@
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/document/text_sink.h"
 #include "app/document/trend_item_names.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/frame/shared_dialog_strings.h"
 #include "app/trend/lyr_trend_tool.h"
 #include "app/trend/lyr_trend_values.h"

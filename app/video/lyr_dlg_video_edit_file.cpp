@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <exception>
 
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/frame/lyr_dlg_time_point.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/video/lyr_dlg_video_owner.h"
 #include "platform/res/resource_store.h"
 #include "platform/ui/message_box.h"

@@ -7,7 +7,7 @@
 
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/frame/main_frame.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/video/cvp_info_exchange.h"
 #include "app/video/video_time_fields.h"
 #include "app/video/video_wave_sync.h"

@@ -5,10 +5,10 @@
 #include <cstdio>
 
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/frame/main_frame.h"
-#include "app/frame/display_fonts.h"
-#include "app/frame/program_settings.h"
+#include "app/document/display_fonts.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/frame/time_point_scale.h"
 #include "app/video/lyr_workspace_dlg_wait.h"
 #include "app/video/lyr_workspace_video_location_view.h"

@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/frame/main_frame.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/frame/time_point_scale.h"
 #include "app/video/cvp_info_exchange.h"
 #include "platform/draw/dc.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "platform/ui/window.h"
 
 namespace {

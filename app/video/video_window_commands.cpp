@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/frame/lyr_splitter_wnd.h"
 #include "app/frame/main_frame.h"
-#include "app/frame/pane_layout.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/pane_layout.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/video/lyr_workspace_dlg_video_split.h"
 #include "app/video/lyr_workspace_video_location_view.h"
 #include "app/video/video_window_size.h"

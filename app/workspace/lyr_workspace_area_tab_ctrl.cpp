@@ -1,7 +1,7 @@
 #include "app/workspace/lyr_workspace_area_tab_ctrl.h"
 
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/frame/main_frame.h"
 #include "app/trend/lyr_trend_info_area_view.h"
 #include "app/trend/trend_dummy_view.h"

@@ -6,8 +6,8 @@
 
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/document/subject_preview.h"
-#include "app/frame/frame_globals.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/frame_globals.h"
+#include "app/stored_settings/program_settings.h"
 #include "platform/res/resource_store.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <cstdlib>
 
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/frame/lyr_dlg_time_point.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/frame/shared_dialog_strings.h"
 #include "app/workspace/lyr_workspace_stage_graph_view.h"
 #include "app/workspace/lyr_workspace_vsp_view.h"

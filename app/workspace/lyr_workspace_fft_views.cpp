@@ -5,8 +5,8 @@
 #include <new>
 
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/frame_globals.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/frame_globals.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/workspace/lyr_workspace_dlg_fft.h"
 #include "app/workspace/lyr_workspace_dlg_text_out_fft.h"
 #include "app/workspace/spectrum_rows.h"

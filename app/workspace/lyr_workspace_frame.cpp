@@ -2,10 +2,10 @@
 
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/document/text_utils.h"
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/frame/main_frame.h"
-#include "app/frame/pane_layout.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/pane_layout.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/results/lyr_dlg_report.h"
 #include "app/workspace/lyr_workspace_area_tab_ctrl.h"
 #include "app/workspace/lyr_workspace_area_view.h"

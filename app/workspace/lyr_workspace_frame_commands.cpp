@@ -2,7 +2,7 @@
 // vigilance-state and mark panes and to the reports: the frame's part of each (which pane
 // comes forward, when the settings are written, what follows an OK) and their enable rules.
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/frame/main_frame.h"
 #include "app/results/lyr_dlg_animal_report.h"
 #include "app/results/lyr_dlg_report.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/frame/main_frame.h"
 #include "app/raw/raw_dummy_view.h"
 #include "app/workspace/workspace_dummy_view.h"

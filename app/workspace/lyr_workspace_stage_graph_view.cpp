@@ -7,9 +7,9 @@
 
 #include "app/document/analysis_param_blocks.h"
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/frame/main_frame.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/raw/raw_dummy_view.h"
 #include "app/results/hypnogram_printing.h"
 #include "app/workspace/workspace_settings.h"

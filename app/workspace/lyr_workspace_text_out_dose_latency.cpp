@@ -7,7 +7,7 @@
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/document/stage_names.h"
 #include "app/document/text_sink.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/frame/time_point_scale.h"
 #include "app/scoring/lyr_re_stage_with_episode.h"
 #include "platform/res/resource_store.h"

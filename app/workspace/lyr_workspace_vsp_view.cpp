@@ -6,9 +6,9 @@
 
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/document/stage_names.h"
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/frame/main_frame.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/raw/raw_dummy_view.h"
 #include "app/scoring/lyr_re_stage_with_episode.h"
 #include "app/workspace/lyr_workspace_area_tab_ctrl.h"

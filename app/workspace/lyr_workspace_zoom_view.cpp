@@ -5,10 +5,10 @@
 #include <cstdio>
 
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/frame/lyr_dlg_peak_information.h"
 #include "app/frame/main_frame.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/raw/raw_mouse.h"
 #include "app/raw/raw_page_geometry.h"
 #include "app/workspace/spectrum_rows.h"

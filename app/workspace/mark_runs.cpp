@@ -8,7 +8,7 @@
 #include "app/document/analysis_param_blocks.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/document/stage_names.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/workspace/workspace_text_out.h"
 
 void BuildMarkRuns(MarkTable& marks, const MarkTypeParam& types) {

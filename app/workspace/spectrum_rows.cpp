@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/frame/display_fonts.h"
-#include "app/frame/program_settings.h"
+#include "app/document/display_fonts.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/raw/raw_page_geometry.h"
 
 namespace spectrum {

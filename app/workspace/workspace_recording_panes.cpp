@@ -1,6 +1,6 @@
 // What opening and closing a recording ask of the workspace panes.
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/frame/main_frame.h"
 #include "app/video/cvp_info_exchange.h"
 #include "app/workspace/lyr_workspace_area_tab_ctrl.h"

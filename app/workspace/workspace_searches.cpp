@@ -6,7 +6,7 @@
 
 #include "app/document/epoch_parameter.h"
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #pragma once
 // The stage-graph, vigilance-state and mark-output settings under the names of their panes;
-// each lives in its settings-file slot (app/frame/program_settings.h).
+// each lives in its settings-file slot (app/stored_settings/program_settings.h).
 #include <cstdint>
 
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 
 // Stage graph: 0 line, 1 bar, 2 band.
 inline std::uint16_t& StageGraphType = StageGraphSearchSetting1;

@@ -1,8 +1,8 @@
 #include "app/workspace/workspace_text_out.h"
 
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/frame_globals.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/frame_globals.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/frame/shared_dialog_strings.h"
 #include "platform/res/resource_store.h"
 #include "platform/system/file_system.h"

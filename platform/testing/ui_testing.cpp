@@ -64,7 +64,9 @@ void ScriptDialog(int templateId, std::function<void(ui::Dialog&)> script) {
   Script().dialogs.push_back({templateId, std::move(script)});
 }
 const std::vector<int>& ShownDialogs() { return Script().shownDialogs; }
+#ifdef QLM_TEST_HOOKS
 const std::vector<std::uint32_t>& ColorDialogStarts() { return Script().colorStarts; }
+#endif
 const std::vector<ShownWindow>& ShownWindows() { return Script().shownWindows; }
 
 void ScriptEveryDialog(std::function<void(ui::Dialog&)> script) { Script().everyDialog = std::move(script); }
@@ -91,6 +93,7 @@ void AnswerFileDialog(int result, std::vector<std::string> paths) {
   Script().commonAnswers.push_back(std::move(a));
 }
 
+#ifdef QLM_TEST_HOOKS
 void AnswerFileDialogWithProposal() {
   ui::CommonAnswer a;
   a.kind = ui::CommonAnswer::Kind::File;
@@ -100,6 +103,7 @@ void AnswerFileDialogWithProposal() {
 }
 
 const std::vector<FileDialogStart>& FileDialogStarts() { return Script().fileStarts; }
+#endif
 
 void AnswerFolderDialog(int result, std::string folder) {
   ui::CommonAnswer a;
@@ -153,8 +157,10 @@ void Reset() {
   s.shownWindowKeys.clear();
   s.commonAnswers.clear();
   s.popupAnswers.clear();
+#ifdef QLM_TEST_HOOKS
   s.colorStarts.clear();
   s.fileStarts.clear();
+#endif
   s.unanswered = 0;
   s.menuCommands.clear();
   s.clickPopupMenus = false;

@@ -70,19 +70,23 @@ const std::vector<ShownWindow>& ShownWindows();
 // --- Common dialogs ---------------------------------------------------------------
 // Next file, folder, colour or font dialog: IDOK with the path(s) / value, or IDCANCEL.
 void AnswerFileDialog(int result, std::vector<std::string> paths = {});
-// Next file dialog: OK on the folder and file name it proposes (the default extension added
-// to a name without one), as a user who accepts the proposal.
-void AnswerFileDialogWithProposal();
+void AnswerFolderDialog(int result, std::string folder = {});
+void AnswerColorDialog(int result, std::uint32_t colorref = 0);
 // The folder and file name each file dialog since the last Reset opened on, in order.
 struct FileDialogStart {
   std::string folder;
   std::string fileName;
 };
+#ifdef QLM_TEST_HOOKS
+// Test builds only: the program users run keeps no record of where its dialogs started and
+// takes no proposal by script.
+// Next file dialog: OK on the folder and file name it proposes (the default extension added
+// to a name without one), as a user who accepts the proposal.
+void AnswerFileDialogWithProposal();
 const std::vector<FileDialogStart>& FileDialogStarts();
-void AnswerFolderDialog(int result, std::string folder = {});
-void AnswerColorDialog(int result, std::uint32_t colorref = 0);
 // The colour (COLORREF) each colour dialog since the last Reset opened on, in order.
 const std::vector<std::uint32_t>& ColorDialogStarts();
+#endif
 // The font answer is applied by the font dialog's own hook (height, weight, face).
 void AnswerFontDialog(int result, int height = 0, int weight = 400, std::string face = {});
 // Next print dialog: IDOK prints into the PDF file pdfPath, or with an empty path on the

@@ -120,15 +120,19 @@ void FileDialog::SetPreview(Window* panel, std::function<void(const std::string&
 
 int FileDialog::DoModal() {
   paths_.clear();
+#ifdef QLM_TEST_HOOKS
   Script().fileStarts.push_back({folder_, fileName_});
+#endif
   if (CommonDialogScripted(CommonAnswer::Kind::File)) {
     CommonAnswer a;
     Scripted(CommonAnswer::Kind::File, a);
+#ifdef QLM_TEST_HOOKS
     if (a.takeProposal && !fileName_.empty()) {
       std::string name = fileName_;
       if (!defaultExt_.empty() && name.find('.') == std::string::npos) name += "." + defaultExt_;
       a.paths = {folder_.empty() ? name : folder_ + "/" + name};
     }
+#endif
     if (a.result != IDOK || a.paths.empty()) return IDCANCEL;
     paths_ = a.paths;
     if (!(flags_ & OFN_ALLOWMULTISELECT)) paths_.resize(1);
@@ -217,7 +221,9 @@ int BrowseForFolder(Window* parent, std::string_view title, std::string& folder)
 }
 
 int ChooseColor(Window* parent, std::uint32_t& colorref) {
+#ifdef QLM_TEST_HOOKS
   Script().colorStarts.push_back(colorref);
+#endif
   if (CommonDialogScripted(CommonAnswer::Kind::Color)) {
     CommonAnswer a;
     Scripted(CommonAnswer::Kind::Color, a);

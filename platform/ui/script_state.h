@@ -25,7 +25,9 @@ struct CommonAnswer {
   int fontWeight = 400;
   std::string fontFace;
   std::string printer;
+#ifdef QLM_TEST_HOOKS
   bool takeProposal = false;  // a file dialog's OK on the folder and name it proposes
+#endif
 };
 
 struct ScriptState {
@@ -41,8 +43,10 @@ struct ScriptState {
   std::vector<const void*> shownWindowKeys;  // the widget of each entry of shownWindows
   std::deque<CommonAnswer> commonAnswers;
   std::deque<std::uint32_t> popupAnswers;
+#ifdef QLM_TEST_HOOKS
   std::vector<std::uint32_t> colorStarts;  // the colour each colour dialog opened on
   std::vector<testhooks::FileDialogStart> fileStarts;  // what each file dialog proposed
+#endif
   int unanswered = 0;
   std::vector<testhooks::MenuCommandRun> menuCommands;
   bool clickPopupMenus = false;  // context menus show and take their answer as a click

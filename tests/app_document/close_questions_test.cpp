@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/document/close_questions.h"
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 
 namespace {
 

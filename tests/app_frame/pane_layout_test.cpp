@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/frame/pane_layout.h"
+#include "app/stored_settings/pane_layout.h"
 
 TEST(DockStatesFromRatios, HideThePaneThatARatioLeavesNoRoomFor) {
   struct Case {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/document/qlm2_analyzer_app.h"
+#include "app/application/qlm2_analyzer_app.h"
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/frame/lyr_splitter_wnd.h"
 #include "app/frame/main_frame.h"
 #include "app/raw/raw_dummy_view.h"

@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "app/document/close_questions.h"
-#include "app/frame/frame_globals.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/frame_globals.h"
+#include "app/stored_settings/program_settings.h"
 #include "app_shell/app_fixture.h"
 #include "common/fileaccess/fyn_file_access_raw.h"
 #include "platform/system/file_io.h"

@@ -1,5 +1,5 @@
-#include "app/frame/program_settings.h"
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/program_settings.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app_fixture.h"
 #include "platform/ui/messages.h"
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/frame/window_command_states.h"
 #include "app/results/lyr_utility_hypnogram_frame.h"
 #include "app/video/cvp_info_exchange.h"

@@ -1,7 +1,7 @@
 // The zoom pane's peak search and the "Peak Information" dialog it owns.
 #include <cmath>
 #include "app/frame/lyr_dlg_peak_information.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/workspace/lyr_workspace_area_tab_ctrl.h"
 #include "app/workspace/lyr_workspace_frame.h"
 #include "app/workspace/lyr_workspace_zoom_view.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/video/cvp_info_exchange.h"
 #include "app_shell/app_fixture.h"
 #include "platform/ui/document.h"

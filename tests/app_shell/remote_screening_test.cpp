@@ -8,7 +8,7 @@
 #include <fstream>
 #include <thread>
 
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/frame/remote_screening.h"
 #include "app/scoring/multi_screening_setting.h"
 #include "app/scoring/lyr_dlg_multi_screening.h"

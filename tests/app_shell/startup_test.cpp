@@ -1,8 +1,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/frame/program_settings.h"
-#include "app/frame/resume_file.h"
+#include "app/stored_settings/program_settings.h"
+#include "app/document/resume_file.h"
 #include "app_fixture.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/message_box.h"

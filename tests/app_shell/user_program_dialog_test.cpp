@@ -1,7 +1,7 @@
 // The "User program" dialog of the Tool menu: adding and removing entries, their names, and
 // the menu that follows the table when the dialog closes.
-#include "app/frame/frame_globals.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/frame_globals.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/raw/lyr_raw_dlg_user_program.h"
 #include "app_shell/app_fixture.h"
 #include "platform/res/ui_resource.h"

@@ -11,7 +11,7 @@
 
 #include "app/scoring/learning_sample_file.h"
 #include "app/scoring/lyr_dlg_learning.h"
-#include "app/scoring/lyr_auto_staging.h"
+#include "app/document/lyr_auto_staging.h"
 #include "platform/res/resource_store.h"
 #include "platform/system/program_folder.h"
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "app/frame/resume_file.h"
+#include "app/document/resume_file.h"
 #include "app/settings/logic_template_file.h"
 #include "app/settings/sdr_template_file.h"
 #include "app/settings/wave_form_template.h"

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/frame/frame_globals.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/frame_globals.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/results/result_analysis_file.h"
 #include "platform/res/resource_store.h"
 #include "platform/ui/messages.h"

@@ -7,9 +7,9 @@
 
 #include "app/document/analysis_param_blocks.h"
 #include "app/document/ch_info.h"
-#include "app/frame/display_fonts.h"
-#include "app/frame/program_settings.h"
-#include "app/frame/resume_file.h"
+#include "app/document/display_fonts.h"
+#include "app/stored_settings/program_settings.h"
+#include "app/document/resume_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> file(data, size);

@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
-#include "app/document/qlm2_analyzer_app.h"
+#include "app/application/qlm2_analyzer_app.h"
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/frame/main_frame.h"
-#include "app/frame/resume_file.h"
+#include "app/document/resume_file.h"
 #include "platform/system/file_io.h"
 #include "platform/system/registry_store.h"
 #include "platform/testing/ui_testing.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/results/result_analysis_file.h"
 #include "app/results/utility_result_file.h"
 #include "platform/res/resource_store.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/scoring/learning_sample_file.h"
-#include "app/scoring/lyr_auto_staging.h"
+#include "app/document/lyr_auto_staging.h"
 #include "platform/res/resource_store.h"
 #include "platform/system/file_io.h"
 

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/frame/frame_globals.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/frame_globals.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/document/byte_image.h"
 #include "app/results/result_analysis_file.h"
 #include "app/results/result_file_layout.h"

@@ -6,9 +6,9 @@
 
 #include "app/document/analysis_param_blocks.h"
 #include "app/document/ch_info.h"
-#include "app/frame/display_fonts.h"
-#include "app/frame/program_settings.h"
-#include "app/frame/resume_file.h"
+#include "app/document/display_fonts.h"
+#include "app/stored_settings/program_settings.h"
+#include "app/document/resume_file.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/results/result_analysis_file.h"
 #include "app/results/utility_result_file.h"
 #include "platform/res/resource_store.h"

@@ -8,9 +8,9 @@
 
 #include "app/document/analysis_param_blocks.h"
 #include "app/document/ch_info.h"
-#include "app/frame/display_fonts.h"
-#include "app/frame/program_settings.h"
-#include "app/frame/resume_file.h"
+#include "app/document/display_fonts.h"
+#include "app/stored_settings/program_settings.h"
+#include "app/document/resume_file.h"
 
 // The program-wide settings as a first start makes them; once, before the first input.
 inline void StartWithDefaultSettings() {

@@ -11,8 +11,8 @@
 #include <set>
 
 #include "app/document/stored_limits.h"
-#include "app/frame/program_settings.h"
-#include "app/frame/resume_file.h"
+#include "app/stored_settings/program_settings.h"
+#include "app/document/resume_file.h"
 #include "app/frame/window_command_states.h"
 #include "app/results/lyr_utility_hypnogram_frame.h"
 #include "app/trend/lyr_trend_frame.h"

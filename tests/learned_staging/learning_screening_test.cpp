@@ -2,7 +2,7 @@
 // by the model from the same sample record that its learning-sample file then holds.
 #include <set>
 
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/scoring/epoch_staging_step.h"
 #include "app/scoring/learning_sample_file.h"
 #include "staging_model_builder.h"

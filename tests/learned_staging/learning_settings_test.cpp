@@ -10,7 +10,7 @@
 
 #include "app/document/byte_image.h"
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/scoring/learned_staging_strings.h"
+#include "app/document/learned_staging_strings.h"
 #include "app/scoring/lyr_dlg_select_learning_file.h"
 #include "platform/res/resource_store.h"
 #include "platform/system/file_io.h"

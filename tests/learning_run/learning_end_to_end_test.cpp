@@ -6,7 +6,7 @@
 #include <fstream>
 #include <set>
 
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/scoring/epoch_staging_step.h"
 #include "app/scoring/learning_sample_file.h"
 #include "app/scoring/lyr_dlg_learning.h"

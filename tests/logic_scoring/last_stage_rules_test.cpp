@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/scoring/last_stage_rules.h"
+#include "app/document/last_stage_rules.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/scoring/logic_scoring.h"
+#include "app/document/logic_scoring.h"
 
 namespace {
 

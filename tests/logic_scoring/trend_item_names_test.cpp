@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/document/trend_item_names.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "platform/res/resource_store.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "app/document/analysis_param_blocks.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/raw/raw_mouse.h"
 #include "platform/ui/app.h"
 #include "platform/ui/command.h"

@@ -8,7 +8,7 @@
 #include <set>
 
 #include "app/frame/icon_button_ex.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/frame/window_command_states.h"
 #include "app/results/lyr_utility_hypnogram_frame.h"
 #include "app/trend/lyr_trend_frame.h"

@@ -7,9 +7,9 @@
 
 #include "app/document/byte_image.h"
 #include "app/document/seizure_finding.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/frame/remote_screening.h"
-#include "app/frame/resume_file.h"
+#include "app/document/resume_file.h"
 #include "platform/ui/command.h"
 #include "app/frame/lyr_dlg_output_progress.h"
 #include "app/raw/lyr_raw_dlg_data_processing.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "app/frame/main_frame.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/scoring/lyr_dlg_fft_condition.h"
 #include "app/scoring/lyr_dlg_filter_condition.h"
 #include "app/scoring/lyr_dlg_multi_screening.h"

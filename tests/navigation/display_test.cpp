@@ -1,8 +1,8 @@
 #include <cmath>
 #include <filesystem>
 
-#include "app/frame/program_settings.h"
-#include "app/frame/resume_file.h"
+#include "app/stored_settings/program_settings.h"
+#include "app/document/resume_file.h"
 #include "app/raw/lyr_raw_dlg_epoch.h"
 #include "app/trend/lyr_trend_stage_area.h"
 #include "app/trend/trend_dummy_view.h"

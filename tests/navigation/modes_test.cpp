@@ -1,6 +1,6 @@
 #include <fstream>
 
-#include "app/frame/resume_file.h"
+#include "app/document/resume_file.h"
 #include "app/workspace/lyr_workspace_dlg_fft.h"
 #include "platform/system/file_system.h"
 #include "platform/ui/command.h"

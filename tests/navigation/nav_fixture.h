@@ -3,7 +3,7 @@
 // 8 epochs (5 pages), ready for keys and moves.
 #include "app/document/analysis_param_blocks.h"
 #include "app/frame/navigation_state.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "platform/ui/app.h"
 #include "platform/ui/messages.h"
 #include "tests/app_shell/app_fixture.h"

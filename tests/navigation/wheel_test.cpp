@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/document/lyr_dlg_open_dsi_file.h"
+#include "app/frame/lyr_dlg_open_dsi_file.h"
 #include "platform/testing/ui_testing_input.h"
 #include "tests/navigation/nav_fixture.h"
 

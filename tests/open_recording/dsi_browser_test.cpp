@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <ctime>
 
-#include "app/document/lyr_dlg_open_dsi_file.h"
+#include "app/frame/lyr_dlg_open_dsi_file.h"
 #include "open_fixture.h"
 #include "platform/ui/messages.h"
 

@@ -1,7 +1,7 @@
 // File > Open: the filter list of the import plug-ins, the command with its save question,
 // the open dialog and the DSI-only mode, and its enable state.
-#include "app/document/lyr_dlg_open_dsi_file.h"
-#include "app/document/lyr_dlg_open_raw_data.h"
+#include "app/frame/lyr_dlg_open_dsi_file.h"
+#include "app/frame/lyr_dlg_open_raw_data.h"
 #include "app_shell/app_fixture.h"
 #include "fileaccess/fixture.h"
 #include "open_fixture.h"

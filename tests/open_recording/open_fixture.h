@@ -9,8 +9,8 @@
 
 #include "app/document/import_plugin.h"
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/frame_globals.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/frame_globals.h"
+#include "app/stored_settings/program_settings.h"
 #include "fileaccess/fixture.h"
 #include "platform/res/resource_store.h"
 #include "platform/system/dynamic_library.h"

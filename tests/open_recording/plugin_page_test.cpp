@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/document/lyr_dlg_wave_detect.h"
+#include "app/frame/lyr_dlg_wave_detect.h"
 #include "app/document/seizure_finding.h"
 #include "open_fixture.h"
 

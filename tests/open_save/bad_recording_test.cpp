@@ -9,8 +9,8 @@
 #include <random>
 
 #include "app/document/import_plugin.h"
-#include "app/document/lyr_dlg_open_dsi_file.h"
-#include "app/frame/program_settings.h"
+#include "app/frame/lyr_dlg_open_dsi_file.h"
+#include "app/stored_settings/program_settings.h"
 #include "open_save_fixture.h"
 #include "platform/system/file_system.h"
 #include "platform/ui/command.h"

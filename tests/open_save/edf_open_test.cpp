@@ -8,7 +8,7 @@
 #include <set>
 
 #include "app/document/import_plugin.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/raw/raw_dummy_view.h"
 #include "app/raw/raw_page_geometry.h"
 #include "app/frame/main_frame.h"

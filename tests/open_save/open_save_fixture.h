@@ -6,7 +6,7 @@
 #include <iterator>
 #include <map>
 
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app_shell/app_fixture.h"
 #include "sample_recording.h"
 

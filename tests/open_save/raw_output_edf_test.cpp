@@ -4,7 +4,7 @@
 
 #include "app/document/import_plugin.h"
 #include "app/document/import_plugin_abi.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/results/raw_output_file.h"
 #include "common/fileaccess/fyn_file_access_raw.h"
 #include "open_save_fixture.h"

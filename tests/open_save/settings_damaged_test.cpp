@@ -3,7 +3,7 @@
 #include <cstring>
 #include <random>
 
-#include "app/frame/resume_file.h"
+#include "app/document/resume_file.h"
 #include "open_save_fixture.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "app/document/recent_file_store.h"
 #include "app/document/recording_protection.h"
 #include "app/frame/lyr_dlg_output_progress.h"
-#include "app/frame/resume_file.h"
+#include "app/document/resume_file.h"
 #include "app/results/kept_scoring.h"
 #include "app/scoring/lyr_dlg_multi_screening.h"
 #include "app/scoring/lyr_multi_screening.h"

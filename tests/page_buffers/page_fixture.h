@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "common/fileaccess/fyn_file_records.h"
 #include "common/fileaccess/fyn_file_write.h"
 #include "platform/testing/ui_testing.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "common/dsp/fyn_filter_fir.h"
 #include "platform/system/key_state.h"
 #include "page_fixture.h"

@@ -10,8 +10,8 @@
 
 #include "app/document/analysis_param_blocks.h"
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/frame_globals.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/frame_globals.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/results/lyr_dlg_parameter_output.h"
 #include "platform/system/code_page.h"
 #include "platform/system/locale.h"

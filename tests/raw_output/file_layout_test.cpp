@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/results/raw_output_file.h"
 #include "common/fileaccess/fyn_file_access_raw.h"
 #include "platform/res/resource_store.h"

@@ -4,7 +4,7 @@
 #include <functional>
 #include <set>
 
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/raw/lyr_dlg_display_option.h"
 #include "app/raw/lyr_raw_dlg_gain_colour.h"
 #include "app/raw/lyr_raw_dlg_operate_wave.h"

@@ -218,8 +218,8 @@ TEST_F(OverlayDrawing, RespirationBoxesAreBlackOnPaperWithoutColour) {
 
 }  // namespace
 
-#include "app/frame/frame_globals.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/frame_globals.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/raw/page_epoch_values.h"
 #include "app/raw/raw_dummy_view.h"
 

@@ -3,7 +3,7 @@
 // rows stand, and the stage-history strip above the page.
 #include <cmath>
 
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/frame/stage_history_field.h"
 #include "app/raw/raw_page_geometry.h"
 #include "platform/draw/dc.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <iterator>
 
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/frame/window_command_states.h"
 #include "platform/testing/ui_testing.h"
 #include "platform/ui/command.h"

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "app/document/stored_limits.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/raw/raw_text_output.h"
 #include "platform/res/resource_store.h"
 #include "platform/system/code_page.h"

@@ -11,7 +11,7 @@
 #include "app/document/analysis_param_blocks.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/document/table_memory.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/scoring/lyr_re_stage_with_episode.h"
 #include "platform/testing/ui_testing.h"
 #include "platform/ui/messages.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/scoring/hrv_lf_hf.h"
+#include "app/document/hrv_lf_hf.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "app/document/byte_image.h"
 #include "app/scoring/learning_sample_file.h"
-#include "app/scoring/lyr_auto_staging.h"
+#include "app/document/lyr_auto_staging.h"
 #include "platform/system/file_io.h"
 #include "platform/system/program_folder.h"
 

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "app/document/byte_image.h"
-#include "app/frame/resume_file.h"
+#include "app/document/resume_file.h"
 #include "app/results/result_file_layout.h"
 #include "app/results/result_strings.h"
 #include "raf_fixture.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/frame/frame_globals.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/frame_globals.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/results/result_analysis_file.h"
 #include "platform/res/resource_store.h"
 #include "platform/system/file_io.h"

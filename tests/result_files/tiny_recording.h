@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/results/result_analysis_file.h"
 
 // The document side: every table and value the file touches.

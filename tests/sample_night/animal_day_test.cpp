@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/frame/navigation_state.h"
-#include "app/frame/program_settings.h"
-#include "app/frame/resume_file.h"
-#include "app/frame/settings_startup.h"
+#include "app/stored_settings/program_settings.h"
+#include "app/document/resume_file.h"
+#include "app/document/settings_startup.h"
 #include "app/scoring/lyr_dlg_screening.h"
 #include "app/settings/lyr_raw_dlg_discussin.h"
 #include "app_shell/app_fixture.h"

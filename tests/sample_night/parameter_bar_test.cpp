@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <functional>
 
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/frame/lyr_frame_bar.h"
 #include "app/frame/parameter_bar.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/messages.h"
 

@@ -8,8 +8,8 @@
 #include <map>
 
 #include "app/document/sleep_dstrb_tables.h"
-#include "app/frame/frame_globals.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/frame_globals.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/raw/page_overlays.h"
 #include "app/results/lyr_dlg_report.h"
 #include "app/trend/lyr_trend_graph_container.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/frame/navigation_state.h"
-#include "app/frame/resume_file.h"
+#include "app/document/resume_file.h"
 #include "app_shell/app_fixture.h"
 #include "platform/system/file_system.h"
 #include "sample_recording.h"

@@ -2,8 +2,8 @@
 // them screening the night agrees with its true hypnogram.
 #include "sample_night/sample_night_fixture.h"
 
-#include "app/frame/frame_globals.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/frame_globals.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/scoring/lyr_dlg_screening.h"
 #include "platform/ui/command.h"
 

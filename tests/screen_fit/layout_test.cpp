@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/settings/lyr_raw_dlg_sleep_disturbance_parent.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/trend/lyr_trend_frame.h"
 #include "app/workspace/lyr_workspace_area_tab_ctrl.h"
 #include "app/workspace/lyr_workspace_frame.h"

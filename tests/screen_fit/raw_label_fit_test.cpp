@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/raw/raw_dummy_view.h"
 #include "platform/testing/ui_testing.h"
 #include "platform/ui/command.h"

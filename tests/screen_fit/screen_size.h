@@ -7,7 +7,7 @@
 #include <string>
 #include <tuple>
 
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "platform/system/locale.h"
 #include "platform/testing/ui_testing.h"
 #include "platform/ui/window.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/frame/display_fonts.h"
-#include "app/frame/program_settings.h"
+#include "app/document/display_fonts.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/trend/lyr_trend_frame.h"
 #include "app/trend/lyr_trend_graph_view.h"
 #include "app/trend/lyr_trend_stage_area.h"

@@ -1,6 +1,6 @@
 // The Screening window's list of conditions, driven by control id: opening, Add and Remove,
 // the settings windows it opens and takes back, and the commands beside it.
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "platform/ui/command.h"
 #include "screening_fixture.h"
 

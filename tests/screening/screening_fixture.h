@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/frame/navigation_state.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/scoring/lyr_dlg_screening.h"
 #include "platform/ui/app.h"
 #include "sample_recording.h"

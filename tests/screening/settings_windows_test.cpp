@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/frame/frame_globals.h"
-#include "app/frame/resume_file.h"
+#include "app/stored_settings/frame_globals.h"
+#include "app/document/resume_file.h"
 #include "app/raw/raw_dummy_view.h"
 #include "app/video/cvp_info_exchange.h"
 #include "app/settings/lyr_raw_dlg_other.h"

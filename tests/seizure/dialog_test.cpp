@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "app/document/lyr_dlg_wave_detect.h"
+#include "app/frame/lyr_dlg_wave_detect.h"
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "fileaccess/fixture.h"
 #include "platform/res/resource_store.h"
 #include "platform/testing/ui_testing.h"

@@ -1,5 +1,5 @@
 // "Wave detect" > "Setting" of the main frame: one modeless dialog on the current document.
-#include "app/document/lyr_dlg_wave_detect.h"
+#include "app/frame/lyr_dlg_wave_detect.h"
 #include "app/frame/window_command_states.h"
 #include "platform/ui/app.h"
 #include "platform/ui/command.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/document/ch_info.h"
-#include "app/frame/block_readers.h"
+#include "app/document/block_readers.h"
 #include "image_builder.h"
 #include "platform/system/locale.h"
 

@@ -7,7 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/frame/settings_startup.h"
+#include "app/document/settings_startup.h"
 #include "image_builder.h"
 #include "settings_fixture.h"
 

@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstring>
 
-#include "app/frame/settings_startup.h"
+#include "app/document/settings_startup.h"
 #include "image_builder.h"
 #include "settings_fixture.h"
 

@@ -1,6 +1,6 @@
 // The frame commands around Data Processing and Screen Item: the processing reaches the
 // document and the page is read again; the screen look reaches the globals only on OK.
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/frame/window_command_states.h"
 #include "app/raw/lyr_raw_dlg_data_processing.h"
 #include "app/raw/lyr_raw_dlg_screen_item.h"

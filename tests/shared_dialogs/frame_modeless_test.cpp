@@ -1,7 +1,7 @@
 // The frame's modeless windows: created into their slot, greying their command while open,
 // and taken back by the frame when they close.
 #include "app/frame/lyr_dlg_time_point.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/frame/window_command_states.h"
 #include "app/results/lyr_dlg_report.h"
 #include "app/results/lyr_utility_hypnogram_frame.h"

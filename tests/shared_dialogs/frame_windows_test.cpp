@@ -2,7 +2,7 @@
 // jump and the fastest-channel helpers.
 #include "app/document/screening_condition.h"
 #include "app/frame/lyr_dlg_analysis_range.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/frame/lyr_dlg_small.h"
 #include "app/frame/lyr_dlg_time_point.h"
 #include "app/frame/window_command_states.h"

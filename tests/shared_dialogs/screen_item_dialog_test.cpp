@@ -2,8 +2,8 @@
 // that only OK writes back, the stage slider's live preview, All reset and the font list.
 #include <string>
 
-#include "app/frame/display_fonts.h"
-#include "app/frame/program_settings.h"
+#include "app/document/display_fonts.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/raw/lyr_raw_dlg_screen_item.h"
 #include "dialog_fixture.h"
 #include "platform/res/resource_store.h"

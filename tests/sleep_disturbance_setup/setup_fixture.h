@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/frame_globals.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/frame_globals.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/settings/lyr_raw_dlg_sleep_disturbance_parent.h"
 #include "platform/res/resource_store.h"
 #include "platform/testing/ui_testing.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/raw/raw_dummy_view.h"
 #include "app/raw/raw_mouse.h"
 #include "app/settings/lyr_raw_dlg_sleep_disturbance_cnfrm.h"

@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "app/document/stored_limits.h"
-#include "app/frame/resume_file.h"
+#include "app/document/resume_file.h"
 #include "app/results/lyr_dlg_report.h"
 #include "app/settings/logic_template_file.h"
 #include "app/settings/lyr_raw_dlg_other.h"

@@ -6,8 +6,8 @@
 
 #include "app/document/stored_limits.h"
 #include "app/frame/lyr_dlg_analysis_range.h"
-#include "app/frame/program_settings.h"
-#include "app/frame/resume_file.h"
+#include "app/stored_settings/program_settings.h"
+#include "app/document/resume_file.h"
 #include "app/frame/shared_dialog_rules.h"
 #include "app/raw/lyr_dlg_display_option.h"
 #include "app/results/lyr_dlg_animal_report.h"

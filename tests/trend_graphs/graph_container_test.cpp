@@ -3,7 +3,7 @@
 #include <numeric>
 #include <vector>
 
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/frame/navigation_state.h"
 #include "graph_fixture.h"
 

@@ -3,7 +3,7 @@
 #include <cfloat>
 #include <functional>
 
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/trend/hypnogram_span_table.h"
 #include "app/trend/lyr_dlg_channel_selection.h"
 #include "app/trend/lyr_dlg_trend_draw_scale.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "graph_fixture.h"
 
 namespace {

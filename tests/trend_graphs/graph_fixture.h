@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/document/trend_item_names.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/trend/lyr_trend_frame.h"
 #include "app/trend/lyr_trend_graph_container.h"
 #include "app/trend/lyr_trend_graph_view.h"

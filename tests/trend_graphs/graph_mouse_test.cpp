@@ -2,7 +2,7 @@
 // the logic threshold lines dragged to new values.
 #include <algorithm>
 
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/trend/lyr_trend_info_area_view.h"
 #include "app/trend/lyr_trend_popup_menu.h"
 #include "graph_fixture.h"

@@ -6,7 +6,7 @@
 #include <regex>
 #include <sstream>
 
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "graph_fixture.h"
 
 namespace {

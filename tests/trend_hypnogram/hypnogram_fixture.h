@@ -7,8 +7,8 @@
 #include <array>
 
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/frame_globals.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/frame_globals.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/trend/lyr_trend_stage_area.h"
 #include "app/trend/trend_dummy_view.h"
 #include "app/trend/trend_settings.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/frame/lyr_dlg_time_point.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/trend/lyr_trend_frame.h"
 #include "app/trend/lyr_trend_hypno_setting.h"
 #include "app/trend/lyr_trend_text_dialogs.h"

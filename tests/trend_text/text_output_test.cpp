@@ -10,8 +10,8 @@
 
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/document/text_sink.h"
-#include "app/frame/frame_globals.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/frame_globals.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/trend/trend_text_output.h"
 #include "platform/res/resource_store.h"
 #include "platform/system/locale.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/trend/lyr_trend_frame.h"
 #include "app/trend/lyr_trend_info_area_view.h"
 #include "app/trend/lyr_dlg_channel_selection.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/frame/pane_layout.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/pane_layout.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/trend/lyr_trend_frame.h"
 #include "app/trend/lyr_trend_info_area_view.h"
 #include "app/trend/trend_settings.h"

@@ -12,7 +12,7 @@
 #include "app/frame/lyr_dlg_time_point.h"
 #include "app/frame/navigation_state.h"
 #include "app/trend/lyr_dlg_trend_graph_setting.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/raw/lyr_raw_dlg_epoch.h"
 #include "app/raw/raw_dummy_view.h"
 #include "app/trend/lyr_trend_frame.h"

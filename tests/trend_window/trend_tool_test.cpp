@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/trend/lyr_trend_tool.h"
 
 namespace {

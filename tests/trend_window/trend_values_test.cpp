@@ -5,8 +5,8 @@
 #include <cfloat>
 
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/frame_globals.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/frame_globals.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/trend/lyr_trend_values.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/document/analysis_param_blocks.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/frame/window_command_states.h"
 #include "app/results/lyr_dlg_result_file.h"
 #include "app/results/lyr_dlg_utility.h"

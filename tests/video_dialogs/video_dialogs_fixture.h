@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/frame_globals.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/frame_globals.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/video/cvp_info_exchange.h"
 #include "app/video/lyr_dlg_video_auto_play.h"
 #include "app/video/lyr_dlg_video_edit_file.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/frame/window_command_states.h"
 #include "app/video/cvp_info_exchange.h"
 #include "app/video/lyr_workspace_dlg_video_sync.h"

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/video/lyr_workspace_video_frame.h"
 #include "platform/draw/image.h"
 #include "platform/system/file_io.h"

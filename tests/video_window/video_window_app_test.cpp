@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/raw/raw_dummy_view.h"
 #include "app/video/lyr_dlg_video_auto_play.h"
 #include "app/video/lyr_dlg_video_owner.h"

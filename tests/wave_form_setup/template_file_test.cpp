@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "app/document/mode_ini.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "platform/res/resource_store.h"
 #include "wfr_fixture.h"
 

@@ -2,7 +2,7 @@
 // click on a recognised wave of the page.
 #include <cfloat>
 
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/raw/raw_dummy_view.h"
 #include "app/raw/raw_mouse.h"
 #include "app/settings/lyr_raw_dlg_wfr_result.h"

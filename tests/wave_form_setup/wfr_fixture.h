@@ -3,7 +3,7 @@
 // wave-form recognition window by control id.
 #include <string>
 
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/settings/lyr_raw_dlg_wave_form_recognition.h"
 #include "app/settings/wave_form_template.h"
 #include "platform/ui/command.h"

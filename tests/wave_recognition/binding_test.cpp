@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/frame_globals.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/frame_globals.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/raw/recognition_binding.h"
 #include "page_fixture.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/document/epoch_parameter.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "page_fixture.h"
 #include "platform/draw/dc.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/workspace/lyr_workspace_data_info_view.h"
 #include "app/workspace/lyr_workspace_logic_view.h"
 #include "platform/ui/messages.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/frame/pane_layout.h"
+#include "app/stored_settings/pane_layout.h"
 #include "app/workspace/lyr_workspace_area_view.h"
 #include "app/workspace/lyr_workspace_frame.h"
 #include "app/workspace/lyr_workspace_mark_view.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/document/epoch_spectrum_reader.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/workspace/lyr_workspace_dlg_fft.h"
 #include "app/workspace/lyr_workspace_dlg_text_out_fft.h"
 #include "app_shell/app_fixture.h"

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/workspace/lyr_workspace_frame.h"
 #include "app/workspace/lyr_workspace_search_views.h"
 #include "app/workspace/lyr_workspace_stage_graph_view.h"

@@ -8,11 +8,11 @@
 
 #include "app/document/analysis_param_blocks.h"
 #include "app/document/ch_info.h"
-#include "app/frame/display_fonts.h"
-#include "app/frame/frame_globals.h"
-#include "app/frame/program_settings.h"
-#include "app/frame/resume_file.h"
-#include "app/frame/settings_startup.h"
+#include "app/document/display_fonts.h"
+#include "app/stored_settings/frame_globals.h"
+#include "app/stored_settings/program_settings.h"
+#include "app/document/resume_file.h"
+#include "app/document/settings_startup.h"
 
 namespace samples {
 namespace {

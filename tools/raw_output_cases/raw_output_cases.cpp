@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/results/raw_output_file.h"
 #include "common/fileaccess/fyn_file_records.h"
 #include "common/fileaccess/fyn_file_write.h"

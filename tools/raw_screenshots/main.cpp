@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "app/document/qlm2_analyzer_app.h"
+#include "app/application/qlm2_analyzer_app.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/frame/main_frame.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/trend/trend_dummy_view.h"
 #include "platform/testing/ui_testing.h"
 #include "platform/ui/app.h"

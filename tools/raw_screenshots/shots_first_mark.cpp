@@ -7,7 +7,7 @@
 
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/frame/main_frame.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/raw/raw_dummy_view.h"
 #include "app/raw/raw_events_marks.h"
 #include "app/workspace/lyr_workspace_area_tab_ctrl.h"

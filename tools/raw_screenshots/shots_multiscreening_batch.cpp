@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/document/qlm2_analyzer_app.h"
-#include "app/frame/frame_globals.h"
+#include "app/application/qlm2_analyzer_app.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/frame/main_frame.h"
 #include "app/scoring/lyr_dlg_multi_screening.h"
 #include "platform/res/resource_store.h"

@@ -8,7 +8,7 @@
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/frame/lyr_frame_bar.h"
 #include "app/frame/main_frame.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "platform/testing/ui_testing.h"
 #include "tools/raw_screenshots/shots.h"
 

@@ -7,7 +7,7 @@
 
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/frame/main_frame.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/settings/lyr_raw_dlg_other.h"
 #include "platform/res/resource_store.h"
 #include "platform/system/file_system.h"

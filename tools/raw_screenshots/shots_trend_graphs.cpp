@@ -8,10 +8,10 @@
 
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/document/trend_item_names.h"
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/navigation_state.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/trend/lyr_dlg_trend_draw_scale.h"
 #include "app/trend/lyr_dlg_trend_graph_setting.h"
 #include "app/trend/lyr_trend_frame.h"

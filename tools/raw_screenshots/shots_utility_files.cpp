@@ -2,7 +2,7 @@
 // recording's stages, with a comparison shown.
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/frame/main_frame.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/results/lyr_dlg_stage_compare.h"
 #include "platform/testing/ui_testing.h"
 #include "platform/ui/messages.h"

@@ -8,7 +8,7 @@
 
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/frame/main_frame.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/results/lyr_dlg_utility.h"
 #include "app/results/lyr_utility_hypnogram_frame.h"
 #include "app/results/lyr_utility_stage_views.h"

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/frame/main_frame.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/workspace/lyr_workspace_dlg_marks.h"
 #include "app/workspace/lyr_workspace_dlg_stage_graph.h"
 #include "app/workspace/lyr_workspace_dlg_vsp.h"

@@ -1,4 +1,4 @@
-#include "app/document/lyr_dlg_open_dsi_file.h"
+#include "app/frame/lyr_dlg_open_dsi_file.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "app/document/import_plugin.h"
-#include "app/document/qlm2_analyzer_app.h"
+#include "app/document/program_services.h"
 #include "app/document/recording_probe.h"
 #include "app/document/subject_preview.h"
 #include "app/frame/cfolder_browse_dlg.h"
@@ -41,11 +41,6 @@ std::string DsiFilterText() {
   char buffer[IMP_TEXT_CAPACITY] = {};
   if (filter == nullptr || filter(buffer, IMP_TEXT_CAPACITY) == 0) return {};
   return PluginText(buffer, IMP_TEXT_CAPACITY);
-}
-
-bool EnglishInterface() {
-  if (const CQLM2_AnalyzerApp* app = TheApp()) return app->EnglishMode != 0;
-  return res::CurrentLanguage() == res::Language::English;
 }
 
 std::array<std::uint16_t, 8> LocalTime(std::time_t t) {
@@ -230,7 +225,7 @@ void LyrDlgOpenDsiFile::ScanFolder() {
     if (same > 1) r.title = sys::FileNameOf(r.path);
   }
   ui::Control list = Item(IDC_DSI_FILE_LIST);
-  const bool english = EnglishInterface();
+  const bool english = UserInterfaceIsEnglish();
   for (const DsiFileRecord& r : records_) {
     const int row = list.InsertItem(-1, r.title);
     list.SetItemText(row, 1, DsiFileTimeText(r.modified, english));

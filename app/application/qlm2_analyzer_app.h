@@ -7,22 +7,29 @@
 #include <string>
 #include <vector>
 
+#include "app/document/import_file_filter.h"
+#include "app/document/program_services.h"
+#include "app/stored_settings/product_edition.h"
 #include "platform/ui/app.h"
 
 class CMainFrame;
 class CQLM2_AnalyzerDoc;
 
-// Edition of the product family this build makes.
-inline constexpr std::uint16_t ProductEdition = QLM_PRODUCT_EDITION;
 
 // Resource id of the main menu, accelerators and document string; the editions with the
 // Wave detect menu (2 and 12) have their own.
 inline constexpr std::uint32_t kMainResourceId = (ProductEdition == 2 || ProductEdition == 12) ? 293 : 128;
 
-class CQLM2_AnalyzerApp : public ui::App {
+class CQLM2_AnalyzerApp : public ui::App, public ProgramServices {
  public:
   CQLM2_AnalyzerApp();
   ~CQLM2_AnalyzerApp() override;
+
+  // What the windows ask of the application object.
+  bool EnglishInterface() const override { return EnglishMode != 0; }
+  void WriteModeSettings() override { WriteSetting(); }
+  void ChooseAndOpenRecording() override { OnFileOpen(); }
+  bool OpenRecordingFile(const std::string& path) override { return OpenDocumentFile(path) != nullptr; }
 
   bool InitInstance() override;
   int ExitInstance() override;
@@ -75,8 +82,6 @@ class CQLM2_AnalyzerApp : public ui::App {
   void OpenRecentFile(std::uint32_t id);
 };
 
-// GetImportFileFilter for an edition and a program folder.
-std::string BuildImportFileFilter(int edition, const std::string& programFolder, std::vector<std::string>* pluginPaths);
 
 // The running application object.
 CQLM2_AnalyzerApp* TheApp();

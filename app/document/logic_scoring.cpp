@@ -1,4 +1,4 @@
-#include "app/scoring/logic_scoring.h"
+#include "app/document/logic_scoring.h"
 
 #include <algorithm>
 #include <cstring>

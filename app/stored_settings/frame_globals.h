@@ -9,6 +9,8 @@ extern std::int32_t DocumentLoaded;
 extern std::uint16_t ResultModifiedState;
 // The result-file code knows the same state by this name.
 inline std::uint16_t& ResultSaveState = ResultModifiedState;
+// 1 while every written result file also writes a learning-sample file.
+extern std::uint16_t LearningSampleMode;
 // Screening run state: 0 idle, 1 running, 2 paused.
 extern std::int32_t ScreeningRunning;
 // 0 while a run stages epochs, 1 while it only computes parameters.

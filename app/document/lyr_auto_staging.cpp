@@ -1,4 +1,4 @@
-#include "app/scoring/lyr_auto_staging.h"
+#include "app/document/lyr_auto_staging.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +9,7 @@
 
 #include "app/document/byte_image.h"
 #include "app/document/stored_limits.h"
-#include "app/scoring/learned_staging_strings.h"
-#include "app/scoring/lyr_dlg_select_learning_file.h"
+#include "app/document/learned_staging_strings.h"
 #include "platform/res/resource_store.h"
 #include "platform/system/code_page.h"
 #include "platform/system/file_io.h"
@@ -316,29 +315,6 @@ int LyrAutoStaging::ReadLearningIni() {
     return 0;
   }
   return 1;
-}
-
-int LyrAutoStaging::Learn() {
-  LyrDlgSelectLearningFile dlg;
-  if (!ReadLearningIni()) return 0;
-  FreeModel();
-  dlg.selectionCount = 0;
-  dlg.treeCount = 0;
-  dlg.modelFolder = modelFolder_;
-  dlg.parameters = parameters;
-  dlg.models.clear();
-  dlg.modelTemplate = std::move(template_);
-  dlg.learningInfo = info_;
-  dlg.displayItems.fill(1);
-  const int result = dlg.DoModal();
-  template_ = std::move(dlg.modelTemplate);
-  if (result != ui::IDOK) return 0;
-  selectionCount_ = dlg.selectionCount;
-  models_ = std::move(dlg.models);  // the tree count is the number of records
-  modelFolder_ = dlg.modelFolder;
-  info_ = dlg.learningInfo;
-  Say(Text(kIdsLearningComplete), true);
-  return StoreModelFolder();
 }
 
 int LyrAutoStaging::StoreModelFolder() {

@@ -1,7 +1,7 @@
-#include "app/frame/display_fonts.h"
+#include "app/document/display_fonts.h"
 
 #include "app/document/byte_image.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 
 std::array<draw::LogFont, kDisplayFontCount> DisplayFonts{};
 

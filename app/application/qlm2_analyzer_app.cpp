@@ -1,4 +1,4 @@
-#include "app/document/qlm2_analyzer_app.h"
+#include "app/application/qlm2_analyzer_app.h"
 
 #include <cctype>
 #include <filesystem>
@@ -11,12 +11,12 @@
 #include "app/document/recording_probe.h"
 #include "app/document/recording_protection.h"
 #include "app/document/recent_file_store.h"
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/navigation_state.h"
 #include "app/video/cvp_info_exchange.h"
-#include "app/frame/resume_file.h"
-#include "app/frame/settings_startup.h"
+#include "app/document/resume_file.h"
+#include "app/document/settings_startup.h"
 #include "app/frame/remote_screening.h"
 #include "platform/system/copy_data_channel.h"
 #include "platform/res/resource_store.h"

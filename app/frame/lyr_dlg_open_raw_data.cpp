@@ -1,4 +1,4 @@
-#include "app/document/lyr_dlg_open_raw_data.h"
+#include "app/frame/lyr_dlg_open_raw_data.h"
 
 #include "app/document/import_plugin.h"
 #include "app/document/subject_preview.h"

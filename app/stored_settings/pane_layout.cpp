@@ -1,4 +1,4 @@
-#include "app/frame/pane_layout.h"
+#include "app/stored_settings/pane_layout.h"
 
 #include <cmath>
 

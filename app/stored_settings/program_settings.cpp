@@ -1,4 +1,4 @@
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 
 #include <algorithm>
 #include <climits>

@@ -4,12 +4,12 @@
 #include <algorithm>
 
 #include "app/document/import_plugin.h"
-#include "app/document/lyr_dlg_open_dsi_file.h"
-#include "app/document/lyr_dlg_open_raw_data.h"
-#include "app/document/qlm2_analyzer_app.h"
-#include "app/frame/frame_globals.h"
+#include "app/frame/lyr_dlg_open_dsi_file.h"
+#include "app/frame/lyr_dlg_open_raw_data.h"
+#include "app/application/qlm2_analyzer_app.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/frame/main_frame.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "platform/system/dynamic_library.h"
 #include "platform/system/file_system.h"
 #include "platform/system/program_folder.h"
@@ -20,26 +20,8 @@
 #include "platform/ui/message_box.h"
 
 namespace {
-constexpr const char* kOwnFilter = "Morvane Raw data file(*.fyd)|*.fyd|";
 constexpr std::uint32_t kIdsSaveAndOpen = 2309;
 }  // namespace
-
-std::string BuildImportFileFilter(int edition, const std::string& programFolder, std::vector<std::string>* pluginPaths) {
-  std::string filter = kOwnFilter;
-  if (edition == 1 || edition == 11) return filter;
-  for (const sys::FoundFile& f : sys::FindFiles(programFolder + "/RXQD_IMP_*.so")) {
-    if (pluginPaths != nullptr && pluginPaths->size() >= static_cast<std::size_t>(kMaxImportPlugins)) break;
-    if (f.isFolder || sys::EqualNoCase(sys::FileTitleOf(f.name), "RXQD_IMP_DSI")) continue;
-    sys::DynamicLibrary module;
-    if (!module.Load(f.path)) continue;
-    auto getFilter = module.Function<ImpGetFileFilter>("GetFileFilter");
-    char buffer[IMP_TEXT_CAPACITY] = {};
-    if (getFilter == nullptr || getFilter(buffer, IMP_TEXT_CAPACITY) == 0) continue;
-    filter += PluginText(buffer, IMP_TEXT_CAPACITY);
-    if (pluginPaths != nullptr) pluginPaths->push_back(f.path);
-  }
-  return filter;
-}
 
 std::string CQLM2_AnalyzerApp::GetImportFileFilter(std::vector<std::string>* pluginPaths) {
   return BuildImportFileFilter(ProductEdition, sys::ProgramFolder(), pluginPaths);

@@ -1,4 +1,4 @@
-#include "app/frame/resume_file.h"
+#include "app/document/resume_file.h"
 
 #include <algorithm>
 #include <array>
@@ -8,11 +8,11 @@
 
 #include "app/document/byte_image.h"
 #include "app/document/stored_limits.h"
-#include "app/frame/block_readers.h"
-#include "app/frame/display_fonts.h"
-#include "app/frame/frame_globals.h"
-#include "app/frame/pane_layout.h"
-#include "app/frame/program_settings.h"
+#include "app/document/block_readers.h"
+#include "app/document/display_fonts.h"
+#include "app/stored_settings/frame_globals.h"
+#include "app/stored_settings/pane_layout.h"
+#include "app/stored_settings/program_settings.h"
 #include "platform/system/file_system.h"
 #include "platform/system/file_io.h"
 #include "platform/system/key_state.h"

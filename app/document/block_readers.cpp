@@ -1,4 +1,4 @@
-#include "app/frame/block_readers.h"
+#include "app/document/block_readers.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "app/frame/settings_startup.h"
+#include "app/document/settings_startup.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/frame/display_fonts.h"
-#include "app/frame/frame_globals.h"
-#include "app/frame/program_settings.h"
-#include "app/frame/resume_file.h"
+#include "app/document/display_fonts.h"
+#include "app/stored_settings/frame_globals.h"
+#include "app/stored_settings/program_settings.h"
+#include "app/document/resume_file.h"
 #include "platform/res/resource_store.h"
 #include "platform/system/key_state.h"
 

@@ -1,9 +1,10 @@
-#include "app/frame/frame_globals.h"
+#include "app/stored_settings/frame_globals.h"
 
-#include "app/frame/pane_layout.h"
+#include "app/stored_settings/pane_layout.h"
 
 std::int32_t DocumentLoaded = 0;
 std::uint16_t ResultModifiedState = 0;
+std::uint16_t LearningSampleMode = 0;
 std::int32_t ScreeningRunning = 0;
 std::uint16_t ScreeningParameterOnly = 0;
 std::uint32_t UtilityHypnogramLoaded = 0;

@@ -1,4 +1,4 @@
-#include "app/scoring/last_stage_rules.h"
+#include "app/document/last_stage_rules.h"
 
 #include <algorithm>
 

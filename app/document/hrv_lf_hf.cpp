@@ -1,4 +1,4 @@
-#include "app/scoring/hrv_lf_hf.h"
+#include "app/document/hrv_lf_hf.h"
 
 #include <algorithm>
 #include <cmath>

@@ -179,6 +179,7 @@ class LyrAutoStaging {
   // Runs the learning-file selection and takes over its model: 1 on success, 0 when the
   // settings cannot be read (the old model is kept), the selection is cancelled (no model is
   // held then) or the changed model folder cannot be stored in ML.ini (the model is kept).
+  // The selection is a window: this one lives with it (app/scoring/lyr_auto_staging_learn.cpp).
   int Learn();
   // Frees the held model; returns 1.
   int FreeModel();

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "app/document/import_file_filter.h"
 #include "platform/ui/dialog.h"
 
 inline constexpr int IDD_OPEN_RAW_PANEL = 480;
 inline constexpr int IDC_OPEN_SUBJECT_LIST = 1842;
 inline constexpr int IDC_OPEN_PLUGIN_VERSION = 1923;
-inline constexpr int kMaxImportPlugins = 20;
 
 struct SubjectBlock;
 

@@ -1,4 +1,4 @@
-#include "app/document/lyr_dlg_wave_detect.h"
+#include "app/frame/lyr_dlg_wave_detect.h"
 
 #include <algorithm>
 #include <array>
@@ -10,7 +10,7 @@
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/document/reader_calibration.h"
 #include "app/frame/main_frame.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "common/fileaccess/fyn_file_access_raw.h"
 #include "platform/res/resource_store.h"
 #include "platform/ui/common_dialogs.h"

@@ -1,0 +1,43 @@
+#pragma once
+// What the document asks of the window that shows it while a recording opens or closes; the
+// main frame implements it. The document finds it through the running program's main window;
+// without one (tools, tests of the document alone) these steps are skipped.
+#include <cstdint>
+#include <string>
+
+class DocumentFrame {
+ public:
+  virtual ~DocumentFrame() = default;
+
+  // The running program's main window, or null before it exists.
+  static DocumentFrame* Current();
+
+  // True while a window of the frame (a report, a screening or a batch) forbids closing the
+  // recording.
+  virtual bool RecordingCloseForbidden() const = 0;
+  // Saves the results when the user said so; false when nothing was saved.
+  virtual bool SaveResultsBeforeClose() = 0;
+  virtual void KeepEditedVideoRanges() = 0;
+
+  // The recording is let go: the video, the calibration kept in the raw file, the results, the
+  // workspace lists, the frame's working text and the parameter bar forget it.
+  virtual void LetGoOfVideo() = 0;
+  virtual void WriteBackRawFileCalibration() = 0;
+  virtual void KeepAndClearResults() = 0;
+  virtual void ClearWorkspaceForClose() = 0;
+  virtual void ForgetRecordingChoices() = 0;
+  virtual void ClearFrameWorkingText() = 0;
+  virtual void ClearParameterBarValues() = 0;
+
+  // A recording opens: commands go to the raw wave view, its rows are laid out for the new
+  // channels, the workspace and the bars are filled, the windows refreshed and the recording's
+  // video opened.
+  virtual void ActivateRawView() = 0;
+  virtual void LayoutRawRows() = 0;
+  virtual void FillWorkspaceForOpenRecording() = 0;
+  virtual void FillBarsForRecording() = 0;
+  virtual void RefreshWindowsForOpenRecording() = 0;
+  virtual void OpenVideoOfRecording(const std::string& recordingPath) = 0;
+  // Redraws the views (row -1: every row).
+  virtual void RedrawAllViews(std::int16_t row) = 0;
+};

@@ -1,0 +1,53 @@
+// The main frame as the document sees it: the steps of opening and closing a recording that
+// reach the frame's windows and bars.
+#include "app/document/document_frame.h"
+#include "app/document/qlm2_analyzer_doc.h"
+#include "app/frame/lyr_frame_bar.h"
+#include "app/frame/main_frame.h"
+#include "app/raw/raw_dummy_view.h"
+#include "platform/ui/app.h"
+
+DocumentFrame* DocumentFrame::Current() {
+  ui::App* app = ui::App::Current();
+  return app != nullptr ? dynamic_cast<DocumentFrame*>(app->GetMainWnd()) : nullptr;
+}
+
+CMainFrame* CQLM2_AnalyzerDoc::MainFrame() {
+  ui::App* app = ui::App::Current();
+  return app != nullptr ? dynamic_cast<CMainFrame*>(app->GetMainWnd()) : nullptr;
+}
+
+bool CMainFrame::RecordingCloseForbidden() const { return ForbidsClosingRecording(); }
+bool CMainFrame::SaveResultsBeforeClose() { return SaveResultFile() != 0; }
+void CMainFrame::KeepEditedVideoRanges() { SaveEditedVideoRanges(); }
+void CMainFrame::LetGoOfVideo() { ReleaseVideoBeforeClose(); }
+void CMainFrame::WriteBackRawFileCalibration() { RebuildRawFileCalibration(); }
+void CMainFrame::KeepAndClearResults() { CheckSaveAndClearResult(); }
+void CMainFrame::ClearWorkspaceForClose() { ClearWorkspaceLists(); }
+void CMainFrame::ForgetRecordingChoices() { ForgetPreviousRecording(); }
+void CMainFrame::ClearFrameWorkingText() { ClearWorkingText(); }
+void CMainFrame::ClearParameterBarValues() { ClearParameterBar(); }
+
+void CMainFrame::ActivateRawView() {
+  if (RawView() != nullptr) SetActiveView(RawView());
+}
+
+void CMainFrame::LayoutRawRows() {
+  if (RawView() != nullptr) RawView()->LayoutRawFrames();
+}
+
+void CMainFrame::FillWorkspaceForOpenRecording() { FillWorkspaceForRecording(); }
+
+void CMainFrame::FillBarsForRecording() {
+  ReloadParameterCombos();
+  UpdateFrameBarTime();
+  if (EpochBar != nullptr) {
+    EpochBar->FillGainCombo();
+    EpochBar->FillPageCombo();
+    EpochBar->FillShowTypeCombo();
+  }
+}
+
+void CMainFrame::RefreshWindowsForOpenRecording() { RefreshWindowsAfterOpen(); }
+void CMainFrame::OpenVideoOfRecording(const std::string& recordingPath) { OpenRecordingVideo(recordingPath); }
+void CMainFrame::RedrawAllViews(std::int16_t row) { RefreshAllViews(row); }
