@@ -952,6 +952,12 @@ void CloseTopLevel(std::uint64_t nativeId) {
     }
 }
 
+void SetWindowRuleBreachHandler(std::function<void(const std::string& what)> handler) {
+  ui::SetTopLevelRuleBreachHandler(std::move(handler));
+}
+void CheckWindowRules(bool on) { ui::CheckTopLevelRules(on); }
+int WindowsShownThroughRoutine() { return ui::TopLevelWindowsShown(); }
+
 void SetRepeatingTask(int ms, std::function<void()> task) {
   static QTimer* timer = nullptr;
   delete timer;

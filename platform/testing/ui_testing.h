@@ -273,6 +273,13 @@ std::uint64_t ActiveNativeWindowId();
 bool WaitUntil(const std::function<bool()>& done, int maxMs);
 // Closes a shown top-level window as its close box does (the window system's request).
 void CloseTopLevel(std::uint64_t nativeId);
+// Every top-level window shows through one routine, which in test runs stops the program when
+// a window would show without a visible owner or with its frame outside the work area. The
+// handler, when given, is told instead; on a real display the rules are checked once armed
+// (always under the offscreen platform). The count is that of the windows checked so far.
+void SetWindowRuleBreachHandler(std::function<void(const std::string& what)> handler);
+void CheckWindowRules(bool on);
+int WindowsShownThroughRoutine();
 // A repeated task of the event loop, run inside every loop that runs (modal ones too) every
 // `ms` milliseconds until cleared with an empty task.
 void SetRepeatingTask(int ms, std::function<void()> task);
