@@ -617,8 +617,7 @@ QPointer<QWidget> g_inputWindow;
 bool MayOwn(const QWidget* w, QWidget* candidate) {
   if (candidate == nullptr) return false;
   candidate = candidate->window();
-  return candidate != w && StandsOnScreen(candidate) && IsOwnWindowType(candidate) && !w->isAncestorOf(candidate) &&
-         !candidate->property("qlmLeaving").toBool();
+  return candidate != w && StandsOnScreen(candidate) && IsOwnWindowType(candidate) && !w->isAncestorOf(candidate);
 }
 
 // The owner of w: the modal dialog that runs, else the window that opened it (the one given,
@@ -689,7 +688,9 @@ void CheckShownWindow(const QWidget* w, const QWidget* owner) {
   CountShownWindow();
   const std::string name = "\"" + U(w->windowTitle()) + "\"";
   if (w != MainWindowWidget()) {
-    const bool anyShows = ActiveProgramWindow(w) != nullptr || !ScriptedRunning().empty();
+    bool anyShows = ActiveProgramWindow(w) != nullptr;
+    for (const QPointer<QWidget>& r : ScriptedRunning())
+      if (r && r.data() != w && !w->isAncestorOf(r.data())) anyShows = true;
     if (owner == nullptr ? anyShows : !StandsOnScreen(owner))
       Breach(name + " shows without a visible window of the program owning it");
   }
@@ -751,13 +752,17 @@ void RehomeOwnedBy(QWidget* leaving) {
       RememberOwner(owned.data(), owner);
       // The window system reads the owner as the window maps: a modeless window shows again
       // under its new owner, once the window system has let it go; a modal one stays.
-      if (owned->windowModality() == Qt::NonModal) {
+      // (Only the program's own windows are modeless; without a window system nothing reads it.)
+      auto live = [](const QWidget* w) {
+        const Window* win = WindowOfWidget(w);
+        const auto* dialog = dynamic_cast<const Dialog*>(win);
+        return IsLiveWindow(win) && win->IsWindow() && (dialog == nullptr || !dialog->IsEnded());
+      };
+      if (owned->windowModality() == Qt::NonModal && !ScriptedUi() && live(owned.data())) {
         owned->hide();
-        QTimer::singleShot(150, owned.data(), [owned] {
-          if (!owned || owned->isVisible()) return;
-          // (Unless the program has ended it meanwhile.)
-          const auto* dialog = dynamic_cast<const Dialog*>(WindowOfWidget(owned.data()));
-          if (dialog == nullptr || !dialog->IsEnded()) owned->show();
+        QTimer::singleShot(150, owned.data(), [owned, live] {
+          // Unless the program has ended or destroyed it meanwhile.
+          if (owned && !owned->isVisible() && live(owned.data())) owned->show();
         });
       }
     });
