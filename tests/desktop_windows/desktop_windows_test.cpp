@@ -450,7 +450,11 @@ class DesktopWindows : public AppTest {
     return ws;
   }
 
+  void FrameAndFloatingWindows();
+  void Picture(const std::string& name);
+
   std::string night_;
+  std::string shotPrefix_;
   bool wm_ = true;
   std::set<std::string> titles_;
   std::uint64_t mainId_ = 0;
@@ -802,6 +806,30 @@ TEST_F(DesktopWindows, ScreeningOwnsItsMessagesAndLogicStaysAboveIt) {
 // stays offered while it floats and brings it back to the front. Without a window manager the
 // same windows take the keyboard and close or dock by Escape.
 TEST_F(DesktopWindows, FrameAndFloatingWindowsAreOwnedAboveTheMainWindowAndClose) {
+  // Pictures of each window in English and Japanese go to QLM_SCREENSHOT_DIR when it is set.
+  const char* dir = std::getenv("QLM_SCREENSHOT_DIR");
+  for (const char* lang : {"en_US.UTF-8", "ja_JP.UTF-8"}) {
+    if (std::string(lang) != "en_US.UTF-8") {
+      if (dir == nullptr) break;
+      Stop();
+      setenv("LANG", lang, 1);
+      sys::ResetThreadLocaleForTesting();
+      StartWithNight();
+    }
+    SCOPED_TRACE(lang);
+    shotPrefix_ = dir != nullptr ? std::string(dir) + "/" + std::string(lang).substr(0, 2) + "_" : std::string();
+    FrameAndFloatingWindows();
+  }
+}
+
+void DesktopWindows::Picture(const std::string& name) {
+  if (shotPrefix_.empty()) return;
+  Frame().RedrawWindow();
+  testhooks::ProcessMessages();
+  EXPECT_TRUE(testhooks::RenderScreenToPng(shotPrefix_ + name + ".png"));
+}
+
+void DesktopWindows::FrameAndFloatingWindows() {
   ASSERT_TRUE(Choose(Frame(), ui::ID_APP_ABOUT));
   ASSERT_NE(OpenAboutWindow(), nullptr);
   const std::uint64_t aboutId = testhooks::NativeWindowId(*OpenAboutWindow());
@@ -814,6 +842,7 @@ TEST_F(DesktopWindows, FrameAndFloatingWindowsAreOwnedAboveTheMainWindowAndClose
   const std::uint64_t compareId = testhooks::NativeWindowId(*Frame().ResultCompareFrame);
   if (wm_) ExpectOwnedOnScreenAndAbove(compareId, "Result File Compare");
   titles_.insert("Result File Compare");
+  Picture("result_file_compare");
   EXPECT_TRUE(EscapeEnds(compareId, [this] { return Frame().ResultCompareFrame == nullptr; }))
       << "Escape closes Result File Compare";
 
@@ -835,6 +864,7 @@ TEST_F(DesktopWindows, FrameAndFloatingWindowsAreOwnedAboveTheMainWindowAndClose
     titles_.insert(f.name);
     if (wm_) {
       ExpectOwnedOnScreenAndAbove(id, f.name);
+      Picture(f.floatCommand == 32773 ? "floating_workspace" : "floating_trend_window");
       EXPECT_GE(FrameOf(id).top, barsBottom) << "it floats over the main window's bars";
       EXPECT_TRUE(Offered(Frame(), f.showCommand)) << "the View command is grey while it floats";
       ASSERT_TRUE(ui::ExecuteCommand(Frame(), f.showCommand));
@@ -855,6 +885,7 @@ TEST_F(DesktopWindows, FrameAndFloatingWindowsAreOwnedAboveTheMainWindowAndClose
   titles_.insert("floating mark window");
   if (wm_) {
     ExpectOwnedOnScreenAndAbove(markId, "floating mark window");
+    Picture("floating_mark_window");
     testhooks::CloseTopLevel(markId);
     EXPECT_TRUE(testhooks::WaitUntil([this, mark] { return mark->IsDocked() && Frame().WorkspaceTabs.MarkWindowDocked == 1; },
                                      kCloseMs))
