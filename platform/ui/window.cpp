@@ -598,8 +598,9 @@ bool StandsOnScreen(const QWidget* w) {
 // The owner each window had when it last showed: a window that shows again goes back to it
 // while it still shows.
 std::map<const QWidget*, QPointer<QWidget>>& RememberedOwners() {
-  static std::map<const QWidget*, QPointer<QWidget>> owners;
-  return owners;
+  // (Kept past the end of the program's statics: widgets may go after them.)
+  static auto* owners = new std::map<const QWidget*, QPointer<QWidget>>;
+  return *owners;
 }
 
 void RememberOwner(QWidget* w, QWidget* owner) {
