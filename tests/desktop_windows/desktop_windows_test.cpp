@@ -484,6 +484,11 @@ TEST_F(DesktopWindows, MainWindowMenus) {
   std::cout << "main window: " << chosen << " commands chosen, " << swept_ << " windows looked at and closed\n";
   EXPECT_GT(chosen, 35);
   EXPECT_GT(swept_, 25);
+  // Among them the windows of the frame and of the issues seen before.
+  const std::set<std::string> wanted = {"ABOUT",     "Hypnogram Utility", "Multi-screening", "Screening",
+                                        "Gain",      "Type",              "Data Processing", "Make AVI file",
+                                        "Open",      "Save As",           "Print"};
+  for (const std::string& title : wanted) EXPECT_EQ(titles_.count(title), 1u) << "the sweep did not open \"" << title << "\"";
   ExpectNoFailures();
 }
 
