@@ -12,7 +12,9 @@
 #include "app/frame/oo_toolbar.h"
 #include "app/stored_settings/program_settings.h"
 #include "app/raw/lyr_raw_dlg_epoch.h"
+#include "app/trend/lyr_trend_frame.h"
 #include "app/trend/trend_dummy_view.h"
+#include "app/workspace/lyr_workspace_frame.h"
 #include "app/workspace/workspace_dummy_view.h"
 #include "platform/draw/dc.h"
 #include "platform/draw/gdi.h"
@@ -147,7 +149,15 @@ void CMainFrame::ToggleBottomWindow(bool trend) {
   // The column ratio that gives the whole row to the window shown.
   const double soleColumn = trend ? 1.0 : 0.0;
   const double hiddenColumn = trend ? 0.0 : 1.0;
-  if (own == kDockFloating) return;
+  if (own == kDockFloating) {
+    // A floating window the command cannot dock is brought back to the front, wherever it
+    // went behind.
+    ui::DockFrame* floating = nullptr;
+    if (trend && TrendView() != nullptr) floating = TrendView()->Frame();
+    if (!trend && WorkspaceView() != nullptr) floating = WorkspaceView()->Frame();
+    if (floating != nullptr && floating->IsWindow() && !floating->IsDocked()) floating->BringToFront();
+    return;
+  }
   if (own == kDockHidden) {
     own = kDockShown;
     if (other == kDockShown) {
@@ -272,12 +282,13 @@ void CMainFrame::MapDisplayCommands() {
   });
   MapCommand(kCmdTrendWindow, [this] { ToggleBottomWindow(true); });
   MapCommand(kCmdWorkspaceWindow, [this] { ToggleBottomWindow(false); });
+  // (A floating window is brought to the front by its command, so the command stays on.)
   MapUpdate(kCmdTrendWindow, [](ui::CmdUI& ui) {
-    ui.Enable(TrendWindowDockState != kDockFloating && ScreeningRunning != 1);
+    ui.Enable(ScreeningRunning != 1);
     ui.SetCheck(TrendWindowDockState == kDockShown ? 1 : 0);
   });
   MapUpdate(kCmdWorkspaceWindow, [](ui::CmdUI& ui) {
-    ui.Enable(WorkspaceWindowDockState != kDockFloating && ScreeningRunning != 1);
+    ui.Enable(ScreeningRunning != 1);
     ui.SetCheck(WorkspaceWindowDockState == kDockShown ? 1 : 0);
   });
 

@@ -301,9 +301,13 @@ void CMainFrame::FinishScreenedRecording() {
   }
   ScreeningIndex = -1;
   ScreeningDlg->EndRun();
-  if (ScreeningBatchTooManyMarks) ui::MessageBox(res::LoadString(kStrTooManyMarks));
-  tellBandsAboveNyquist();
-  ui::MessageBox(res::LoadString(kStrScreeningComplete));
+  // The run's closing messages belong to the Screening window that started it: it has the
+  // keyboard again once they are answered.
+  ui::Window* raiser = ScreeningDlg->IsWindow() && ScreeningDlg->IsWindowVisible() ? ScreeningDlg : nullptr;
+  if (ScreeningBatchTooManyMarks) ui::MessageBox(raiser, res::LoadString(kStrTooManyMarks), {}, ui::MB_OK);
+  if (const std::string text = BandsAboveNyquistText(*doc); !text.empty())
+    ui::MessageBox(raiser, text, {}, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+  ui::MessageBox(raiser, res::LoadString(kStrScreeningComplete), {}, ui::MB_OK);
 }
 
 int CMainFrame::ApplyScreeningToCurrentFile(int n, int resume, int staging) {

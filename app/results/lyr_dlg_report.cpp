@@ -133,14 +133,17 @@ void LyrDlgReport::OpenTime(int kind) {
                              : kind == 3 ? LastSleepPageEpoch
                                          : BedOutEpoch;
   auto dlg = std::make_unique<LyrDlgReportTime>(m_pDoc, this, kind, epoch);
+  // The report makes way before the Time dialog shows, so that the dialog is owned by a window
+  // that stays on the screen.
+  ShowWindow(ui::SW_HIDE);
   if (!dlg->CreateModeless(GetParent())) {
+    ShowWindow(ui::SW_SHOW);
     static constexpr const char* kNames[] = {"LyrDlgReport::OnBBi", "LyrDlgReport::OnBSo", "LyrDlgReport::OnBLs",
                                              "LyrDlgReport::OnBBo"};
     ui::MessageBox(kNames[(kind - 1) & 3]);
     return;
   }
   time_ = std::move(dlg);
-  ShowWindow(ui::SW_HIDE);
 }
 
 void LyrDlgReport::OnTimeDecided(std::int32_t epoch) {

@@ -60,6 +60,8 @@ class LyrTrendFrame : public ui::DockFrame, public LyrSplitterOwner {
   // The commands as the menu runs them.
   void OnFloat();
   void OnDocking();
+  // The floating window's close box or Escape: Docking.
+  void OnDockRequest() override { OnDocking(); }
   void OnTenKeyTable();
   // Trend graph Setting (32847): the dialog, then the new display settings.
   void OnTrendGraphSetting();

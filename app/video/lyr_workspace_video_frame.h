@@ -145,6 +145,8 @@ class LyrWorkspaceVideoFrame : public ui::DockFrame, public CVPHost {
   // Out of the pane as a window of its own, and back.
   void FloatVideoWindow();
   void DockVideoWindow();
+  // The floating window's close box or Escape: docked again.
+  void OnDockRequest() override { DockVideoWindow(); }
   // Re-lays out the panes: WM_SIZE to the base view, repainted at once.
   void RelayoutPanes();
   // A click on the location bar at time t (video clock): the waves follow while synchronised.

@@ -47,11 +47,13 @@ class LyrWorkspaceFrame : public ui::DockFrame {
 
   // Into the host pane (remember: the dock state becomes 1 and the main frame lays out).
   void DockWindow(int remember);
-  // Out as a window of its own, its menu kept and its close button without effect
-  // (remember: the dock state becomes 0 and the main frame lays out).
+  // Out as a window of its own, its menu kept (remember: the dock state becomes 0 and the main
+  // frame lays out).
   void FloatWindow(int remember);
   void OnFloat();
   void OnDocking();
+  // The floating window's close box or Escape: Docking.
+  void OnDockRequest() override { OnDocking(); }
   // "&Bind up csv...": the CSV files of a folder into one workbook.
   void OnBindUpCsv();
   // Stage graph set-up: pane 6 forward, the dialog; 1 after OK, else 0.

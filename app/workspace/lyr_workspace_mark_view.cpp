@@ -266,6 +266,16 @@ bool LyrWorkspaceMarkFrame::OnCreateClient(ui::CreateContext*) {
   return true;
 }
 
+void LyrWorkspaceMarkFrame::OnDockRequest() {
+  CMainFrame* frame = CQLM2_AnalyzerDoc::MainFrame();
+  LyrWorkspaceDummyView* ws = frame != nullptr ? frame->WorkspaceView() : nullptr;
+  if (ws != nullptr && ws->Frame() != nullptr) {
+    ws->Frame()->DockMarkWindow();
+    return;
+  }
+  Dock();
+}
+
 void LyrWorkspaceMarkFrame::OnSize(std::uint32_t sizeType, int cx, int cy) {
   ui::DockFrame::OnSize(sizeType, cx, cy);
   if (view_ && view_->IsWindow()) view_->MoveWindow(draw::RectFromSize(0, 0, cx, cy));

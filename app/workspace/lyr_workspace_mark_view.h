@@ -76,6 +76,8 @@ class LyrWorkspaceMarkFrame : public ui::DockFrame {
   bool CreateInPane(ui::Window* pane, CQLM2_AnalyzerDoc* doc);
   bool OnCreateClient(ui::CreateContext* context) override;
   void OnSize(std::uint32_t sizeType, int cx, int cy) override;
+  // The floating window's close box or Escape: back into its pane, its Float button released.
+  void OnDockRequest() override;
   LyrWorkspaceMarkView* View() const { return view_.get(); }
   CQLM2_AnalyzerDoc* m_pDoc = nullptr;
 

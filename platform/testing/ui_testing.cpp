@@ -240,6 +240,8 @@ int QtKeyOf(std::uint32_t vk) {
     case ui::VK_DOWN: return Qt::Key_Down;
     case ui::VK_PRIOR: return Qt::Key_PageUp;
     case ui::VK_NEXT: return Qt::Key_PageDown;
+    case ui::VK_RETURN: return Qt::Key_Return;
+    case ui::VK_ESCAPE: return Qt::Key_Escape;
     default: return 0;
   }
 }
@@ -957,6 +959,21 @@ void CloseTopLevel(std::uint64_t nativeId) {
       return;
     }
 }
+
+void SetWindowRuleBreachHandler(std::function<void(const std::string& what)> handler) {
+  ui::SetTopLevelRuleBreachHandler(std::move(handler));
+}
+void CheckWindowRules(bool on) { ui::CheckTopLevelRules(on); }
+
+ui::Window* OwnerOfWindow(ui::Window& window) {
+  QWidget* w = ui::WidgetOf(&window);
+  if (w == nullptr || w->window()->windowHandle() == nullptr) return nullptr;
+  const QWindow* owner = w->window()->windowHandle()->transientParent();
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (owner != nullptr && top->windowHandle() == owner) return ui::WindowOfWidget(top);
+  return nullptr;
+}
+int WindowsShownThroughRoutine() { return ui::TopLevelWindowsShown(); }
 
 void SetRepeatingTask(int ms, std::function<void()> task) {
   static QTimer* timer = nullptr;

@@ -132,7 +132,8 @@ void SendToolkitKey(ui::Window& target, std::uint32_t vk, bool ctrl = false, boo
 // the release 1 ms after the last; ProcessMessages (or a message loop) then delivers them.
 void QueueHeldKey(ui::Window& target, std::uint32_t vk, int repeats, unsigned long firstStampMs);
 // Sends a key press and release, as the toolkit delivers them, to one control of a window
-// (an edit box of a dialog or pane). False when the control does not exist.
+// (an edit box of a dialog or pane; arrows, page keys, Return, Escape). False when the control
+// does not exist.
 bool SendToolkitKeyToControl(ui::Window& window, int controlId, std::uint32_t vk);
 // Chooses a command from a frame's menu bar as the user does: opens the bar popup at position
 // path[0], then for each further position the sub-menu there in the popup opened before (each
@@ -277,6 +278,15 @@ std::uint64_t ActiveNativeWindowId();
 bool WaitUntil(const std::function<bool()>& done, int maxMs);
 // Closes a shown top-level window as its close box does (the window system's request).
 void CloseTopLevel(std::uint64_t nativeId);
+// Every top-level window shows through one routine, which in test runs stops the program when
+// a window would show without a visible owner or with its frame outside the work area. The
+// handler, when given, is told instead; on a real display the rules are checked once armed
+// (always under the offscreen platform). The count is that of the windows checked so far.
+void SetWindowRuleBreachHandler(std::function<void(const std::string& what)> handler);
+void CheckWindowRules(bool on);
+int WindowsShownThroughRoutine();
+// The program's window that owns a window of its own (null: none, or not one of the program's).
+ui::Window* OwnerOfWindow(ui::Window& window);
 // A repeated task of the event loop, run inside every loop that runs (modal ones too) every
 // `ms` milliseconds until cleared with an empty task.
 void SetRepeatingTask(int ms, std::function<void()> task);

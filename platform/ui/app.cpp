@@ -338,6 +338,8 @@ void EnsureToolkit() {
       g_dispatcher = new Dispatcher;
       g_filter = new InputFilter;
       QApplication::instance()->installEventFilter(g_filter);
+      // Every top-level window shows through one routine (asked before the input filter).
+      InstallTopLevelRoutine();
       if (auto* d = QAbstractEventDispatcher::instance())
         QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, [] { RunIdle(); });
     }

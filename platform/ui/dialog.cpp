@@ -87,14 +87,8 @@ int Dialog::DoModal() {
     if (ScriptedUi()) {
       ScriptState& s = Script();
       s.shownDialogs.push_back(state_->templateId);
-      // On a screen fixed by the tests the dialog takes the place showing it would give it.
-      if (draw::IsScreenMetricsOverridden()) {
-        dlg->adjustSize();
-        FitIntoWorkArea(dlg, true);
-        const QRect r = dlg->frameGeometry();
-        RecordShownWindow(dlg, state_->templateId, U(dlg->windowTitle()),
-                          Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
-      }
+      // The dialog stands where showing it would put it while its script runs.
+      PresentScriptedDialog(dlg, true);
       std::function<void(Dialog&)> script;
       for (auto it = s.dialogs.begin(); it != s.dialogs.end(); ++it) {
         if (it->templateId == state_->templateId) {
@@ -110,6 +104,7 @@ int Dialog::DoModal() {
       } else if (script) {
         script(*this);
       }
+      PresentScriptedDialog(dlg, false);
       if (!state_->ended) {
         ++s.unanswered;
         state_->ended = true;

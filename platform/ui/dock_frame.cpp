@@ -62,26 +62,29 @@ void DockFrame::Float() {
   QWidget* w = WidgetOf(this);
   if (!w) return;
   const Rect r = host_ ? host_->GetClientRect() : Rect{};
-  w->setParent(nullptr, Qt::Window);
-  w->setWindowFlag(Qt::WindowCloseButtonHint, closeEnabled_);
+  const Point at = host_ && host_->IsWindow() ? host_->ClientToScreen(Point{0, 0}) : Point{0, 0};
+  // A window of its own that its owner keeps below it, with a close box.
+  w->setParent(nullptr, kOwnedFrameFlags);
   impl()->parent = nullptr;
   docked_ = false;
-  w->setGeometry(0, 0, std::max(r.Width(), 100), std::max(r.Height(), 100));
+  // Its frame takes the place the host had: beside the main window's bars, not over them.
+  const QMargins frame = FrameMarginsOf(w);
+  const int width = std::max(r.Width() - frame.left() - frame.right(), 100);
+  const int height = std::max(r.Height() - frame.top() - frame.bottom(), 100);
+  w->setGeometry(at.x + frame.left(), at.y + frame.top(), width, height);
   w->show();
   w->update();
 }
 
-void DockFrame::SetCloseEnabled(bool enable) {
-  closeEnabled_ = enable;
-  QWidget* w = WidgetOf(this);
-  if (w && !docked_) {
-    w->setWindowFlag(Qt::WindowCloseButtonHint, enable);
-    w->show();
-  }
-}
+void DockFrame::SetCloseEnabled(bool enable) { closeEnabled_ = enable; }
 
 void DockFrame::OnClose() {
-  if (closeEnabled_ && !docked_) ShowWindow(SW_HIDE);
+  if (docked_) return;
+  if (closeEnabled_) {
+    ShowWindow(SW_HIDE);
+    return;
+  }
+  OnDockRequest();
 }
 
 bool DockFrame::PreTranslateMessage(Message& msg) {

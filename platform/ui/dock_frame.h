@@ -3,9 +3,10 @@
 // area and following its size) or on its own (floating: a top-level window with a title bar).
 // It keeps its menu bar, accelerators and client panes in both states; the host never changes.
 //
-// While floating the frame's close button does nothing unless SetCloseEnabled(true), and keys
-// that its own windows leave unhandled are offered to the host's top-level window (the main
-// frame), as they are while docked.
+// Floating, the frame is owned by the main window and lies where it lay docked (below the main
+// window's bars); its close box and Escape dock it (OnDockRequest), or hide it when
+// SetCloseEnabled(true); keys that its own windows leave unhandled are offered to the host's
+// top-level window (the main frame), as they are while docked.
 #include <cstdint>
 
 #include "platform/ui/frame.h"
@@ -24,13 +25,16 @@ class DockFrame : public Frame {
 
   // Makes the frame a child of the host at (0, 0) with the host's client size.
   void Dock();
-  // Makes the frame a top-level window at (0, 0) of the screen with the host's client size
-  // (at least 100 x 100), shown.
+  // Makes the frame a top-level window over the place the host has on the screen, with the
+  // host's client size (at least 100 x 100), title bar included, shown.
   void Float();
+  // The floating frame's close box or Escape: the owner docks it its own way (the states that
+  // follow the docking); the default docks it.
+  virtual void OnDockRequest() { Dock(); }
   bool IsDocked() const { return docked_; }
   Window* Host() const { return host_; }
 
-  // Whether the floating frame's close button closes it (default: no).
+  // Whether the floating frame's close box hides it instead of docking it (default: no).
   void SetCloseEnabled(bool enable);
   bool IsCloseEnabled() const { return closeEnabled_; }
 

@@ -118,6 +118,7 @@ int MessageBox(Window* owner, std::string_view text, std::string_view caption, s
     s.boxPictures.pop_front();
   }
   if (ScriptedUi() || pictured) {
+    if (ScriptedUi()) NoteScriptedBox(owner, cap);
     if (!s.boxAnswers.empty()) {
       shown.answer = s.boxAnswers.front();
       shown.scripted = true;

@@ -1,10 +1,12 @@
 #pragma once
 // Internal to the platform layer (Qt types allowed): the Qt side of windows, the message
 // queue and the event translation. Included only by platform .cpp files.
+#include <QMargins>
 #include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -74,6 +76,33 @@ QWidget* OwnerWidgetFor(Window* given);
 // The visible window that owns a window of its own (null for the main window and when none
 // shows).
 QWidget* OwnerWindowOf(const QWidget* w);
+
+// The flags of a frame or floating frame that has an owner: a window the window system keeps
+// above its owner, with a title bar, the system menu, minimise, maximise and close boxes.
+inline constexpr Qt::WindowFlags kOwnedFrameFlags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+
+// The one way a top-level window shows: called (by an application-wide filter) as any window
+// of its own is about to show, the toolkit's boxes and common dialogs included. It gives the
+// window its owner (the modal dialog that runs, else the window that opened it, else the main
+// window; never a hidden or destroyed one), places it with its frame inside the work area and
+// makes sure it closes by Escape or its own control. In test runs it stops the test when a
+// window would show without a visible owner or outside the work area.
+void PresentTopLevel(QWidget* w);
+// Installs the filter that runs PresentTopLevel (with the toolkit).
+void InstallTopLevelRoutine();
+// The same for a modal dialog that a script drives in place of showing (begins: its script
+// starts; else it has ended), and for a message box answered by script.
+void PresentScriptedDialog(QWidget* w, bool begins);
+void NoteScriptedBox(Window* given, const std::string& caption);
+// Testing: what a broken rule does (null: the program stops), whether the rules are checked on
+// a real display too (always under the offscreen platform), and how many windows were checked.
+void SetTopLevelRuleBreachHandler(std::function<void(const std::string&)> handler);
+void CheckTopLevelRules(bool on);
+int TopLevelWindowsShown();
+// The frame the window system gives the window: its own once it has been framed, else the main
+// window's, else a title bar of 20 pixels.
+QMargins FrameMarginsOf(const QWidget* w);
 
 // True when modal loops must not run (offscreen platform, tests).
 bool ScriptedUi();

@@ -1,10 +1,13 @@
-// The program's windows on a real X server with a window manager, as a user's desktop shows
-// them: every window that every menu of every window opens is owned by a visible window of the
-// program (its WM_TRANSIENT_FOR), shows its title bar on the screen and closes by Escape; a
-// dialog whose message box has closed lies above the main window and holds the keyboard; the
-// recognised-wave window opens beside its wave with a title bar and closes by Escape and by its
-// close box. Run by under_window_manager.sh (Xvfb and openbox); the window system is read with
-// xprop and keys are typed with xdotool, as the user's keyboard types them.
+// The program's windows on a real X server, as a user's desktop shows them. With a window
+// manager (openbox): every window that every menu of every window opens is owned by a visible
+// window of the program (its WM_TRANSIENT_FOR), shows its title bar on the screen and closes by
+// Escape; windows opened from buttons inside dialogs, the frame windows (About, Result File
+// Compare) and the floating windows stay owned and above the main window after a click on it;
+// a window whose message box has closed lies above the main window and holds the keyboard;
+// Return presses a dialog's default button from its fields. Without a window manager: every
+// window still closes by Escape or a control of its own. Run by under_window_manager.sh (Xvfb,
+// with or without openbox); the window system is read with xprop and keys are typed and the
+// mouse clicked with xdotool, as the user's keyboard and mouse do.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +23,12 @@
 #include "app/results/lyr_dlg_report.h"
 #include "app/results/lyr_utility_hypnogram_frame.h"
 #include "app/scoring/lyr_dlg_multi_screening.h"
+#include "app/scoring/lyr_dlg_screening.h"
+#include "app/frame/lyr_about.h"
+#include "app/video/lyr_dlg_video_auto_play.h"
+#include "app/workspace/lyr_workspace_area_tab_ctrl.h"
+#include "app/workspace/lyr_workspace_mark_view.h"
+#include "app/settings/lyr_raw_dlg_discussin.h"
 #include "app/settings/lyr_raw_dlg_wfr_result.h"
 #include "app/trend/lyr_trend_frame.h"
 #include "app/workspace/lyr_workspace_frame.h"
@@ -88,6 +97,15 @@ std::vector<int> FrameExtents(std::uint64_t id) {
 }
 
 void TypeKey(const std::string& key) { std::system(("xdotool key " + key + " >/dev/null 2>&1").c_str()); }
+void ClickScreenAt(int x, int y) {
+  std::system(("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1 >/dev/null 2>&1").c_str());
+}
+
+// Whether a window manager runs on the display (under_window_manager.sh --no-window-manager
+// starts none).
+bool WindowManagerRuns() {
+  return Output("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
+}
 
 bool Shown(std::uint64_t id) {
   for (const auto& w : testhooks::ShownTopLevelWindows())
@@ -153,10 +171,22 @@ class DesktopWindows : public AppTest {
   void SetUp() override {
     AppTest::SetUp();
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run by under_window_manager.sh";
+    wm_ = WindowManagerRuns();
+    // The window routine's own check: a window without a visible owner or off the work area.
+    testhooks::CheckWindowRules(true);
+    testhooks::SetWindowRuleBreachHandler([this](const std::string& what) { Fail("window rule: " + what); });
     StartWithNight();
   }
   void TearDown() override {
     testhooks::SetRepeatingTask(0, {});
+    if (!titles_.empty()) {
+      std::cout << "windows opened:";
+      for (const std::string& t : titles_) std::cout << " \"" << t << "\"";
+      std::cout << "\n";
+    }
+    ExpectNoFailures();
+    testhooks::SetWindowRuleBreachHandler({});
+    testhooks::CheckWindowRules(false);
     AppTest::TearDown();
   }
 
@@ -168,8 +198,10 @@ class DesktopWindows : public AppTest {
     ASSERT_EQ(DocumentLoaded, 1);
     mainId_ = testhooks::NativeWindowId(Frame());
     ASSERT_NE(mainId_, 0u);
-    ASSERT_TRUE(testhooks::WaitUntil([this] { return !FrameExtents(mainId_).empty(); }, kMapMs))
-        << "the window manager never framed the main window";
+    if (wm_) {
+      ASSERT_TRUE(testhooks::WaitUntil([this] { return !FrameExtents(mainId_).empty(); }, kMapMs))
+          << "the window manager never framed the main window";
+    }
     testhooks::Reset();
   }
 
@@ -190,6 +222,8 @@ class DesktopWindows : public AppTest {
     // A docked window taken out of the main window stays as the user left it.
     if (dynamic_cast<ui::DockFrame*>(w.window) != nullptr) return;
     ++swept_;
+    titles_.insert(w.title);
+    if (!wm_) return HandleWithoutManager(w, name);
     if (!testhooks::WaitUntil([id] { return !Shown(id) || !FrameExtents(id).empty(); }, kMapMs)) {
       Fail(name + ": the window manager never framed it");
     }
@@ -242,6 +276,36 @@ class DesktopWindows : public AppTest {
       Fail(name + ": neither Escape nor its close box closes it");
   }
 
+  // Without a window manager there is no frame, no close box and nobody to give the keyboard:
+  // the window takes it itself and closes by Escape, else by a control of its own.
+  void HandleWithoutManager(const testhooks::TopLevelWindow& w, const std::string& name) {
+    const std::uint64_t id = w.nativeId;
+    if (!testhooks::WaitUntil([id] { return !Shown(id) || testhooks::ActiveNativeWindowId() == id; }, kMapMs))
+      Fail(name + ": does not take the keyboard when it opens");
+    if (!Shown(id)) return;
+    TypeKey("Escape");
+    auto gone = [this, id] {
+      HandleNewWindows();
+      return !Shown(id);
+    };
+    if (testhooks::WaitUntil(gone, kCloseMs)) return;
+    // Its own Cancel (or OK, or Close) button.
+    bool clicked = false;
+    if (auto* dialog = dynamic_cast<ui::Dialog*>(w.window); dialog != nullptr && testhooks::ShownTopLevelWindows().size() > 0)
+      for (int control : {ui::IDCANCEL, ui::IDOK})
+        if (!clicked && dialog->Item(control).Exists() && dialog->Item(control).IsVisible() &&
+            dialog->Item(control).IsEnabled())
+          clicked = testhooks::ClickControlWithMouse(*dialog, control);
+    if (!clicked || !testhooks::WaitUntil(gone, kCloseMs)) Fail(name + ": neither Escape nor a control of its own closes it");
+  }
+
+  // Whether a command of the frame is offered (not greyed) now.
+  static bool Offered(ui::Frame& frame, std::uint32_t id) {
+    ui::CmdUI state(id);
+    if (frame.OnCmdMsg(id, ui::CmdMode::Update, &state)) return state.IsEnabled();
+    return frame.OnCmdMsg(id, ui::CmdMode::Probe, nullptr);
+  }
+
   // Chooses each command of the frame's menus with the mouse; what opens is looked at and closed.
   // `only`, when given, picks the commands swept.
   int Sweep(ui::Frame& frame, const std::string& frameName,
@@ -251,8 +315,13 @@ class DesktopWindows : public AppTest {
       if (NotSwept(c.id) || (only && !only(c))) continue;
       where_ = frameName + " > " + c.text;
       for (std::uint64_t id : ShownIds()) handled_.insert(id);
+      const bool offered = Offered(frame, c.id);
       const bool ran = testhooks::ClickMenuCommand(frame, c.path, c.id);
-      if (!ran) continue;
+      if (!ran) {
+        // A greyed command is not chosen; an offered one that the click missed fails.
+        if (offered) Fail(where_ + ": the click on the offered command did not land");
+        continue;
+      }
       ++chosen;
       testhooks::WaitUntil(
           [this] {
@@ -274,7 +343,120 @@ class DesktopWindows : public AppTest {
     failures_.clear();
   }
 
+  // --- One window at a time -----------------------------------------------------------------
+
+  ui::Rect FrameOf(std::uint64_t id) const {
+    for (const auto& w : testhooks::ShownTopLevelWindows())
+      if (w.nativeId == id) return w.frame;
+    return {};
+  }
+
+  bool AboveMain(std::uint64_t id) const {
+    const auto stack = StackingBottomToTop();
+    return IndexIn(stack, mainId_) >= 0 && IndexIn(stack, id) > IndexIn(stack, mainId_);
+  }
+
+  // A click on the main window where the window does not cover it.
+  void ClickMainWindowBeside(std::uint64_t id) {
+    const ui::Rect main = FrameOf(mainId_);
+    const ui::Rect over = FrameOf(id);
+    // Its title bar: a click there gives the main window the keyboard and nothing else.
+    for (const ui::Point p : {ui::Point{main.left + 200, main.top + 8}, ui::Point{main.right - 300, main.top + 8},
+                              ui::Point{(main.left + main.right) / 2, main.top + 8}}) {
+      if (p.x >= over.left && p.x < over.right && p.y >= over.top && p.y < over.bottom) continue;
+      ClickScreenAt(p.x, p.y);
+      testhooks::WaitUntil([this] { return ManagerActiveWindow() == mainId_; }, 1000);
+      testhooks::ProcessMessages();
+      return;
+    }
+    // It covers the whole title bar: the main window is raised as the task bar raises it.
+    std::system(("xdotool windowactivate " + Hex(mainId_) + " >/dev/null 2>&1").c_str());
+    testhooks::WaitUntil([this] { return ManagerActiveWindow() == mainId_; }, 1000);
+    testhooks::ProcessMessages();
+  }
+
+  // The window: owned by a visible window of the program, its frame on the screen, above the
+  // main window after a click on the main window.
+  void ExpectOwnedOnScreenAndAbove(std::uint64_t id, const std::string& name) {
+    SCOPED_TRACE(name);
+    titles_.insert(name);
+    ASSERT_NE(id, 0u);
+    // Framed, owned by a window that shows, and given the keyboard (a window whose owner went
+    // from the screen is shown again under its new owner).
+    EXPECT_TRUE(testhooks::WaitUntil(
+        [id] {
+          return !FrameExtents(id).empty() && ShownIds().count(TransientFor(id)) != 0 && ManagerActiveWindow() == id;
+        },
+        kMapMs))
+        << "not framed, owned and active";
+    ASSERT_FALSE(FrameExtents(id).empty()) << "never framed";
+    const std::uint64_t owner = TransientFor(id);
+    EXPECT_TRUE(owner != 0 && owner != id && ShownIds().count(owner) != 0) << "owned by " << Hex(owner);
+    EXPECT_TRUE(testhooks::WaitUntil(
+        [this, id] {
+          const ui::Rect f = FrameOf(id);
+          return f.top >= 0 && f.left >= 0 && f.bottom <= 768 && f.right <= 1366;
+        },
+        kMapMs))
+        << "its frame reaches off the screen (" << FrameOf(id).left << ", " << FrameOf(id).top << ", "
+        << FrameOf(id).right << ", " << FrameOf(id).bottom << ")";
+    EXPECT_GT(FrameExtents(id)[2], 0) << "a title bar";
+    ClickMainWindowBeside(id);
+    EXPECT_TRUE(AboveMain(id)) << "a click on the main window puts it behind";
+  }
+
+  // Escape typed into the window (given the keyboard first) ends `gone`.
+  bool EscapeEnds(std::uint64_t id, const std::function<bool()>& gone) {
+    if (wm_) {
+      std::system(("xdotool windowactivate " + Hex(id) + " >/dev/null 2>&1").c_str());
+      testhooks::WaitUntil([id] { return ManagerActiveWindow() == id; }, kMapMs);
+    }
+    EXPECT_TRUE(testhooks::WaitUntil([id] { return testhooks::ActiveNativeWindowId() == id; }, kMapMs))
+        << Hex(id) << " does not have the keyboard";
+    TypeKey("Escape");
+    return testhooks::WaitUntil(gone, kCloseMs);
+  }
+
+  // The menu path of a command of the frame (empty when its menus do not offer it).
+  static std::vector<int> PathOf(ui::Frame& frame, std::uint32_t id) {
+    for (const MenuCommand& c : CommandsOf(frame))
+      if (c.id == id) return c.path;
+    return {};
+  }
+  static bool Choose(ui::Frame& frame, std::uint32_t id) {
+    const std::vector<int> path = PathOf(frame, id);
+    return !path.empty() && testhooks::ClickMenuCommand(frame, path, id);
+  }
+
+  LyrWorkspaceFrame& Workspace() { return *Frame().WorkspaceView()->Frame(); }
+
+  // A video bound to the night (over the stand-in player: two files of its first minutes),
+  // shown in the video pane of the workspace.
+  LyrWorkspaceDummyView& AttachVideo() {
+    LyrWorkspaceDummyView& ws = *Frame().WorkspaceView();
+    fake_player::S() = {};
+    const std::filesystem::path folder = folder_->Path();
+    for (const char* name : {"a.mpg", "b.mpg"}) std::ofstream((folder / name).string()) << "x";
+    ws.Video.BindEntryPoints(fake_player::Table());
+    ws.Video.SetRecords({{10.0, 100.0, (folder / "a.mpg").string(), {{0.0, 90.0}}},
+                         {102.0, 200.0, (folder / "b.mpg").string(), {{0.0, 98.0}}}});
+    Frame().VideoFilePath = (folder / "set.hdr").string();
+    Frame().WorkspaceTabs.SelectPane(12);
+    Frame().WorkspaceTabs.ShowSelectedPane(12);
+    Frame().WorkspaceTabs.CurrentPane = 12;
+    EXPECT_TRUE(ws.VideoPane.CreateIn(Frame().WorkspaceTabs.PaneWindow(12)));
+    EXPECT_EQ(ws.Video.OpenVideo(0), 1);
+    testhooks::ProcessMessages();
+    return ws;
+  }
+
+  void FrameAndFloatingWindows();
+  void Picture(const std::string& name);
+
   std::string night_;
+  std::string shotPrefix_;
+  bool wm_ = true;
+  std::set<std::string> titles_;
   std::uint64_t mainId_ = 0;
   std::set<std::uint64_t> handled_;
   std::vector<std::string> failures_;
@@ -302,6 +484,11 @@ TEST_F(DesktopWindows, MainWindowMenus) {
   std::cout << "main window: " << chosen << " commands chosen, " << swept_ << " windows looked at and closed\n";
   EXPECT_GT(chosen, 35);
   EXPECT_GT(swept_, 25);
+  // Among them the windows of the frame and of the issues seen before.
+  const std::set<std::string> wanted = {"ABOUT",     "Hypnogram Utility", "Multi-screening", "Screening",
+                                        "Gain",      "Type",              "Data Processing", "Make AVI file",
+                                        "Open",      "Save As",           "Print"};
+  for (const std::string& title : wanted) EXPECT_EQ(titles_.count(title), 1u) << "the sweep did not open \"" << title << "\"";
   ExpectNoFailures();
 }
 
@@ -327,11 +514,13 @@ TEST_F(DesktopWindows, ResultComparisonWindowMenus) {
   ASSERT_TRUE(ui::ExecuteCommand(f, ID_RESULT_FILE_COMPARE));
   ASSERT_NE(f.ResultCompareFrame, nullptr);
   const std::uint64_t compareId = testhooks::NativeWindowId(*f.ResultCompareFrame);
-  ASSERT_TRUE(testhooks::WaitUntil([compareId] { return !FrameExtents(compareId).empty(); }, kMapMs));
-  for (const auto& w : testhooks::ShownTopLevelWindows()) {
-    if (w.nativeId != compareId) continue;
-    EXPECT_GE(w.frame.top, 0) << "the comparison window's title bar lies above the screen";
-    EXPECT_LE(w.frame.bottom, 768);
+  if (wm_) {
+    ASSERT_TRUE(testhooks::WaitUntil([compareId] { return !FrameExtents(compareId).empty(); }, kMapMs));
+    for (const auto& w : testhooks::ShownTopLevelWindows()) {
+      if (w.nativeId != compareId) continue;
+      EXPECT_GE(w.frame.top, 0) << "the comparison window's title bar lies above the screen";
+      EXPECT_LE(w.frame.bottom, 768);
+    }
   }
   handled_.insert(compareId);
   testhooks::SetRepeatingTask(20, [this] { HandleNewWindows(); });
@@ -348,23 +537,9 @@ TEST_F(DesktopWindows, ResultComparisonWindowMenus) {
 // The workspace's Video menu with a video attached (over the stand-in player: two files of the
 // night's first minutes), in the video window docked in its pane.
 TEST_F(DesktopWindows, VideoWindowMenus) {
-  LyrWorkspaceDummyView* ws = Frame().WorkspaceView();
-  ASSERT_NE(ws, nullptr);
+  LyrWorkspaceDummyView* ws = &AttachVideo();
   LyrWorkspaceFrame* workspace = ws->Frame();
   ASSERT_NE(workspace, nullptr);
-  fake_player::S() = {};
-  const std::filesystem::path folder = folder_->Path();
-  for (const char* name : {"a.mpg", "b.mpg"}) std::ofstream((folder / name).string()) << "x";
-  ws->Video.BindEntryPoints(fake_player::Table());
-  ws->Video.SetRecords({{10.0, 100.0, (folder / "a.mpg").string(), {{0.0, 90.0}}},
-                        {102.0, 200.0, (folder / "b.mpg").string(), {{0.0, 98.0}}}});
-  Frame().VideoFilePath = (folder / "set.hdr").string();
-  Frame().WorkspaceTabs.SelectPane(12);
-  Frame().WorkspaceTabs.ShowSelectedPane(12);
-  Frame().WorkspaceTabs.CurrentPane = 12;
-  ASSERT_TRUE(ws->VideoPane.CreateIn(Frame().WorkspaceTabs.PaneWindow(12)));
-  ASSERT_EQ(ws->Video.OpenVideo(0), 1);
-  testhooks::ProcessMessages();
 
   // The Video menu is the popup that holds Original size.
   int videoMenu = -1;
@@ -387,6 +562,7 @@ TEST_F(DesktopWindows, VideoWindowMenus) {
 // A dialog that raises a message box: the box is owned by the dialog; once it closes, the
 // dialog lies above the main window and holds the keyboard.
 TEST_F(DesktopWindows, DialogIsOnTopWithTheKeyboardAfterItsMessageCloses) {
+  if (!wm_) GTEST_SKIP() << "stacking, title bars and close boxes need a window manager";
   LyrWorkspaceFrame* workspace = Frame().WorkspaceView()->Frame();
   ASSERT_NE(workspace, nullptr);
   std::vector<int> path;
@@ -436,6 +612,7 @@ TEST_F(DesktopWindows, DialogIsOnTopWithTheKeyboardAfterItsMessageCloses) {
 // The recognised-wave window: beside its wave inside the main window, owned by the main window,
 // with a title bar, not above the dialogs opened after it, closed by Escape and by its close box.
 TEST_F(DesktopWindows, RecognisedWaveWindowOpensBesideItsWaveAndCloses) {
+  if (!wm_) GTEST_SKIP() << "stacking, title bars and close boxes need a window manager";
   Doc().Params.waveForm.bands[WaveFormRecognitionParam::kDelta].channel = 0;
   Doc().Params.waveForm.bands[WaveFormRecognitionParam::kDelta].amplitudeMin = 20;
   LyrRawAreaView& view = *Frame().RawView()->Row(2)->AreaView();
@@ -480,6 +657,7 @@ TEST_F(DesktopWindows, RecognisedWaveWindowOpensBesideItsWaveAndCloses) {
 // Multi-screening (taller than a 1366 x 768 screen would hold with its title bar) opens with its
 // title bar on the screen, in both languages; its picture goes to QLM_SCREENSHOT_DIR when set.
 TEST_F(DesktopWindows, MultiScreeningShowsItsTitleBarOnALaptopScreen) {
+  if (!wm_) GTEST_SKIP() << "stacking, title bars and close boxes need a window manager";
   for (const char* lang : {"en_US.UTF-8", "ja_JP.UTF-8"}) {
     SCOPED_TRACE(lang);
     if (std::string(lang) != "en_US.UTF-8") {
@@ -519,6 +697,254 @@ TEST_F(DesktopWindows, MultiScreeningShowsItsTitleBarOnALaptopScreen) {
     EXPECT_TRUE(testhooks::WaitUntil([id] { return !Shown(id); }, kCloseMs)) << "Escape closes Multi-screening";
     testhooks::ProcessMessages();
   }
+}
+
+// The windows opened from buttons inside dialogs keep a visible owner: Auto play information
+// comes back after its Add window owned by the main window, and each time dialog of the human
+// report is owned by a window that shows while the report hides; each stays above the main
+// window after a click on it and closes by Escape.
+TEST_F(DesktopWindows, WindowsOpenedFromDialogButtonsStayOwnedAboveTheMainWindow) {
+  if (!wm_) GTEST_SKIP() << "ownership and stacking need a window manager";
+  LyrWorkspaceDummyView& ws = AttachVideo();
+  ASSERT_TRUE(Choose(Workspace(), 33113)) << "Video > Tool > Auto play information";
+  LyrWorkspaceDlgVideoAutoPlay* list = ws.VideoDialogs.AutoPlay();
+  ASSERT_NE(list, nullptr);
+  const std::uint64_t listId = testhooks::NativeWindowId(*list);
+  ASSERT_TRUE(testhooks::WaitUntil([listId] { return !FrameExtents(listId).empty(); }, kMapMs));
+  ASSERT_TRUE(testhooks::ClickControlWithMouse(*list, LyrWorkspaceDlgVideoAutoPlay::kAdd));
+  ASSERT_TRUE(testhooks::WaitUntil([&ws] { return ws.VideoDialogs.AutoPlayRange() != nullptr; }, kMapMs));
+  const std::uint64_t addId = testhooks::NativeWindowId(*ws.VideoDialogs.AutoPlayRange());
+  ExpectOwnedOnScreenAndAbove(addId, "Auto play information (Add)");
+  EXPECT_TRUE(EscapeEnds(addId, [addId] { return !Shown(addId); })) << "Escape closes Add";
+  ASSERT_TRUE(testhooks::WaitUntil([listId] { return Shown(listId); }, kMapMs)) << "the list comes back";
+  // The Add window is gone for good before the list's owner is looked at.
+  testhooks::WaitUntil([&ws] { return ws.VideoDialogs.AutoPlayRange() == nullptr; }, kCloseMs);
+  ExpectOwnedOnScreenAndAbove(listId, "Auto play information");
+  EXPECT_EQ(TransientFor(listId), mainId_);
+  EXPECT_TRUE(EscapeEnds(listId, [listId] { return !Shown(listId); })) << "Escape closes Auto play information";
+
+  ASSERT_TRUE(Choose(Workspace(), kCmdHumanReport));
+  LyrDlgReport* report = Workspace().ReportDlg();
+  ASSERT_NE(report, nullptr);
+  const std::uint64_t reportId = testhooks::NativeWindowId(*report);
+  ASSERT_TRUE(testhooks::WaitUntil([reportId] { return !FrameExtents(reportId).empty(); }, kMapMs));
+  for (int button : {LyrDlgReport::kBedIn, LyrDlgReport::kSleepOnset, LyrDlgReport::kLastSleep, LyrDlgReport::kBedOut}) {
+    SCOPED_TRACE(report->GetDlgItemText(button));
+    ASSERT_TRUE(testhooks::ClickControlWithMouse(*report, button));
+    ASSERT_TRUE(testhooks::WaitUntil([report] { return report->TimeDialog() != nullptr; }, kMapMs));
+    const std::uint64_t timeId = testhooks::NativeWindowId(*report->TimeDialog());
+    ASSERT_TRUE(testhooks::WaitUntil([reportId] { return !Shown(reportId); }, kMapMs)) << "the report hides";
+    // The owner it had as it opened (the report) has gone from the screen: it has another.
+    EXPECT_TRUE(testhooks::WaitUntil([timeId] { return ShownIds().count(TransientFor(timeId)) != 0; }, kMapMs));
+    ExpectOwnedOnScreenAndAbove(timeId, "Time (" + report->GetDlgItemText(button) + ")");
+    EXPECT_TRUE(EscapeEnds(timeId, [report] { return report->TimeDialog() == nullptr; })) << "Escape closes it";
+    ASSERT_TRUE(testhooks::WaitUntil([reportId] { return Shown(reportId); }, kMapMs)) << "the report comes back";
+  }
+  EXPECT_TRUE(EscapeEnds(reportId, [this] { return Workspace().ReportDlg() == nullptr; })) << "Escape closes the report";
+}
+
+// Screening > Stage/Parameter: its messages are owned by Screening; while one shows, the main
+// window takes no input and stays below it; once it is answered Screening has the keyboard
+// and Escape closes Screening. Logic, opened from Screening, is owned by a window that shows.
+TEST_F(DesktopWindows, ScreeningOwnsItsMessagesAndLogicStaysAboveIt) {
+  if (!wm_) GTEST_SKIP() << "ownership and stacking need a window manager";
+  ASSERT_TRUE(Choose(Frame(), ID_SCREENING));
+  LyrDlgScreening* screening = Frame().ScreeningDlg;
+  ASSERT_NE(screening, nullptr);
+  const std::uint64_t screeningId = testhooks::NativeWindowId(*screening);
+  ExpectOwnedOnScreenAndAbove(screeningId, "Screening");
+
+  // Logic: the Screening window makes way for it; it is owned by a window that shows.
+  ASSERT_TRUE(testhooks::ClickControlWithMouse(*screening, IDC_SCR_LOGIC));
+  ASSERT_TRUE(testhooks::WaitUntil([this] { return Frame().LogicDlg != nullptr; }, kMapMs));
+  const std::uint64_t logicId = testhooks::NativeWindowId(*Frame().LogicDlg);
+  ExpectOwnedOnScreenAndAbove(logicId, "Logic");
+  EXPECT_TRUE(EscapeEnds(logicId, [this] { return Frame().LogicDlg == nullptr; })) << "Escape closes Logic";
+  ASSERT_TRUE(testhooks::WaitUntil([screeningId] { return Shown(screeningId); }, kMapMs)) << "Screening comes back";
+
+  bool busy = false;
+  // The run's messages.
+  int boxes = 0;
+  std::uint64_t lastBox = 0;
+  handled_ = ShownIds();
+  testhooks::SetRepeatingTask(20, [&] {
+    if (busy) return;
+    busy = true;
+    for (const auto& w : testhooks::ShownTopLevelWindows()) {
+      if (w.isMain || w.window != nullptr || handled_.count(w.nativeId) != 0) continue;
+      handled_.insert(w.nativeId);
+      ++boxes;
+      const std::uint64_t box = w.nativeId;
+      lastBox = box;
+      EXPECT_TRUE(testhooks::WaitUntil([box] { return !FrameExtents(box).empty(); }, kMapMs));
+      titles_.insert(w.title);
+      EXPECT_EQ(TransientFor(box), screeningId) << "the message is owned by Screening";
+      const int epoch = Doc().CurrentEpoch;
+      ClickMainWindowBeside(box);
+      TypeKey("Right");
+      testhooks::ProcessMessages();
+      EXPECT_EQ(Doc().CurrentEpoch, epoch) << "the main window took a key under the message";
+      EXPECT_TRUE(AboveMain(box)) << "the message went behind the main window";
+      EXPECT_TRUE(EscapeEnds(box, [box] { return !Shown(box); })) << "Escape closes the message";
+    }
+    busy = false;
+  });
+  ASSERT_TRUE(testhooks::ClickControlWithMouse(*screening, IDC_SCR_STAGE_PARAMETER));
+  EXPECT_TRUE(testhooks::WaitUntil([&] { return ScreeningRunning == 0 && boxes > 0 && !Shown(lastBox); }, 120000))
+      << "the run ends with its message";
+  testhooks::SetRepeatingTask(0, {});
+  ASSERT_GE(boxes, 1);
+  EXPECT_EQ(testhooks::ShownMessageBoxes().back().text, "Screening complete.");
+  EXPECT_TRUE(testhooks::WaitUntil(
+      [screeningId] { return ManagerActiveWindow() == screeningId && testhooks::ActiveNativeWindowId() == screeningId; },
+      kMapMs))
+      << "Screening has the keyboard after its message (active " << Hex(ManagerActiveWindow()) << ")";
+  TypeKey("Escape");
+  EXPECT_TRUE(testhooks::WaitUntil([screeningId] { return !Shown(screeningId); }, kCloseMs)) << "Escape reaches Screening";
+}
+
+// The frame windows and the floating windows: About, Result File Compare, the floating
+// workspace, trend window and mark window. Each is owned by the main window, lies on the
+// screen (the floats below the main window's bars), stays above the main window after a click
+// on it, and closes (About, Result File Compare) or docks (the floats) by Escape; the mark
+// window docks by its close box. The command that shows the workspace or the trend window
+// stays offered while it floats and brings it back to the front. Without a window manager the
+// same windows take the keyboard and close or dock by Escape.
+TEST_F(DesktopWindows, FrameAndFloatingWindowsAreOwnedAboveTheMainWindowAndClose) {
+  // Pictures of each window in English and Japanese go to QLM_SCREENSHOT_DIR when it is set.
+  const char* dir = std::getenv("QLM_SCREENSHOT_DIR");
+  for (const char* lang : {"en_US.UTF-8", "ja_JP.UTF-8"}) {
+    if (std::string(lang) != "en_US.UTF-8") {
+      if (dir == nullptr) break;
+      Stop();
+      setenv("LANG", lang, 1);
+      sys::ResetThreadLocaleForTesting();
+      StartWithNight();
+    }
+    SCOPED_TRACE(lang);
+    shotPrefix_ = dir != nullptr ? std::string(dir) + "/" + std::string(lang).substr(0, 2) + "_" : std::string();
+    FrameAndFloatingWindows();
+  }
+}
+
+void DesktopWindows::Picture(const std::string& name) {
+  if (shotPrefix_.empty()) return;
+  Frame().RedrawWindow();
+  testhooks::ProcessMessages();
+  EXPECT_TRUE(testhooks::RenderScreenToPng(shotPrefix_ + name + ".png"));
+}
+
+void DesktopWindows::FrameAndFloatingWindows() {
+  ASSERT_TRUE(Choose(Frame(), ui::ID_APP_ABOUT));
+  ASSERT_NE(OpenAboutWindow(), nullptr);
+  const std::uint64_t aboutId = testhooks::NativeWindowId(*OpenAboutWindow());
+  if (wm_) ExpectOwnedOnScreenAndAbove(aboutId, "About");
+  titles_.insert("About");
+  EXPECT_TRUE(EscapeEnds(aboutId, [] { return OpenAboutWindow() == nullptr; })) << "Escape closes About";
+
+  ASSERT_TRUE(Choose(Frame(), ID_RESULT_FILE_COMPARE));
+  ASSERT_NE(Frame().ResultCompareFrame, nullptr);
+  const std::uint64_t compareId = testhooks::NativeWindowId(*Frame().ResultCompareFrame);
+  if (wm_) ExpectOwnedOnScreenAndAbove(compareId, "Result File Compare");
+  titles_.insert("Result File Compare");
+  Picture("result_file_compare");
+  EXPECT_TRUE(EscapeEnds(compareId, [this] { return Frame().ResultCompareFrame == nullptr; }))
+      << "Escape closes Result File Compare";
+
+  ui::Window* pane = Frame().GetChild(ui::AFX_IDW_PANE_FIRST);
+  ASSERT_NE(pane, nullptr);
+  const int barsBottom = pane->ClientToScreen(ui::Point{0, 0}).y;
+  struct Float {
+    const char* name;
+    ui::DockFrame* frame;
+    std::uint32_t floatCommand;
+    std::uint32_t showCommand;  // the main window's View command
+  };
+  for (const Float& f : {Float{"floating workspace", Frame().WorkspaceView()->Frame(), 32773, 32788},
+                         Float{"floating trend window", Frame().TrendView()->Frame(), 32771, 32789}}) {
+    SCOPED_TRACE(f.name);
+    ASSERT_TRUE(Choose(*static_cast<ui::Frame*>(f.frame), f.floatCommand));
+    ASSERT_FALSE(f.frame->IsDocked());
+    const std::uint64_t id = testhooks::NativeWindowId(*f.frame);
+    titles_.insert(f.name);
+    if (wm_) {
+      ExpectOwnedOnScreenAndAbove(id, f.name);
+      Picture(f.floatCommand == 32773 ? "floating_workspace" : "floating_trend_window");
+      EXPECT_GE(FrameOf(id).top, barsBottom) << "it floats over the main window's bars";
+      EXPECT_TRUE(Offered(Frame(), f.showCommand)) << "the View command is grey while it floats";
+      ASSERT_TRUE(ui::ExecuteCommand(Frame(), f.showCommand));
+      EXPECT_TRUE(testhooks::WaitUntil([this, id] { return AboveMain(id) && ManagerActiveWindow() == id; }, kMapMs))
+          << "the View command brings it to the front";
+    }
+    EXPECT_TRUE(EscapeEnds(id, [&f] { return f.frame->IsDocked(); })) << "Escape docks it";
+    testhooks::ProcessMessages();
+  }
+
+  LyrWorkspaceDummyMarkView* markPane = Frame().WorkspaceTabs.MarkPane.get();
+  ASSERT_NE(markPane, nullptr);
+  LyrWorkspaceMarkFrame* mark = markPane->MarkFrame();
+  ASSERT_NE(mark, nullptr);
+  Workspace().FloatMarkWindow();
+  ASSERT_FALSE(mark->IsDocked());
+  const std::uint64_t markId = testhooks::NativeWindowId(*mark);
+  titles_.insert("floating mark window");
+  if (wm_) {
+    ExpectOwnedOnScreenAndAbove(markId, "floating mark window");
+    Picture("floating_mark_window");
+    testhooks::CloseTopLevel(markId);
+    EXPECT_TRUE(testhooks::WaitUntil([this, mark] { return mark->IsDocked() && Frame().WorkspaceTabs.MarkWindowDocked == 1; },
+                                     kCloseMs))
+        << "its close box docks it";
+  } else {
+    EXPECT_TRUE(EscapeEnds(markId, [mark] { return mark->IsDocked(); })) << "Escape docks it";
+  }
+}
+
+// Return in a dialog's field or list presses its default button.
+TEST_F(DesktopWindows, ReturnInAFieldOrListPressesTheDefaultButton) {
+  int dialogs = 0;
+  bool busy = false;
+  handled_ = ShownIds();
+  testhooks::SetRepeatingTask(20, [&] {
+    if (busy) return;
+    busy = true;
+    for (const auto& w : testhooks::ShownTopLevelWindows()) {
+      auto* dialog = dynamic_cast<ui::Dialog*>(w.window);
+      if (dialog == nullptr || handled_.count(w.nativeId) != 0) continue;
+      handled_.insert(w.nativeId);
+      titles_.insert(w.title);
+      const std::uint64_t id = w.nativeId;
+      int field = 0;
+      for (int control : dialog->ControlIds()) {
+        const ui::ControlKind k = dialog->Item(control).Kind();
+        if ((k == ui::ControlKind::Edit || k == ui::ControlKind::ReportList || k == ui::ControlKind::ListBox ||
+             k == ui::ControlKind::Combo) &&
+            dialog->Item(control).IsVisible() && dialog->Item(control).IsEnabled() && !dialog->Item(control).IsReadOnly()) {
+          field = control;
+          break;
+        }
+      }
+      EXPECT_NE(field, 0) << w.title << ": no field to type into";
+      if (field != 0) {
+        ++dialogs;
+        dialog->Item(field).SetFocus();
+        EXPECT_TRUE(testhooks::WaitUntil([id] { return testhooks::ActiveNativeWindowId() == id; }, kMapMs));
+        TypeKey("Return");
+        EXPECT_TRUE(testhooks::WaitUntil([id] { return !Shown(id); }, kCloseMs))
+            << w.title << ": Return in control " << field << " does not press the default button";
+      }
+      if (Shown(id)) TypeKey("Escape");
+    }
+    busy = false;
+  });
+  // Gain, Type and Data Processing of the main window's menus.
+  for (std::uint32_t command : {32779u, 32782u, 32835u}) {
+    const int before = dialogs;
+    EXPECT_TRUE(Choose(Frame(), command)) << command;
+    EXPECT_TRUE(testhooks::WaitUntil([&] { return dialogs > before; }, kMapMs)) << command;
+  }
+  testhooks::SetRepeatingTask(0, {});
+  EXPECT_EQ(dialogs, 3);
 }
 
 }  // namespace

@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
 # Runs a test program on an X server of its own (Xvfb on a display number that is free now)
-# with openbox as the window manager, on the toolkit's X11 platform.
-# Usage: under_window_manager.sh PROGRAM [ARGUMENTS...]
+# with openbox as the window manager, on the toolkit's X11 platform; with --no-window-manager
+# first, on the bare server.
+# Usage: under_window_manager.sh [--no-window-manager] PROGRAM [ARGUMENTS...]
 set -u
+manager=1
+if [ "${1:-}" = "--no-window-manager" ]; then
+  manager=0
+  shift
+fi
 for tool in Xvfb openbox xprop xdotool; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "desktop window tests: '$tool' is not installed; scripts/deps.sh installs it (xvfb, openbox, x11-utils, xdotool)" >&2
@@ -35,6 +41,11 @@ if [ ! -s "$work/display" ]; then
   exit 1
 fi
 export DISPLAY=":$(head -n 1 "$work/display")"
+
+if [ "$manager" = 0 ]; then
+  QT_QPA_PLATFORM=xcb "$@"
+  exit $?
+fi
 
 HOME="$work" openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wmpid=$!

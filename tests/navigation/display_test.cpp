@@ -205,8 +205,10 @@ INSTANTIATE_TEST_SUITE_P(
         BottomCase{32788, 1, 0, 0.6, 0.4, 0.5, 0.5, 0.6, 0.4}));
 
 TEST_F(NavTest, BottomWindowCommandStates) {
+  // Floating: offered, as it brings the floating window back to the front.
   TrendWindowDockState = 0;
-  EXPECT_FALSE(ui::QueryCommandState(Frame(), 32789).IsEnabled());
+  EXPECT_TRUE(ui::QueryCommandState(Frame(), 32789).IsEnabled());
+  EXPECT_EQ(ui::QueryCommandState(Frame(), 32789).Checked(), 0);
   TrendWindowDockState = 2;
   const ui::CmdUI hidden = ui::QueryCommandState(Frame(), 32789);
   EXPECT_TRUE(hidden.IsEnabled());

@@ -59,21 +59,27 @@ TEST_F(DockFixture, DockedFrameFillsTheHostAndFollowsItsSize) {
 
 TEST_F(DockFixture, FloatsAsTopLevelAndDocksBack) {
   host->MoveWindow(ui::Rect{0, 0, 320, 240});
+  const ui::Point corner = host->ClientToScreen(ui::Point{0, 0});
   dock.Float();
   EXPECT_FALSE(dock.IsDocked());
   EXPECT_EQ(dock.GetParent(), nullptr);
   EXPECT_TRUE(dock.IsWindowVisible());
-  EXPECT_EQ(dock.GetClientRect().Width(), 320);
+  // It floats where the host lay, its frame (title bar and borders) inside the host's place.
+  const ui::Rect placed = dock.GetWindowRect();
+  EXPECT_GE(placed.left, corner.x);
+  EXPECT_GE(placed.top, corner.y + 1) << "room for its title bar";
+  EXPECT_LE(placed.right, corner.x + 320);
+  EXPECT_GE(dock.GetClientRect().Width(), 300);
+  const int width = dock.GetClientRect().Width();
   // A host resize leaves the floating frame alone.
   host->MoveWindow(ui::Rect{0, 0, 200, 100});
-  EXPECT_EQ(dock.GetClientRect().Width(), 320);
-  // The close button does nothing while it is disabled (the default).
-  dock.SendMessage(ui::WM_CLOSE);
-  EXPECT_TRUE(dock.IsWindow());
-  EXPECT_TRUE(dock.IsWindowVisible());
+  EXPECT_EQ(dock.GetClientRect().Width(), width);
   // The menu's commands reach the frame in both states.
   dock.SendMessage(ui::WM_COMMAND, ui::MakeLong(500, 0), 0);
-  dock.Dock();
+  // The close box docks it (unless SetCloseEnabled makes it hide it).
+  dock.SendMessage(ui::WM_CLOSE);
+  EXPECT_TRUE(dock.IsWindow());
+  EXPECT_TRUE(dock.IsDocked());
   EXPECT_TRUE(dock.IsDocked());
   EXPECT_EQ(dock.GetParent(), host);
   EXPECT_EQ(dock.GetClientRect().Width(), 200);
