@@ -69,12 +69,17 @@ void BindRecordedTiming(CQLM2_AnalyzerDoc& doc, int row, int channel, WaveChanne
   const int count = std::clamp(doc.RecordInfo.channelCount, 0, static_cast<int>(doc.ChInfo.size()));
   if (channel < 0 || channel >= count) return;
   const LyrChInfo& ch = doc.ChInfo[static_cast<std::size_t>(channel)];
-  // A filter that could not be made left the channel as recorded.
+  // The FIR filters keep the wave's time; a filter that could not be made left the channel as
+  // recorded.
   if (!CQLM2_AnalyzerDoc::HasCausalFilter(ch) || (doc.UnfilteredChannels & (1u << channel)) != 0) return;
-  page.lag = CQLM2_AnalyzerDoc::CausalFilterLag(ch);
-  const bool listing = row == kCurrentPageRow && ScreeningRunning == 1 && channel == doc.Params.sleepDstrb.ecgChannel;
-  if (listing && doc.ReadRecordedPage(channel, doc.CurrentPage + row - kCurrentPageRow, store))
-    page.recorded = std::span<const float>(store.data(), std::min(store.size(), page.samples.size()));
+  const int lag = CQLM2_AnalyzerDoc::CausalFilterLag(ch);
+  if (!doc.ReadTimeTruePage(channel, doc.CurrentPage + row - kCurrentPageRow, store)) {
+    page.samples = {};
+    return;
+  }
+  page.samples = std::span<const float>(store.data(), std::min(store.size(), page.samples.size()));
+  if (page.map && lag != 0)
+    page.map = [drawn = std::move(page.map), lag](int index, draw::Point* point) { return drawn(index + lag, point); };
 }
 
 int CalcPreviewRepresentValuesOfChannel(CQLM2_AnalyzerDoc& doc, int channel) {
