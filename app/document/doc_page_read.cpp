@@ -450,32 +450,36 @@ int CQLM2_AnalyzerDoc::CalcZeroPhaseFilter(const LyrChInfo& ch, float* data, uns
 }
 
 bool CQLM2_AnalyzerDoc::ReadTimeTruePage(int channel, int page, std::vector<float>& out) {
-  if (channel < 0 || channel >= ChannelCount(*this) || !HasCausalFilter(ChInfo[channel])) return false;
-  if (!ReadRecordedPage(channel, page, out)) return false;
+  if (channel < 0 || channel >= ChannelCount(*this) || page < 0 || PageSeconds <= 0) return false;
   const LyrChInfo& ch = ChInfo[channel];
+  if (!HasCausalFilter(ch)) return false;
+  // The page read takes the own raw file's channels from the first channel's position.
   const LyrChInfo& at = RecordInfo.sourceKind == kOwnRaw ? ChInfo[0] : ch;
   const long long pos = ReadPosition(at, page, PageSeconds);
+  out.assign(SpanOf(ch, PageSeconds), 0.0f);
   // The samples the channel has on the page; the rest of the span stays zero, as in the page read.
   const long long count =
       std::clamp<long long>(static_cast<long long>(ch.dataCount) - pos, 0, static_cast<long long>(out.size()));
   if (count == 0) return true;
-  // The recorded samples with the filter's settling stretch on each side: what the recording
-  // holds there, and beyond its ends the wave turned over about its end sample, which goes on
-  // as the wave went and so starts no transient of its own.
+  // The recorded samples with the filter's settling stretch on each side, read at once: what
+  // the recording holds there, and beyond its ends the wave turned over about its end sample,
+  // which goes on as the wave went and so starts no transient of its own.
   const long long reach = CausalFilterSettling(ch);
   std::vector<float> wide(static_cast<std::size_t>(count + 2 * reach), 0.0f);
-  long long before = 0, after = 0;
-  if (RecordInfo.sourceKind != kAnalysisFile) {
-    before = std::min<long long>(pos, reach);
-    after = std::clamp<long long>(static_cast<long long>(ch.dataCount) - (pos + count), 0, reach);
-    if (before > 0 && ReadChannelSpan(channel, static_cast<std::uint32_t>(pos - before),
-                                      static_cast<std::uint32_t>(before), wide.data() + reach - before) == 0)
-      before = 0;
-    if (after > 0 && ReadChannelSpan(channel, static_cast<std::uint32_t>(pos + count),
-                                     static_cast<std::uint32_t>(after), wide.data() + reach + count) == 0)
-      after = 0;
+  long long before = std::min<long long>(pos, reach);
+  long long after = std::clamp<long long>(static_cast<long long>(ch.dataCount) - (pos + count), 0, reach);
+  if (ReadChannelSpan(channel, static_cast<std::uint32_t>(pos - before),
+                      static_cast<std::uint32_t>(before + count + after), wide.data() + reach - before) == 0) {
+    // A source read page by page only (an analysis file): the page as the page read takes it.
+    before = after = 0;
+    std::vector<float> all(GetPageBufferSize(static_cast<unsigned>(PageSeconds)), 0.0f);
+    const std::size_t offset = ChannelOffset(*this, channel);
+    if (all.empty() || GetRawData(page, PageSeconds, all.data()) == 0 ||
+        offset + static_cast<std::size_t>(count) > all.size())
+      return false;
+    std::copy(all.begin() + static_cast<std::ptrdiff_t>(offset),
+              all.begin() + static_cast<std::ptrdiff_t>(offset) + count, wide.begin() + reach);
   }
-  std::copy(out.begin(), out.begin() + count, wide.begin() + reach);
   const long long first = reach - before, last = reach + count + after - 1;  // what was read
   const long long held = last - first + 1;
   for (long long k = 1; k <= first; ++k)
@@ -483,8 +487,8 @@ bool CQLM2_AnalyzerDoc::ReadTimeTruePage(int channel, int page, std::vector<floa
   for (long long k = 1; last + k < static_cast<long long>(wide.size()); ++k)
     wide[std::size_t(last + k)] = 2.0f * wide[std::size_t(last)] - wide[std::size_t(last - std::min(k, held - 1))];
   // A filter that cannot be made leaves the channel as recorded, as the page read does.
-  if (CalcZeroPhaseFilter(ch, wide.data(), static_cast<unsigned long>(wide.size())) != 0)
-    std::copy(wide.begin() + reach, wide.begin() + reach + count, out.begin());
+  CalcZeroPhaseFilter(ch, wide.data(), static_cast<unsigned long>(wide.size()));
+  std::copy(wide.begin() + reach, wide.begin() + reach + count, out.begin());
   if (ch.smoothingCount > 1) {
     std::vector<float> smoothed(static_cast<std::size_t>(count), 0.0f);
     if (CalcSmoothing(out.data(), smoothed.data(), static_cast<unsigned long>(count), ch.smoothingCount) != 0)

@@ -433,7 +433,8 @@ TEST_F(PageTest, PairedRecursiveChannelsEqualEachFilteredAlone) {
 // The page the recognisers read behind a causal (IIR) filter: the pass band of the drawn page
 // with every pulse at its recorded sample (the drawn page shows it later), and no filter start
 // at the page's edges, whether the recording goes on there (page 1) or ends (pages 0 and 4),
-// under a baseline far from zero.
+// under a baseline far from zero; from the own raw file and from an analysis file, which is
+// read page by page.
 TEST_F(PageTest, TimeTruePageKeepsRecordedTimesBehindACausalFilter) {
   EpochSeconds = 4;
   PageSeconds = 8;
@@ -450,6 +451,7 @@ TEST_F(PageTest, TimeTruePageKeepsRecordedTimesBehindACausalFilter) {
     return base + (k == 50 ? 1000.0 : (k == 49 || k == 51) ? 500.0 : 0.0);
   };
   ASSERT_TRUE(WriteOwnRaw(Path("pulses.raw"), r));
+  ASSERT_TRUE(WriteAnalysis(Path("pulses.ana"), r));
   const struct {
     const char* name;
     std::uint16_t mode;
@@ -460,10 +462,12 @@ TEST_F(PageTest, TimeTruePageKeepsRecordedTimesBehindACausalFilter) {
                  {"low-pass 30 Hz", 0, 30.0, 30.0, 0},
                  {"high-pass 0.5 Hz", 1, 0.5, 0.5, 0}};
   for (const auto& f : filters) {
+    for (const auto& [source, kind] : {std::pair{"pulses.raw", 0}, std::pair{"pulses.ana", 1}})
     for (int page : {0, 1, 4}) {
-      SCOPED_TRACE(testing::Message() << f.name << ", page " << page);
+      if (kind == 1 && page == 4) continue;  // the analysis file: its first pages
+      SCOPED_TRACE(testing::Message() << f.name << ", " << source << ", page " << page);
       CQLM2_AnalyzerDoc doc;
-      Attach(doc, Path("pulses.raw"), 0, r);
+      Attach(doc, Path(source), kind, r);
       LyrChInfo& ch = doc.ChInfo[0];
       ch.filterKind = 1;
       ch.filterMode = f.mode;
