@@ -313,6 +313,11 @@ int FindEpochPeaks(const SleepDstrbPageContext& ctx, int epochOffset, const Wave
   return static_cast<int>(peaks.size());
 }
 
+bool SleepDstrbReadsChannel(const SleepDstrbParam& param, int channel) {
+  return channel >= 0 && (!RolesOf(param, channel).empty() || param.ecgChannel == channel ||
+                          param.arousal.channel == channel);
+}
+
 bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channel, const WaveChannelPage& page) {
   if (!ctx.param || channel < 0) return true;
   const SleepDstrbParam& p = *ctx.param;

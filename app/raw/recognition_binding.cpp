@@ -73,6 +73,12 @@ void BindRecordedTiming(CQLM2_AnalyzerDoc& doc, int row, int channel, WaveChanne
   // recorded.
   if (!CQLM2_AnalyzerDoc::HasCausalFilter(ch) || (doc.UnfilteredChannels & (1u << channel)) != 0) return;
   const int lag = CQLM2_AnalyzerDoc::CausalFilterLag(ch);
+  // A channel no recogniser reads keeps its drawn samples, marked as late as they are drawn.
+  if (!WaveRecognitionReadsChannel(doc.Params.waveForm, channel) &&
+      !SleepDstrbReadsChannel(doc.Params.sleepDstrb, channel)) {
+    page.delay = lag;
+    return;
+  }
   if (!doc.ReadTimeTruePage(channel, doc.CurrentPage + row - kCurrentPageRow, store)) {
     page.samples = {};
     return;

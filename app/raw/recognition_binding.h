@@ -21,7 +21,8 @@ SleepDstrbPageContext SleepDstrbContextForRow(CQLM2_AnalyzerDoc& doc, int row);
 // a causal display filter gets its samples filtered without delay or phase (read into
 // `store`, which must outlive the page) and a point map that finds each sample where the
 // drawn wave shows it. When those samples cannot be read the page keeps no samples, so that
-// nothing is found on it rather than something at the wrong time.
+// nothing is found on it rather than something at the wrong time. A channel that no
+// recogniser reads keeps its drawn samples with their delay.
 void BindRecordedTiming(CQLM2_AnalyzerDoc& doc, int row, int channel, WaveChannelPage& page,
                         std::vector<float>& store);
 // The setup window's Preview: the representative values of one channel over the pages

@@ -77,6 +77,13 @@ std::vector<RecognizedWaveRecord> RecognizedWaveTable::At(draw::Point p) const {
 
 // ---- Context ------------------------------------------------------------------------------
 
+bool WaveRecognitionReadsChannel(const WaveFormRecognitionParam& param, int channel) {
+  if (channel < 0) return false;
+  for (int type = kWaveTypeDelta; type <= kWaveTypeCount; ++type)
+    if (ChannelOfType(param, type) == channel) return true;
+  return param.emgChannel == channel;
+}
+
 long long WaveChannelPage::RecordedPosition(long long pageStartSecond, long long index) const {
   const auto size = static_cast<long long>(samples.size());
   if (delay != 0 || index < -size || index > size) {

@@ -113,6 +113,9 @@ struct WaveChannelPage {
   long long RecordedPosition(long long pageStartSecond, long long index) const;
 };
 
+// Whether a detector of the wave-form recognition reads the channel.
+bool WaveRecognitionReadsChannel(const WaveFormRecognitionParam& param, int channel);
+
 // Where the screen geometry of the eye-movement thresholds comes from.
 struct EyeScreenGeometry {
   int screenWidthPx = 0;       // pixels across the screen
