@@ -101,6 +101,12 @@ int CalcPreviewRepresentValuesOfChannel(CQLM2_AnalyzerDoc& doc, int channel) {
   const SleepDstrbPageContext ctx = SleepDstrbContextForRow(doc, kCurrentPageRow);
   return CalcPreviewRepresentValues(ctx, channel, rate, doc.CurrentPage, doc.GetPageNum(PageSeconds, EpochSeconds),
                                     [&](int pg, std::vector<float>& out) {
+                                      // Behind a causal filter the values are those of the
+                                      // page at its recorded time, as while screening.
+                                      if (doc.ReadTimeTruePage(channel, pg, out)) {
+                                        out.resize(std::min(samples, out.size()));
+                                        return true;
+                                      }
                                       std::fill(page.begin(), page.end(), 0.0f);
                                       if (doc.SetPageRawData(pg, static_cast<unsigned>(PageSeconds), 2, page.data()) == 0)
                                         return false;
