@@ -10,7 +10,9 @@
 // hum (with the sample's R level and with a lower one), small complexes with hum, normal ones
 // on a wandering baseline with hum, downward complexes (as recorded and with the channel
 // inverted by the lab; small ones with hum, and their upright twin), hypopneas just before
-// apneas, and the sample night with its ECG drawn through a causal (IIR) band filter.
+// apneas, and the sample night with its ECG drawn through a causal (IIR) band filter. Last,
+// the R peaks alone of nights with a wandering baseline, mains hum, both, and downward
+// complexes, each with no ECG filter, the FIR filters and the IIR filters.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -46,7 +48,7 @@ struct Night {
   std::function<void(CQLM2_AnalyzerDoc&)> lab;
 };
 
-void ScreenNight(benchmark::State& state, const Night& night) {
+void ScreenNight(benchmark::State& state, const Night& night, bool beatsOnly = false) {
   const std::string folder = sys::TempFolder() + "/event_agreement_" + std::to_string(::getpid());
   std::filesystem::create_directories(folder);
   const std::string path = folder + "/night.fyd";
@@ -79,7 +81,9 @@ void ScreenNight(benchmark::State& state, const Night& night) {
       frame.SetTimer(kTimerScreeningStep, 0);
       while (frame.IsTimerArmed(kTimerScreeningStep)) frame.OnTimer(kTimerScreeningStep);
     }
-    agreement::Print(night.title, agreement::Compare(doc, truth, HumanReportSettings.value - 3.0));
+    const agreement::Result result = agreement::Compare(doc, truth, HumanReportSettings.value - 3.0);
+    if (beatsOnly) agreement::PrintBeats(night.title, result);
+    else agreement::Print(night.title, result);
     ScreeningRunning = 0;
     app->ExitInstance();
   }
@@ -217,6 +221,51 @@ void BM_EcgThroughIirBand(benchmark::State& state) {
                       }});
 }
 BENCHMARK(BM_EcgThroughIirBand)->Unit(benchmark::kSecond)->Iterations(1);
+
+// R peaks whatever display filter the lab chose for the ECG: each hard night with no filter, the
+// FIR filters and the IIR filters (band 0.5-40 Hz, low-pass 40 Hz, high-pass 0.5 Hz). One row a
+// run: the beats' precision, the share of true beats found within 20 ms, the mean heart rate
+// against the truth and the epochs whose beats the program doubts.
+struct EcgFilter {
+  const char* name;
+  int kind;   // 0 FIR, 1 IIR
+  int mode;   // 0 low-pass, 1 high-pass, 2 band-pass, 4 none
+  double cut1, cut2;
+};
+constexpr EcgFilter kEcgFilters[] = {
+    {"none", 0, 4, 0.0, 0.0},           {"FIR band 0.5-40", 0, 2, 0.5, 40.0}, {"FIR low 40", 0, 0, 40.0, 40.0},
+    {"FIR high 0.5", 0, 1, 0.5, 0.5},   {"IIR band 0.5-40", 1, 2, 0.5, 40.0}, {"IIR low 40", 1, 0, 40.0, 40.0},
+    {"IIR high 0.5", 1, 1, 0.5, 0.5},
+};
+
+samples::Options HardNight(int night) {
+  samples::Options o = Human(static_cast<std::uint32_t>(97 + night));
+  o.baselineWander = night == 0 || night == 2;
+  o.mainsHum = night == 1 || night == 2;
+  o.invertedQrs = night == 3;
+  return o;
+}
+constexpr const char* kHardNights[] = {"--wander", "--hum", "--wander --hum", "--inverted-qrs"};
+
+void BM_BeatsWhateverFilter(benchmark::State& state) {
+  const int night = static_cast<int>(state.range(0));
+  const EcgFilter& f = kEcgFilters[state.range(1)];
+  const std::string title = std::string("8-h night ") + kHardNights[night] + ", seed " +
+                            std::to_string(97 + night) + ", ECG filter " + f.name;
+  ScreenNight(state, {title.c_str(), HardNight(night),
+                      [f](CQLM2_AnalyzerDoc& doc) {
+                        LyrChInfo& ch = doc.ChInfo[kEcgChannel];
+                        ch.filterKind = static_cast<std::uint16_t>(f.kind);
+                        ch.filterMode = static_cast<std::uint16_t>(f.mode);
+                        ch.cut1Hz = f.cut1;
+                        ch.cut2Hz = f.cut2;
+                      }},
+              /*beatsOnly=*/true);
+}
+BENCHMARK(BM_BeatsWhateverFilter)
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2, 3, 4, 5, 6}})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 void BM_HypopneasBeforeApneas(benchmark::State& state) {
   samples::Options o = Human(7);

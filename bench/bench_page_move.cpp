@@ -82,6 +82,25 @@ void MoveOnePage(benchmark::State& state) {
 // Argument: filter kind (0 FIR, 1 IIR).
 BENCHMARK(MoveOnePage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// What the recognisers read besides the page buffers behind the IIR filters: the time-true
+// pages of every channel of the five rows around a page (the recorded samples with the
+// filters' settling stretch, filtered forward and backward).
+void TimeTruePagesOfFiveRows(benchmark::State& state) {
+  const std::string path = Recording();
+  CQLM2_AnalyzerDoc doc;
+  Attach(doc, path, 1);
+  const int pages = doc.RecordSeconds / PageSeconds;
+  std::vector<float> out;
+  int page = 2;
+  for (auto _ : state) {
+    for (int row = -2; row <= 2; ++row)
+      for (int c = 0; c < kChannels; ++c) doc.ReadTimeTruePage(c, page + row, out);
+    benchmark::DoNotOptimize(out.data());
+    if (++page + 2 >= pages) page = 2;
+  }
+}
+BENCHMARK(TimeTruePagesOfFiveRows)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) { return benchnight::RunOffscreenBenchmarks(argc, argv); }

@@ -237,4 +237,14 @@ inline void Print(const std::string& title, const Result& r) {
   std::fflush(stdout);
 }
 
+// One line of the R peaks alone: precision, share of true beats within 20 ms, mean heart rate
+// against the truth, doubtful epochs.
+inline void PrintBeats(const std::string& title, const Result& r) {
+  const Row& beats = r.rows.front();
+  std::printf("%-62s  prec. %5.1f %%  within 20 ms %5.1f %%  heart rate %6.2f found, %6.2f true (%+5.2f)  doubtful %zu of %zu\n",
+              title.c_str(), beats.precision, beats.sensitivity, r.foundRate, r.trueRate, r.foundRate - r.trueRate,
+              r.doubtfulEpochs, r.rateEpochs);
+  std::fflush(stdout);
+}
+
 }  // namespace agreement

@@ -407,6 +407,102 @@ int CQLM2_AnalyzerDoc::CausalFilterLag(const LyrChInfo& ch) {
   return lag;
 }
 
+int CQLM2_AnalyzerDoc::CausalFilterSettling(const LyrChInfo& ch) {
+  if (!HasCausalFilter(ch)) return 0;
+  using Key = std::tuple<int, double, double, int, int, double>;
+  static std::map<Key, int> known;
+  const Key key{ch.filterMode, ch.cut1Hz, ch.cut2Hz, ch.rate, ch.notch, ch.lineFrequencyHz};
+  if (const auto it = known.find(key); it != known.end()) return it->second;
+  // Twenty seconds hold the response of the slowest filter the settings allow; the stretch
+  // ends where what is left of the response is a thousandth of the whole.
+  const std::size_t n = static_cast<std::size_t>(ch.rate) * 20;
+  std::vector<float> h(n, 0.0f);
+  h[0] = 1.0f;
+  int settling = static_cast<int>(n);
+  if (CalcNotchFilter(h.data(), h.size(), ch.filterKind, ch.notch, ch.lineFrequencyHz, ch.filterMode, ch.cut1Hz,
+                      ch.cut2Hz, ch.rate) != 0 &&
+      CalcFilter(h.data(), h.size(), ch.filterKind, ch.filterMode, ch.cut1Hz, ch.cut2Hz, ch.rate) != 0) {
+    double total = 0.0;
+    for (float v : h) total += std::fabs(v);
+    double tail = 0.0;
+    std::size_t k = n;
+    while (k > 0 && tail + std::fabs(h[k - 1]) <= 1e-3 * total) tail += std::fabs(h[--k]);
+    settling = static_cast<int>(std::max<std::size_t>(k, 1));
+  }
+  known.emplace(key, settling);
+  return settling;
+}
+
+int CQLM2_AnalyzerDoc::CalcZeroPhaseFilter(const LyrChInfo& ch, float* data, unsigned long m) {
+  if (data == nullptr || m == 0) return 1;
+  std::vector<float> keep(data, data + m);
+  const auto pass = [&] {
+    return CalcNotchFilter(data, m, ch.filterKind, ch.notch, ch.lineFrequencyHz, ch.filterMode, ch.cut1Hz,
+                           ch.cut2Hz, ch.rate) != 0 &&
+           CalcFilter(data, m, ch.filterKind, ch.filterMode, ch.cut1Hz, ch.cut2Hz, ch.rate) != 0;
+  };
+  bool ok = pass();
+  std::reverse(data, data + m);
+  ok = ok && pass();
+  std::reverse(data, data + m);
+  if (!ok) std::copy(keep.begin(), keep.end(), data);
+  return ok ? 1 : 0;
+}
+
+bool CQLM2_AnalyzerDoc::ReadTimeTruePage(int channel, int page, std::vector<float>& out) {
+  if (channel < 0 || channel >= ChannelCount(*this) || page < 0 || PageSeconds <= 0) return false;
+  const LyrChInfo& ch = ChInfo[channel];
+  if (!HasCausalFilter(ch)) return false;
+  // The page read takes the own raw file's channels from the first channel's position.
+  const LyrChInfo& at = RecordInfo.sourceKind == kOwnRaw ? ChInfo[0] : ch;
+  const long long pos = ReadPosition(at, page, PageSeconds);
+  out.assign(SpanOf(ch, PageSeconds), 0.0f);
+  // The samples the channel has on the page; the rest of the span stays zero, as in the page read.
+  const long long count =
+      std::clamp<long long>(static_cast<long long>(ch.dataCount) - pos, 0, static_cast<long long>(out.size()));
+  if (count == 0) return true;
+  // The recorded samples with the filter's settling stretch on each side, read at once: what
+  // the recording holds there, and beyond its ends the wave turned over about its end sample,
+  // which goes on as the wave went and so starts no transient of its own.
+  const long long reach = CausalFilterSettling(ch);
+  std::vector<float> wide(static_cast<std::size_t>(count + 2 * reach), 0.0f);
+  long long before = std::min<long long>(pos, reach);
+  long long after = std::clamp<long long>(static_cast<long long>(ch.dataCount) - (pos + count), 0, reach);
+  if (ReadChannelSpan(channel, static_cast<std::uint32_t>(pos - before),
+                      static_cast<std::uint32_t>(before + count + after), wide.data() + reach - before) == 0) {
+    // A source read page by page only (an analysis file): the page as the page read takes it.
+    before = after = 0;
+    std::vector<float> all(GetPageBufferSize(static_cast<unsigned>(PageSeconds)), 0.0f);
+    const std::size_t offset = ChannelOffset(*this, channel);
+    if (all.empty() || GetRawData(page, PageSeconds, all.data()) == 0 ||
+        offset + static_cast<std::size_t>(count) > all.size())
+      return false;
+    std::copy(all.begin() + static_cast<std::ptrdiff_t>(offset),
+              all.begin() + static_cast<std::ptrdiff_t>(offset) + count, wide.begin() + reach);
+  }
+  const long long first = reach - before, last = reach + count + after - 1;  // what was read
+  const long long held = last - first + 1;
+  for (long long k = 1; k <= first; ++k)
+    wide[std::size_t(first - k)] = 2.0f * wide[std::size_t(first)] - wide[std::size_t(first + std::min(k, held - 1))];
+  for (long long k = 1; last + k < static_cast<long long>(wide.size()); ++k)
+    wide[std::size_t(last + k)] = 2.0f * wide[std::size_t(last)] - wide[std::size_t(last - std::min(k, held - 1))];
+  // A filter that cannot be made leaves the channel as recorded, as the page read does.
+  CalcZeroPhaseFilter(ch, wide.data(), static_cast<unsigned long>(wide.size()));
+  std::copy(wide.begin() + reach, wide.begin() + reach + count, out.begin());
+  if (ch.smoothingCount > 1) {
+    std::vector<float> smoothed(static_cast<std::size_t>(count), 0.0f);
+    if (CalcSmoothing(out.data(), smoothed.data(), static_cast<unsigned long>(count), ch.smoothingCount) != 0)
+      std::copy(smoothed.begin(), smoothed.end(), out.begin());
+  }
+  if (ch.baseLine != 0) {
+    double sum = 0.0;
+    for (long long i = 0; i < count; ++i) sum += out[std::size_t(i)];
+    const auto mean = static_cast<float>(sum / static_cast<double>(count));
+    for (long long i = 0; i < count; ++i) out[std::size_t(i)] -= mean;
+  }
+  return true;
+}
+
 int CQLM2_AnalyzerDoc::CalcNotchFilter(float* data, unsigned long m, int filterKind, int notch, double lineHz,
                                        unsigned short mode, double cut1, double cut2, double rate) {
   if (notch == 0 || data == nullptr || m == 0) return 1;

@@ -161,6 +161,20 @@ class CQLM2_AnalyzerDoc : public ui::Document {
   // Samples by which the causal filter of the channel delays a wave: where its response to an
   // impulse peaks. 0 without a causal filter or when it cannot be made.
   static int CausalFilterLag(const LyrChInfo& ch);
+  // Samples on either side of a span over which the causal filter of the channel settles:
+  // where its response to an impulse has all but died away. 0 without a causal filter.
+  static int CausalFilterSettling(const LyrChInfo& ch);
+  // The channel's causal filter (notch, then band) run over m samples in place forward and
+  // then backward: the filter's pass band without its delay and phase. 1 ok, 0 when the
+  // filter cannot be made (the samples are then unchanged).
+  static int CalcZeroPhaseFilter(const LyrChInfo& ch, float* data, unsigned long m);
+  // The channel's samples of a page as the recognisers read them: processed as the page read
+  // processes them (filter, smoothing, base line), except that a causal filter runs forward
+  // and backward over the recorded samples and their settling stretch on each side, so that
+  // every sample keeps its recorded time and no filter start lies on the page. The same span
+  // as the page buffer's, zero past the channel's end. False when they cannot be read or the
+  // channel has no causal filter (the page buffer then holds the wave at its time already).
+  bool ReadTimeTruePage(int channel, int page, std::vector<float>& out);
   // Processing of one channel span in place. 1 ok, 0 when the filter cannot be made.
   static int CalcNotchFilter(float* data, unsigned long m, int filterKind, int notch, double lineHz,
                              unsigned short mode, double cut1, double cut2, double rate);

@@ -65,37 +65,17 @@ void KeepCarry(const SleepDstrbTables& tables, const EcgRcgnzTable& list, const 
 // after page goes on from where the page before left off; otherwise (a page drawn on its own,
 // or one after a gap) the finder starts afresh but its spacing rule still sees the last listed
 // peak before the page, so that neither the end of a beat before the edge nor its T wave counts
-// as a beat of its own.
-// The list holds the beats' recorded positions; the finder counts the drawn samples, which
-// come `lag` samples later. A carried state of the other polarity does not go on either.
+// as a beat of its own. A carried state of the other polarity does not go on either.
 PeakFinderState StartOfPage(const PeakFinderState& carry, const EcgRcgnzTable& list, long long pageStart,
-                            bool listing, int polarity, int lag) {
+                            bool listing, int polarity) {
   if (listing && carry.next == pageStart && carry.polarity == polarity) return carry;
   PeakFinderState s;
   s.polarity = polarity;
   const auto count = static_cast<std::size_t>(std::clamp<long long>(list.count, 0, static_cast<long long>(list.positions.size())));
   const auto end = list.positions.begin() + static_cast<std::ptrdiff_t>(count);
-  const auto after = std::lower_bound(list.positions.begin(), end, pageStart - lag);
-  if (after != list.positions.begin()) s.lastPeak = *(after - 1) + lag;
+  const auto after = std::lower_bound(list.positions.begin(), end, pageStart);
+  if (after != list.positions.begin()) s.lastPeak = *(after - 1);
   return s;
-}
-
-// Recording position of the R peak the finder took at page-buffer index `index` of the drawn
-// wave. A causal filter draws it later than it was recorded: where the page holds the
-// recorded samples the peak is the recorded wave's own extreme (in the complexes' direction)
-// within 50 ms of where the filter's delay puts it, else the position is taken back by the delay.
-long long RecordedPeak(const WaveChannelPage& page, long long pageStartSample, long long index, int polarity) {
-  const long long at = index - page.lag;
-  if (page.recorded.empty() || page.rate <= 0) return pageStartSample + at;
-  const long long reach = std::max<long long>(1, page.rate / 20);
-  const long long from = std::max<long long>(0, at - reach);
-  const long long to = std::min<long long>(static_cast<long long>(page.recorded.size()) - 1, at + reach);
-  if (from > to) return pageStartSample + at;
-  const double sign = polarity < 0 ? -1.0 : 1.0;
-  long long best = from;
-  for (long long k = from + 1; k <= to; ++k)
-    if (sign * page.recorded[std::size_t(k)] > sign * page.recorded[std::size_t(best)]) best = k;
-  return pageStartSample + best;
 }
 
 // Says on the page, beside the ECG's first sample, that its beats are doubtful.
@@ -146,16 +126,15 @@ void DrawTick(draw::Dc& dc, draw::Point pt, draw::ColorRef colour) {
   dc.SelectPen(old);
 }
 
-// Ticks at the listed R peaks of the page's samples [from, to) (page-buffer indexes).
-// The listed positions are recorded ones: a tick goes where the drawn wave shows the beat.
+// Ticks at the listed R peaks of the page's samples [from, to) (page indexes).
 void TickListedPeaks(const EcgRcgnzTable& list, long long pageStart, long long from, long long to,
                      const WaveChannelPage& page, draw::Dc& dc, draw::ColorRef colour) {
   const auto count = static_cast<std::size_t>(std::clamp<long long>(list.count, 0, static_cast<long long>(list.positions.size())));
   const auto end = list.positions.begin() + static_cast<std::ptrdiff_t>(count);
-  const long long first = pageStart + from - page.lag, last = pageStart + to - page.lag;
-  for (auto it = std::lower_bound(list.positions.begin(), end, first); it != end && *it < last; ++it) {
+  for (auto it = std::lower_bound(list.positions.begin(), end, pageStart + from); it != end && *it < pageStart + to;
+       ++it) {
     draw::Point pt;
-    if (page.map && page.map(static_cast<int>(*it - pageStart + page.lag), &pt) == 0) DrawTick(dc, pt, colour);
+    if (page.map && page.map(static_cast<int>(*it - pageStart), &pt) == 0) DrawTick(dc, pt, colour);
   }
 }
 
@@ -335,6 +314,11 @@ int FindEpochPeaks(const SleepDstrbPageContext& ctx, int epochOffset, const Wave
   return static_cast<int>(peaks.size());
 }
 
+bool SleepDstrbReadsChannel(const SleepDstrbParam& param, int channel) {
+  return channel >= 0 && (!RolesOf(param, channel).empty() || param.ecgChannel == channel ||
+                          param.arousal.channel == channel);
+}
+
 bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channel, const WaveChannelPage& page) {
   if (!ctx.param || channel < 0) return true;
   const SleepDstrbParam& p = *ctx.param;
@@ -355,7 +339,6 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
   bool doubtful = false;
   std::vector<float> flipped;
   WaveChannelPage flippedPage;
-  std::vector<float> shifted;
 
   try {
     for (int e = 0; e < n; ++e) {
@@ -366,20 +349,10 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
       const std::span<const float> epochSamples = page.samples.subspan(std::size_t(offset), std::size_t(S));
 
       // 1. Representative values: the current page only; all but SpO2 only while screening.
-      // Behind a causal filter the points take the drawn samples that show the epoch's own
-      // time; past the page's end the last sample stands for those not read.
-      std::span<const float> pointSamples = epochSamples;
-      if (page.lag > 0 && !roles.empty() && ctx.currentPageRow && ctx.epochTables) {
-        shifted.resize(std::size_t(S));
-        const long long size = static_cast<long long>(page.samples.size());
-        for (long long i = 0; i < S; ++i)
-          shifted[std::size_t(i)] = page.samples[std::size_t(std::min(offset + page.lag + i, size - 1))];
-        pointSamples = shifted;
-      }
       if (ctx.currentPageRow && ctx.epochTables)
         for (const RprsntRole& role : roles)
           if (ctx.screening || role.slot == kRprsntSpO2)
-            FillRepresentativeTable(*ctx.epochTables, role.slot, epoch, pointSamples, page.rate, ctx.epochSeconds);
+            FillRepresentativeTable(*ctx.epochTables, role.slot, epoch, epochSamples, page.rate, ctx.epochSeconds);
 
       // 2. ECG R peaks and the epoch's mean R-R interval. The finder goes on over the epoch
       // edges of the page and, while screening lists the peaks page after page, over the page
@@ -404,7 +377,7 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
             polarity = EcgPolarity(page.samples, page.rate);
             if (polarity == 0 && listing && carry.next == pageStartSample) polarity = carry.polarity;
             doubtful = polarity == 0;
-            ecgState = StartOfPage(carry, list, pageStartSample, listing, polarity, page.lag);
+            ecgState = StartOfPage(carry, list, pageStartSample, listing, polarity);
             if (polarity < 0) {
               flipped.resize(page.samples.size());
               std::transform(page.samples.begin(), page.samples.end(), flipped.begin(), [](float v) { return -v; });
@@ -425,11 +398,10 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
             // Only the peaks the list can hold are listed. A beat whose top lay before the
             // edge and whose fall came after it belongs to the epoch before, whose interval is
             // then taken again.
-            // A beat lies where it was recorded, not where the display filter draws it.
             bool late = false;
             for (const WaveExtremum& pk : peaks) {
               if (list.count < 0 || list.count >= capacity) break;
-              const long long pos = std::max(0LL, RecordedPeak(page, pageStartSample, pk.index, polarity));
+              const long long pos = std::max(0LL, page.RecordedPosition(ctx.pageStartSecond, pk.index));
               if (list.count > 0 && pos <= list.positions[std::size_t(list.count - 1)]) continue;
               list.positions[std::size_t(list.count)] = static_cast<std::int32_t>(pos);
               ++list.count;
@@ -474,7 +446,9 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
             if (b >= 0 && b < static_cast<long long>(bins.size())) bins[std::size_t(b)] = 0;
           const double binSamples = page.rate * 0.1;
           for (const WaveExtremum& pk : peaks) {
-            const long long pos = pk.index - page.lag + (ctx.arousalPageMode ? 0 : pageStartSample);
+            // In page mode the bins count from the page's first sample.
+            const long long pos =
+                page.RecordedPosition(ctx.pageStartSecond, pk.index) - (ctx.arousalPageMode ? pageStartSample : 0);
             const long long b = static_cast<long long>(pos / binSamples);
             if (b >= 0 && b < static_cast<long long>(bins.size()) && bins[std::size_t(b)] < 255) ++bins[std::size_t(b)];
           }

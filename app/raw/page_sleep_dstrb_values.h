@@ -80,6 +80,9 @@ double CalcRprsntDeviation(double base, std::span<const float> samples, long lon
 int FillRepresentativeTable(LyrEpochParameter& tables, int slot, int epoch, std::span<const float> epochSamples,
                             int rate, int epochSeconds);
 
+// Whether the pass reads the channel (a representative kind, the ECG or the arousal EEG).
+bool SleepDstrbReadsChannel(const SleepDstrbParam& param, int channel);
+
 // The pass over one channel of a row on the screen. Returns false when memory ran out
 // (the tables keep what was written before).
 bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channel, const WaveChannelPage& page);

@@ -69,12 +69,23 @@ void BindRecordedTiming(CQLM2_AnalyzerDoc& doc, int row, int channel, WaveChanne
   const int count = std::clamp(doc.RecordInfo.channelCount, 0, static_cast<int>(doc.ChInfo.size()));
   if (channel < 0 || channel >= count) return;
   const LyrChInfo& ch = doc.ChInfo[static_cast<std::size_t>(channel)];
-  // A filter that could not be made left the channel as recorded.
+  // The FIR filters keep the wave's time; a filter that could not be made left the channel as
+  // recorded.
   if (!CQLM2_AnalyzerDoc::HasCausalFilter(ch) || (doc.UnfilteredChannels & (1u << channel)) != 0) return;
-  page.lag = CQLM2_AnalyzerDoc::CausalFilterLag(ch);
-  const bool listing = row == kCurrentPageRow && ScreeningRunning == 1 && channel == doc.Params.sleepDstrb.ecgChannel;
-  if (listing && doc.ReadRecordedPage(channel, doc.CurrentPage + row - kCurrentPageRow, store))
-    page.recorded = std::span<const float>(store.data(), std::min(store.size(), page.samples.size()));
+  const int lag = CQLM2_AnalyzerDoc::CausalFilterLag(ch);
+  // A channel no recogniser reads keeps its drawn samples, marked as late as they are drawn.
+  if (!WaveRecognitionReadsChannel(doc.Params.waveForm, channel) &&
+      !SleepDstrbReadsChannel(doc.Params.sleepDstrb, channel)) {
+    page.delay = lag;
+    return;
+  }
+  if (!doc.ReadTimeTruePage(channel, doc.CurrentPage + row - kCurrentPageRow, store)) {
+    page.samples = {};
+    return;
+  }
+  page.samples = std::span<const float>(store.data(), std::min(store.size(), page.samples.size()));
+  if (page.map && lag != 0)
+    page.map = [drawn = std::move(page.map), lag](int index, draw::Point* point) { return drawn(index + lag, point); };
 }
 
 int CalcPreviewRepresentValuesOfChannel(CQLM2_AnalyzerDoc& doc, int channel) {
@@ -90,6 +101,12 @@ int CalcPreviewRepresentValuesOfChannel(CQLM2_AnalyzerDoc& doc, int channel) {
   const SleepDstrbPageContext ctx = SleepDstrbContextForRow(doc, kCurrentPageRow);
   return CalcPreviewRepresentValues(ctx, channel, rate, doc.CurrentPage, doc.GetPageNum(PageSeconds, EpochSeconds),
                                     [&](int pg, std::vector<float>& out) {
+                                      // Behind a causal filter the values are those of the
+                                      // page at its recorded time, as while screening.
+                                      if (doc.ReadTimeTruePage(channel, pg, out)) {
+                                        out.resize(std::min(samples, out.size()));
+                                        return true;
+                                      }
                                       std::fill(page.begin(), page.end(), 0.0f);
                                       if (doc.SetPageRawData(pg, static_cast<unsigned>(PageSeconds), 2, page.data()) == 0)
                                         return false;

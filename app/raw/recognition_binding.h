@@ -17,9 +17,12 @@ constexpr int kCurrentPageRow = 2;
 WaveRecognitionContext WaveRecognitionContextForRow(CQLM2_AnalyzerDoc& doc, CMainFrame* frame, int row);
 // The sleep-disturbance values of a row.
 SleepDstrbPageContext SleepDstrbContextForRow(CQLM2_AnalyzerDoc& doc, int row);
-// How the samples of `channel` in a row's page stand to the recorded wave: the delay of the
-// channel's causal display filter and, for the ECG while a run lists its beats, its samples
-// as recorded (read into `store`, which must outlive the page), on which the beats are placed.
+// Makes the page of `channel` in a row time-true for the recognisers: a channel drawn through
+// a causal display filter gets its samples filtered without delay or phase (read into
+// `store`, which must outlive the page) and a point map that finds each sample where the
+// drawn wave shows it. When those samples cannot be read the page keeps no samples, so that
+// nothing is found on it rather than something at the wrong time. A channel that no
+// recogniser reads keeps its drawn samples with their delay.
 void BindRecordedTiming(CQLM2_AnalyzerDoc& doc, int row, int channel, WaveChannelPage& page,
                         std::vector<float>& store);
 // The setup window's Preview: the representative values of one channel over the pages

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <new>
 
@@ -74,6 +76,29 @@ std::vector<RecognizedWaveRecord> RecognizedWaveTable::At(draw::Point p) const {
 }
 
 // ---- Context ------------------------------------------------------------------------------
+
+bool WaveRecognitionReadsChannel(const WaveFormRecognitionParam& param, int channel) {
+  if (channel < 0) return false;
+  for (int type = kWaveTypeDelta; type <= kWaveTypeCount; ++type)
+    if (ChannelOfType(param, type) == channel) return true;
+  return param.emgChannel == channel;
+}
+
+long long WaveChannelPage::RecordedPosition(long long pageStartSecond, long long index) const {
+  const auto size = static_cast<long long>(samples.size());
+  if (delay != 0 || index < -size || index > size) {
+#ifndef NDEBUG
+    // Test builds: a recogniser that reports what a display filter drew, or a position that
+    // is not of its page, stops the test that ran it.
+    std::fprintf(stderr,
+                 "A recogniser reported a position that is not a recorded one: index %lld of a page of %lld "
+                 "samples drawn %d samples late\n",
+                 index, size, delay);
+    std::abort();
+#endif
+  }
+  return pageStartSecond * rate + index - delay;
+}
 
 EyeScreenGeometry ScreenEyeGeometry() {
   EyeScreenGeometry g;

@@ -95,24 +95,26 @@ using PagePointMap = std::function<int(int index, draw::Point* point)>;
 
 // One channel of the row being recognised.
 struct WaveChannelPage {
-  std::span<const float> samples;  // the channel's samples in the row's page buffer
+  // The channel's samples of the row's page, each at its recorded time: sample i is the
+  // recording's sample page start + i.
+  std::span<const float> samples;
   int rate = 0;                    // samples per second
   bool enabled = true;             // the channel's enable flag
   PagePointMap map;                // empty: waves get no points, nothing is drawn
-  // Samples by which the drawn wave comes later than the recorded one (a causal display
-  // filter). The times the detectors report are taken back by it, so that they lie on the
-  // recorded wave whatever filter is drawn.
-  int lag = 0;
-  // The channel's samples as recorded, at the indexes of `samples`; empty when not held.
-  // Peaks found on the drawn wave are placed on these.
-  std::span<const float> recorded;
+  // Samples by which `samples` come later than the recorded wave. A page drawn through a
+  // causal display filter has a delay until it is made time-true (BindRecordedTiming); no
+  // recogniser may report a position of such a page.
+  int delay = 0;
 
-  // Recording position of the wave at page-buffer index `index` of a page starting at
-  // `pageStartSecond`.
-  long long RecordedPosition(long long pageStartSecond, long long index) const {
-    return pageStartSecond * rate + index - lag;
-  }
+  // Recording position of the wave at index `index` of `samples` of a page starting at
+  // `pageStartSecond`: the one way a recogniser turns what it found into a position it
+  // reports. The index lies on the page (or on the page before it, negative); in test builds
+  // a position of a delayed page, or one past the page, stops the program.
+  long long RecordedPosition(long long pageStartSecond, long long index) const;
 };
+
+// Whether a detector of the wave-form recognition reads the channel.
+bool WaveRecognitionReadsChannel(const WaveFormRecognitionParam& param, int channel);
 
 // Where the screen geometry of the eye-movement thresholds comes from.
 struct EyeScreenGeometry {

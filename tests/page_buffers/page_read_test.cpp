@@ -429,3 +429,83 @@ TEST_F(PageTest, PairedRecursiveChannelsEqualEachFilteredAlone) {
     EXPECT_EQ(std::vector<float>(Channel(doc, 2, c), Channel(doc, 2, c) + n), alone) << "channel " << c;
   }
 }
+
+// The page the recognisers read behind a causal (IIR) filter: the pass band of the drawn page
+// with every pulse at its recorded sample (the drawn page shows it later), and no filter start
+// at the page's edges, whether the recording goes on there (page 1) or ends (pages 0 and 4),
+// under a baseline far from zero; from the own raw file and from an analysis file, which is
+// read page by page.
+TEST_F(PageTest, TimeTruePageKeepsRecordedTimesBehindACausalFilter) {
+  EpochSeconds = 4;
+  PageSeconds = 8;
+  constexpr int kRate = 200;
+  Recording r;
+  r.channels = 1;
+  r.rate = kRate;
+  r.samples = kRate * 40;
+  // A pulse of 3 samples every 0.7 s from 0.25 s on a baseline of 3000 that drifts by 400.
+  const auto pulse = [](long long i) { return i % 140 == 50; };
+  r.sample = [&](int, long long i) {
+    const double base = 3000.0 + 400.0 * std::sin(2 * kPi * 0.05 * static_cast<double>(i) / kRate);
+    const long long k = i % 140;
+    return base + (k == 50 ? 1000.0 : (k == 49 || k == 51) ? 500.0 : 0.0);
+  };
+  ASSERT_TRUE(WriteOwnRaw(Path("pulses.raw"), r));
+  ASSERT_TRUE(WriteAnalysis(Path("pulses.ana"), r));
+  const struct {
+    const char* name;
+    std::uint16_t mode;
+    double cut1, cut2;
+    std::uint16_t notch;
+  } filters[] = {{"band 0.5-40 Hz", 2, 0.5, 40.0, 0},
+                 {"band 0.5-40 Hz with the 50 Hz notch", 2, 0.5, 40.0, 1},
+                 {"low-pass 30 Hz", 0, 30.0, 30.0, 0},
+                 {"high-pass 0.5 Hz", 1, 0.5, 0.5, 0}};
+  for (const auto& f : filters) {
+    for (const auto& [source, kind] : {std::pair{"pulses.raw", 0}, std::pair{"pulses.ana", 1}})
+    for (int page : {0, 1, 4}) {
+      if (kind == 1 && page == 4) continue;  // the analysis file: its first pages
+      SCOPED_TRACE(testing::Message() << f.name << ", " << source << ", page " << page);
+      CQLM2_AnalyzerDoc doc;
+      Attach(doc, Path(source), kind, r);
+      LyrChInfo& ch = doc.ChInfo[0];
+      ch.filterKind = 1;
+      ch.filterMode = f.mode;
+      ch.cut1Hz = f.cut1;
+      ch.cut2Hz = f.cut2;
+      ch.notch = f.notch;
+      ch.lineFrequencyHz = 50.0;
+      std::vector<float> page1;
+      ASSERT_TRUE(doc.ReadTimeTruePage(0, page, page1));
+      ASSERT_EQ(page1.size(), 8u * kRate + 1);
+      // The pass band keeps the pulses' height; the low-pass keeps the baseline too.
+      const auto base = [&](long long i) {
+        return f.mode == 0 ? r.sample(0, page * 8 * kRate + i) - (pulse(page * 8 * kRate + i) ? 1000.0 : 0.0) : 0.0;
+      };
+      std::vector<long long> tops;
+      for (long long i = 1; i + 1 < 8 * kRate; ++i) {
+        const float v = page1[std::size_t(i)];
+        if (v > page1[std::size_t(i - 1)] && v >= page1[std::size_t(i + 1)] && std::fabs(v - base(i)) > 300.0)
+          tops.push_back(page * 8 * kRate + i);
+      }
+      std::vector<long long> truth;
+      for (long long i = page * 8 * kRate; i < (page + 1) * 8 * kRate - 1; ++i)
+        if (pulse(i) && i > page * 8 * kRate) truth.push_back(i);
+      EXPECT_EQ(tops, truth);
+      // Away from the pulses the page lies near its baseline, at its edges too.
+      for (long long i = 0; i < 8 * kRate; ++i) {
+        const long long k = (page * 8 * kRate + i) % 140;
+        if (k > 30 && k < 45) {
+          ASSERT_NEAR(page1[std::size_t(i)], base(i), 120.0) << "sample " << i;
+        }
+      }
+    }
+  }
+  // Without a causal filter the page buffer holds the wave at its time: nothing to read.
+  CQLM2_AnalyzerDoc fir;
+  Attach(fir, Path("pulses.raw"), 0, r);
+  fir.ChInfo[0].filterKind = 0;
+  fir.ChInfo[0].filterMode = 2;
+  std::vector<float> none;
+  EXPECT_FALSE(fir.ReadTimeTruePage(0, 0, none));
+}

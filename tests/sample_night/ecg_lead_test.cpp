@@ -7,6 +7,11 @@
 #include <cmath>
 
 #include "app/document/sleep_dstrb_tables.h"
+#include "app/frame/window_command_states.h"
+#include "app/raw/lyr_raw_dlg_data_processing.h"
+#include "platform/testing/ui_testing.h"
+#include "platform/ui/command.h"
+#include "platform/ui/dialog.h"
 
 namespace {
 
@@ -86,6 +91,82 @@ TEST_F(EcgLead, BeatsLieOnTheRecordedPeaksWhateverFilterOrDirection) {
     samples::RemoveSampleRecording(path);
     std::filesystem::remove(ResumeFile::Path());
   }
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+}
+
+// A night with a wandering baseline and mains hum whose ECG the user puts through the IIR band
+// filter in Data Processing before screening: the beats are those of the recording, not of
+// the filter's delay, phase or start at each page.
+TEST_F(EcgLead, BeatsOfAWanderingHummingLeadBehindTheIirBandFilterChosenInDataProcessing) {
+  const std::string folder = sys::TempFolder() + "/ecg_iir_" + std::to_string(::getpid());
+  std::filesystem::create_directories(folder);
+  const std::string path = folder + "/night.fyd";
+  samples::Options o;
+  o.kind = samples::Kind::Human;
+  // Three hours, over which beats made or moved by a filter's delay, phase or start at each
+  // page would gather by the hundred.
+  o.hours = 3.0;
+  o.seed = 11;
+  o.baselineWander = o.mainsHum = true;
+  std::string error;
+  ASSERT_TRUE(samples::WriteSampleRecording(o, path, &error)) << error;
+  std::vector<double> truth;
+  std::ifstream beats(samples::CompanionPath(path, ".beats"));
+  for (double b = 0.0; beats >> b;) truth.push_back(b);
+  ASSERT_TRUE(samples::WriteSampleSettings(samples::Kind::Human, ResumeFile::Path(), &error)) << error;
+  ASSERT_TRUE(Start());
+  ASSERT_NE(app_->OpenDocumentFile(path, false), nullptr);
+
+  // Sleep > Data Processing...: the IIR family, and the ECG row through the band filter
+  // 40 / 0.5 Hz as the user types it.
+  testhooks::ScriptDialog(IDD_DATA_PROCESSING, [](ui::Dialog& dialog) {
+    using D = LyrRawDlgDataProcessing;
+    auto& d = dynamic_cast<D&>(dialog);
+    d.ClickButton(D::kIirRadio);
+    ui::Control list = d.Item(D::kChannelList);
+    for (int r = 0; r < list.GetCount(); ++r) list.SetSelected(r, r == kEcgChannel);
+    d.ShowSelectedRow();
+    if (d.IsDlgButtonChecked(D::kProcessingCheck) == 0) d.ClickButton(D::kProcessingCheck);
+    d.ClickButton(D::kFilterRadio);
+    if (d.IsDlgButtonChecked(D::kSelectFilterCheck) == 0) d.ClickButton(D::kSelectFilterCheck);
+    d.ClickButton(D::kBandPassRadio);
+    d.SetDlgItemText(D::kCut1Edit, "40");
+    d.SetDlgItemText(D::kCut2Edit, "0.5");
+    d.ClickButton(D::kApplyButton);
+    EXPECT_EQ(list.GetItemText(kEcgChannel, 4), "BPF:40.00-0.50");
+    d.ClickButton(ui::IDOK);
+  });
+  ASSERT_TRUE(ui::ExecuteCommand(Frame(), ID_DATA_PROCESSING));
+  const LyrChInfo& ecg = Doc().ChInfo[kEcgChannel];
+  ASSERT_EQ(ecg.filterKind, 1);
+  ASSERT_EQ(ecg.filterMode, 2);
+
+  Screen();
+  const EcgRcgnzTable& found = Doc().RecognitionTables.ECGRcgnz();
+  const double rate = ecg.rate;
+  std::erase_if(truth, [&](double b) { return b > Doc().RecordSeconds - 0.05; });
+  ASSERT_GT(truth.size(), 3000u);
+  ASSERT_GT(found.count, 1);
+  std::size_t j = 0, hit = 0;
+  for (double b : truth) {
+    while (j < static_cast<std::size_t>(found.count) && found.positions[j] / rate < b - 0.02) ++j;
+    if (j < static_cast<std::size_t>(found.count) && std::fabs(found.positions[j] / rate - b) <= 0.02) {
+      ++hit;
+      ++j;
+    }
+  }
+  EXPECT_GE(static_cast<double>(hit), 0.98 * found.count) << "precision: " << hit << " of " << found.count;
+  EXPECT_GE(static_cast<double>(hit), 0.97 * static_cast<double>(truth.size()))
+      << "within 20 ms: " << hit << " of " << truth.size();
+  const double trueRate = 60.0 * static_cast<double>(truth.size() - 1) / (truth.back() - truth.front());
+  const double foundRate =
+      60.0 * (found.count - 1) * rate / (found.positions[std::size_t(found.count - 1)] - found.positions[0]);
+  EXPECT_NEAR(foundRate, trueRate, 0.5);
+  ScreeningRunning = 0;
+  Stop();
+  samples::RemoveSampleRecording(path);
+  std::filesystem::remove(ResumeFile::Path());
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
 }

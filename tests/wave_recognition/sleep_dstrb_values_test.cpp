@@ -204,59 +204,30 @@ TEST(EcgPeaks, ListStopsAtItsCapacity) {
   EXPECT_EQ(quiet.tables.ECGRcgnz().count, 0);
 }
 
-// ---- R peaks behind a causal display filter and on downward leads ------------------------------
+// ---- Positions the recognisers report, and downward leads -----------------------------------
 
-// Impulses of 1000 every 0.8 s from 0.5 s, drawn through the channel's IIR filter as the page
-// read draws them (later than recorded): whether the page holds the recorded samples or only
-// the filter's delay is known, every listed beat is an impulse's own sample.
-TEST(EcgPeaks, BehindACausalFilterListedAtTheRecordedSamples) {
-  const struct {
-    const char* name;
-    std::uint16_t mode;
-    double cut1, cut2;
-    bool recordedHeld;
-  } cases[] = {
-      {"band 0.5-40 Hz, recorded samples held", 2, 0.5, 40.0, true},
-      {"band 0.5-40 Hz, the delay only", 2, 0.5, 40.0, false},
-      {"low-pass 20 Hz, recorded samples held", 0, 20.0, 20.0, true},
-      {"low-pass 20 Hz, the delay only", 0, 20.0, 20.0, false},
-      {"high-pass 5 Hz, recorded samples held", 1, 5.0, 5.0, true},
-  };
-  std::vector<float> recorded = Silence(60);
-  std::vector<long> impulses;
-  for (long i = kRate / 2; i < static_cast<long>(recorded.size()); i += kRate * 4 / 5) {
-    recorded[std::size_t(i)] = 1000.0f;
-    impulses.push_back(120 * kRate + i);
-  }
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    LyrChInfo ch;
-    ch.rate = kRate;
-    ch.filterKind = 1;
-    ch.filterMode = c.mode;
-    ch.cut1Hz = c.cut1;
-    ch.cut2Hz = c.cut2;
-    std::vector<float> drawn = recorded;
-    ASSERT_EQ(CQLM2_AnalyzerDoc::CalcFilter(drawn.data(), drawn.size(), ch.filterKind, ch.filterMode, ch.cut1Hz,
-                                            ch.cut2Hz, ch.rate),
-              1);
-    const int lag = CQLM2_AnalyzerDoc::CausalFilterLag(ch);
-    if (c.mode != 1) {
-      EXPECT_GT(lag, 0);
-    }
-    SleepPage page(60);
-    SetUpEcg(page);
-    page.param.ecgPeakLevel = 20;
-    WaveChannelPage wave = Channel(drawn);
-    wave.lag = lag;
-    if (c.recordedHeld) wave.recorded = recorded;
-    ASSERT_TRUE(WaveFormRespirationTransaction(page.ctx, 3, wave));
-    const EcgRcgnzTable& list = page.tables.ECGRcgnz();
-    ASSERT_EQ(list.count, static_cast<std::int32_t>(impulses.size()));
-    for (std::size_t k = 0; k < impulses.size(); ++k) EXPECT_EQ(list.positions[k], impulses[k]) << k;
-    EXPECT_DOUBLE_EQ(page.tables.ECGLFHF()[4], 800.0);
-  }
+#ifndef NDEBUG
+// Every position a recogniser reports goes through one routine, which in test builds stops a
+// run that reports a position of a page still drawn late by a causal filter, or one past the
+// page it was found on.
+TEST(RecordedPositionDeathTest, ADelayedPageOrAPositionOffThePageStopsTheRun) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::vector<float> x = Ecg(60);
+  EXPECT_DEATH(
+      {
+        SleepPage page(60);
+        SetUpEcg(page);
+        WaveChannelPage drawn = Channel(x);
+        drawn.delay = 4;
+        WaveFormRespirationTransaction(page.ctx, 3, drawn);
+      },
+      "not a recorded one");
+  const WaveChannelPage page = Channel(x);
+  EXPECT_EQ(page.RecordedPosition(120, 100), 120 * kRate + 100);
+  EXPECT_EQ(page.RecordedPosition(120, -30), 120 * kRate - 30);  // the top of a beat on the page before
+  EXPECT_DEATH(page.RecordedPosition(120, static_cast<long long>(x.size()) + 1), "not a recorded one");
 }
+#endif
 
 // The complexes' direction comes from the lead: R waves up, R waves down, complexes as deep
 // as they are high (which no side outweighs) and a flat line.
