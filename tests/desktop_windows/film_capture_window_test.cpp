@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/frame/window_command_states.h"
 #include "app/raw/raw_dummy_view.h"
 #include "app/video/lyr_dlg_avi_compressor.h"
