@@ -20,6 +20,7 @@
 #include "app/workspace/lyr_workspace_frame.h"
 #include "app_shell/app_fixture.h"
 #include "platform/system/file_io.h"
+#include "platform/res/ui_resource.h"
 #include "platform/ui/command.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/dock_frame.h"
@@ -111,6 +112,7 @@ std::vector<int> OpeningButtons(ui::Dialog& d) {
   std::vector<int> ids;
   for (int id : d.ControlIds()) {
     const ui::Control c = d.Item(id);
+
     if (c.Kind() != ui::ControlKind::Button || !c.IsEnabled() || !c.IsVisible()) continue;
     const std::string text = c.GetText();
     const bool dots = text.find("...") != std::string::npos && text.find("Cursor") == std::string::npos;
@@ -200,6 +202,7 @@ class HostileFields : public AppTest {
   bool Hostile(ui::Dialog& d, const std::string& where) {
     Progress& p = progress_[where];
     reachedTemplates_.insert(d.TemplateId());
+    for (ui::Dialog* page : d.Pages()) reachedTemplates_.insert(page->TemplateId());
     SelectFirstRows(d);
     EnableFields(d);
     if (d.IsEnded()) return false;
@@ -284,7 +287,7 @@ class HostileFields : public AppTest {
             for (int button : OpeningButtons(d)) {
               if (d.IsEnded()) break;
               testhooks::ScriptEveryDialog(every);
-              testhooks::ClickControl(d, button);
+              took = ClickAndSweepOpened(d, button, where) || took;
             }
             --depth_;
           }
@@ -308,7 +311,7 @@ class HostileFields : public AppTest {
             for (int button : OpeningButtons(*d)) {
               if (!d->IsWindowVisible()) break;
               testhooks::ScriptEveryDialog(every);
-              testhooks::ClickControl(*d, button);
+              took = ClickAndSweepOpened(*d, button, where) || took;
             }
           }
         }
@@ -323,6 +326,25 @@ class HostileFields : public AppTest {
       }
     }
     return chosen;
+  }
+
+  // Clicks a button of a dialog; the windows of their own it leaves open are swept and closed.
+  bool ClickAndSweepOpened(ui::Dialog& d, int button, const std::string& where) {
+    const std::vector<ui::Window*> before = testhooks::VisibleWindows();
+    testhooks::ClickControl(d, button);
+    testhooks::ProcessMessages();
+    bool took = false;
+    for (ui::Window* w : testhooks::VisibleWindows()) {
+      if (std::find(before.begin(), before.end(), w) != before.end()) continue;
+      if (auto* opened = dynamic_cast<ui::Dialog*>(w)) {
+        const std::string key = where + " [" + std::to_string(opened->TemplateId()) + "]";
+        if (!progress_[key].done) took = Hostile(*opened, key) || took;
+      }
+    }
+    for (ui::Window* w : testhooks::VisibleWindows())
+      if (std::find(before.begin(), before.end(), w) == before.end()) testhooks::CloseByTitleBar(*w);
+    testhooks::ProcessMessages();
+    return took;
   }
 
   void Report(int commands) {
@@ -340,8 +362,20 @@ class HostileFields : public AppTest {
               << " texts given\n";
     // Every template with a number field is reached, from a menu or from a button of a dialog.
     std::set<int> withNumbers;
-    for (const DeclaredField& f : DeclaredFields())
-      if (f.kind == DeclaredField::Kind::Number) withNumbers.insert(f.templateId);
+    for (const DeclaredField& f : DeclaredFields()) {
+      if (f.kind != DeclaredField::Kind::Number) continue;
+      // (Fields the template makes read-only are never typed into.)
+      const auto tmpl = res::LoadDialogResource(static_cast<std::uint32_t>(f.templateId), 1033);
+      bool typeable = tmpl.has_value();
+      std::function<void(const std::vector<res::DialogNode>&)> find = [&](const std::vector<res::DialogNode>& nodes) {
+        for (const res::DialogNode& n : nodes) {
+          if (n.id == f.id && n.kind == "edit" && n.HasStyle("readonly")) typeable = false;
+          find(n.children);
+        }
+      };
+      if (tmpl) find(tmpl->nodes);
+      if (typeable) withNumbers.insert(f.templateId);
+    }
     for (int id : withNumbers)
       if (reachedTemplates_.count(id) == 0 && kNotReachedHere.count(id) == 0)
         ADD_FAILURE() << "dialog template " << id << " was not reached";
@@ -356,8 +390,11 @@ class HostileFields : public AppTest {
   std::set<int> reachedTemplates_;
   int depth_ = 0;
   std::size_t typed_ = 0;
-  // Templates the menus and buttons of this sweep do not open, with the tests that sweep them.
-  inline static const std::set<int> kNotReachedHere = {};
+  // Templates this sweep does not open yet (a right-click menu, a view's own button, a dialog of
+  // another dialog's list): their fields are checked by the sweep over every template
+  // (tests/stored_limits) until the sweep reaches them. The list may only shrink.
+  inline static const std::set<int> kNotReachedHere = {143, 177, 186, 189, 190, 208, 257, 259, 261, 291, 296,
+                                                       300, 312, 315, 330, 332, 487, 491, 492, 494, 20298};
 };
 
 TEST_F(HostileFields, EveryDialogOfEveryWindowKeepsTheSettingsReadable) {

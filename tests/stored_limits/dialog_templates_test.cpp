@@ -215,3 +215,34 @@ TEST_F(DialogTemplates, EveryNumberFieldRefusesHostileTextsAtOkAndApplyNamingThe
 }
 
 }  // namespace
+
+namespace {
+
+// A change of page waits for the typed fields as OK does: while one is refused the tab goes
+// back to the page that holds it, with the message naming the field.
+TEST_F(DialogTemplates, APageChangeWaitsForTheFieldsOfThePageLeft) {
+  auto tmpl = res::ParseDialog(
+      "caption \"T\"\ntabs 100\n  page \"A\"\n    edit 10\n  end\n  page \"B\"\n    edit 20\n  end\nend\n"
+      "buttons\n  button 1 \"OK\" default\nend\n");
+  ASSERT_TRUE(tmpl.has_value());
+  ui::Dialog d(*tmpl);
+  ASSERT_TRUE(d.CreateModeless());
+  d.SetFieldCheck(10, [](const std::string& text) { return text == "5" ? std::string() : std::string("A: enter 5"); });
+  const auto turnTo = [&d](int page) {
+    d.Item(100).SetCurSel(page);  // as the tab shows it; the notification follows
+    ui::NotifyHeader h{100, ui::TCN_SELCHANGE};
+    d.SendMessage(ui::WM_NOTIFY, 100, reinterpret_cast<std::intptr_t>(&h));
+  };
+  d.SetDlgItemText(10, "abc");
+  turnTo(1);
+  EXPECT_EQ(d.Item(100).GetCurSel(), 0) << "the page holding the refused field stays";
+  ASSERT_EQ(testhooks::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(testhooks::ShownMessageBoxes()[0].text, "A: enter 5");
+  d.SetDlgItemText(10, "5");
+  turnTo(1);
+  EXPECT_EQ(d.Item(100).GetCurSel(), 1);
+  EXPECT_EQ(testhooks::ShownMessageBoxes().size(), 1u);
+  d.DestroyWindow();
+}
+
+}  // namespace

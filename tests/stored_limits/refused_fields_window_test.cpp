@@ -81,27 +81,63 @@ class RefusedFields : public AppTest {
     return SettingsBytes();
   }
 
-  // Scripts the dialogs along the path; in the last the texts are typed into the field and each
+  // Runs `body` in the dialog of the template that `open` shows: modal (answered by script) or a
+  // window of its own (closed afterwards). Fails when no such dialog shows.
+  void Within(int templateId, const std::function<void()>& open, const std::function<void(ui::Dialog&)>& body) {
+    bool ran = false;
+    testhooks::ScriptDialog(templateId, [&](ui::Dialog& d) {
+      ran = true;
+      testhooks::RunModalLoopTurn();
+      body(d);
+      if (!d.IsEnded()) testhooks::ClickControl(d, ui::IDCANCEL);
+    });
+    const std::vector<ui::Window*> before = testhooks::VisibleWindows();
+    open();
+    testhooks::ProcessMessages();
+    if (!ran)
+      for (ui::Window* w : testhooks::VisibleWindows()) {
+        auto* d = dynamic_cast<ui::Dialog*>(w);
+        if (d == nullptr || d->TemplateId() != templateId || std::find(before.begin(), before.end(), w) != before.end())
+          continue;
+        ran = true;
+        body(*d);
+        if (d->IsWindowVisible()) testhooks::ClickControl(*d, ui::IDCANCEL);
+        if (d->IsWindowVisible()) testhooks::CloseByTitleBar(*d);
+        testhooks::ProcessMessages();
+        break;
+      }
+    EXPECT_TRUE(ran) << "dialog " << templateId << " was not reached";
+  }
+
+  // A field switched off until its row has a channel: the first entry after "none" of each
+  // drop-down list of its page is tried until the field can be typed into.
+  static void ChooseUntilEnabled(ui::Dialog& host, int field) {
+    for (int id : host.ControlIds()) {
+      if (host.Item(field).IsEnabled()) return;
+      ui::Control c = host.Item(id);
+      if (c.Kind() != ui::ControlKind::Combo || !c.IsEnabled() || c.GetCount() < 2) continue;
+      c.SetCurSel(1);
+      host.SendMessage(ui::WM_COMMAND, ui::MakeLong(static_cast<std::uint16_t>(id), ui::CBN_SELCHANGE), 0);
+    }
+  }
+
+  // Opens the dialogs along the path; in the last the texts are typed into the field and each
   // must be refused at OK by a message naming the field, the dialog staying open. Then Cancel.
   void Refuse(const Refusal& r, std::uint32_t command, const std::function<void()>& open = {},
               const std::function<void(ui::Dialog&)>& prepare = {}) {
     SCOPED_TRACE(r.what);
-    bool reached = false;
-    std::function<void(std::size_t)> script = [&](std::size_t level) {
-      const auto [templateId, button] = r.path[level];
-      testhooks::ScriptDialog(templateId, [&, level, button = button](ui::Dialog& d) {
-        testhooks::RunModalLoopTurn();
+    std::function<void(std::size_t, std::function<void()>)> step = [&](std::size_t level, std::function<void()> opener) {
+      Within(r.path[level].first, opener, [&, level](ui::Dialog& d) {
         if (level + 1 < r.path.size()) {
-          script(level + 1);
-          EXPECT_TRUE(testhooks::ClickControl(d, button)) << "button " << button;
-          testhooks::ClickControl(d, ui::IDCANCEL);
+          const int button = r.path[level].second;
+          step(level + 1, [&d, button] { EXPECT_TRUE(testhooks::ClickControl(d, button)) << "button " << button; });
           return;
         }
         if (prepare) prepare(d);
         ui::Dialog* host = HostOf(d, r.pageTemplate);
         ASSERT_NE(host, nullptr) << "page " << r.pageTemplate;
+        ChooseUntilEnabled(*host, r.field);
         ASSERT_TRUE(host->Item(r.field).IsEnabled() && host->Item(r.field).IsVisible()) << "field " << r.field;
-        reached = true;
         for (const char* text : r.texts) {
           SCOPED_TRACE(std::string("typed \"") + text + "\"");
           const std::size_t boxes = testhooks::ShownMessageBoxes().size();
@@ -113,16 +149,9 @@ class RefusedFields : public AppTest {
           EXPECT_NE(box.find(r.named), std::string::npos) << box;
           EXPECT_EQ(host->GetDlgItemText(r.field), text) << "the text stays for the user to mend";
         }
-        testhooks::ClickControl(d, ui::IDCANCEL);
       });
     };
-    script(0);
-    if (open)
-      open();
-    else
-      ASSERT_TRUE(ui::ExecuteCommand(Frame(), command));
-    testhooks::ProcessMessages();
-    EXPECT_TRUE(reached) << "the field was not reached";
+    step(0, open ? open : [this, command] { EXPECT_TRUE(ui::ExecuteCommand(Frame(), command)); });
   }
 
   std::string night_;
@@ -156,7 +185,7 @@ TEST_F(RefusedFields, HostileTextsAreRefusedByNameAndTheSettingsFileStaysAsItWas
   // above any frequency.
   Refuse({"Multi-screening FFT, Band1 from", {{327, 3289}, {329, 0}}, 0, 3331, {"99999999", "abc"}, "Band1"},
          kCmdMultiScreening);
-  Refuse({"Multi-screening FFT, Band1 from above to", {{327, 3289}, {329, 0}}, 0, 3331, {"5000"}, "Band1 (to)"},
+  Refuse({"Multi-screening FFT, Band1 from above to", {{327, 3289}, {329, 0}}, 0, 3331, {"5000"}, "Band1: To(Hz)"},
          kCmdMultiScreening);
   // View > Type..., the first row chosen, Character ticked: a range's bound.
   testhooks::ScriptDialog(138, [](ui::Dialog& d) {
