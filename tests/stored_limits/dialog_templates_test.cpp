@@ -196,6 +196,10 @@ TEST_F(DialogTemplates, EveryNumberFieldRefusesHostileTextsAtOkAndApplyNamingThe
             const std::string name = Plain(DeclaredFieldLabel(d, e->id));
             EXPECT_FALSE(name.empty());
             EXPECT_NE(box.find(name), std::string::npos) << box << " does not name " << name;
+            // In the user's language.
+            if (t.lang == res::Language::Japanese) {
+              EXPECT_NE(box.find("\xe6\x95\xb0"), std::string::npos) << box;  // "数" of 数値 / 整数
+            }
             if (!ui::ParseNumber(text, &v) && t.lang == res::Language::English) {
               EXPECT_NE(box.find("\"" + std::string(text) + "\""), std::string::npos) << box;
             }
