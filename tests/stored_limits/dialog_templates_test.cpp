@@ -223,14 +223,18 @@ TEST_F(DialogTemplates, EveryNumberFieldRefusesHostileTextsAtOkAndApplyNamingThe
 namespace {
 
 // A change of page waits for the typed fields as OK does: while one is refused the tab goes
-// back to the page that holds it, with the message naming the field.
+// back to the page that holds it, with the message naming the field, and the dialog's own page
+// code does not run.
 TEST_F(DialogTemplates, APageChangeWaitsForTheFieldsOfThePageLeft) {
   auto tmpl = res::ParseDialog(
       "caption \"T\"\ntabs 100\n  page \"A\"\n    edit 10\n  end\n  page \"B\"\n    edit 20\n  end\nend\n"
       "buttons\n  button 1 \"OK\" default\nend\n");
   ASSERT_TRUE(tmpl.has_value());
   ui::Dialog d(*tmpl);
+  int changes = 0;
+  d.MapNotify(100, ui::TCN_SELCHANGE, [&changes] { ++changes; });
   ASSERT_TRUE(d.CreateModeless());
+  const int built = changes;  // (building the tabs shows the first page)
   d.SetFieldCheck(10, [](const std::string& text) { return text == "5" ? std::string() : std::string("A: enter 5"); });
   const auto turnTo = [&d](int page) {
     d.Item(100).SetCurSel(page);  // as the tab shows it; the notification follows
@@ -240,11 +244,13 @@ TEST_F(DialogTemplates, APageChangeWaitsForTheFieldsOfThePageLeft) {
   d.SetDlgItemText(10, "abc");
   turnTo(1);
   EXPECT_EQ(d.Item(100).GetCurSel(), 0) << "the page holding the refused field stays";
+  EXPECT_EQ(changes, built);
   ASSERT_EQ(testhooks::ShownMessageBoxes().size(), 1u);
   EXPECT_EQ(testhooks::ShownMessageBoxes()[0].text, "A: enter 5");
   d.SetDlgItemText(10, "5");
   turnTo(1);
   EXPECT_EQ(d.Item(100).GetCurSel(), 1);
+  EXPECT_EQ(changes, built + 1);
   EXPECT_EQ(testhooks::ShownMessageBoxes().size(), 1u);
   d.DestroyWindow();
 }
