@@ -3,6 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/deps.sh
+# Dialog code reads no number from text by itself.
+./scripts/check_number_reads.sh
 
 # No file includes a header of a floor above its own (docs/architecture.md).
 ./scripts/check_floors.sh

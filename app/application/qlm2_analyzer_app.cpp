@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/document/dialog_fields.h"
 #include "app/document/language_choice.h"
 #include "app/document/mode_ini.h"
 #include "app/document/qlm2_analyzer_doc.h"
@@ -57,6 +58,8 @@ bool CQLM2_AnalyzerApp::InitInstance() {
   // Logout, shutdown and the signals that ask a program to end end this one as File > Exit
   // does, without a question (acted on by the message loop, once the start is done).
   ui::SetEndRequestHandler([this](int) { EndOnRequest(); });
+  // Every typed number of every dialog is checked by the platform before the dialog takes it.
+  InstallDialogFieldRules();
   SetRecentFiles(LoadRecentFileList(), kRecentFileCount);
   // COM has no counterpart here: its initialisation always succeeds.
 
@@ -102,6 +105,7 @@ bool CQLM2_AnalyzerApp::InitInstance() {
     frame->ShowWindow(ui::SW_SHOW);
     frame->UpdateWindow();
     TellDamagedSettingsFile();
+    frame->TellPutBackSettings();
     TellGivenBackRecordings();
     TellKeptScoring();
     // Other programs of the user reach this one through its socket (a second copy of the

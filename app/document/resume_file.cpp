@@ -382,6 +382,15 @@ bool ValidateGlobalSettings() {
 // out of the file: a single value out of its limit is brought to the nearest end of it, a group
 // still out of range takes its defaults, as the reader would give them.
 
+// What the writer put back in the file this run ("<name>" or "<name>\t<channel>"): told at the
+// next start (see ResumeFile::TakePutBackNotice).
+std::vector<std::string> g_putBack;
+
+void PutBack(const std::string& path, const std::string& what, const std::string& name, const std::string& channel = {}) {
+  ReportWriteFault(path, what);
+  g_putBack.push_back(channel.empty() ? name : name + "\t" + channel);
+}
+
 std::string Described(const char* field, double value, const StoredLimit& limit) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.17g", value);
@@ -392,7 +401,7 @@ template <class T>
 void HoldWithin(const std::string& path, const char* field, T& value, const StoredLimit& limit) {
   const double v = static_cast<double>(value);
   if (limit.Holds(v)) return;
-  ReportWriteFault(path, Described(field, v, limit));
+  PutBack(path, Described(field, v, limit), field);
   const double held = !std::isfinite(v) || v < limit.low ? limit.low : limit.high;
   value = static_cast<T>(limit.lowOpen && held == limit.low ? limit.high : held);
 }
@@ -411,7 +420,7 @@ void HoldGlobalSettingsWithinLimits(const std::string& path) {
   HoldWithin(path, "SpO2 criteria level", HumanReportSettings.value, limits::kReportSpO2Level);
   const auto group = [&path](bool inRange, const char* name, auto setDefaults) {
     if (inRange) return;
-    ReportWriteFault(path, std::string(name) + " out of range");
+    PutBack(path, std::string(name) + " out of range", name);
     setDefaults();
   };
   group(PageGroupInRange(), "page settings", SetDefaultPageSettings);
@@ -428,9 +437,9 @@ void HoldGlobalSettingsWithinLimits(const std::string& path) {
 // its defaults.
 void HoldDocumentWithinLimits(const std::string& path, AnalysisParamBlocks& blocks, std::vector<LyrChInfo>& channels) {
   const int channelCount = static_cast<int>(ResumeFile::kChannelCount);
-  const auto check = [&path](bool inRange, const char* name, auto setDefaults) {
+  const auto check = [&path](bool inRange, const char* name, auto setDefaults, const std::string& channel = {}) {
     if (inRange) return;
-    ReportWriteFault(path, std::string(name) + " out of range");
+    PutBack(path, std::string(name) + " out of range", name, channel);
     setDefaults();
   };
   check(InRange(blocks.stageType), "stage type block", [&] { SetDefaultStageTypeParam(&blocks.stageType); });
@@ -448,11 +457,14 @@ void HoldDocumentWithinLimits(const std::string& path, AnalysisParamBlocks& bloc
         [&] { SetDefaultFFTPageParam(1, &blocks, EpochSeconds > 0 ? PageSeconds / EpochSeconds : 0, {}); });
   check(InRange(blocks.markType), "mark type block", [&] { SetDefaultMarkTypeParam(0, &blocks.markType, channelCount); });
   for (std::size_t c = 0; c < channels.size() && c < ResumeFile::kChannelCount; ++c)
-    check(ChannelSettingsInRange(channels[c]), "channel settings", [&] {
-      std::array<std::uint8_t, kChannelSettingsSize> defaults;
-      StoreChannelSettings(LyrChInfo{}, defaults.data());
-      LoadChannelSettings(defaults.data(), channels[c]);
-    });
+    check(
+        ChannelSettingsInRange(channels[c]), "channel settings",
+        [&] {
+          std::array<std::uint8_t, kChannelSettingsSize> defaults;
+          StoreChannelSettings(LyrChInfo{}, defaults.data());
+          LoadChannelSettings(defaults.data(), channels[c]);
+        },
+        channels[c].name.empty() ? std::to_string(c + 1) : channels[c].name);
 }
 
 // Where each stretch of the current record lies in an older record: {current, old, length}.
@@ -647,7 +659,40 @@ int ResumeFile::Write(const std::string& path, const AnalysisParamBlocks& blocks
     if (failure) *failure = "CMainFrame::WriteResumeFile";
     return 0;
   }
+  // What was put back is told at the next start: the notice beside the file keeps it till then.
+  if (!g_putBack.empty()) {
+    std::string notice;
+    if (auto kept = sys::ReadWholeFile(PutBackNoticePath(path))) notice.assign(kept->begin(), kept->end());
+    for (const std::string& line : g_putBack)
+      if (("\n" + notice).find("\n" + line + "\n") == std::string::npos) notice += line + "\n";
+    g_putBack.clear();
+    sys::AtomicFileWriter note;
+    if (note.Open(PutBackNoticePath(path))) {
+      note.Write(notice.data(), notice.size());
+      note.Commit();
+    }
+  }
   return 1;
+}
+
+std::string ResumeFile::PutBackNoticePath(const std::string& path) { return path + ".putback"; }
+
+std::vector<std::string> ResumeFile::TakePutBackNotice(const std::string& path) {
+  std::vector<std::string> lines;
+  const auto kept = sys::ReadWholeFile(PutBackNoticePath(path));
+  if (!kept) return lines;
+  std::string line;
+  for (char c : *kept) {
+    if (c == '\n') {
+      if (!line.empty()) lines.push_back(line);
+      line.clear();
+    } else if (c != '\r') {
+      line += c;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  sys::DeleteFile(PutBackNoticePath(path));
+  return lines;
 }
 
 int ResumeFile::ReadGlobal(const std::string& path) {

@@ -18,11 +18,20 @@ constexpr std::uint32_t kIdsOutOfRangeAbove = 63572;
 
 std::string Number(double v, bool whole) {
   char buf[64];
-  if (whole)
+  if (whole) {
     std::snprintf(buf, sizeof buf, "%.0f", v);
-  else
+    return buf;
+  }
+  if (std::fabs(v) >= 1e15) {
     std::snprintf(buf, sizeof buf, "%g", v);
-  return buf;
+    return buf;
+  }
+  // Plain digits ("0.00001", not "1e-05").
+  std::snprintf(buf, sizeof buf, "%.6f", v);
+  std::string s = buf;
+  while (!s.empty() && s.back() == '0') s.pop_back();
+  if (!s.empty() && s.back() == '.') s.pop_back();
+  return s;
 }
 
 // The label as the message names it: no accelerator marks, no trailing colon or blanks.
@@ -65,6 +74,12 @@ constexpr std::array kAll{
     limits::kPositionsInUse,   limits::kLmLeastCount,        limits::kArousalThreshold,
     limits::kMarkInvalidSeconds, limits::kLastStageMode,     limits::kChannel, limits::kAnimalChannels,
     limits::kLearningShare,    limits::kLearningCount,
+    limits::kGainTyped, limits::kScaleTyped, limits::kSignalLevel, limits::kDetectLevel, limits::kPositiveLevel, limits::kFrequencyTyped, limits::kBandHz,
+    limits::kDurationMs, limits::kDurationSeconds, limits::kPercent, limits::kAngleDegrees, limits::kLogicBound,
+    limits::kLogicConditions, limits::kArtifactLevel, limits::kCalibrationValue, limits::kSensitivity,
+    limits::kTimeDivision, limits::kEpochNumber, limits::kFreePageHours, limits::kVideoMilliseconds,
+    limits::kVideoQuality, limits::kDisplayHours, limits::kElapsedDays, limits::kDayHours, limits::kDurationMinutes,
+    limits::kDurationHours, limits::kScaleBound, limits::kSpectrumMax, limits::kSpinCount, limits::kWholeHeld,
 };
 
 }  // namespace

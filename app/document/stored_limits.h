@@ -93,6 +93,44 @@ inline constexpr StoredLimit kAnimalChannels{"channels per animal", 1, 32, true}
 inline constexpr StoredLimit kLearningShare{"learning threshold or level", 0, 1, false, true};
 inline constexpr StoredLimit kLearningCount{"learning count", 1, 100, true};
 
+// Typed into the dialogs (see dialog_fields.h, which names the limit of every edit field).
+inline constexpr StoredLimit kGainTyped{"gain", 0.00001, 100000};
+inline constexpr StoredLimit kScaleTyped{"scale value", 0.00001, 100000};
+// A level of the signal in its own unit (ranges of the character display, calibration, marks).
+inline constexpr StoredLimit kSignalLevel{"signal level", -1000000, 1000000};
+// A detection level or an amplitude (x volt): not negative.
+inline constexpr StoredLimit kDetectLevel{"detection level", 0, 1000000};
+inline constexpr StoredLimit kPositiveLevel{"level above 0", 0, 1000000, false, true};
+inline constexpr StoredLimit kFrequencyTyped{"frequency", 0, 100000};
+// A band of the per-epoch FFT: above 0 Hz, up to 10 kHz.
+inline constexpr StoredLimit kBandHz{"band frequency", 0, 10000, false, true};
+inline constexpr StoredLimit kDurationMs{"duration msec", 0, 3600000};
+inline constexpr StoredLimit kDurationSeconds{"duration sec", 0, 86400};
+inline constexpr StoredLimit kPercent{"percent", 0, 100};
+inline constexpr StoredLimit kAngleDegrees{"angle", -360, 360};
+inline constexpr StoredLimit kLogicBound{"logic bound", -1000000000, 1000000000};
+inline constexpr StoredLimit kLogicConditions{"conditions in use", 1, 20, true};
+inline constexpr StoredLimit kArtifactLevel{"artifact or cross level", 0, 1000000, false, true};
+inline constexpr StoredLimit kCalibrationValue{"calibration value", -1000000, 1000000};
+// Units a centimetre of the display; below 0.01 the trace would not fit any page.
+inline constexpr StoredLimit kSensitivity{"sensitivity", 0.01, 1000000};
+inline constexpr StoredLimit kTimeDivision{"time division", 1, 86400, true};
+inline constexpr StoredLimit kEpochNumber{"epoch number", 0, 2147483647, true};
+inline constexpr StoredLimit kFreePageHours{"free page hours", 0.5, 24};
+inline constexpr StoredLimit kVideoMilliseconds{"video milliseconds", 0, 999, true};
+inline constexpr StoredLimit kVideoQuality{"video quality", 1, 100, true};
+inline constexpr StoredLimit kDisplayHours{"display hours", 1, 240, true};
+inline constexpr StoredLimit kElapsedDays{"elapsed days", 0, 10, true};
+inline constexpr StoredLimit kDayHours{"hours of the day", 0, 24};
+inline constexpr StoredLimit kDurationMinutes{"duration min", 0, 5000, true};
+inline constexpr StoredLimit kDurationHours{"duration hours", 0, 9999, true};
+inline constexpr StoredLimit kScaleBound{"scale bound", -1000000000, 1000000000};
+inline constexpr StoredLimit kSpectrumMax{"spectrum maximum", 0, 1000000000, false, true};
+// A whole number whose dialog holds it to its own span (a display time falls back to a day, a
+// longer one is held to its longest).
+inline constexpr StoredLimit kWholeHeld{"whole number held by its dialog", -1000000000, 1000000000, true};
+inline constexpr StoredLimit kSpinCount{"averaging or divided count", 0, 100, true};
+
 // Every limit above, for the tests that walk the whole table.
 std::span<const StoredLimit> All();
 

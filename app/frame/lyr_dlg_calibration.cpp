@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/document/qlm2_analyzer_doc.h"
+#include "app/document/stored_limits.h"
 #include "app/frame/calibration_math.h"
 #include "app/frame/shared_dialog_strings.h"
 #include "platform/res/resource_store.h"
@@ -38,12 +39,22 @@ LyrDlgCalibration::LyrDlgCalibration(CQLM2_AnalyzerDoc* doc, ui::Window* parent)
   MapCommand(IDC_CAL_APPLY, [this] {
     if (Apply()) FillList();
   });
-  // A field is empty (the value kept) or a finite number; anything else is refused at OK and
-  // Apply, naming the selected channel and the field.
+  // A field is empty (the value kept) or a number within its limit; anything else is refused at
+  // OK and Apply, naming the selected channel and the field. An actual measurement lies within
+  // the full scale of every selected channel (beyond it no sample can stand for it).
   for (const auto& field : kValueFields)
-    SetFieldCheck(field.first, [this, column = field.second](const std::string& text) {
-      if (text.find_first_not_of(" \t") == std::string::npos || ui::ParseNumber(text, nullptr)) return std::string();
-      return NotANumberMessage(res::LoadString(column), text);
+    SetFieldCheck(field.first, [this, id = field.first, column = field.second](const std::string& text) {
+      if (text.find_first_not_of(" \t") == std::string::npos) return std::string();
+      double v = 0;
+      if (!ui::ParseNumber(text, &v)) return NotANumberMessage(res::LoadString(column), text);
+      StoredLimit limit = id == IDC_CAL_SENSITIVITY ? limits::kSensitivity : limits::kCalibrationValue;
+      if ((id == IDC_CAL_UPPER_VOLTS || id == IDC_CAL_LOWER_VOLTS) && m_pDoc != nullptr)
+        for (int row : Item(IDC_CAL_LIST).GetSelectedIndexes()) {
+          if (row < 0 || row >= ChannelCount()) continue;
+          const double full = m_pDoc->ChInfo[static_cast<std::size_t>(row)].calibration.fullScale;
+          if (full > 0 && full < limit.high) limit = StoredLimit{"actual measurement", -full, full};
+        }
+      return limit.Holds(v) ? std::string() : OutOfRangeMessage(LabelOf(id), limit);
     });
   CheckFieldsBefore(IDC_CAL_APPLY);
 }

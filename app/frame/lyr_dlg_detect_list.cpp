@@ -1,4 +1,5 @@
 #include "app/frame/lyr_dlg_detect_list.h"
+#include "app/document/typed_numbers.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -97,7 +98,7 @@ void LyrDlgDetectList::OnListClick() {
     const std::string text = list.GetItemText(row, 1);
     // A division row has no epoch: nothing to jump to.
     if (text.empty() || !m_JumpToEpoch) continue;
-    m_JumpToEpoch(static_cast<std::int32_t>(std::atol(text.c_str())));
+    m_JumpToEpoch(static_cast<std::int32_t>(WholeNumberOf(text)));
   }
 }
 

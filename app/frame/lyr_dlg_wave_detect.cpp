@@ -1,4 +1,5 @@
 #include "app/frame/lyr_dlg_wave_detect.h"
+#include "app/document/typed_numbers.h"
 
 #include <algorithm>
 #include <array>
@@ -102,12 +103,12 @@ void LyrDlgWaveDetect::FillControls() {
 }
 
 void LyrDlgWaveDetect::ReadControls() {
-  WaveDetectParam.peakLevel = std::atof(GetDlgItemText(kPeakLevel).c_str());
-  WaveDetectParam.ampMin = std::atof(GetDlgItemText(kAmpMin).c_str());
-  WaveDetectParam.ampMax = std::atof(GetDlgItemText(kAmpMax).c_str());
-  WaveDetectParam.frqMinHz = std::atof(GetDlgItemText(kFrqMin).c_str());
-  WaveDetectParam.frqMaxHz = std::atof(GetDlgItemText(kFrqMax).c_str());
-  WaveDetectParam.halfWaveCount = static_cast<std::int32_t>(std::atol(GetDlgItemText(kHalfWaves).c_str()));
+  WaveDetectParam.peakLevel = NumberOf(GetDlgItemText(kPeakLevel));
+  WaveDetectParam.ampMin = NumberOf(GetDlgItemText(kAmpMin));
+  WaveDetectParam.ampMax = NumberOf(GetDlgItemText(kAmpMax));
+  WaveDetectParam.frqMinHz = NumberOf(GetDlgItemText(kFrqMin));
+  WaveDetectParam.frqMaxHz = NumberOf(GetDlgItemText(kFrqMax));
+  WaveDetectParam.halfWaveCount = static_cast<std::int32_t>(WholeNumberOf(GetDlgItemText(kHalfWaves)));
 }
 
 void LyrDlgWaveDetect::OnChannelChange() {

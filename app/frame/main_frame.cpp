@@ -31,6 +31,7 @@
 #include "platform/draw/image.h"
 #include "platform/ui/control_bar.h"
 #include "platform/ui/menu.h"
+#include "platform/res/resource_store.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/splitter.h"
 
@@ -418,4 +419,54 @@ void CMainFrame::LoadDefaultGlobalSettings() {
 
 void CMainFrame::SaveEditedVideoRanges() {
   if (CVPInfoExchange* video = VideoController()) video->SaveEditedRanges();
+}
+
+namespace {
+// The names the writer notes what it put back by, and their texts in the string table.
+constexpr std::pair<const char*, std::uint32_t> kPutBackNames[] = {
+    {"waiting time", 63610},
+    {"screen width", 63611},
+    {"screen height", 63612},
+    {"trend minutes", 63613},
+    {"episode length", 63614},
+    {"interruption length", 63615},
+    {"REM cycle duration", 63616},
+    {"wake duration", 63617},
+    {"SpO2 criteria level", 63618},
+    {"page settings", 63619},
+    {"screen settings", 63620},
+    {"trend settings", 63621},
+    {"output settings", 63622},
+    {"channel show types", 63623},
+    {"stage type block", 63624},
+    {"channel scale block", 63625},
+    {"channel display block", 63626},
+    {"FFT band block", 63627},
+    {"sleep disturbance block", 63628},
+    {"wave-form recognition block", 63629},
+    {"logic block", 63630},
+    {"logic option block", 63631},
+    {"page spectrum blocks", 63632},
+    {"mark type block", 63633},
+    {"channel settings", 63634}};
+constexpr std::uint32_t kIdsPutBack = 63609;
+}  // namespace
+
+void CMainFrame::TellPutBackSettings() {
+  const std::vector<std::string> notes = ResumeFile::TakePutBackNotice(ResumeFile::Path());
+  if (notes.empty()) return;
+  std::string list;
+  for (const std::string& note : notes) {
+    const std::size_t tab = note.find('\t');
+    const std::string name = note.substr(0, tab);
+    std::string shown = name;
+    for (const auto& [key, id] : kPutBackNames)
+      if (name == key) shown = res::LoadString(id);
+    if (tab != std::string::npos) shown += " (" + note.substr(tab + 1) + ")";
+    list += "\n" + shown;
+  }
+  std::string text = res::LoadString(kIdsPutBack);
+  if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, list.substr(1));
+  ui::MessageBeep(ui::MB_ICONEXCLAMATION);
+  ui::MessageBox(text, ui::MB_OK | ui::MB_ICONEXCLAMATION);
 }

@@ -144,6 +144,8 @@ class CMainFrame : public ui::Frame, public DocumentFrame {
   int ReadResumeFile(std::uint16_t part);
   // Writes the settings file. 1 when written (or skipped while Ctrl is held).
   int WriteResumeFile();
+  // Tells what the settings writer put back at the last exit, once (see ResumeFile).
+  void TellPutBackSettings();
 
   // --- Services of other windows that this frame offers ---------------------
   // Opens a result analysis file.

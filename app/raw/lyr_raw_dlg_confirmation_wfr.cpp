@@ -1,4 +1,5 @@
 #include "app/raw/lyr_raw_dlg_confirmation_wfr.h"
+#include "app/document/typed_numbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -295,7 +296,7 @@ void LyrRawDlgConfirmationWFR::OnSpin(int row) {
 void LyrRawDlgConfirmationWFR::ReadEdits() {
   const int rows = IsEog() ? 2 : 3;
   for (int r = 0; r < rows; ++r) {
-    const double v = std::atof(GetDlgItemText(kEdits[r]).c_str());
+    const double v = NumberOf(GetDlgItemText(kEdits[r]));
     SetValue(r, v);
     base_[r] = v;
     Item(kSpins[r]).SetPos(0);

@@ -126,8 +126,8 @@ bool LyrRawDlgDataProcessing::OnInitDialog() {
   MapCommand(kApplyButton, [this] { Apply(); });
   // The fields are checked while enabled, at OK and at Apply.
   LimitField(*this, kPointsEdit, kSmoothingPointsTyped);
-  LimitField(*this, kCut1Edit, limits::kFrequencyHz);
-  LimitField(*this, kCut2Edit, limits::kFrequencyHz);
+  LimitField(*this, kCut1Edit, limits::kFrequencyTyped);
+  LimitField(*this, kCut2Edit, limits::kFrequencyTyped);
   CheckFieldsBefore(kApplyButton);
 
   ShowSelectedRow();

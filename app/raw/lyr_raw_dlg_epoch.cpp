@@ -39,9 +39,8 @@ std::int32_t LyrRawDlgFreePage::FreePageSeconds(double hours, std::int32_t recor
 
 void LyrRawDlgFreePage::OnOK() {
   const std::string text = GetDlgItemText(kHoursEdit);
-  char* end = nullptr;
-  const double hours = std::strtod(text.c_str(), &end);
-  if (end == text.c_str()) return;
+  double hours = 0;
+  if (!ui::ParseNumber(text, &hours)) return;
   const std::int32_t seconds = FreePageSeconds(hours, doc_ != nullptr ? doc_->RecordSeconds : 0, EpochSeconds);
   if (seconds < 0) return;  // below half an hour the dialog stays open
   PageSecondsResult = seconds;

@@ -1,4 +1,5 @@
 #include "app/raw/lyr_raw_dlg_text_output.h"
+#include "app/document/typed_numbers.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -36,9 +37,9 @@ std::optional<std::int32_t> ParseTextOutputMaxLines(const std::string& text) {
   const auto last = text.find_last_not_of(" \t");
   const std::string digits = text.substr(first, last - first + 1);
   if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
-  errno = 0;
-  const long long v = std::strtoll(digits.c_str(), nullptr, 10);
-  if (errno == ERANGE || v < 1 || v > INT32_MAX) return std::nullopt;
+  if (digits.size() > 12) return std::nullopt;
+  const long long v = WholeNumberOf(digits);
+  if (v < 1 || v > INT32_MAX) return std::nullopt;
   return static_cast<std::int32_t>(v);
 }
 

@@ -1,4 +1,5 @@
 #include "app/raw/lyr_raw_dlg_type_ch.h"
+#include "app/document/typed_numbers.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,12 +20,9 @@ constexpr std::uint32_t kBaselineNames[3] = {IDS_RDD_CENTER, IDS_RDD_UPPER, IDS_
 // Words of the channel's display type.
 enum : std::size_t { kWLine = 0, kWBaseline = 1, kWNumeric = 2, kWCharacter = 3, kWHeavy = 4, kWDecimals = 5, kWCount = 6 };
 
-double ParseBound(const std::string& text) {
-  const char* begin = text.c_str();
-  char* end = nullptr;
-  const double v = std::strtod(begin, &end);
-  return end == begin ? 0.0 : v;
-}
+// A bound of a character range; its field is checked before the dialog takes it (an empty
+// field is a row not in use).
+double ParseBound(const std::string& text) { return NumberOf(text); }
 
 std::string TwoDecimals(double v) {
   char text[64];

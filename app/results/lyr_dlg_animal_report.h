@@ -182,6 +182,7 @@ class LyrDlgAnimalReport : public ui::Dialog {
   void OnCancel() override;
   void OnSelectFolder();
   void ShowPage(int index);
+  void ShowRefusedPage(ui::Dialog& page) override { SelectTab(&page == &episodePage_ ? 1 : 0); }
   // The second tab's label: "*Set Episode length" while episodes are used.
   void UpdateEpisodeTab();
   // The run from its checks to its final question; returns after the question or a stop.

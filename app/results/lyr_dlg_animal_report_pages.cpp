@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "app/document/qlm2_analyzer_doc.h"
+#include "app/document/typed_numbers.h"
 #include "app/document/stored_limits.h"
 #include "app/frame/lyr_dlg_small.h"
 #include "app/results/lyr_dlg_animal_report.h"
@@ -50,10 +51,10 @@ bool ParseWhole(const std::string& text, long long* value) {
   if (a == std::string::npos) return false;
   const std::size_t b = text.find_last_not_of(" \t");
   const std::string t = text.substr(a, b - a + 1);
-  char* end = nullptr;
-  const long long v = std::strtoll(t.c_str(), &end, 10);
-  if (end == t.c_str() || *end != '\0') return false;
-  *value = v;
+  if (t.find_first_not_of("+-0123456789") != std::string::npos) return false;
+  double v = 0;
+  if (!ui::ParseNumber(t, &v) || std::fabs(v) > 9e15) return false;
+  *value = static_cast<long long>(v);
   return true;
 }
 
@@ -396,9 +397,9 @@ void LyrDlgEpisodeLengthPage::SizeColumns() {
 bool LyrDlgEpisodeLengthPage::Validate() {
   ui::Control list = Item(kList);
   for (int r = 0; r < list.GetCount(); ++r) {
-    const int episode = std::atoi(list.GetItemText(r, 1).c_str());
-    const int detect = std::atoi(list.GetItemText(r, 2).c_str());
-    const int allow = std::atoi(list.GetItemText(r, 3).c_str());
+    const int episode = static_cast<int>(WholeNumberOf(list.GetItemText(r, 1)));
+    const int detect = static_cast<int>(WholeNumberOf(list.GetItemText(r, 2)));
+    const int allow = static_cast<int>(WholeNumberOf(list.GetItemText(r, 3)));
     if (episode >= 1 && detect >= 1 && allow >= 0) continue;
     Warn(kStrEpisodeOver1);
     for (int i = 0; i < list.GetCount(); ++i) list.SetSelected(i, i == r);
@@ -414,9 +415,9 @@ void LyrDlgEpisodeLengthPage::Store() {
   ui::Control list = Item(kList);
   for (int r = 0; r < list.GetCount() && r < static_cast<int>(StageEpisodeRules.size()); ++r) {
     StageEpisodeRule& rule = StageEpisodeRules[static_cast<std::size_t>(r)];
-    rule.first = std::atoi(list.GetItemText(r, 1).c_str());
-    rule.second = std::atoi(list.GetItemText(r, 2).c_str());
-    rule.third = static_cast<std::uint16_t>(std::clamp(std::atoi(list.GetItemText(r, 3).c_str()), 0, 0xFFFF));
+    rule.first = static_cast<int>(WholeNumberOf(list.GetItemText(r, 1)));
+    rule.second = static_cast<int>(WholeNumberOf(list.GetItemText(r, 2)));
+    rule.third = static_cast<std::uint16_t>(std::clamp(static_cast<int>(WholeNumberOf(list.GetItemText(r, 3))), 0, 0xFFFF));
   }
 }
 
@@ -430,9 +431,9 @@ void LyrDlgEpisodeLengthPage::OnDoubleClick() {
   const int row = rows.front();
   LyrDlgSetEpisodeLength dlg(this);
   dlg.m_StageName = list.GetItemText(row, 0);
-  dlg.m_EpisodeSec = std::atoi(list.GetItemText(row, 1).c_str());
-  dlg.m_DetectSec = std::atoi(list.GetItemText(row, 2).c_str());
-  dlg.m_Allow = std::atoi(list.GetItemText(row, 3).c_str());
+  dlg.m_EpisodeSec = static_cast<int>(WholeNumberOf(list.GetItemText(row, 1)));
+  dlg.m_DetectSec = static_cast<int>(WholeNumberOf(list.GetItemText(row, 2)));
+  dlg.m_Allow = static_cast<int>(WholeNumberOf(list.GetItemText(row, 3)));
   if (dlg.DoModal() != ui::IDOK) return;
   FillRow(row, StageEpisodeRule{dlg.m_EpisodeSec, dlg.m_DetectSec, static_cast<std::uint16_t>(dlg.m_Allow)});
 }

@@ -2,6 +2,7 @@
 // tests before the report is written.
 #include "app/results/lyr_dlg_report.h"
 
+#include <cmath>
 #include <cerrno>
 #include <cstdlib>
 
@@ -26,18 +27,14 @@ namespace {
 
 // An integer typed into an edit: leading blanks, sign and digits; nothing else after them.
 bool ReadInt(const std::string& text, long& value) {
-  const char* s = text.c_str();
-  char* end = nullptr;
-  errno = 0;
-  value = std::strtol(s, &end, 10);
-  return end != s && errno == 0;
+  double v = 0;
+  if (!ui::ParseNumber(text, &v) || v != std::trunc(v) || std::fabs(v) > 2147483647.0) return false;
+  value = static_cast<long>(v);
+  return true;
 }
 
 bool ReadDouble(const std::string& text, double& value) {
-  const char* s = text.c_str();
-  char* end = nullptr;
-  value = std::strtod(s, &end);
-  return end != s;
+  return ui::ParseNumber(text, &value);
 }
 
 bool Valid(std::int32_t channel, int channels) { return channel >= 0 && channel < channels; }

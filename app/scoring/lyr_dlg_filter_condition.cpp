@@ -46,8 +46,8 @@ bool LyrDlgFilterCondition::OnInitDialog() {
   const bool fifty = Filter.NotchFrequency > 49.9998f && Filter.NotchFrequency < 50.0001f;
   CheckRadioButton(IDC_MSF_50HZ, IDC_MSF_60HZ, fifty ? IDC_MSF_50HZ : IDC_MSF_60HZ);
   EnableControls();
-  LimitField(*this, IDC_MSF_CUT1, limits::kFrequencyHz);
-  LimitField(*this, IDC_MSF_CUT2, limits::kFrequencyHz);
+  LimitField(*this, IDC_MSF_CUT1, limits::kFrequencyTyped);
+  LimitField(*this, IDC_MSF_CUT2, limits::kFrequencyTyped);
   return true;
 }
 

@@ -1,4 +1,5 @@
 #include "app/scoring/lyr_dlg_multi_screening.h"
+#include "app/document/typed_numbers.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -532,7 +533,7 @@ void LyrDlgMultiScreening::OnApply() {
       read.LevelMode = 0;
     } else {
       read.LevelMode = 1;
-      read.Level = static_cast<float>(std::atof(text.c_str()));
+      read.Level = static_cast<float>(NumberOf(text));
     }
   }
   const std::vector<int> rows = SelectedChannelRows();

@@ -32,13 +32,8 @@ std::optional<double> ParseNumberText(std::string_view text) {
   std::size_t first = 0;
   while (first < s.size() && IsBlank(s[first])) ++first;
   if (first == s.size()) return std::nullopt;
-  const char* begin = s.c_str() + first;
-  char* end = nullptr;
-  errno = 0;
-  const double v = std::strtod(begin, &end);
-  if (end == begin) return std::nullopt;
-  while (*end != '\0' && IsBlank(*end)) ++end;
-  if (*end != '\0') return std::nullopt;
+  double v = 0;
+  if (!ui::ParseNumber(s, &v)) return std::nullopt;
   return v;
 }
 

@@ -1,5 +1,7 @@
 #include "app/scoring/lyr_dlg_screening_logic.h"
+#include "app/document/typed_numbers.h"
 
+#include <cmath>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -72,9 +74,8 @@ std::string Trim(const std::string& s) {
 std::optional<int> ParseCount(const std::string& text) {
   const std::string t = Trim(text);
   if (t.empty() || t.find_first_not_of("0123456789.-") != std::string::npos) return std::nullopt;
-  char* end = nullptr;
-  const long v = std::strtol(t.c_str(), &end, 10);
-  if (end == nullptr || *end != '\0') return std::nullopt;
+  double v = 0;
+  if (!ui::ParseNumber(t, &v) || v != std::trunc(v) || std::fabs(v) > 2147483647.0) return std::nullopt;
   return static_cast<int>(v);
 }
 
@@ -183,7 +184,7 @@ bool LyrDlgScreeningLogic::OnInitDialog() {
   const std::vector<std::string> widths = Items(kIdsWidths);
   const int width = std::max(list.GetClientRect().Width() - 18, 200);
   for (std::size_t c = 0; c < titles.size() && c < widths.size(); ++c)
-    list.InsertColumn(static_cast<int>(c), titles[c], static_cast<int>(width * std::atof(widths[c].c_str()) / 100.0));
+    list.InsertColumn(static_cast<int>(c), titles[c], static_cast<int>(width * NumberOf(widths[c]) / 100.0));
 
   const std::vector<std::string> bounds = Items(kIdsBounds);
   const auto parameters = ParameterItems();
@@ -411,7 +412,7 @@ bool LyrDlgScreeningLogic::ApplyRow() {
           return true;
         }
         *kind = kMsBoundValue;
-        *value = static_cast<float>(std::atof(text.c_str()));
+        *value = static_cast<float>(NumberOf(text));
         return true;
       };
       if (!bound(0, &term.LowerKind, &term.LowerValue)) return false;

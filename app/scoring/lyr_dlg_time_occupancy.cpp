@@ -1,4 +1,5 @@
 #include "app/scoring/lyr_dlg_time_occupancy.h"
+#include "app/document/typed_numbers.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -82,7 +83,7 @@ double LyrDlgTimeOccupancy::ReadOccupancies(bool showMessage) {
   double sum = 0;
   for (std::size_t r = 0; r < rowCodes_.size(); ++r) {
     const int id = MsOccupancyEdit(static_cast<int>(r));
-    const double v = std::atof(GetDlgItemText(id).c_str());
+    const double v = NumberOf(GetDlgItemText(id));
     if (v < 0) {
       if (showMessage) {
         ui::MessageBox(res::LoadString(kIdsInputOverZero), ui::MB_OK | ui::MB_ICONEXCLAMATION);
@@ -98,7 +99,7 @@ double LyrDlgTimeOccupancy::ReadOccupancies(bool showMessage) {
 }
 
 void LyrDlgTimeOccupancy::ShowDark() {
-  const double light = std::atof(GetDlgItemText(IDC_MSTO_LIGHT).c_str());
+  const double light = NumberOf(GetDlgItemText(IDC_MSTO_LIGHT));
   SetDlgItemText(IDC_MSTO_DARK, Format3(100.0 - light));
 }
 
@@ -118,7 +119,7 @@ void LyrDlgTimeOccupancy::OnOK() {
     }
     return;
   }
-  const double light = std::atof(GetDlgItemText(IDC_MSTO_LIGHT).c_str());
+  const double light = NumberOf(GetDlgItemText(IDC_MSTO_LIGHT));
   if (light < 0 || light > 100) {
     ui::MessageBox(res::LoadString(kIdsLightDark100), ui::MB_OK | ui::MB_ICONEXCLAMATION);
     Item(IDC_MSTO_LIGHT).SetFocus();

@@ -1,4 +1,5 @@
 #include "app/settings/lyr_raw_dlg_discussin.h"
+#include "app/document/typed_numbers.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -86,7 +87,7 @@ std::optional<float> ParseBound(const std::string& text) {
     else return std::nullopt;
   }
   if (digits == 0 || points > 1) return std::nullopt;
-  const double v = std::strtod(s.c_str(), nullptr);
+  const double v = NumberOf(s, HUGE_VAL);
   if (!std::isfinite(v) || std::fabs(v) > FLT_MAX) return std::nullopt;
   return static_cast<float>(v);
 }
@@ -212,7 +213,7 @@ void LyrRawDlgDiscussin::CreateColumns() {
   const std::vector<std::string> widths = SplitItems(res::LoadString(kStrLogicColumnWidths));
   const int room = std::max(list.GetClientRect().Width() - kScrollBarWidth, 200);
   for (std::size_t i = 0; i < titles.size(); ++i) {
-    const double percent = i < widths.size() ? std::atof(widths[i].c_str()) : 5.0;
+    const double percent = i < widths.size() ? NumberOf(widths[i]) : 5.0;
     list.InsertColumn(static_cast<int>(i), titles[i], static_cast<int>(percent * room * 0.01));
   }
 }

@@ -68,6 +68,13 @@ void LyrRawDlgOther::ShowPage(int index) {
   m_Fft.ShowWindow(index == kTabFftIndex ? ui::SW_SHOW : ui::SW_HIDE);
 }
 
+void LyrRawDlgOther::ShowRefusedPage(ui::Dialog& page) {
+  const int index = &page == &m_MarkTrigger ? kTabMarkIndex : &page == &m_Fft ? kTabFftIndex : kTabArtifact;
+  Item(IDC_OTHER_TAB).SetCurSel(index);
+  shownTab_ = index;
+  ShowPage(index);
+}
+
 void LyrRawDlgOther::OnSelchangeTab() {
   ui::Control tab = Item(IDC_OTHER_TAB);
   const int next = tab.GetCurSel();

@@ -40,6 +40,7 @@ class LyrRawDlgOther : public ui::Dialog {
  private:
   void OnSelchangeTab();
   void ShowPage(int index);
+  void ShowRefusedPage(ui::Dialog& page) override;
   void CreatePage(ui::Dialog& page);
   // The room of the pages: below the tab row, above the buttons.
   ui::Rect PageRect() const;

@@ -1,4 +1,6 @@
 #include "app/settings/lyr_raw_dlg_other_artifact_cross.h"
+#include "app/document/dialog_fields.h"
+#include "app/document/typed_numbers.h"
 
 #include <algorithm>
 #include <bit>
@@ -38,21 +40,26 @@ std::uint32_t WithLow(std::uint32_t word, std::uint32_t low) { return (word & ~k
 
 float CrossLevelOf(const ChDispModeParam::Entry& e) { return std::bit_cast<float>(e.value); }
 
-constexpr std::uint32_t kIdsArtifactLevel = 63592;
-constexpr std::uint32_t kIdsCrossLevel = 63593;
 
-// A level typed as a C decimal (text that is no number is 0); false, after telling the user,
-// when it is not a number the stored float can hold.
-bool ReadLevel(ui::Dialog& dlg, int id, std::uint32_t nameId, float* level) {
-  double v = 0.0;
-  if (!limits::kFiniteFloat.HoldsText(dlg.GetDlgItemText(id), &v)) {
+// The level of the field as its declaration takes it (an artifact level above 0, a cross level
+// of either sign); false, after telling the user by the field's name, when it is not one. An
+// empty field is level 0 while its check or cross mode is off.
+bool ReadLevel(ui::Dialog& dlg, int id, bool inUse, float* level) {
+  const std::string text = dlg.GetDlgItemText(id);
+  if (!inUse && text.find_first_not_of(" \t") == std::string::npos) {
+    *level = 0.0f;
+    return true;
+  }
+  const auto declared = FindDeclaredField(dlg.TemplateId(), id);
+  const StoredLimit limit = declared ? declared->limit : limits::kFiniteFloat;
+  const std::string refusal = RefuseTypedNumber(text, limit, DeclaredFieldLabel(dlg, id), false);
+  if (!refusal.empty()) {
     ui::MessageBeep(ui::MB_ICONEXCLAMATION);
-    ui::MessageBox(OutOfRangeMessage(res::LoadString(nameId), limits::kFiniteFloat),
-                   ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    ui::MessageBox(refusal, ui::MB_OK | ui::MB_ICONEXCLAMATION);
     dlg.Item(id).SetFocus();
     return false;
   }
-  *level = static_cast<float>(v);
+  *level = static_cast<float>(NumberOf(text));
   return true;
 }
 
@@ -125,7 +132,8 @@ void LyrRawDlgOtherArtifactCross::ShowSelectedChannel() {
   const auto& mode = m_pDoc->Params.chDispMode.entries[static_cast<std::size_t>(ch)];
   if (LowOf(scale.word) != 0) {
     CheckDlgButton(IDC_OAC_ARTIFACT_CHECK, 1);
-    SetDlgItemText(IDC_OAC_ARTIFACT_LEVEL, Format("%.2f", scale.value));
+    // The level works by its size (the list shows it so); a sign an older file holds is not shown.
+    SetDlgItemText(IDC_OAC_ARTIFACT_LEVEL, Format("%.2f", std::fabs(scale.value)));
   }
   const std::uint32_t m = LowOf(mode.mode);
   CheckRadioButton(IDC_OAC_CROSS_UP_DOWN, IDC_OAC_CROSS_NONE,
@@ -142,7 +150,7 @@ void LyrRawDlgOtherArtifactCross::UpdateEditStates() {
 void LyrRawDlgOtherArtifactCross::OnApplyArtifact() {
   const std::uint32_t flag = IsDlgButtonChecked(IDC_OAC_ARTIFACT_CHECK) != 0 ? 1u : 0u;
   float level = 0.0f;
-  if (!ReadLevel(*this, IDC_OAC_ARTIFACT_LEVEL, kIdsArtifactLevel, &level)) return;
+  if (!ReadLevel(*this, IDC_OAC_ARTIFACT_LEVEL, flag != 0, &level)) return;
   if (m_pDoc != nullptr) {
     for (int row : Item(IDC_OAC_CHANNEL_LIST).GetSelectedIndexes()) {
       if (row < 0 || row >= ChannelCount()) continue;
@@ -160,7 +168,7 @@ void LyrRawDlgOtherArtifactCross::OnApplyCross() {
   if (IsDlgButtonChecked(IDC_OAC_CROSS_UP_DOWN) != 0) mode = 0;
   else if (IsDlgButtonChecked(IDC_OAC_CROSS_DOWN_UP) != 0) mode = 1;
   float level = 0.0f;
-  if (!ReadLevel(*this, IDC_OAC_CROSS_LEVEL, kIdsCrossLevel, &level)) return;
+  if (!ReadLevel(*this, IDC_OAC_CROSS_LEVEL, mode != 2, &level)) return;
   if (m_pDoc != nullptr) {
     for (int row : Item(IDC_OAC_CHANNEL_LIST).GetSelectedIndexes()) {
       if (row < 0 || row >= ChannelCount()) continue;

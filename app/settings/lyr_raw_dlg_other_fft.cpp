@@ -1,4 +1,5 @@
 #include "app/settings/lyr_raw_dlg_other_fft.h"
+#include "app/document/typed_numbers.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -44,16 +45,11 @@ std::string Format(const char* format, double value) {
   return buf;
 }
 
-double ReadNumber(const std::string& text) { return std::atof(text.c_str()); }
+double ReadNumber(const std::string& text) { return NumberOf(text); }
 
 // The whole text as a number (blanks around it allowed); false when it is not one.
 bool ParseWhole(const std::string& text, double* value) {
-  const char* begin = text.c_str();
-  char* end = nullptr;
-  *value = std::strtod(begin, &end);
-  if (end == begin) return false;
-  while (*end == ' ' || *end == '\t') ++end;
-  return *end == '\0';
+  return ui::ParseNumber(text, value);
 }
 
 }  // namespace

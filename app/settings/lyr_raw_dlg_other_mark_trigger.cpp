@@ -1,4 +1,5 @@
 #include "app/settings/lyr_raw_dlg_other_mark_trigger.h"
+#include "app/document/typed_numbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,7 +47,7 @@ bool IsBlank(const std::string& text) {
   return text.find_first_not_of(" \t") == std::string::npos;
 }
 
-float ReadNumber(const std::string& text) { return static_cast<float>(std::atof(text.c_str())); }
+float ReadNumber(const std::string& text) { return static_cast<float>(NumberOf(text)); }
 
 // Cuts a name to the stored field without splitting a multi-byte character.
 std::string FitName(std::string name) {

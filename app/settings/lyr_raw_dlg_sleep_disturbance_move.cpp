@@ -1,4 +1,5 @@
 #include "app/settings/lyr_raw_dlg_sleep_disturbance_move.h"
+#include "app/document/typed_numbers.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -278,7 +279,7 @@ void LyrRawDlgSleepDisturbanceMove::SavePLM() {
   if (p == nullptr) return;
   sdpage::StoreNumber(*this, kPlmLower, &p->plmShortestS);
   sdpage::StoreNumber(*this, kPlmUpper, &p->plmLongestS);
-  const long long count = std::atoll(GetDlgItemText(kPlmCount).c_str());
+  const long long count = WholeNumberOf(GetDlgItemText(kPlmCount));
   p->lmLeastCount = static_cast<std::int32_t>(
       std::clamp<long long>(count, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
@@ -322,7 +323,7 @@ void LyrRawDlgSleepDisturbanceMove::SavePosition() {
     const auto value = [from, to](const std::string& text) {
       if (text == sdpage::Format("%.5f", from)) return from;
       if (text == sdpage::Format("%.5f", to)) return to;
-      return std::atof(text.c_str());
+      return NumberOf(text);
     };
     pos.from = value(lower);
     pos.to = value(upper);
@@ -337,7 +338,7 @@ void LyrRawDlgSleepDisturbanceMove::SaveArousal() {
   sdpage::StoreNumber(*this, kArousalMinimum, &p->arousal.values[1]);
   sdpage::StoreNumber(*this, kArousalMaximum, &p->arousal.values[2]);
   // The word holds 0 .. 65535; OK refuses anything else, a Preview takes the nearest.
-  const long long threshold = std::atoll(GetDlgItemText(kThresholdEdit).c_str());
+  const long long threshold = WholeNumberOf(GetDlgItemText(kThresholdEdit));
   p->arousalThreshold = static_cast<std::uint16_t>(std::clamp<long long>(threshold, 0, 0xFFFF));
 }
 
@@ -468,7 +469,7 @@ void LyrRawDlgSleepDisturbanceMove::GetPositionRow(int k, std::string* name, std
   *name = GetDlgItemText(row.name);
   *lower = GetDlgItemText(row.lower);
   *upper = GetDlgItemText(row.upper);
-  if (std::atof(upper->c_str()) < std::atof(lower->c_str())) std::swap(*lower, *upper);
+  if (NumberOf(*upper) < NumberOf(*lower)) std::swap(*lower, *upper);
 }
 
 void LyrRawDlgSleepDisturbanceMove::SetPositionRow(int k, const std::string& name, const std::string& lower,

@@ -134,6 +134,12 @@ void LyrRawDlgSleepDisturbanceParent::ShowPage(int index) {
   m_MovePage.ShowWindow(index == kTabMove ? ui::SW_SHOW : ui::SW_HIDE);
 }
 
+void LyrRawDlgSleepDisturbanceParent::ShowRefusedPage(ui::Dialog& page) {
+  const int index = &page == &m_MovePage ? kTabMove : kTabResp;
+  Item(IDC_SD_TAB).SetCurSel(index);
+  ShowPage(index);
+}
+
 void LyrRawDlgSleepDisturbanceParent::OnSelchangeTab() { ShowPage(Item(IDC_SD_TAB).GetCurSel() == kTabMove ? kTabMove : kTabResp); }
 
 int LyrRawDlgSleepDisturbanceParent::EpochCount() const { return m_pDoc != nullptr ? m_pDoc->GetDivNum(EpochSeconds) : 0; }

@@ -73,6 +73,7 @@ class LyrRawDlgSleepDisturbanceParent : public ui::Dialog {
   void PutBackRepresentativeValues();
   void FreeKeptCopies();
   void ShowPage(int index);
+  void ShowRefusedPage(ui::Dialog& page) override;
 
   LyrEpochParameter::RprsntCopy previewRprsnt_;
 };

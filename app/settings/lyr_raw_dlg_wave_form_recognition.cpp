@@ -1,4 +1,5 @@
 #include "app/settings/lyr_raw_dlg_wave_form_recognition.h"
+#include "app/document/typed_numbers.h"
 
 #include <algorithm>
 #include <array>
@@ -89,8 +90,11 @@ std::string FormatLong(long v) {
   return buf;
 }
 
-// Edits hold C decimals: text that is not a number is 0; a count is cut to its whole part.
-double ReadDouble(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+// Edits hold decimals: an empty edit is 0, text that is not wholly a number NaN (refused); a
+// count is cut to its whole part.
+double ReadDouble(const std::string& text) {
+  return text.find_first_not_of(" \t") == std::string::npos ? 0.0 : NumberOf(text, std::nan(""));
+}
 double ReadCount(const std::string& text) { return std::trunc(ReadDouble(text)); }
 std::int32_t ToCount(double v) {
   return limits::kHalfWaveCount.Holds(v) ? static_cast<std::int32_t>(v) : 0;
@@ -347,7 +351,7 @@ void LyrRawDlgWaveFormRecognition::SaveWaveRow(int waveType) {
   W* b = Block();
   if (r == nullptr || b == nullptr) return;
   const auto checked = [this](int id) -> std::uint16_t { return IsDlgButtonChecked(id) != 0 ? 1 : 0; };
-  const auto value = [this, r](int i) { return ReadDouble(GetDlgItemText(r->values[i])); };
+  const auto value = [this, r](int i) { return NumberOf(GetDlgItemText(r->values[i])); };
   if (waveType <= 7) {
     BandWaveRecord& w = b->bands[static_cast<std::size_t>(BandOf(waveType))];
     w.show = checked(r->show);
@@ -359,7 +363,7 @@ void LyrRawDlgWaveFormRecognition::SaveWaveRow(int waveType) {
     w.halfWaveCount = ToCount(ReadCount(GetDlgItemText(r->values[5])));
     w.showPeak = checked(r->showPeak);
     w.emgCancel = checked(r->emgCancel);
-    w.emgCancelLevel = ReadDouble(GetDlgItemText(r->emgLevel));
+    w.emgCancelLevel = NumberOf(GetDlgItemText(r->emgLevel));
   } else if (waveType == 8) {
     KComplexRecord& k = b->kComplex;
     k.show = checked(r->show);

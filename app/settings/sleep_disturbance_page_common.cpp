@@ -1,5 +1,7 @@
 #include "app/settings/sleep_disturbance_page_common.h"
+#include "app/document/typed_numbers.h"
 
+#include <cmath>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -45,12 +47,16 @@ void SetNumber(const ui::Dialog& page, int id, double value, const char* format)
   page.Item(id).SetText(Format(format, value));
 }
 
-double ReadNumber(const ui::Dialog& page, int id) { return std::atof(page.Item(id).GetText().c_str()); }
+// An empty edit reads as 0; text that is no number as NaN, which every check refuses.
+double ReadNumber(const ui::Dialog& page, int id) {
+  const std::string text = page.Item(id).GetText();
+  return text.find_first_not_of(" \t") == std::string::npos ? 0.0 : NumberOf(text, std::nan(""));
+}
 
 void StoreNumber(const ui::Dialog& page, int id, double* field, const char* format) {
   const std::string text = page.Item(id).GetText();
   if (text == Format(format, *field)) return;
-  *field = std::atof(text.c_str());
+  *field = NumberOf(text);
 }
 
 void ReportError(ui::Dialog& page, int focusId) {

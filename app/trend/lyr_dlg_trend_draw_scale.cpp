@@ -28,10 +28,13 @@ std::string Format2(float v) {
 std::optional<double> ParseScaleText(std::string_view text, bool integerItem, bool* tooLarge) {
   if (tooLarge != nullptr) *tooLarge = false;
   if (text.empty() || text.find_first_not_of("0123456789.-") != std::string_view::npos) return std::nullopt;
-  const std::string s(text);
-  char* end = nullptr;
-  const double v = std::strtod(s.c_str(), &end);
-  if (end == s.c_str() || *end != '\0') return std::nullopt;
+  double v = 0;
+  if (!ui::ParseNumber(text, &v)) {
+    // Digits beyond what a double holds are a number too large, not text.
+    if (tooLarge != nullptr && text.find_first_of("0123456789") != std::string_view::npos && text.size() > 300)
+      *tooLarge = true;
+    return std::nullopt;
+  }
   const double limit = integerItem ? 2147483647.0 : static_cast<double>(FLT_MAX);
   if (!std::isfinite(v) || std::fabs(v) > limit) {
     if (tooLarge != nullptr) *tooLarge = true;

@@ -1,4 +1,5 @@
 #include "app/trend/lyr_dlg_trend_graph_setting.h"
+#include "app/document/typed_numbers.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -214,7 +215,7 @@ void LyrDlgTrendGraphSetting::OnListClick() {
     {
       RangeCopyInUse copy(RangeUpper, RangeLower);
       const TrendItemRange r = GetTrendItemRange(Third[i], Category[i], Sub[i], Third[i]);
-      const double top = std::atof(dialog.TopText.c_str()), bottom = std::atof(dialog.BottomText.c_str());
+      const double top = NumberOf(dialog.TopText), bottom = NumberOf(dialog.BottomText);
       SetTrendItemRange(Third[i], Category[i], Sub[i], Third[i], r.mode, static_cast<std::int32_t>(top),
                         static_cast<std::int32_t>(bottom), top, bottom);
     }
@@ -273,7 +274,7 @@ void LyrDlgTrendGraphSetting::OnOK() {
     const std::string text = GetDlgItemText(kHours);
     // A span of its own (90 minutes) stays as it was while its hours are not retyped.
     if (!text.empty() && !(initialRow_ == kHypnogramSpanFree && text == initialHours_))
-      MinutesPerLine = std::clamp(std::atoi(text.c_str()), 1, 24) * 60;
+      MinutesPerLine = std::clamp(static_cast<int>(WholeNumberOf(text)), 1, 24) * 60;
     if (MinutesPerLine <= 0) MinutesPerLine = 60;
   }
   GraphCount = static_cast<std::int16_t>(std::clamp(Item(kCount).GetCurSel() + 1, 1, 20));

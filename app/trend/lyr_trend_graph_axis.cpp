@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "app/document/qlm2_analyzer_doc.h"
+#include "app/document/typed_numbers.h"
 #include "app/document/trend_item_names.h"
 #include "app/document/display_fonts.h"
 #include "app/stored_settings/frame_globals.h"
@@ -150,7 +151,7 @@ bool LyrTrendTrendAreaAxisView::EditScale() {
   dialog.SetParams(graphNo_, item.category, item.sub, item.third, BoundText(range, true), BoundText(range, false),
                    graphView_->GetRunningMax(), graphView_->GetRunningMin());
   if (dialog.DoModal() != ui::IDOK) return false;
-  const double top = std::atof(dialog.TopText.c_str()), bottom = std::atof(dialog.BottomText.c_str());
+  const double top = NumberOf(dialog.TopText), bottom = NumberOf(dialog.BottomText);
   SetTrendItemRange(item.third, item.category, item.sub, item.third, range.mode, static_cast<std::int32_t>(top),
                     static_cast<std::int32_t>(bottom), top, bottom);
   Invalidate();

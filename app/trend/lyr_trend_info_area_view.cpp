@@ -1,4 +1,5 @@
 #include "app/trend/lyr_trend_info_area_view.h"
+#include "app/document/typed_numbers.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -335,7 +336,7 @@ int LyrTrendInfoAreaView::ReadThresholdEdits(int mode, int graph, float& lower, 
       edit.SelectAll();
       return false;
     }
-    out = static_cast<float>(std::atof(text.c_str()));
+    out = static_cast<float>(NumberOf(text));
     return true;
   };
   if ((mode == kThresholdLower || mode == kThresholdBoth) && !read(kLowerEditFirstId + graph, lower)) return 0;

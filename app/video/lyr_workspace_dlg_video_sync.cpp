@@ -1,4 +1,5 @@
 #include "app/video/lyr_workspace_dlg_video_sync.h"
+#include "app/document/typed_numbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -128,7 +129,7 @@ double LyrWorkspaceDlgVideoSync::ChosenMoment() const {
   const ui::DateTime time = Item(IDC_VS_TIME).GetDateTime();
   f.secondOfDay = time.hour * 3600 + time.minute * 60 + time.second;
   // Text that is not a number counts as 0.
-  f.milliseconds = std::atoi(Item(IDC_VS_MILLISECONDS).GetText().c_str());
+  f.milliseconds = static_cast<int>(WholeNumberOf(Item(IDC_VS_MILLISECONDS).GetText()));
   return VideoSyncMomentOf(f, clock_, base_, baseMs_, RecordingStart());
 }
 

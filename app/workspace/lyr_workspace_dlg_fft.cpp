@@ -1,4 +1,5 @@
 #include "app/workspace/lyr_workspace_dlg_fft.h"
+#include "app/document/typed_numbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -192,7 +193,7 @@ void LyrWorkspaceDlgFFTParameter::OnPercentMode() {
 }
 
 void LyrWorkspaceDlgFFTParameter::OnRangeKillFocus(int base) {
-  const float v = static_cast<float>(std::atof(GetDlgItemText(base + kRange).c_str()));
+  const float v = static_cast<float>(NumberOf(GetDlgItemText(base + kRange)));
   FFTPageParam& p = Live();
   (base == kSimpleBase ? p.simpleUpperHz : base == kEpochBase ? p.epochUpperHz : p.dividedUpperHz) = v;
 }
@@ -230,15 +231,15 @@ void LyrWorkspaceDlgFFTParameter::OnOK() {
   for (int b = 0; b < next.bandCount; ++b) {
     FrequencyBand& band = next.bands[static_cast<std::size_t>(b)];
     band.name = GetDlgItemText(kBandFirst + 5 * b).substr(0, 8);
-    band.fromHz = std::atof(GetDlgItemText(kBandFirst + 5 * b + 1).c_str());
-    band.toHz = std::atof(GetDlgItemText(kBandFirst + 5 * b + 2).c_str());
+    band.fromHz = NumberOf(GetDlgItemText(kBandFirst + 5 * b + 1));
+    band.toHz = NumberOf(GetDlgItemText(kBandFirst + 5 * b + 2));
   }
   next.bandColours = copy_.bandColours;
   next.outsideColour = copy_.outsideColour;
   next.showContent = IsDlgButtonChecked(kShowContent) != 0 ? 1 : 0;
   next.contentMode = IsDlgButtonChecked(kIntegral) != 0 ? 0 : 1;
-  next.contentFromHz = static_cast<float>(std::atof(GetDlgItemText(kPercentLow).c_str()));
-  next.contentToHz = static_cast<float>(std::atof(GetDlgItemText(kPercentHigh).c_str()));
+  next.contentFromHz = static_cast<float>(NumberOf(GetDlgItemText(kPercentLow)));
+  next.contentToHz = static_cast<float>(NumberOf(GetDlgItemText(kPercentHigh)));
 
   auto refuse = [this](const std::string& what, int focus) {
     char text[256];

@@ -1,4 +1,5 @@
 #include "app/workspace/lyr_workspace_dlg_marks.h"
+#include "app/document/typed_numbers.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -181,7 +182,7 @@ bool LyrWorkspaceDlgMarkSumUp::OnInitDialog() {
 }
 
 bool LyrWorkspaceDlgMarkSumUp::CheckValues() {
-  const long long value = std::llabs(std::atoll(GetDlgItemText(kDivision).c_str()));
+  const long long value = std::llabs(WholeNumberOf(GetDlgItemText(kDivision)));
   if (value < 1 || value > RecordMinutes()) {
     ui::MessageBeep(ui::MB_ICONEXCLAMATION);
     ui::MessageBox(Formatted(IDS_WS_CONTRADICTION, res::LoadString(IDS_MK_TIME_DIVISION)),
@@ -281,7 +282,7 @@ int LyrWorkspaceDlgMarkType::ApplyMarkTypes() {
     char what[64];
     std::snprintf(what, sizeof what, res::LoadString(IDS_WS_MARK_INVALID_TIME).c_str(), t + 1);
     const bool empty = typed.find_first_not_of(" \t") == std::string::npos;
-    const double value = empty ? 0.0 : std::atof(typed.c_str());
+    const double value = empty ? 0.0 : NumberOf(typed);
     if (empty || value < 0.0) {
       ui::MessageBox(res::LoadString(IDS_WS_MARK_AUTO) + Formatted(empty ? IDS_WS_NOT_SPECIFIED : IDS_WS_PLUS_VALUE, what),
                      ui::MB_OK | ui::MB_ICONEXCLAMATION);

@@ -1,4 +1,5 @@
 #include "app/workspace/lyr_workspace_logic_view.h"
+#include "app/document/typed_numbers.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -57,7 +58,7 @@ void LyrWorkspaceLogicView::BuildColumns() {
   SplitCommaText(res::LoadString(kStrColumnWidths), widths);
   const double usable = List().GetClientRect().Width() - kScrollBarWidth;
   for (std::size_t i = 0; i < titles.size(); ++i) {
-    const double share = i < widths.size() ? std::atof(widths[i].c_str()) : 0.0;
+    const double share = i < widths.size() ? NumberOf(widths[i]) : 0.0;
     List().InsertColumn(static_cast<int>(i), titles[i], std::max(0, static_cast<int>(share * usable * 0.01)));
   }
 }

@@ -1,4 +1,5 @@
 #include "app/workspace/lyr_workspace_mark_view.h"
+#include "app/document/typed_numbers.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -203,7 +204,7 @@ void LyrWorkspaceMarkView::OnControlNotify(int controlId, int code) {
   }
   const int row = List().GetCurSel();
   if (row < 0) return;
-  const int epoch = std::atoi(List().GetItemText(row, 0).c_str());
+  const int epoch = static_cast<int>(WholeNumberOf(List().GetItemText(row, 0)));
   frame->VideoFollowsWave = 1;
   frame->JumpToEpoch(epoch, 1);
 }

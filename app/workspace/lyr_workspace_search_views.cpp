@@ -1,4 +1,5 @@
 #include "app/workspace/lyr_workspace_search_views.h"
+#include "app/document/typed_numbers.h"
 
 #include <algorithm>
 
@@ -8,6 +9,7 @@
 #include "app/raw/raw_dummy_view.h"
 #include "app/workspace/workspace_dummy_view.h"
 #include "app/workspace/workspace_searches.h"
+#include "platform/ui/dialog.h"
 #include "platform/draw/dc.h"
 #include "platform/draw/gdi.h"
 #include "platform/res/resource_store.h"
@@ -70,7 +72,7 @@ void LyrWorkspaceSearchPane::OnControlNotify(int controlId, int code) {
   CMainFrame* frame = MainFrame();
   if (frame == nullptr) return;
   for (int row : List().GetSelectedIndexes()) {
-    const int epoch = std::atoi(List().GetItemText(row, 1).c_str());
+    const int epoch = static_cast<int>(WholeNumberOf(List().GetItemText(row, 1)));
     frame->VideoFollowsWave = 1;
     frame->JumpToEpoch(epoch, 0);
     if (LyrRawDummyView* raw = frame->RawView())
@@ -285,7 +287,8 @@ void LyrWorkspaceSearchFreeView::Search() {
   CQLM2_AnalyzerDoc* doc = Doc();
   if (DocumentLoaded == 0 || doc == nullptr) return;
   const std::string text = Item(kValueEdit).GetText();
-  if (text.empty()) {
+  // A value that is not wholly a number is none ("12abc" is not 12).
+  if (!ui::ParseNumber(text, nullptr)) {
     Tell(kStrNotSpecified);
     Item(kValueEdit).SetFocus();
     return;

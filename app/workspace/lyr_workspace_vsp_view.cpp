@@ -1,4 +1,5 @@
 #include "app/workspace/lyr_workspace_vsp_view.h"
+#include "app/document/typed_numbers.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -59,7 +60,7 @@ void LyrWorkspaceVSPView::OnControlNotify(int controlId, int code) {
   CMainFrame* frame = MainFrame();
   if (frame == nullptr) return;
   for (int row : List().GetSelectedIndexes()) {
-    const int epoch = std::atoi(List().GetItemText(row, 1).c_str());
+    const int epoch = static_cast<int>(WholeNumberOf(List().GetItemText(row, 1)));
     frame->VideoFollowsWave = 1;
     frame->JumpToEpoch(epoch, 1);
     if (LyrRawDummyView* raw = frame->RawView())

@@ -1,4 +1,5 @@
 #include "app/workspace/workspace_searches.h"
+#include "app/document/typed_numbers.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -138,4 +139,4 @@ SearchRows FindAmplitudeEpochs(CQLM2_AnalyzerDoc& doc, int channel, int mode, do
   return rows;
 }
 
-double ReadSearchValue(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+double ReadSearchValue(const std::string& text) { return NumberOf(text); }

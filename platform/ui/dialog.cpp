@@ -3,6 +3,8 @@
 #include "platform/ui/dialog.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include <QDialog>
 #include <QPointer>
@@ -32,6 +34,13 @@ struct Dialog::State {
   std::function<void(int)> onClose;
   std::vector<std::pair<int, FieldCheck>> fieldChecks;
   std::vector<int> checkingButtons;
+  // What the program declared for the template's fields (templates from the resources only).
+  bool fromResource = false;
+  std::vector<std::pair<int, FieldDeclaration::Kind>> declaredKinds;
+  std::vector<CrossCheck> crossChecks;
+  // The page each tab control showed last, to go back to when a change of page is refused.
+  std::vector<std::pair<int, int>> shownTabs;
+  int refusedId = 0;  // the field the last refusal named
   // Pages and panels built inside this dialog: their fields are checked with its own.
   std::vector<QPointer<QWidget>> pages;
 };
@@ -61,10 +70,68 @@ int Dialog::OnCreate() {
     state_->tmpl = res::LoadDialogResource(static_cast<std::uint32_t>(state_->templateId),
                                            static_cast<std::uint16_t>(res::CurrentLanguage()));
     if (!state_->tmpl) return -1;
+    state_->fromResource = true;
   }
   if (!BuildControls(*this, *state_->tmpl)) return -1;
   SetWindowText(state_->tmpl->caption);
+  if (state_->fromResource) TakeFieldRules();
   return 0;
+}
+
+namespace {
+FieldRules& Rules() {
+  static FieldRules rules;
+  return rules;
+}
+
+void CollectEdits(const std::vector<res::DialogNode>& nodes, std::vector<int>& ids) {
+  for (const res::DialogNode& n : nodes) {
+    if (n.kind == "edit" && n.id > 0) ids.push_back(n.id);
+    CollectEdits(n.children, ids);
+  }
+}
+}  // namespace
+
+void SetFieldRules(FieldRules rules) { Rules() = std::move(rules); }
+const FieldRules& CurrentFieldRules() { return Rules(); }
+
+std::vector<int> Dialog::TemplateEditIds() const {
+  std::vector<int> ids;
+  if (state_->tmpl) CollectEdits(state_->tmpl->nodes, ids);
+  return ids;
+}
+
+std::optional<FieldDeclaration::Kind> Dialog::DeclaredKind(int id) const {
+  for (const auto& [field, kind] : state_->declaredKinds)
+    if (field == id) return kind;
+  return std::nullopt;
+}
+
+void Dialog::TakeFieldRules() {
+  const FieldRules& rules = Rules();
+  if (!rules.declarations) return;
+  std::optional<TemplateFields> declared = rules.declarations(*this);
+  if (!declared) declared.emplace();
+  for (auto& [id, declaration] : declared->fields) {
+    state_->declaredKinds.emplace_back(id, declaration.kind);
+    if (declaration.kind == FieldDeclaration::Kind::Number && declaration.check) {
+      // A check the dialog set before it was created is its own, more precise one.
+      const bool own = std::any_of(state_->fieldChecks.begin(), state_->fieldChecks.end(),
+                                   [id = id](const auto& c) { return c.first == id; });
+      if (!own) state_->fieldChecks.emplace_back(id, declaration.check);
+    }
+  }
+  for (int button : declared->storingButtons) CheckFieldsBefore(button);
+  state_->crossChecks = std::move(declared->crossChecks);
+  for (int id : TemplateEditIds()) {
+    if (DeclaredKind(id)) continue;
+    if (rules.undeclared) {
+      rules.undeclared(state_->templateId, id);
+    } else if (ScriptedUi()) {
+      std::fprintf(stderr, "Dialog template %d: edit field %d is not declared\n", state_->templateId, id);
+      std::abort();
+    }
+  }
 }
 
 int Dialog::DoModal() {
@@ -83,6 +150,7 @@ int Dialog::DoModal() {
   dlg->setProperty("qlmOwnerImplied", ownerImplied);
   dlg->setModal(true);
   OnInitDialog();
+  NoteShownTabs();
   if (!state_->ended) {
     if (ScriptedUi()) {
       ScriptState& s = Script();
@@ -136,6 +204,7 @@ bool Dialog::CreateModeless(Window* parent) {
   // Without an owner of its own the dialog is owned by the window the user works in.
   w->setProperty("qlmOwnerImplied", state_->parent == nullptr);
   OnInitDialog();
+  NoteShownTabs();
   if (!state_->ended) {
     w->show();
     FitIntoWorkArea(w, true);
@@ -231,10 +300,29 @@ std::intptr_t Dialog::WindowProc(std::uint32_t msg, std::uintptr_t wParam, std::
   if (msg == WM_NOTIFY) {
     const auto* h = reinterpret_cast<const NotifyHeader*>(lParam);
     if (!h) return 0;
+    const bool pageChange = h->code == TCN_SELCHANGE && Item(h->idFrom).Kind() == ControlKind::Tab;
+    // Nothing is taken from a page while one of its typed fields is refused.
+    if (pageChange && !PageChangeChecked(h->idFrom)) return 0;
     if (!DispatchOwnNotify(static_cast<std::uint32_t>(h->idFrom), h->code)) OnNotify(h->idFrom, h->code);
+    if (pageChange) NoteShownTabs();
     return 0;
   }
   return Window::WindowProc(msg, wParam, lParam);
+}
+
+void Dialog::NoteShownTabs() {
+  state_->shownTabs.clear();
+  for (int id : ControlIds())
+    if (Item(id).Kind() == ControlKind::Tab) state_->shownTabs.emplace_back(id, Item(id).GetCurSel());
+}
+
+bool Dialog::PageChangeChecked(int tabId) {
+  const auto shown = std::find_if(state_->shownTabs.begin(), state_->shownTabs.end(),
+                                  [tabId](const auto& t) { return t.first == tabId; });
+  if (shown == state_->shownTabs.end() || shown->second < 0) return true;
+  if (CheckFields()) return true;
+  Item(tabId).SetCurSel(shown->second);
+  return false;
 }
 
 // --- Dialog bars ----------------------------------------------------------------------------
@@ -313,7 +401,11 @@ void Dialog::SetFieldCheck(int id, FieldCheck check) {
   state_->fieldChecks.emplace_back(id, std::move(check));
 }
 
-void Dialog::CheckFieldsBefore(int buttonId) { state_->checkingButtons.push_back(buttonId); }
+void Dialog::CheckFieldsBefore(int buttonId) {
+  if (std::find(state_->checkingButtons.begin(), state_->checkingButtons.end(), buttonId) ==
+      state_->checkingButtons.end())
+    state_->checkingButtons.push_back(buttonId);
+}
 
 std::vector<int> Dialog::CheckedFieldIds() const {
   std::vector<int> ids;
@@ -330,20 +422,36 @@ std::vector<Dialog*> Dialog::Pages() const {
 }
 
 bool Dialog::CheckFields() {
+  const auto refuse = [this](int id, const std::string& refusal) {
+    state_->refusedId = id;
+    MessageBeep(MB_ICONEXCLAMATION);
+    MessageBox(this, refusal, MessageBoxCaption(), MB_OK | MB_ICONEXCLAMATION);
+    if (id > 0 && Item(id).Exists()) {
+      Item(id).SetFocus();
+      Item(id).SelectAll();
+    }
+    return false;
+  };
   for (const auto& [id, check] : state_->fieldChecks) {
     const Control field = Item(id);
     if (!field.Exists() || !field.IsEnabled() || !field.IsVisible()) continue;
     if (field.IsReadOnly()) continue;
     const std::string refusal = check(field.GetText());
-    if (refusal.empty()) continue;
-    MessageBeep(MB_ICONEXCLAMATION);
-    MessageBox(this, refusal, MessageBoxCaption(), MB_OK | MB_ICONEXCLAMATION);
-    Item(id).SetFocus();
-    Item(id).SelectAll();
-    return false;
+    if (!refusal.empty()) return refuse(id, refusal);
+  }
+  // Ranges between fields once each field holds its own.
+  for (const CrossCheck& cross : state_->crossChecks) {
+    const CrossCheckResult result = cross(*this);
+    if (!result.message.empty()) return refuse(result.focusId, result.message);
   }
   for (Dialog* page : Pages())
-    if (!page->CheckFields()) return false;
+    if (!page->CheckFields()) {
+      if (!page->IsWindowVisible()) {
+        ShowRefusedPage(*page);
+        if (page->state_->refusedId > 0) page->Item(page->state_->refusedId).SetFocus();
+      }
+      return false;
+    }
   return true;
 }
 
@@ -363,6 +471,64 @@ bool FindLabel(const std::vector<res::DialogNode>& nodes, int id, std::string& l
   return false;
 }
 }  // namespace
+
+namespace {
+bool IsLabelNode(const res::DialogNode& n) {
+  return (n.kind == "static" || n.kind == "stretch") && n.children.empty();
+}
+
+// A field inside a row below rows of titles (statics only, as many cells as the field's row):
+// the row's first label and the titles above the field, top to bottom ("Invalid time" over
+// "(sec):").
+bool FindTableLabel(const std::vector<res::DialogNode>& nodes, int id, std::string& label) {
+  for (std::size_t r = 0; r < nodes.size(); ++r) {
+    const res::DialogNode& row = nodes[r];
+    if (row.kind == "row") {
+      for (std::size_t c = 0; c < row.children.size(); ++c) {
+        if (row.children[c].id != id || row.children[c].kind != "edit") continue;
+        // The nearest run of title rows above, cell for cell.
+        std::string title;
+        bool found = false;
+        for (std::size_t t = r; t-- > 0;) {
+          const res::DialogNode& above = nodes[t];
+          const bool titles = above.kind == "row" && above.children.size() == row.children.size() &&
+                              std::all_of(above.children.begin(), above.children.end(), IsLabelNode);
+          if (!titles) {
+            if (found) break;
+            continue;
+          }
+          found = true;
+          const std::string& text = above.children[c].text;
+          if (!text.empty()) title = title.empty() ? text : text + " " + title;
+        }
+        if (title.empty()) return false;
+        std::string rowLabel;
+        for (std::size_t k = 0; k < c; ++k) {
+          const res::DialogNode& cell = row.children[k];
+          if ((cell.kind == "static" || cell.kind == "check" || cell.kind == "radio") && !cell.text.empty()) {
+            rowLabel = cell.text;
+            break;
+          }
+        }
+        label = rowLabel.empty() ? title : rowLabel + " " + title;
+        return true;
+      }
+    }
+    if (FindTableLabel(row.children, id, label)) return true;
+  }
+  return false;
+}
+}  // namespace
+
+std::string Dialog::FieldLabelOf(int id) const {
+  std::string label;
+  if (state_->tmpl && FindTableLabel(state_->tmpl->nodes, id, label)) {
+    for (char& c : label)
+      if (c == '\n') c = ' ';
+    return label;
+  }
+  return LabelOf(id);
+}
 
 std::string Dialog::LabelOf(int id) const {
   if (!state_->tmpl) return {};

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,45 @@ struct DialogTemplate;
 namespace ui {
 
 class Dialog;
+
+// A check of a typed field: given the field's text, the message that refuses it, empty when taken.
+using FieldCheck = std::function<std::string(const std::string& text)>;
+
+// Every edit field of every dialog template is declared once, by the program (SetFieldRules):
+// a number with the check of its limit, a time, or free text (a name, a path, a memo) with the
+// longest text its store keeps. The checks of declared numbers are given to every dialog built
+// from a template as it is created, so that OK and the template's storing buttons (Apply) refuse
+// a text that is not wholly a number or not within its limit before the dialog's own code runs.
+struct FieldDeclaration {
+  enum class Kind { Number, Time, Text };
+  Kind kind = Kind::Text;
+  FieldCheck check;   // numbers: the refusal of a text
+  int maxChars = 0;   // text: the longest text kept (0: as long as the store takes)
+};
+// A check over several fields of a template (a low end below its high end): the message that
+// refuses the dialog's present values and the field that takes the focus, or an empty message.
+struct CrossCheckResult {
+  std::string message;
+  int focusId = 0;
+};
+using CrossCheck = std::function<CrossCheckResult(const Dialog& dialog)>;
+struct TemplateFields {
+  std::vector<std::pair<int, FieldDeclaration>> fields;
+  // Buttons besides OK that take the typed values (Apply, a page's Set).
+  std::vector<int> storingButtons;
+  std::vector<CrossCheck> crossChecks;
+};
+struct FieldRules {
+  // The declarations of a template's fields (the dialog asks as it is created); nullopt for a
+  // template the program does not know.
+  std::function<std::optional<TemplateFields>(const Dialog& dialog)> declarations;
+  // Called with an edit field of a template that no declaration names. Without a handler the
+  // field goes unchecked; under the testing platform the run stops, so that every test that
+  // opens such a dialog fails.
+  std::function<void(int templateId, int controlId)> undeclared;
+};
+void SetFieldRules(FieldRules rules);
+const FieldRules& CurrentFieldRules();
 
 // A typed number: the whole text (blanks around it allowed) is one decimal number, finite in a
 // double. False for an empty text, "abc", "5000abc", "nan", "inf", "1e999" and hexadecimal.
@@ -259,6 +299,9 @@ class Dialog : public Window, public ControlHost {
   virtual bool OnInitDialog() { return true; }
   virtual void OnOK() { EndDialog(IDOK); }
   virtual void OnCancel() { EndDialog(IDCANCEL); }
+  // A typed field of a page (CreatePage) not shown now was refused: the dialog shows that page
+  // (selects its tab), so the user sees the field the message names. Default nothing.
+  virtual void ShowRefusedPage(Dialog& page) { (void)page; }
   // Notify codes not mapped with MapNotify; default nothing.
   virtual void OnNotify(int controlId, int code) { (void)controlId; (void)code; }
 
@@ -269,9 +312,11 @@ class Dialog : public Window, public ControlHost {
   // Checks of typed fields, run before OnOK (and before the click handler of every button
   // named with CheckFieldsBefore, such as Apply), so that no value is taken before all are.
   // A check gets the field's text and returns the message that refuses it, empty when taken.
-  using FieldCheck = std::function<std::string(const std::string& text)>;
+  using FieldCheck = ui::FieldCheck;
   void SetFieldCheck(int id, FieldCheck check);
   void CheckFieldsBefore(int buttonId);
+  // The same checks run before a tab control of the dialog changes its page: while a field is
+  // refused the tab stays on the page that holds it.
   // Runs the checks of the fields the user can type into now (not disabled, hidden or read-only),
   // this dialog's first, then those of its pages (CreatePage, CreateInside). The first refusal
   // is shown in a message box owned by the dialog, and its field takes the focus with its text
@@ -280,6 +325,14 @@ class Dialog : public Window, public ControlHost {
   // The text of the label before a control in the template (a static, radio, check or group
   // title, in reading order), its accelerator marks kept; the caption when there is none.
   std::string LabelOf(int id) const;
+  // The name a message gives a field: LabelOf, or for a cell of a table of fields (rows under a
+  // row of column titles) the row's label and the column's title together ("Delta: Peak detect
+  // level (x volt)").
+  std::string FieldLabelOf(int id) const;
+  // The edit fields of the dialog's template, in reading order.
+  std::vector<int> TemplateEditIds() const;
+  // The kind a field was declared with (Text when undeclared).
+  std::optional<FieldDeclaration::Kind> DeclaredKind(int id) const;
   // Ids of the fields given a check, in the order given.
   std::vector<int> CheckedFieldIds() const;
   // The pages and panels built inside this dialog that still exist.
@@ -295,6 +348,12 @@ class Dialog : public Window, public ControlHost {
   const Window* HostWindow() const override { return this; }
 
  private:
+  // Takes the program's declarations of the template's fields (OnCreate).
+  void TakeFieldRules();
+  // The page each tab control shows, noted after OnInitDialog and after each change of page; a
+  // change is refused (the tab goes back) while a typed field is refused.
+  void NoteShownTabs();
+  bool PageChangeChecked(int tabId);
   std::unique_ptr<State> state_;
 };
 

@@ -386,8 +386,8 @@ TEST_F(AnimalReport, PagesAreCheckedInOrderWithTheFocusOnTheField) {
          d.EpisodePage().Item(LyrDlgEpisodeLengthPage::kList).SetItemText(2, 2, "0");
        },
        "Input episode length over 1.\nStop to output data.", 1, LyrDlgEpisodeLengthPage::kList},
-      {[&] { p.SetDlgItemText(ObjPage::kSgMinutes, "5001"); }, "Please enter a number between 0 and 5000.", 0,
-       ObjPage::kSgMinutes},
+      {[&] { p.SetDlgItemText(ObjPage::kSgMinutes, "5001"); },
+       "Duration: the value is out of range.\nEnter a whole number from 0 to 5000.", 0, ObjPage::kSgMinutes},
   };
   for (const auto& s : steps) {
     SCOPED_TRACE(s.message);

@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 
+#include "app/document/dialog_fields.h"
 #include "app/document/stored_limits.h"
 #include "app/stored_settings/program_settings.h"
 #include "app/document/resume_file.h"
@@ -19,6 +20,7 @@
 #include "app/workspace/lyr_workspace_frame.h"
 #include "app_shell/app_fixture.h"
 #include "platform/system/file_io.h"
+#include "platform/res/ui_resource.h"
 #include "platform/ui/command.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/dock_frame.h"
@@ -28,7 +30,7 @@
 
 namespace {
 
-const char* const kHostileTexts[] = {"1e9", "-1e9", "1e999", "nan", "abc", "5000abc", ""};
+const char* const kHostileTexts[] = {"99999999", "-5", "1e999", "nan", "abc", "5000abc", ""};
 constexpr std::size_t kHostileCount = std::size(kHostileTexts);
 
 struct SweptCommand {
@@ -64,11 +66,59 @@ struct Field {
   int id = 0;
 };
 
+// A field the user can type a number into now (free text, names and paths take any text).
 bool Typeable(ui::Dialog& host, int id) {
   const ui::Control c = host.Item(id);
-  const ui::ControlKind kind = c.Kind();
-  return (kind == ui::ControlKind::Edit || kind == ui::ControlKind::Spin) && c.IsEnabled() && c.IsVisible() &&
-         !c.IsReadOnly();
+  if (c.Kind() != ui::ControlKind::Edit || !c.IsEnabled() || !c.IsVisible() || c.IsReadOnly()) return false;
+  const auto declared = FindDeclaredField(host.TemplateId(), id);
+  return !declared || declared->kind == DeclaredField::Kind::Number;
+}
+
+// Whether the field's declaration takes the text (an undeclared field takes nothing).
+bool DeclarationTakes(ui::Dialog& host, int id, const std::string& text) {
+  const auto declared = FindDeclaredField(host.TemplateId(), id);
+  if (!declared) return false;
+  double v = 0;
+  if (text.find_first_not_of(" \t") == std::string::npos) return declared->emptyTaken;
+  return ui::ParseNumber(text, &v) && declared->limit.Holds(v);
+}
+
+// The first row of every list that has rows and no row chosen, chosen as a click would (the
+// per-channel dialogs store for the chosen channels only).
+void SelectFirstRows(ui::Dialog& d) {
+  std::vector<ui::Dialog*> hosts = {&d};
+  for (ui::Dialog* page : d.Pages()) hosts.push_back(page);
+  for (ui::Dialog* host : hosts)
+    for (int id : host->ControlIds()) {
+      ui::Control c = host->Item(id);
+      if (!c.IsEnabled() || !c.IsVisible() || c.GetCount() <= 0) continue;
+      if (c.Kind() == ui::ControlKind::ReportList && c.GetSelectedIndexes().empty()) {
+        c.SetSelected(0, true);
+        for (int code : {ui::LVN_ITEMCHANGED, ui::NM_CLICK}) {
+          ui::NotifyHeader h{id, code};
+          host->SendMessage(ui::WM_NOTIFY, static_cast<std::uintptr_t>(id), reinterpret_cast<std::intptr_t>(&h));
+        }
+      } else if (c.Kind() == ui::ControlKind::ListBox && c.GetCurSel() < 0 && c.GetSelectedIndexes().empty()) {
+        c.SetCurSel(0);
+        host->SendMessage(ui::WM_COMMAND, ui::MakeLong(static_cast<std::uint16_t>(id), ui::LBN_SELCHANGE), 0);
+      }
+    }
+}
+
+// Buttons that open a dialog of their own ("...", and the named settings buttons of the batch
+// screening), not those that pick a point on the wave page.
+std::vector<int> OpeningButtons(ui::Dialog& d) {
+  static const std::set<std::pair<int, int>> named = {{327, 3288}, {327, 3289}, {327, 3290}};
+  std::vector<int> ids;
+  for (int id : d.ControlIds()) {
+    const ui::Control c = d.Item(id);
+
+    if (c.Kind() != ui::ControlKind::Button || !c.IsEnabled() || !c.IsVisible()) continue;
+    const std::string text = c.GetText();
+    const bool dots = text.find("...") != std::string::npos && text.find("Cursor") == std::string::npos;
+    if (dots || named.count({d.TemplateId(), id}) != 0) ids.push_back(id);
+  }
+  return ids;
 }
 
 std::vector<Field> FieldsOf(ui::Dialog& d) {
@@ -151,6 +201,9 @@ class HostileFields : public AppTest {
   // cancelled).
   bool Hostile(ui::Dialog& d, const std::string& where) {
     Progress& p = progress_[where];
+    reachedTemplates_.insert(d.TemplateId());
+    for (ui::Dialog* page : d.Pages()) reachedTemplates_.insert(page->TemplateId());
+    SelectFirstRows(d);
     EnableFields(d);
     if (d.IsEnded()) return false;
     std::vector<Field> fields = FieldsOf(d);
@@ -169,12 +222,15 @@ class HostileFields : public AppTest {
         f.host->SetDlgItemText(f.id, kHostileTexts[p.value]);
         testhooks::ClickControl(d, ui::IDOK);
         ++typed_;
+        const bool takes = DeclarationTakes(*f.host, f.id, kHostileTexts[p.value]);
         if (d.IsEnded() || (shown && !d.IsWindowVisible())) {
-          accepted_.push_back(where + " field " + std::to_string(f.id) + " took \"" + kHostileTexts[p.value] + "\"");
+          if (!takes)
+            ADD_FAILURE() << where << " field " << f.id << " took \"" << kHostileTexts[p.value] << "\"";
           ++p.value;
           return true;
         }
-        if (testhooks::ShownMessageBoxes().size() == boxes) silent_.insert(where + " field " + std::to_string(f.id));
+        if (testhooks::ShownMessageBoxes().size() == boxes)
+          ADD_FAILURE() << where << " field " << f.id << " refused \"" << kHostileTexts[p.value] << "\" without a word";
         // Fields may have been refilled by the refusal: look them up again.
         fields = FieldsOf(d);
         if (p.field >= fields.size() || fields[p.field].id != f.id) break;
@@ -220,13 +276,24 @@ class HostileFields : public AppTest {
       const std::string where = name + " > " + c.text;
       for (int run = 0; run < 200; ++run) {
         bool took = false, opened = false;
-        testhooks::ScriptEveryDialog([&](ui::Dialog& d) {
+        std::function<void(ui::Dialog&)> every = [&](ui::Dialog& d) {
           opened = true;
           testhooks::RunModalLoopTurn();
           const std::string key = where + " [" + std::to_string(d.TemplateId()) + "]";
           if (!progress_[key].done) took = Hostile(d, key) || took;
+          // The dialogs its buttons open, each swept in its turn (the script serves them too).
+          if (!d.IsEnded() && depth_ < 3) {
+            ++depth_;
+            for (int button : OpeningButtons(d)) {
+              if (d.IsEnded()) break;
+              testhooks::ScriptEveryDialog(every);
+              took = ClickAndSweepOpened(d, button, where) || took;
+            }
+            --depth_;
+          }
           if (!d.IsEnded()) testhooks::ClickControl(d, ui::IDCANCEL);
-        });
+        };
+        testhooks::ScriptEveryDialog(every);
         const std::vector<ui::Window*> before = testhooks::VisibleWindows();
         if (!testhooks::ChooseMenuCommand(frame, c.path, c.id)) break;
         if (run == 0) ++chosen;
@@ -240,6 +307,12 @@ class HostileFields : public AppTest {
             opened = true;
             const std::string key = where + " [" + std::to_string(d->TemplateId()) + "]";
             if (!progress_[key].done) took = Hostile(*d, key) || took;
+            // The dialogs its buttons open.
+            for (int button : OpeningButtons(*d)) {
+              if (!d->IsWindowVisible()) break;
+              testhooks::ScriptEveryDialog(every);
+              took = ClickAndSweepOpened(*d, button, where) || took;
+            }
           }
         }
         for (ui::Window* w : testhooks::VisibleWindows())
@@ -255,6 +328,25 @@ class HostileFields : public AppTest {
     return chosen;
   }
 
+  // Clicks a button of a dialog; the windows of their own it leaves open are swept and closed.
+  bool ClickAndSweepOpened(ui::Dialog& d, int button, const std::string& where) {
+    const std::vector<ui::Window*> before = testhooks::VisibleWindows();
+    testhooks::ClickControl(d, button);
+    testhooks::ProcessMessages();
+    bool took = false;
+    for (ui::Window* w : testhooks::VisibleWindows()) {
+      if (std::find(before.begin(), before.end(), w) != before.end()) continue;
+      if (auto* opened = dynamic_cast<ui::Dialog*>(w)) {
+        const std::string key = where + " [" + std::to_string(opened->TemplateId()) + "]";
+        if (!progress_[key].done) took = Hostile(*opened, key) || took;
+      }
+    }
+    for (ui::Window* w : testhooks::VisibleWindows())
+      if (std::find(before.begin(), before.end(), w) == before.end()) testhooks::CloseByTitleBar(*w);
+    testhooks::ProcessMessages();
+    return took;
+  }
+
   void Report(int commands) {
     std::size_t dialogs = 0, fields = 0;
     for (const auto& [where, p] : progress_) {
@@ -266,10 +358,27 @@ class HostileFields : public AppTest {
       fields += p.fields;
       std::cout << "swept: " << where << ", " << p.fields << " fields\n";
     }
-    std::cout << commands << " commands, " << dialogs << " dialogs, " << fields << " fields swept, " << typed_
-              << " texts given, " << accepted_.size() << " taken\n";
-    for (const std::string& a : accepted_) std::cout << "  " << a << "\n";
-    for (const std::string& s : silent_) std::cout << "refused without a word: " << s << "\n";
+    std::cout << commands << " commands, " << dialogs << " dialogs, " << fields << " fields reached, " << typed_
+              << " texts given\n";
+    // Every template with a number field is reached, from a menu or from a button of a dialog.
+    std::set<int> withNumbers;
+    for (const DeclaredField& f : DeclaredFields()) {
+      if (f.kind != DeclaredField::Kind::Number) continue;
+      // (Fields the template makes read-only are never typed into.)
+      const auto tmpl = res::LoadDialogResource(static_cast<std::uint32_t>(f.templateId), 1033);
+      bool typeable = tmpl.has_value();
+      std::function<void(const std::vector<res::DialogNode>&)> find = [&](const std::vector<res::DialogNode>& nodes) {
+        for (const res::DialogNode& n : nodes) {
+          if (n.id == f.id && n.kind == "edit" && n.HasStyle("readonly")) typeable = false;
+          find(n.children);
+        }
+      };
+      if (tmpl) find(tmpl->nodes);
+      if (typeable) withNumbers.insert(f.templateId);
+    }
+    for (int id : withNumbers)
+      if (reachedTemplates_.count(id) == 0 && kNotReachedHere.count(id) == 0)
+        ADD_FAILURE() << "dialog template " << id << " was not reached";
   }
 
   struct Progress {
@@ -278,9 +387,14 @@ class HostileFields : public AppTest {
   };
   std::string night_, cwd_;
   std::map<std::string, Progress> progress_;
-  std::vector<std::string> accepted_;
-  std::set<std::string> silent_;
+  std::set<int> reachedTemplates_;
+  int depth_ = 0;
   std::size_t typed_ = 0;
+  // Templates this sweep does not open yet (a right-click menu, a view's own button, a dialog of
+  // another dialog's list): their fields are checked by the sweep over every template
+  // (tests/stored_limits) until the sweep reaches them. The list may only shrink.
+  inline static const std::set<int> kNotReachedHere = {143, 177, 186, 189, 190, 208, 257, 259, 261, 291, 296,
+                                                       300, 312, 315, 330, 332, 487, 491, 492, 494, 20298};
 };
 
 TEST_F(HostileFields, EveryDialogOfEveryWindowKeepsTheSettingsReadable) {

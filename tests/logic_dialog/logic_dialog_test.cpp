@@ -149,12 +149,14 @@ TEST_F(LogicDialog, OkAndSaveRefuseACountOutsideOneToTwenty) {
   dlg_->SetDlgItemText(IDC_LOGIC_COUNT, "0");
   ASSERT_TRUE(dlg_->ClickButton(ui::IDOK));
   EXPECT_FALSE(dlg_->IsEnded());
-  EXPECT_EQ(Boxes(), std::vector<std::string>{"Input Used condition number 1 to 20."});
+  const std::string refusal =
+      "The number of condition used: the value is out of range.\nEnter a whole number from 1 to 20.";
+  EXPECT_EQ(Boxes(), std::vector<std::string>{refusal});
   for (int i = 0; i < 5; ++i) EXPECT_EQ(Set()[static_cast<std::size_t>(i)].stage, before[static_cast<std::size_t>(i)].stage);
 
   testhooks::Reset();
   ASSERT_TRUE(dlg_->ClickButton(IDC_LOGIC_SAVE));
-  EXPECT_EQ(Boxes(), std::vector<std::string>{"Input Used condition number 1 to 20."});
+  EXPECT_EQ(Boxes(), std::vector<std::string>{refusal});
   EXPECT_TRUE(testhooks::ShownDialogs().empty());
 }
 
@@ -200,11 +202,13 @@ TEST_F(LogicDialog, ApplyChecksTheBounds) {
   const Case cases[] = {
       {"5", "2", {"The bigness and smallness of the Parameter value are changed and applied."}, 0, 2.0f, 5.0f},
       {"3", "3", {"Confirm the bigness and smallness of the Parameter value."}, 1, kKept, kKept},
-      {"-", "4", {"Not specified."}, 1, kKept, kKept},
-      {".", "4", {"Not specified."}, 1, kKept, kKept},
-      {"1-2", "4", {"Not specified."}, 1, kKept, kKept},
+      // Text that is no number is refused by the field's name and range.
+      {"-", "4", {"Lower: \"-\" is not a number.\nEnter a number from -1000000000 to 1000000000."}, 1, kKept, kKept},
+      {".", "4", {"Lower: \".\" is not a number.\nEnter a number from -1000000000 to 1000000000."}, 1, kKept, kKept},
+      {"1-2", "4", {"Lower: \"1-2\" is not a number.\nEnter a number from -1000000000 to 1000000000."}, 1, kKept,
+       kKept},
       {"1e3", "4", {"Not specified."}, 1, kKept, kKept},
-      {"1", "", {"Not specified."}, 1, kKept, kKept},
+      {"1", "", {"Upper: \"\" is not a number.\nEnter a number from -1000000000 to 1000000000."}, 1, kKept, kKept},
       {"-1.5", " 7 ", {}, 0, -1.5f, 7.0f},
   };
   for (const Case& c : cases) {

@@ -78,11 +78,10 @@ TEST_F(ScoringDialogs, RkRulesRefuseALevelAndWriteNothing) {
     EXPECT_TRUE(stayedOpen);
     ASSERT_EQ(testhooks::ShownMessageBoxes().size(), 1u);
     const std::string& shown = testhooks::ShownMessageBoxes()[0].text;
-    if (c.notANumber) {
-      EXPECT_EQ(shown, "Please enter a number.");
-    } else {
-      EXPECT_NE(shown.find("between"), std::string::npos) << shown;
-    }
+    // The field by its label, and what it takes.
+    EXPECT_EQ(shown.rfind("Keep as being less than: ", 0), 0u) << shown;
+    EXPECT_NE(shown.find("Enter a number above 0 and up to 1000000."), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("is not a number") != std::string::npos, c.notANumber) << shown;
     EXPECT_EQ(doc.Params.logicOption.remEmgLevel, 100.0f);
     EXPECT_EQ(doc.Params.logicOption.threeMinuteRule, 1);
   }

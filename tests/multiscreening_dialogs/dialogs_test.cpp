@@ -381,7 +381,7 @@ TEST_F(MultiScreeningDialogsTest, FftDialogBandsAndRefusal) {
     d.ClickButton(ui::IDOK);
   });
   EXPECT_TRUE(dlg.ClickButton(IDC_MS_FFT));
-  EXPECT_EQ(Boxes(), std::vector<std::string>{"Input number over 0."});
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"Band2: From(Hz): the value is out of range.\nEnter a number from 0 to 100000."});
   ASSERT_EQ(dlg.Settings.Bands.size(), 3u);
   EXPECT_EQ(dlg.Settings.BandCount, 3);
   EXPECT_EQ(dlg.Settings.Bands[0].Name, "LongBandN");

@@ -105,7 +105,10 @@ TEST_F(ScaleDialogTest, ValueLimitsAreInclusive) {
       EXPECT_EQ(doc.ChInfo[1].scaleMode, 1);
     } else {
       ASSERT_FALSE(boxes.empty());
-      EXPECT_EQ(boxes.front().text, "Input number from 0.00001 to 100000.");
+      const bool number = ui::ParseNumber(c.text, nullptr);
+      EXPECT_EQ(boxes.front().text, number ? "Scale value: the value is out of range.\nEnter a number from 0.00001 to 100000."
+                                           : "Scale value: \"" + std::string(c.text) +
+                                                 "\" is not a number.\nEnter a number from 0.00001 to 100000.");
       EXPECT_NE(boxes.front().type & ui::MB_ICONEXCLAMATION, 0u);
       EXPECT_DOUBLE_EQ(doc.ChInfo[1].scaleValue, 7.25);
       EXPECT_EQ(doc.ChInfo[1].scaleMode, 0);

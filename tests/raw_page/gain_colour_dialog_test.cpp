@@ -90,7 +90,10 @@ TEST_F(GainColourDialogs, GainRangeIsInclusiveAndRefusalsChangeNothing) {
       EXPECT_EQ(doc.ChInfo[0].gain, std::strtod(c.text, nullptr));
     } else {
       ASSERT_EQ(boxes.size(), 2u);
-      EXPECT_EQ(boxes[0].text, "Input number from 0.00001 to 100000.");
+      const bool number = ui::ParseNumber(c.text, nullptr);
+      EXPECT_EQ(boxes[0].text, number ? "Gain: the value is out of range.\nEnter a number from 0.00001 to 100000."
+                                      : "Gain: \"" + std::string(c.text) +
+                                            "\" is not a number.\nEnter a number from 0.00001 to 100000.");
       EXPECT_NE(boxes[0].type & ui::MB_ICONEXCLAMATION, 0u);
       EXPECT_EQ(doc.ChInfo[0].gain, 1.0);
     }

@@ -65,7 +65,11 @@ TEST_F(WaveDetectDialog, ControlsFollowTheChannelAndCancelRestoresTheOpeningStat
     dlg.SetDlgItemText(LyrDlgWaveDetect::kPeakLevel, level);
     ASSERT_TRUE(dlg.ClickButton(LyrDlgWaveDetect::kPreview));
   }
-  EXPECT_EQ(WaveDetectParam.peakLevel, 0.0) << "text that is not a number reads as 0";
+  EXPECT_EQ(WaveDetectParam.peakLevel, 30.0) << "text that is not a number is refused, not read as 0";
+  std::vector<std::string> boxes;
+  for (const auto& b : testhooks::ShownMessageBoxes()) boxes.push_back(b.text);
+  ASSERT_EQ(boxes.size(), 1u) << testing::PrintToString(boxes);
+  EXPECT_NE(testhooks::ShownMessageBoxes()[0].text.find("is not a number"), std::string::npos);
   EXPECT_EQ(SeizureMarks, std::vector<std::uint8_t>(100, 0)) << "each preview starts from cleared marks";
 
   ASSERT_TRUE(dlg.ClickButton(ui::IDCANCEL));

@@ -158,7 +158,7 @@ TEST_F(MarkTriggerPage, InvalidRowsKeepTheWindowOpen) {
   const Case cases[] = {
       {"", "1", "Mark auto detect: Mark1 Level value is not specified."},
       {"5", "", "Mark auto detect: Mark1 Invalid time value is not specified."},
-      {"5", "-1", "Mark auto detect: Input plus value on Mark1 Invalid time value."},
+      {"5", "-1", "Mark 1 Invalid time (sec): the value is out of range.\nEnter a number from 0 to 86400."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

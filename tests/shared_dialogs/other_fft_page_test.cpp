@@ -143,7 +143,7 @@ TEST_F(FftPage, OkStoresBandsWindowAndUnit) {
     Choose(f, IDC_OFFT_BAND_COUNT, 3);
     f.SetDlgItemText(kOfftBandEdits[3][0], "Sigma123");  // eight characters: accepted
     f.SetDlgItemText(kOfftBandEdits[3][1], "12");
-    f.SetDlgItemText(kOfftBandEdits[3][2], "0.001");   // below its low: accepted
+    f.SetDlgItemText(kOfftBandEdits[3][2], "15");   // below its low: accepted
     f.Item(IDC_OFFT_WINDOW).SetCurSel(2);  // Hamming
     f.Item(IDC_OFFT_UNIT).SetCurSel(1);
     f.SetDlgItemText(IDC_OFFT_OPTIONAL_LOW, "1.5");
@@ -153,7 +153,7 @@ TEST_F(FftPage, OkStoresBandsWindowAndUnit) {
   EXPECT_EQ(p.bandCount, 4);
   EXPECT_EQ(p.bands[3].name, "Sigma123");
   EXPECT_DOUBLE_EQ(p.bands[3].fromHz, 12.0);
-  EXPECT_DOUBLE_EQ(p.bands[3].toHz, 0.001);
+  EXPECT_DOUBLE_EQ(p.bands[3].toHz, 15.0);
   EXPECT_EQ(p.windowType, 1);
   EXPECT_EQ(p.unit, 1);
   EXPECT_FLOAT_EQ(p.optionalFromHz, 1.5f);
@@ -195,13 +195,15 @@ TEST_F(FftPage, InvalidValuesKeepTheWindowOpen) {
   };
   const Case cases[] = {
       {kOfftBandEdits[1][0], "ThetaBand", "Input number of name less than 8."},
-      {kOfftBandEdits[0][1], "0", "Input number greater than 0."},
-      {kOfftBandEdits[2][2], "-1", "Please enter a number between 0 and 10000."},
-      {kOfftBandEdits[2][2], "10001", "Please enter a number between 0 and 10000."},
-      {kOfftBandEdits[1][1], "abc", "Please enter a number."},
+      // Each named with its range; a band's low end above its high end too.
+      {kOfftBandEdits[0][1], "0", "Band1: the value is out of range.\nEnter a number above 0 and up to 10000."},
+      {kOfftBandEdits[2][2], "-1", "Band3 (to): the value is out of range.\nEnter a number above 0 and up to 10000."},
+      {kOfftBandEdits[2][2], "10001", "Band3 (to): the value is out of range.\nEnter a number above 0 and up to 10000."},
+      {kOfftBandEdits[1][1], "abc", "Band2: \"abc\" is not a number.\nEnter a number above 0 and up to 10000."},
+      {kOfftBandEdits[1][1], "nan", "Band2: \"nan\" is not a number.\nEnter a number above 0 and up to 10000."},
       // A band above the count is not validated, but must still be a number in range.
       {kOfftBandEdits[5][1], "20000", "Please enter a number between 0 and 10000."},
-      {IDC_OFFT_OPTIONAL_HIGH, "0", "Input number greater than 0."},
+      {IDC_OFFT_OPTIONAL_HIGH, "0", "Optional band (to): the value is out of range.\nEnter a number above 0 and up to 10000."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -67,7 +67,7 @@ TEST_F(OtherSettings, OpensOnTheArtifactPageWithTheChannelsListed) {
     // Row 0 is selected and shown with two decimals.
     EXPECT_EQ(list.GetSelectedIndexes(), std::vector<int>{0});
     EXPECT_EQ(p.IsDlgButtonChecked(IDC_OAC_ARTIFACT_CHECK), 1);
-    EXPECT_EQ(p.GetDlgItemText(IDC_OAC_ARTIFACT_LEVEL), "-12.50");
+    EXPECT_EQ(p.GetDlgItemText(IDC_OAC_ARTIFACT_LEVEL), "12.50") << "the level works by its size";
     EXPECT_EQ(p.IsDlgButtonChecked(IDC_OAC_CROSS_DOWN_UP), 1);
     EXPECT_EQ(p.GetDlgItemText(IDC_OAC_CROSS_LEVEL), "3.25");
     EXPECT_TRUE(p.Item(IDC_OAC_ARTIFACT_LEVEL).IsEnabled());
@@ -84,7 +84,15 @@ TEST_F(OtherSettings, ApplyWritesEverySelectedChannelAndOkReportsTheChange) {
     Select(p, {1, 2});
     ASSERT_TRUE(p.ClickButton(IDC_OAC_ARTIFACT_CHECK));
     EXPECT_TRUE(p.Item(IDC_OAC_ARTIFACT_LEVEL).IsEnabled());
-    p.SetDlgItemText(IDC_OAC_ARTIFACT_LEVEL, "-75.5");
+    // A negative level, or none, is refused by the field's name: every epoch would be an artifact.
+    for (const char* refused : {"-75.5", "", "0"}) {
+      const std::size_t shown = testhooks::ShownMessageBoxes().size();
+      p.SetDlgItemText(IDC_OAC_ARTIFACT_LEVEL, refused);
+      ASSERT_TRUE(p.ClickButton(IDC_OAC_APPLY_ARTIFACT));
+      ASSERT_EQ(testhooks::ShownMessageBoxes().size(), shown + 1) << refused;
+      EXPECT_EQ(testhooks::ShownMessageBoxes().back().text.rfind("Check: ", 0), 0u) << refused;
+    }
+    p.SetDlgItemText(IDC_OAC_ARTIFACT_LEVEL, "75.5");
     ASSERT_TRUE(p.ClickButton(IDC_OAC_APPLY_ARTIFACT));
     EXPECT_EQ(p.GetDlgItemText(IDC_OAC_ARTIFACT_LEVEL), "");
     EXPECT_EQ(p.Item(IDC_OAC_CHANNEL_LIST).GetItemText(2, 2), "75.500");
@@ -107,9 +115,9 @@ TEST_F(OtherSettings, ApplyWritesEverySelectedChannelAndOkReportsTheChange) {
   }), ui::IDOK);
   EXPECT_EQ(doc.Params.chDispScale.entries[0].word, 0u);
   EXPECT_EQ(doc.Params.chDispScale.entries[1].word, 0x00070001u);
-  EXPECT_EQ(doc.Params.chDispScale.entries[1].value, -75.5f);
+  EXPECT_EQ(doc.Params.chDispScale.entries[1].value, 75.5f);
   EXPECT_EQ(doc.Params.chDispScale.entries[2].word, 1u);
-  EXPECT_EQ(doc.Params.chDispScale.entries[2].value, -75.5f);
+  EXPECT_EQ(doc.Params.chDispScale.entries[2].value, 75.5f);
   EXPECT_EQ(doc.Params.chDispMode.entries[0].mode, 0u);
   EXPECT_EQ(CrossLevel(doc, 0), 2.5f);
   EXPECT_EQ(doc.Params.chDispMode.entries[1].mode, 1u);

@@ -61,7 +61,15 @@ TEST_F(SmallDialogs, CalibrationApplyCheckAndCancel) {
     d.ClickButton(IDC_CAL_ON);
     d.SetDlgItemText(IDC_CAL_UPPER_VALUE, "0");
     d.SetDlgItemText(IDC_CAL_SENSITIVITY, "0");
+    // A measurement beyond the channel's full scale and a sensitivity below its limit are
+    // refused by name (no longer held to the limit without a word).
     d.SetDlgItemText(IDC_CAL_UPPER_VOLTS, "7");
+    d.ClickButton(ui::IDOK);
+    EXPECT_FALSE(d.IsEnded());
+    d.SetDlgItemText(IDC_CAL_UPPER_VOLTS, "5");
+    d.ClickButton(ui::IDOK);
+    EXPECT_FALSE(d.IsEnded());
+    d.SetDlgItemText(IDC_CAL_SENSITIVITY, "0.01");
     d.ClickButton(ui::IDOK);
     EXPECT_FALSE(d.IsEnded());
     EXPECT_EQ(doc.ChInfo[1].calibration.topSample, 65535);
@@ -70,8 +78,12 @@ TEST_F(SmallDialogs, CalibrationApplyCheckAndCancel) {
   });
   LyrDlgCalibration dlg(&doc);
   EXPECT_EQ(dlg.DoModal(), ui::IDCANCEL);
-  ASSERT_EQ(testhooks::ShownMessageBoxes().size(), 1u);
-  EXPECT_EQ(testhooks::ShownMessageBoxes()[0].text, "There is a contradiction in EMG. ");
+  ASSERT_EQ(testhooks::ShownMessageBoxes().size(), 3u);
+  EXPECT_EQ(testhooks::ShownMessageBoxes()[0].text,
+            "Actual measurement: the value is out of range.\nEnter a number from -5 to 5.");
+  EXPECT_EQ(testhooks::ShownMessageBoxes()[1].text,
+            "Sensitivity: the value is out of range.\nEnter a number from 0.01 to 1000000.");
+  EXPECT_EQ(testhooks::ShownMessageBoxes()[2].text, "There is a contradiction in EMG. ");
   // Cancel restored every channel.
   EXPECT_EQ(doc.ChInfo[0].calibration.calibrated, 1);
   EXPECT_EQ(doc.ChInfo[1].calibration.topSample, 40000);
@@ -105,7 +117,9 @@ TEST_F(SmallDialogs, EpochJumpRefusesOutOfRange) {
   EXPECT_EQ(dlg.DoModal(), ui::IDOK);
   EXPECT_EQ(dlg.m_Epoch, 3599);
   ASSERT_EQ(testhooks::ShownMessageBoxes().size(), 2u);
-  EXPECT_EQ(testhooks::ShownMessageBoxes()[0].text, "Invalid Epoch");
+  EXPECT_EQ(testhooks::ShownMessageBoxes()[0].text,
+            "Input epoch number: the value is out of range.\nEnter a whole number from 0 to 2147483647.");
+  EXPECT_EQ(testhooks::ShownMessageBoxes()[1].text, "Invalid Epoch");
 }
 
 TEST_F(SmallDialogs, SelectChannelsKeepsOneRate) {

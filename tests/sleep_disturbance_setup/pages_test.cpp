@@ -81,7 +81,7 @@ TEST_F(SetupPages, AirflowChannelEnablesItsEditsAndTheEventColours) {
 }
 
 // The first negative value (or a threshold past its word) stops OK with "ERROR" on its edit;
-// a text that is not a number reads as 0 and passes.
+// a text that is not wholly a number is refused as well.
 TEST_F(SetupPages, ChecksRefuseNegativeValuesWithErrorOnTheEdit) {
   struct Case {
     bool move;
@@ -91,7 +91,7 @@ TEST_F(SetupPages, ChecksRefuseNegativeValuesWithErrorOnTheEdit) {
   };
   for (const Case c : {Case{false, 1299, "-1", true}, Case{false, 1115, "-0.5", true}, Case{false, 1823, "-3", true},
                        Case{true, 1326, "-2", true}, Case{true, 1332, "-1", true}, Case{false, 1299, "1e999", true},
-                       Case{true, 1820, "256", true}, Case{true, 1820, "255", false}, Case{false, 1299, "abc", false},
+                       Case{true, 1820, "256", true}, Case{true, 1820, "255", false}, Case{false, 1299, "abc", true},
                        Case{true, 1318, "0", false}}) {
     SCOPED_TRACE(std::to_string(c.id) + " " + c.text);
     LyrRawDlgSleepDisturbanceParent& dlg = Open(0);

@@ -272,7 +272,7 @@ TEST_F(StoredLimits, WaveFormHalfWaveCountThroughTheDialog) {
     EXPECT_TRUE(dlg.ClickButton(ui::IDOK));
     testhooks::ProcessMessages();
     ASSERT_EQ(Frame().WaveFormRecognitionDlg, &dlg) << "the window stays open";
-    EXPECT_TRUE(Contains(BoxTexts(), "Delta Half wave (Count): the value is out of range.")) << testing::PrintToString(BoxTexts());
+    EXPECT_TRUE(Contains(BoxTexts(), "Delta: Half wave (Count): ")) << testing::PrintToString(BoxTexts());
     EXPECT_TRUE(Contains(BoxTexts(), "from 0 to 1000"));
     EXPECT_EQ(dlg.GetDlgItemText(delta.values[0]), "80.000");
     EXPECT_EQ(dlg.Item(delta.channel).GetCurSel(), 1);
@@ -284,7 +284,7 @@ TEST_F(StoredLimits, WaveFormHalfWaveCountThroughTheDialog) {
   Select(dlg, delta.channel, 1);
   dlg.SetDlgItemText(delta.values[0], "1e999");
   EXPECT_TRUE(dlg.ClickButton(ui::IDOK));
-  EXPECT_TRUE(Contains(BoxTexts(), "Delta Amp.min.: the value is out of range.")) << testing::PrintToString(BoxTexts());
+  EXPECT_TRUE(Contains(BoxTexts(), "Delta: Amp.min. (x volt): \"1e999\" is not a number.")) << testing::PrintToString(BoxTexts());
   dlg.SetDlgItemText(delta.values[0], "75.000");
   dlg.SetDlgItemText(delta.values[5], "1000");
   Close(dlg, ui::IDOK);
@@ -334,17 +334,17 @@ TEST_F(StoredLimits, ArtifactLevelThroughTheOtherDialog) {
       EXPECT_TRUE(p.ClickButton(IDC_OAC_APPLY_ARTIFACT));
       EXPECT_EQ(list.GetItemText(0, 2).find("inf"), std::string::npos) << typed;
     }
-    p.SetDlgItemText(IDC_OAC_ARTIFACT_LEVEL, "3e38");
+    p.SetDlgItemText(IDC_OAC_ARTIFACT_LEVEL, "1000000");
     EXPECT_TRUE(p.ClickButton(IDC_OAC_APPLY_ARTIFACT));
     EXPECT_TRUE(d.ClickButton(ui::IDOK));
   });
   EXPECT_TRUE(ui::ExecuteCommand(Frame(), 33011));
   const std::vector<std::string> shown = BoxTexts();
   EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
-                          [](const std::string& t) { return t.find("Artifact level: the value is out of range.") == 0; }),
+                          [](const std::string& t) { return t.find("Check: ") == 0; }),
             2)
       << testing::PrintToString(shown);
-  EXPECT_EQ(Doc().Params.chDispScale.entries[0].value, 3e38f);
+  EXPECT_EQ(Doc().Params.chDispScale.entries[0].value, 1000000.0f);
 
   const std::vector<std::string> texts = RestartAfterWrite();
   EXPECT_FALSE(Contains(texts, "damaged")) << testing::PrintToString(texts);
@@ -362,7 +362,7 @@ TEST_F(StoredLimits, HumanReportOptionsAtAndPastTheirLimits) {
       {LyrDlgReport::kRemCycle, "100000", "REM cycle duration time: the value is out of range."},
       {LyrDlgReport::kWakeDuration, "86401", "Wake duration decision: the value is out of range."},
       {LyrDlgReport::kSpO2Level, "100.5", "SpO2 criteria level: the value is out of range."},
-      {LyrDlgReport::kSpO2Level, "1e999", "SpO2 criteria level: the value is out of range."},
+      {LyrDlgReport::kSpO2Level, "1e999", "SpO2 criteria level: \"1e999\" is not a number."},
       {LyrDlgReport::kRemCycle, "86400", nullptr},
   };
   // A scored night and its four time markers: the report's own checks pass.

@@ -211,7 +211,12 @@ TEST_F(GraphDialogsTest, TrendScaleSwapsOptimumAndRefusesWhatIsNoNumber) {
       EXPECT_EQ(d.BottomText, c.outBottom);
     } else {
       ASSERT_EQ(BoxTexts().size(), 1u) << c.top;
-      EXPECT_EQ(BoxTexts()[0], c.tooLarge ? "The number is too large for this scale." : "Input number.") << c.top;
+      // What is no number, or beyond any scale, is refused by the field's name and range.
+      const std::string expected =
+          std::string(c.top).empty() ? "Window top: \"\" is not a number.\nEnter a number from -1000000000 to 1000000000."
+          : c.tooLarge               ? "Window top: the value is out of range.\nEnter a number from -1000000000 to 1000000000."
+                                     : "Input number.";
+      EXPECT_EQ(BoxTexts()[0], expected) << c.top;
     }
   }
   // Optimum fills "%.2f" of the running range; unwidened it is off.

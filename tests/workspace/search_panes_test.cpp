@@ -129,10 +129,10 @@ TEST_F(SearchPanes, EventListSkipsEventsBeforeTheFirstSampleAndKeepsTheirNumbers
 
 TEST_F(SearchPanes, FreeSearchComparesTheStatisticWithTheValue) {
   for (int e = 0; e < kEpochs; ++e) Doc().EpochTables.ChValues(e, kChMax)[0] = static_cast<float>(e);
-  // Equality matches both ways; "12abc" reads 12; text without a number reads 0.
+  // Equality matches both ways; text that is not wholly a number reads 0.
   EXPECT_EQ(EpochsOf(FindAmplitudeEpochs(Doc(), 0, 1, ReadSearchValue("37"), true)), (std::vector<int>{37, 38, 39}));
   EXPECT_EQ(EpochsOf(FindAmplitudeEpochs(Doc(), 0, 1, ReadSearchValue("2"), false)), (std::vector<int>{0, 1, 2}));
-  EXPECT_DOUBLE_EQ(ReadSearchValue("12abc"), 12.0);
+  EXPECT_DOUBLE_EQ(ReadSearchValue("12abc"), 0.0);
   EXPECT_DOUBLE_EQ(ReadSearchValue("abc"), 0.0);
   const SearchRows rows = FindAmplitudeEpochs(Doc(), 0, 1, 39, true);
   ASSERT_EQ(rows.Count(), 1);
@@ -148,6 +148,11 @@ TEST_F(SearchPanes, FreeSearchComparesTheStatisticWithTheValue) {
   pane.Item(LyrWorkspaceSearchFreeView::kValueEdit).SetText("12abc");
   pane.Item(LyrWorkspaceSearchFreeView::kAtLeastRadio).SetCheck(0);
   pane.Item(LyrWorkspaceSearchFreeView::kAtMostRadio).SetCheck(1);
+  testhooks::Reset();
+  pane.Search();
+  ASSERT_EQ(testhooks::ShownMessageBoxes().size(), 1u) << "\"12abc\" is not 12";
+  EXPECT_EQ(testhooks::ShownMessageBoxes()[0].text, "Not specified.");
+  pane.Item(LyrWorkspaceSearchFreeView::kValueEdit).SetText("12");
   pane.Search();
   EXPECT_EQ(pane.List().GetCount(), 13);
 }

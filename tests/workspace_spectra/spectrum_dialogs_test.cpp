@@ -121,7 +121,8 @@ TEST_F(SpectrumDialogs, OkRefusesContradictions) {
     const char* message;
   } cases[] = {
       {kEpochBase + kRange, "0", "There is a contradiction in Display range. "},
-      {kBandFirst + 1, "5", "There is a contradiction in Band1. "},  // 5 .. 4 Hz
+      // A band's low end above its high end (5 .. 4 Hz), named by the field.
+      {kBandFirst + 1, "5", "Band1: enter a number not above that of Band1 (to) (4.000)."},
   };
   for (const Case& c : cases) {
     testhooks::Reset();

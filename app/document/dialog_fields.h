@@ -1,0 +1,49 @@
+#pragma once
+// Every edit field of every dialog template, declared once: a number with its limit (from the
+// table of stored_limits.h), a time, or free text with the longest text its store keeps. The
+// platform gives the checks of the numbers to each dialog as it is created (ui::SetFieldRules),
+// so OK and the template's storing buttons refuse a text before the dialog's own code reads it:
+// a text that is not wholly a number ("not a number"), or a number outside its limit, with a
+// message naming the field as its label shows it and the range in plain numbers. A range of two
+// fields (a band's from and to) is refused while its low end lies above its high end.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/document/stored_limits.h"
+
+namespace ui {
+class Dialog;
+}
+
+struct DeclaredField {
+  enum class Kind { Number, Time, Text };
+  int templateId = 0;
+  int id = 0;
+  Kind kind = Kind::Text;
+  StoredLimit limit{"", 0, 0};
+  // Numbers: an empty field is taken (it means "not in use" or "keep the value") and left to the
+  // dialog.
+  bool emptyTaken = false;
+  int maxChars = 0;  // text: the longest text kept
+};
+
+// The declarations of every template, in the order of the table.
+const std::vector<DeclaredField>& DeclaredFields();
+// The declaration of one field, nullopt when none names it.
+std::optional<DeclaredField> FindDeclaredField(int templateId, int id);
+// The ranges of two fields of a template, low end first.
+std::vector<std::pair<int, int>> DeclaredRanges(int templateId);
+// The buttons of a template besides OK that take the typed values (Apply).
+std::vector<int> DeclaredStoringButtons(int templateId);
+
+// The check of a declared number as the platform runs it: empty when the text is taken.
+std::string RefuseTypedNumber(const std::string& text, const StoredLimit& limit, const std::string& label,
+                              bool emptyTaken);
+// The name the refusals give a field of a dialog (its label; the high end of a range is named
+// after the range's label).
+std::string DeclaredFieldLabel(const ui::Dialog& dialog, int id);
+
+// Hands the declarations to the platform (done once at start-up, and as the program's library
+// loads).
+void InstallDialogFieldRules();
