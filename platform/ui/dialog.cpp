@@ -127,9 +127,12 @@ void Dialog::TakeFieldRules() {
     if (DeclaredKind(id)) continue;
     if (rules.undeclared) {
       rules.undeclared(state_->templateId, id);
-    } else if (ScriptedUi()) {
+    } else {
+#ifdef QLM_TEST_HOOKS
+      // Test builds stop on a field that no declaration names, so a new dialog cannot forget one.
       std::fprintf(stderr, "Dialog template %d: edit field %d is not declared\n", state_->templateId, id);
       std::abort();
+#endif
     }
   }
 }
