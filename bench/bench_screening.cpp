@@ -167,9 +167,8 @@ BENCHMARK(BM_ScreenTwoAnimalDay24hPreset)->Unit(benchmark::kSecond)->Iterations(
 
 // Sleep > Multi-screening...'s engine with its default settings (EEG, EMG, locomotion per
 // animal) over a 24-h day of two animals; each animal's result file against its own hypnogram.
-// With an argument n > 0 the non-REM target occupancy is n % instead of the default 46 %: the
-// generated day sleeps about 46 % of the time, so at the default the automatic delta level of
-// the non-REM condition (tested before REM's) takes REM epochs as well.
+// With an argument n > 0 the non-REM target occupancy is n % instead of the default 46 %, the
+// generated day's own non-REM share (W 44, NR 46, R 10 % over 24 hours).
 void BM_MultiScreeningDefaultsTwoAnimalDay24h(benchmark::State& state) {
   const benchnight::Recording& rec = TwoAnimalDay();
   testhooks::TempProgramFolder folder;

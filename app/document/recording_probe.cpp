@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "app/document/import_plugin.h"
@@ -62,8 +63,10 @@ namespace {
 enum class PluginAnswer { kAccepts, kRefuses, kNotSupported };
 
 // A plug-in that keeps the file open between calls closes it when it is unloaded. A plug-in
-// that refuses the file leaves its cause in `cause` when it gives one.
-PluginAnswer AskPlugin(const std::string& pluginPath, const std::string& path, std::string* cause = nullptr) {
+// that refuses the file leaves its cause in `cause` when it gives one; one that accepts it is
+// handed to `keep` still loaded, when asked for.
+PluginAnswer AskPlugin(const std::string& pluginPath, const std::string& path, std::string* cause = nullptr,
+                       std::shared_ptr<sys::DynamicLibrary>* keep = nullptr) {
   if (pluginPath.empty()) return PluginAnswer::kRefuses;
   sys::DynamicLibrary module;
   if (!module.Load(pluginPath)) return PluginAnswer::kRefuses;
@@ -71,7 +74,10 @@ PluginAnswer AskPlugin(const std::string& pluginPath, const std::string& path, s
   if (structVersion == nullptr) return PluginAnswer::kRefuses;
   if (structVersion() != 1) return PluginAnswer::kNotSupported;
   auto checkType = module.Function<ImpCheckFileType>("CheckFileType");
-  if (checkType != nullptr && checkType(path.c_str()) != 0) return PluginAnswer::kAccepts;
+  if (checkType != nullptr && checkType(path.c_str()) != 0) {
+    if (keep != nullptr) *keep = std::make_shared<sys::DynamicLibrary>(std::move(module));
+    return PluginAnswer::kAccepts;
+  }
   ImpFileProblem problem{};
   if (cause != nullptr && PluginFileProblem(module, path, &problem)) *cause = FileProblemText(problem, pluginPath);
   return PluginAnswer::kRefuses;
@@ -248,6 +254,7 @@ RecordingProbe Shaped(const std::string& path, RecordingProbe p) {
   if (std::string problem = ShapeProblem(path, p); !problem.empty()) {
     p.ok = false;
     p.message = std::move(problem);
+    p.plugin.reset();
   }
   return p;
 }
@@ -282,7 +289,7 @@ RecordingProbe ProbeFile(const std::string& path, const std::string& storedPlugi
   if (got == sizeof head && std::memcmp(head, "RAF", 4) == 0) return Refused(kIdsOpenResultFile, path);
   // The first cause a plug-in gives for refusing the file is told when none accepts it.
   std::string cause;
-  const PluginAnswer stored = AskPlugin(storedPlugin, path, &cause);
+  const PluginAnswer stored = AskPlugin(storedPlugin, path, &cause, &p.plugin);
   if (stored == PluginAnswer::kAccepts) {
     p.ok = true;
     p.pluginPath = storedPlugin;
@@ -291,7 +298,7 @@ RecordingProbe ProbeFile(const std::string& path, const std::string& storedPlugi
   for (const sys::FoundFile& f : sys::FindFiles(pluginFolder + "/RXQD_IMP_*.so")) {
     if (f.isFolder || f.path == storedPlugin) continue;
     std::string refusal;
-    if (AskPlugin(f.path, path, &refusal) == PluginAnswer::kAccepts) {
+    if (AskPlugin(f.path, path, &refusal, &p.plugin) == PluginAnswer::kAccepts) {
       p.ok = true;
       p.pluginPath = AbsoluteRecordingPath(f.path);
       return p;

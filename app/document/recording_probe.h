@@ -4,9 +4,14 @@
 // program's own data files or a file that an import plug-in beside the program accepts. A file
 // that cannot gets a message naming it and the cause, and the recording in use stays open.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace sys {
+class DynamicLibrary;
+}
 
 struct RecordingProbe {
   bool ok = false;
@@ -14,6 +19,10 @@ struct RecordingProbe {
   int fileType = 2;
   // Foreign files: the plug-in that accepts the file (absolute path).
   std::string pluginPath;
+  // Foreign files: that plug-in, kept loaded while the probe is held, so that the recording
+  // it opened to answer stays open for the document that binds it next (the file's header is
+  // then read once for the whole open).
+  std::shared_ptr<sys::DynamicLibrary> plugin;
   // When !ok: the message for the user, naming the file and the cause.
   std::string message;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <cstdint>
 #include <filesystem>
 #include <vector>
@@ -73,6 +74,30 @@ int FirstNamed(std::span<const std::string> names, const char* kind) {
   return -1;
 }
 
+// What tells one animal's channels from another's: the name without its kind, in capitals and
+// without blanks, dashes or underscores ("EEG01" and "EMG01" both give "01", "Rat 2 EEG" and
+// "Rat2-EMG" both "RAT2").
+std::string GroupOf(const std::string& name, const char* kind) {
+  std::string upper(name);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (const std::size_t at = upper.find(kind); at != std::string::npos) upper.erase(at, std::strlen(kind));
+  std::string group;
+  for (char c : upper)
+    if (c != ' ' && c != '-' && c != '_') group += c;
+  return group;
+}
+
+// The EMG of the EEG's animal: the first EMG whose name carries the same group as the EEG's;
+// without one, the recording's first EMG.
+int EmgOfGroup(std::span<const std::string> names, int eeg) {
+  if (eeg >= 0 && static_cast<std::size_t>(eeg) < names.size()) {
+    const std::string group = GroupOf(names[static_cast<std::size_t>(eeg)], "EEG");
+    for (std::size_t c = 0; c < names.size(); ++c)
+      if (NameHolds(names[c], "EMG") && GroupOf(names[c], "EMG") == group) return static_cast<int>(c);
+  }
+  return FirstNamed(names, "EMG");
+}
+
 bool SameCondition(const LogicCondition& a, const LogicCondition& b) {
   std::array<std::uint8_t, LogicCondition::kSize> x{}, y{};
   a.Store(x);
@@ -97,9 +122,9 @@ bool PresetLogicChannels(const LogicParam& logic, std::uint16_t* eeg, std::uint1
 AnimalPresetChannels FindAnimalPresetChannels(std::span<const std::string> names) {
   AnimalPresetChannels found;
   const int eeg = FirstNamed(names, "EEG");
-  const int emg = FirstNamed(names, "EMG");
-  if (eeg >= 0) found.eeg = eeg;
-  if (emg >= 0) found.emg = emg;
+  const int emg = EmgOfGroup(names, eeg);
+  if (eeg >= 0) found.eeg = static_cast<std::uint16_t>(eeg);
+  if (emg >= 0) found.emg = static_cast<std::uint16_t>(emg);
   return found;
 }
 
@@ -108,14 +133,12 @@ bool FitAnimalPresetToChannels(AnalysisParamBlocks& blocks, std::span<const std:
   std::uint16_t eeg = 0, emg = 0;
   if (blocks.stageType.stageType != kAnimalStageSet || !PresetLogicChannels(blocks.logic, &eeg, &emg)) return false;
   if (used != nullptr) *used = AnimalPresetChannels{eeg, emg};
-  // A channel whose name says what it is stays; else the recording's first of that kind.
-  const auto fits = [&names](std::uint16_t c, const char* kind) {
-    return static_cast<std::size_t>(c) < names.size() && NameHolds(names[c], kind);
-  };
+  // The recording's own first EEG and the EMG of its animal, whatever the last recording
+  // left; a kind the names do not tell keeps its channel.
   const int firstEeg = FirstNamed(names, "EEG");
-  const int firstEmg = FirstNamed(names, "EMG");
-  const std::uint16_t newEeg = fits(eeg, "EEG") || firstEeg < 0 ? eeg : static_cast<std::uint16_t>(firstEeg);
-  const std::uint16_t newEmg = fits(emg, "EMG") || firstEmg < 0 ? emg : static_cast<std::uint16_t>(firstEmg);
+  const int groupEmg = EmgOfGroup(names, firstEeg);
+  const std::uint16_t newEeg = firstEeg < 0 ? eeg : static_cast<std::uint16_t>(firstEeg);
+  const std::uint16_t newEmg = groupEmg < 0 ? emg : static_cast<std::uint16_t>(groupEmg);
   if (used != nullptr) *used = AnimalPresetChannels{newEeg, newEmg};
   if (newEeg == eeg && newEmg == emg) return false;
   SetAnimalLogic(blocks.logic, newEeg, newEmg);

@@ -25,9 +25,10 @@ struct AnimalPresetChannels {
   std::uint16_t emg = 2;
 };
 
-// The recording's first channel whose name holds "EEG" and first whose name holds "EMG" (any
-// case). Without such a name, the channel of the usual rodent montage of two EEG leads and one
-// EMG lead (EEG 0, EMG 2) stands in.
+// The recording's first channel whose name holds "EEG" (any case) and the EMG of the same
+// animal: the first channel whose name holds "EMG" and otherwise reads as the EEG's ("EEG01"
+// and "EMG01"), else the first EMG at all. Without such a name, the channel of the usual
+// rodent montage of two EEG leads and one EMG lead (EEG 0, EMG 2) stands in.
 AnimalPresetChannels FindAnimalPresetChannels(std::span<const std::string> names);
 
 // The animal preset: stage type 3, 10-s epochs on 40-s pages, the animal bands in both FFT band
@@ -40,9 +41,10 @@ AnimalPresetChannels FindAnimalPresetChannels(std::span<const std::string> names
 void ApplyAnimalSetting(AnalysisParamBlocks& blocks, std::span<const std::string> channelNames = {});
 
 // On opening a recording: when the W, S, R set in use holds the preset's logic, its EEG and EMG
-// terms are pointed at the recording's channels. A channel whose name already says EEG (EMG)
-// stays; else the recording's first so named takes its place, and the FFT channel switch and
-// the wave-form recognition channels that were on the old channel follow. `used` gets the
+// terms are pointed at the recording's channels as FindAnimalPresetChannels finds them, on
+// every opening, whatever the recording before left in them (a kind that no channel name
+// tells keeps its channel); the FFT channel switch and the wave-form recognition channels
+// that were on the old channel follow. `used` gets the
 // channels the preset's logic then uses. Returns whether anything changed (false also when the
 // logic is not the preset's).
 bool FitAnimalPresetToChannels(AnalysisParamBlocks& blocks, std::span<const std::string> names,

@@ -225,10 +225,16 @@ void LyrTrendFrame::ApplyDisplaySetting(int lines, int minutes, int count) {
   stage.ApplyDisplaySetting();
   const CQLM2_AnalyzerDoc* doc = Document();
   const bool loaded = doc != nullptr && DocumentLoaded != 0;
-  if (loaded && cursor >= 0) {
-    // The same first epoch while it still shows the cursor, else the cursor in the middle.
-    if (cursor >= shownFirst && cursor < shownFirst + stage.TableSize()) stage.FillFrom(shownFirst);
-    else stage.SetCenterEpoch(cursor);
+  if (loaded) {
+    // A span that holds the whole recording shows it from its first epoch. A shorter one keeps
+    // the same first epoch while it still shows the cursor, else puts the cursor in the middle,
+    // and never runs past the recording's end while it can be filled.
+    const int shown = stage.TableSize();
+    const int count = EpochSeconds > 0 ? doc->GetDivNum(EpochSeconds) : 0;
+    const std::int32_t lastFirst = std::max(count - shown, 0);
+    if (count <= shown) stage.FillFrom(0);
+    else if (cursor >= shownFirst && cursor < shownFirst + shown) stage.FillFrom(std::min(shownFirst, lastFirst));
+    else if (cursor >= 0) stage.FillFrom(std::clamp(cursor - shown / 2, 0, lastFirst));
   }
   const int scored = doc != nullptr ? GetScoredEpochNum(doc->EpochTables, doc->Params.stageType) : 0;
   stage.ScrollBar.PageMultiplier = 0;

@@ -6,8 +6,9 @@
 // refused is refused with its cause (GetFileProblem), and a file whose whole data records can
 // be read safely (a recorder that stopped early, bytes after the last record, a record count
 // never written) is read through a view that shows EDFlib the header with the true record
-// count and the whole records only. EDFlib is linked into the plug-in and its fopen64 wrapped
-// for that view (see CMakeLists.txt).
+// count and the whole records only. A whole file is EDFlib's alone (opened once, its header
+// read once); the header is looked at here only when EDFlib refuses the file. EDFlib is linked
+// into the plug-in and its fopen64 wrapped for that view (see CMakeLists.txt).
 #include <edflib.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -40,10 +41,11 @@ int32_t g_languageId = 1033;
 
 struct HeaderLook {
   ImpFileProblem problem{};   // code IMP_PROBLEM_NONE when the file is whole
-  bool readable = false;      // EDFlib may be asked (through the view when viewBytes > 0)
+  bool readable = false;      // EDFlib may be asked (through the view when viewRecords > 0)
   long long headerBytes = 0;
   long long viewRecords = 0;  // the record count the view gives
-  long long viewBytes = 0;    // the view's size; 0: the file is read as it is
+  long long viewBytes = 0;    // the view's size: the whole records
+  std::string header;         // the header as the file holds it (headerBytes bytes when readable)
 };
 
 // The text of a fixed header field with the blanks around it taken off.
@@ -88,16 +90,23 @@ HeaderLook Problem(int code, long long stated = 0, long long found = 0, int sign
 }
 
 struct FileDescriptor {
-  int fd;
+  int fd = -1;
+  explicit FileDescriptor(int d) : fd(d) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
   ~FileDescriptor() {
     if (fd >= 0) ::close(fd);
   }
+  int Release() {
+    const int d = fd;
+    fd = -1;
+    return d;
+  }
 };
 
-// The header of the file at path, checked for what EDFlib refuses without saying why, and the
+// The header of the open file, checked for what EDFlib refuses without saying why, and the
 // file's size against its data records.
-HeaderLook LookAtHeader(const char* path) {
-  const FileDescriptor file{::open(path, O_RDONLY | O_CLOEXEC)};
+HeaderLook LookAtHeader(const FileDescriptor& file) {
   struct stat st {};
   if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return Problem(IMP_PROBLEM_NOT_THIS_FORMAT);
   const long long size = static_cast<long long>(st.st_size);
@@ -165,6 +174,7 @@ HeaderLook LookAtHeader(const char* path) {
     look.viewRecords = records;
   }
   look.headerBytes = headerBytes;
+  look.header = std::move(header);
   if (look.problem.code == IMP_PROBLEM_NONE) {
     look.readable = true;
   } else if (look.viewRecords >= 1) {
@@ -177,8 +187,8 @@ HeaderLook LookAtHeader(const char* path) {
 
 // ---- The view EDFlib reads a damaged file through -------------------------------------------
 
-// The file's header with the record count replaced, then its first whole records, and nothing
-// after them.
+// The file's header as read here with the record count replaced, then its first whole
+// records, and nothing after them.
 struct ViewFile {
   int fd = -1;
   std::string header;
@@ -186,10 +196,12 @@ struct ViewFile {
   long long pos = 0;
 };
 
-// Set while EDFlib opens a file through a view: its fopen64 of this path gets the view.
+// Set while EDFlib opens a file through a view: its fopen64 of this path gets the view over
+// `fd` (which the view then owns) and the header already read.
 struct ViewRequest {
   std::string path;
   HeaderLook look;
+  int fd = -1;
 } g_view;
 
 ssize_t ViewRead(void* cookie, char* buffer, std::size_t size) {
@@ -231,26 +243,18 @@ int ViewClose(void* cookie) {
   return 0;
 }
 
-FILE* OpenView(const char* path, const HeaderLook& look) {
+FILE* OpenView(int fd, const HeaderLook& look) {
   auto v = std::make_unique<ViewFile>();
-  v->fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (v->fd < 0) return nullptr;
-  v->header.resize(static_cast<std::size_t>(look.headerBytes));
-  char count[16];
+  v->fd = fd;
+  v->header = look.header;
+  char count[24];
   std::snprintf(count, sizeof count, "%-8lld", look.viewRecords);
-  if (::pread(v->fd, v->header.data(), v->header.size(), 0) != static_cast<ssize_t>(v->header.size()) ||
-      std::strlen(count) != 8) {
-    ::close(v->fd);
-    return nullptr;
-  }
+  if (std::strlen(count) != 8 || v->header.size() < 244) return nullptr;
   v->header.replace(236, 8, count, 8);
   v->size = look.viewBytes;
   const cookie_io_functions_t io{ViewRead, nullptr, ViewSeek, ViewClose};
   FILE* stream = fopencookie(v.get(), "rb", io);
-  if (stream == nullptr) {
-    ::close(v->fd);
-    return nullptr;
-  }
+  if (stream == nullptr) return nullptr;
   v.release();
   return stream;
 }
@@ -291,16 +295,30 @@ Recording* Open(const char* path) {
   if (g_open.handle >= 0 && g_open.path == path) return &g_open;
   CloseRecording();
   g_refused = Refusal{path, {}};
-  const HeaderLook look = LookAtHeader(path);
-  if (!look.readable) {
-    g_refused.problem = look.problem;
-    return nullptr;
-  }
+  // A whole file is EDFlib's alone: one open, its header read once. Only a file EDFlib refuses
+  // is looked at here, for the cause, and opened again through the view when its whole
+  // records can be read.
   auto hdr = std::make_unique<edf_hdr_struct>();
   std::memset(hdr.get(), 0, sizeof(edf_hdr_struct));
-  if (look.viewBytes > 0) g_view = ViewRequest{path, look};
-  const int opened = edfopen_file_readonly(path, hdr.get(), EDFLIB_READ_ALL_ANNOTATIONS);
-  g_view = ViewRequest{};
+  int opened = edfopen_file_readonly(path, hdr.get(), EDFLIB_READ_ALL_ANNOTATIONS);
+  ImpFileProblem problem{};
+  if (opened != 0) {
+    FileDescriptor file{::open(path, O_RDONLY | O_CLOEXEC)};
+    HeaderLook look = LookAtHeader(file);
+    if (!look.readable) {
+      g_refused.problem = look.problem;
+      return nullptr;
+    }
+    if (look.viewRecords > 0) {
+      problem = look.problem;
+      std::memset(hdr.get(), 0, sizeof(edf_hdr_struct));
+      g_view = ViewRequest{path, std::move(look), file.fd};
+      opened = edfopen_file_readonly(path, hdr.get(), EDFLIB_READ_ALL_ANNOTATIONS);
+      // The view took the descriptor when EDFlib opened it.
+      if (g_view.fd < 0) file.Release();
+      g_view = ViewRequest{};
+    }
+  }
   if (opened != 0) {
     const int error = hdr->filetype;
     g_refused.problem =
@@ -309,7 +327,7 @@ Recording* Open(const char* path) {
     return nullptr;
   }
   g_refused = Refusal{};
-  g_open.problem = look.problem;
+  g_open.problem = problem;
   g_open.path = path;
   g_open.handle = hdr->handle;
   std::map<std::string, int> typeOf;
@@ -633,6 +651,10 @@ IMP_EXPORT int GetFileProblem(const char* path, ImpFileProblem* problem) {
 
 // EDFlib's own fopen64: the file being opened through a view gets the view.
 extern "C" FILE* __wrap_fopen64(const char* path, const char* mode) {
-  if (!g_view.path.empty() && path != nullptr && g_view.path == path) return OpenView(path, g_view.look);
+  if (!g_view.path.empty() && g_view.fd >= 0 && path != nullptr && g_view.path == path) {
+    FILE* stream = OpenView(g_view.fd, g_view.look);
+    if (stream != nullptr) g_view.fd = -1;
+    return stream;
+  }
   return __real_fopen64(path, mode);
 }

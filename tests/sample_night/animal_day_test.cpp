@@ -67,6 +67,11 @@ struct AnimalDay {
     static AnimalDay one(0, 41, 3.0);
     return one;
   }
+  // Three animals side by side, for a day opened after a recording of another layout.
+  static const AnimalDay& OfThree() {
+    static AnimalDay three(3, 47, 2.0);
+    return three;
+  }
 };
 
 struct DayCase {
@@ -92,6 +97,31 @@ class AnimalDayFixture : public AppTest {
     ASSERT_TRUE(Frame().ScreeningDlg->ClickButton(IDC_SCR_STAGE_PARAMETER));
     while (Frame().IsTimerArmed(kTimerScreeningStep)) ASSERT_TRUE(testhooks::FireTimer(Frame(), kTimerScreeningStep));
     testhooks::ProcessMessages();
+  }
+  // The first animal's stages after the screening against its true hypnogram: at least 85 %
+  // of the epochs agree, and each stage is found on at least 70 % of its epochs.
+  void ExpectFirstAnimalAgrees(const std::vector<int>& truth) {
+    const int epochs = std::min<int>(Doc().EpochTables.EpochCount(), static_cast<int>(truth.size()));
+    ASSERT_EQ(epochs, static_cast<int>(truth.size()));
+    int agree = 0;
+    std::array<int, 4> found{}, present{};
+    for (int e = 0; e < epochs; ++e) {
+      int s = Doc().EpochTables.GetStage(3, e, 0);
+      if (s >= 20) s -= 20;
+      const int t = truth[static_cast<std::size_t>(e)];
+      if (t < 1 || t > 3) continue;
+      ++present[static_cast<std::size_t>(t)];
+      if (s == t) {
+        ++agree;
+        ++found[static_cast<std::size_t>(t)];
+      }
+    }
+    EXPECT_GE(100.0 * agree / epochs, 85.0) << agree << " of " << epochs << " epochs on their true stage";
+    const char* names[] = {"", "W", "REM", "NREM"};
+    for (std::size_t t = 1; t <= 3; ++t) {
+      ASSERT_GT(present[t], 0) << names[t] << " is in the day";
+      EXPECT_GE(100.0 * found[t] / present[t], 70.0) << names[t] << ": " << found[t] << " found of " << present[t];
+    }
   }
   // Sleep > Logic...: the channel cells of the wake (EMG) and non-REM (EEG) conditions.
   std::array<std::string, 2> LogicChannels() {
@@ -130,27 +160,7 @@ TEST_P(AnimalDayTest, FirstAnimalIsStagedByItsOwnEegAndEmg) {
   EXPECT_NE(named[1].find(c.emgName), std::string::npos) << "EMG of the logic: " << named[1];
 
   ScreenFromTheMenu();
-  const int epochs = std::min<int>(Doc().EpochTables.EpochCount(), static_cast<int>(day.stages.size()));
-  ASSERT_EQ(epochs, static_cast<int>(day.stages.size()));
-  int agree = 0;
-  std::array<int, 4> found{}, present{};
-  for (int e = 0; e < epochs; ++e) {
-    int s = Doc().EpochTables.GetStage(3, e, 0);
-    if (s >= 20) s -= 20;
-    const int t = day.stages[static_cast<std::size_t>(e)];
-    if (t < 1 || t > 3) continue;
-    ++present[static_cast<std::size_t>(t)];
-    if (s == t) {
-      ++agree;
-      ++found[static_cast<std::size_t>(t)];
-    }
-  }
-  EXPECT_GE(100.0 * agree / epochs, 85.0) << agree << " of " << epochs << " epochs on their true stage";
-  const char* names[] = {"", "W", "REM", "NREM"};
-  for (std::size_t t = 1; t <= 3; ++t) {
-    ASSERT_GT(present[t], 0) << names[t] << " is in the day";
-    EXPECT_GE(100.0 * found[t] / present[t], 70.0) << names[t] << ": " << found[t] << " found of " << present[t];
-  }
+  ExpectFirstAnimalAgrees(day.stages);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, AnimalDayTest,
@@ -168,10 +178,12 @@ TEST(AnimalPresetChannels, FoundByNameAndFittedOnOpening) {
   const std::vector<std::string> grouped = {"EEG01", "EMG01", "Loc01", "EEG02", "EMG02", "Loc02"};
   const std::vector<std::string> unnamed = {"CH1", "CH2", "CH3", "CH4"};
   const std::vector<std::string> human = {"C3-A2", "C4-A1", "EOG-L", "EOG-R", "Chin EMG"};
+  // The EMG of the first EEG's animal, wherever it lies.
+  const std::vector<std::string> rats = {"Rat1 EEG", "Rat2 EEG", "Rat2 EMG", "Rat1-EMG"};
   struct Case {
     const std::vector<std::string>* names;
     std::uint16_t eeg, emg;
-  } cases[] = {{&one, 0, 2}, {&grouped, 0, 1}, {&unnamed, 0, 2}, {&human, 0, 4}};
+  } cases[] = {{&one, 0, 2}, {&grouped, 0, 1}, {&unnamed, 0, 2}, {&human, 0, 4}, {&rats, 0, 3}};
   for (const Case& k : cases) {
     SCOPED_TRACE((*k.names)[0]);
     const AnimalPresetChannels found = FindAnimalPresetChannels(*k.names);
@@ -195,6 +207,14 @@ TEST(AnimalPresetChannels, FoundByNameAndFittedOnOpening) {
   EXPECT_EQ(set[1].term1.channel, 0) << "non-REM: the EEG01's delta";
   EXPECT_EQ(blocks.waveForm.emgChannel, 1);
   EXPECT_FALSE(FitAnimalPresetToChannels(blocks, unnamed)) << "names that say nothing change nothing";
+  // A night's chin EMG is channel 4; on a three-animal day channel 4 is the second animal's
+  // EMG, and the day's own first animal's EMG is taken.
+  ASSERT_TRUE(FitAnimalPresetToChannels(blocks, human, &used));
+  EXPECT_EQ(used.emg, 4);
+  const std::vector<std::string> three = {"EEG01", "EMG01", "Loc01", "EEG02", "EMG02", "Loc02", "EEG03", "EMG03"};
+  ASSERT_TRUE(FitAnimalPresetToChannels(blocks, three, &used));
+  EXPECT_EQ(used.eeg, 0);
+  EXPECT_EQ(used.emg, 1);
 
   // A set the user changed (another threshold) is not the preset's: left as it is.
   blocks.logic.sets[3][0].term1.lower = 90000.0f;
@@ -213,6 +233,58 @@ TEST_F(AnimalDayFixture, GreyCommandSaysWhy) {
   const ui::CmdUI open = ui::QueryCommandState(Frame(), kCmdAnimalSettingOnly);
   EXPECT_FALSE(open.IsEnabled());
   EXPECT_EQ(open.Text(), "Display ani&mal setting only (close the recording to change it)");
+}
+
+// The preset's channels come from the recording being opened, not from the one before: a
+// human night (whose chin EMG is channel 5) and then a three-animal day, where channel 5 is the
+// second animal's EMG. The day is staged by the first animal's EEG01 and EMG01, also after a
+// restart on the settings file the first run left.
+TEST_F(AnimalDayFixture, PresetFollowsEachOpenedRecording) {
+  const std::string night = AnimalDay::OfThree().folder + "/night.fyd";
+  {
+    samples::Options o;
+    o.kind = samples::Kind::Human;
+    o.hours = 0.5;
+    o.rateHz = 64;
+    o.seed = 53;
+    std::string error;
+    ASSERT_TRUE(samples::WriteSampleRecording(o, night, &error)) << error;
+  }
+  const AnimalDay& day = AnimalDay::OfThree();
+  ASSERT_TRUE(Start());
+  testhooks::AnswerMessageBox(ui::IDOK);
+  ASSERT_TRUE(ui::ExecuteCommand(Frame(), kCmdAnimalSettingOnly));
+  // Screened results are not kept when the next recording replaces them.
+  const auto open = [&](const std::string& path) {
+    if (ResultModifiedState == 2) testhooks::AnswerMessageBox(ui::IDNO);
+    return app_->OpenDocumentFile(path, false) != nullptr;
+  };
+  const auto openNight = [&] {
+    ASSERT_TRUE(open(night)) << testing::PrintToString(BoxTexts());
+    const std::array<std::string, 2> onNight = LogicChannels();
+    EXPECT_NE(onNight[1].find("5:Chin EMG"), std::string::npos) << "EMG on the night: " << onNight[1];
+  };
+  openNight();
+
+  for (const char* run : {"after the night", "after a restart"}) {
+    SCOPED_TRACE(run);
+    ASSERT_TRUE(open(day.path));
+    const std::array<std::string, 2> named = LogicChannels();
+    EXPECT_NE(named[0].find("1:EEG01"), std::string::npos) << "EEG of the logic: " << named[0];
+    EXPECT_NE(named[1].find("2:EMG01"), std::string::npos) << "EMG of the logic: " << named[1];
+    ScreenFromTheMenu();
+    ExpectFirstAnimalAgrees(day.stages);
+    Frame().CloseScreeningSettingDlgs();
+    testhooks::ProcessMessages();
+    // The settings file the next start reads holds the night's channels.
+    openNight();
+    ASSERT_EQ(Frame().WriteResumeFile(), 1);
+    ResultModifiedState = 0;
+    Stop();
+    ASSERT_TRUE(Start());
+  }
+  std::error_code ec;
+  std::filesystem::remove(night, ec);
 }
 
 }  // namespace

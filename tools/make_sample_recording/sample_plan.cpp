@@ -49,8 +49,10 @@ std::vector<int> HumanHypnogram(int epochs, Rng& rng) {
   return out;
 }
 
-// An animal day of 10-second epochs: mostly sleep in the first (light) half, mostly wake in
-// the dark half; REM bouts follow non-REM bouts.
+// An animal day of 10-second epochs as a laboratory rodent spends it: mostly asleep in the
+// first (light) half (about 27 % wake, 60 % non-REM, 13 % REM), mostly awake in the dark half
+// (about 61 % wake, 32 % non-REM, 7 % REM); about 44 % wake, 46 % non-REM and 10 % REM over
+// 24 hours. REM bouts follow non-REM bouts.
 std::vector<int> AnimalHypnogram(int epochs, Rng& rng) {
   std::vector<int> out;
   out.reserve(static_cast<std::size_t>(epochs));
@@ -60,13 +62,13 @@ std::vector<int> AnimalHypnogram(int epochs, Rng& rng) {
     double seconds = 0.0;
     int next = kWake;
     if (stage == kWake) {
-      seconds = light ? 30.0 + rng.Uniform() * 240.0 : 120.0 + rng.Uniform() * 1500.0;
+      seconds = light ? 30.0 + rng.Uniform() * 240.0 : 120.0 + rng.Uniform() * 600.0;
       next = kNrem;
     } else if (stage == kNrem) {
-      seconds = 60.0 + rng.Uniform() * (light ? 540.0 : 240.0);
-      next = rng.Uniform() < (light ? 0.6 : 0.3) ? kRem : kWake;
+      seconds = 60.0 + rng.Uniform() * (light ? 540.0 : 330.0);
+      next = rng.Uniform() < (light ? 0.7 : 0.5) ? kRem : kWake;
     } else {
-      seconds = 40.0 + rng.Uniform() * 100.0;
+      seconds = 50.0 + rng.Uniform() * 110.0;
       next = kWake;
     }
     const int n = std::max(1, static_cast<int>(seconds / 10.0));
