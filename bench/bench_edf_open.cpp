@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "app/document/qlm2_analyzer_app.h"
+#include "app/application/qlm2_analyzer_app.h"
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/program_settings.h"
+#include "app/stored_settings/program_settings.h"
 #include "offscreen_main.h"
 #include "platform/system/registry_store.h"
 #include "platform/testing/ui_testing.h"
