@@ -37,6 +37,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/dock_frame.h"
 #include "platform/ui/menu.h"
+#include "tests/support/menu_commands.h"
 #include "tests/support/suite_night.h"
 #include "tests/video_player/fake_player.h"
 
@@ -127,31 +128,7 @@ int IndexIn(const std::vector<std::uint64_t>& list, std::uint64_t id) {
 
 // --- Menus --------------------------------------------------------------------------------
 
-struct MenuCommand {
-  std::vector<int> path;
-  std::uint32_t id = 0;
-  std::string text;
-};
-
-void CollectCommands(const ui::Menu& menu, std::vector<int>& path, std::vector<MenuCommand>& out) {
-  for (int i = 0; i < menu.GetItemCount(); ++i) {
-    const ui::MenuItem& item = menu.ItemAt(i);
-    if (item.kind == ui::MenuItem::Kind::Popup && item.popup) {
-      path.push_back(i);
-      CollectCommands(*item.popup, path, out);
-      path.pop_back();
-    } else if (item.kind == ui::MenuItem::Kind::Command && !path.empty()) {
-      out.push_back({path, item.id, item.text});
-    }
-  }
-}
-
-std::vector<MenuCommand> CommandsOf(ui::Frame& frame) {
-  std::vector<MenuCommand> commands;
-  std::vector<int> path;
-  if (frame.GetMenu() != nullptr) CollectCommands(*frame.GetMenu(), path, commands);
-  return commands;
-}
+using menuwalk::MenuCommand;
 
 // Commands that leave the program, start another program, change the edition or close the
 // recording (the rest would be greyed).
@@ -311,7 +288,7 @@ class DesktopWindows : public AppTest {
   int Sweep(ui::Frame& frame, const std::string& frameName,
             const std::function<bool(const MenuCommand&)>& only = {}) {
     int chosen = 0;
-    for (const MenuCommand& c : CommandsOf(frame)) {
+    for (const MenuCommand& c : menuwalk::BarCommandsOf(frame)) {
       if (NotSwept(c.id) || (only && !only(c))) continue;
       where_ = frameName + " > " + c.text;
       for (std::uint64_t id : ShownIds()) handled_.insert(id);
@@ -419,7 +396,7 @@ class DesktopWindows : public AppTest {
 
   // The menu path of a command of the frame (empty when its menus do not offer it).
   static std::vector<int> PathOf(ui::Frame& frame, std::uint32_t id) {
-    for (const MenuCommand& c : CommandsOf(frame))
+    for (const MenuCommand& c : menuwalk::BarCommandsOf(frame))
       if (c.id == id) return c.path;
     return {};
   }
@@ -543,7 +520,7 @@ TEST_F(DesktopWindows, VideoWindowMenus) {
 
   // The Video menu is the popup that holds Original size.
   int videoMenu = -1;
-  for (const MenuCommand& c : CommandsOf(*workspace))
+  for (const MenuCommand& c : menuwalk::BarCommandsOf(*workspace))
     if (c.id == 33106) videoMenu = c.path.front();
   ASSERT_GE(videoMenu, 0);
   testhooks::SetRepeatingTask(20, [this] { HandleNewWindows(); });
@@ -566,7 +543,7 @@ TEST_F(DesktopWindows, DialogIsOnTopWithTheKeyboardAfterItsMessageCloses) {
   LyrWorkspaceFrame* workspace = Frame().WorkspaceView()->Frame();
   ASSERT_NE(workspace, nullptr);
   std::vector<int> path;
-  for (const MenuCommand& c : CommandsOf(*workspace))
+  for (const MenuCommand& c : menuwalk::BarCommandsOf(*workspace))
     if (c.id == kCmdHumanReport) path = c.path;
   ASSERT_FALSE(path.empty()) << "the workspace's menus offer the human report";
   ASSERT_TRUE(testhooks::ClickMenuCommand(*workspace, path, kCmdHumanReport));
