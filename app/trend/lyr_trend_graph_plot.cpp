@@ -20,6 +20,7 @@
 #include "app/trend/lyr_trend_graph_container.h"
 #include "app/trend/lyr_trend_popup_menu.h"
 #include "app/trend/lyr_trend_tool.h"
+#include "app/trend/resp_peak_lists.h"
 #include "app/trend/trend_dummy_view.h"
 #include "app/trend/trend_settings.h"
 #include "platform/ui/control_bar.h"
@@ -29,21 +30,6 @@
 namespace {
 
 constexpr draw::ColorRef kBlack = 0;
-
-const RespPeakTable* BreathList(CQLM2_AnalyzerDoc& doc, int category) {
-  SleepDstrbTables& t = doc.RecognitionTables;
-  switch (category) {
-    case 14: return &t.AirFlowPPAmp();
-    case 15: return &t.RespCPPAmp();
-    case 16: return &t.RespAPPAmp();
-    default: return nullptr;
-  }
-}
-
-std::span<const RespPeakEntry> BreathEntries(const RespPeakTable& table) {
-  const std::size_t n = std::min<std::size_t>(table.entries.size(), static_cast<std::size_t>(std::max(table.count, 0)));
-  return {table.entries.data(), n};
-}
 
 }  // namespace
 
@@ -223,11 +209,11 @@ void LyrTrendTrendAreaView::DrawPositionSamples(draw::Dc& dc, std::int32_t e, in
 
 void LyrTrendTrendAreaView::DrawBreathAmplitudes(draw::Dc& dc, std::int32_t e, int redraw, const TrendGraphScale& scale) {
   CQLM2_AnalyzerDoc* doc = Doc();
-  const RespPeakTable* list = doc != nullptr ? BreathList(*doc, TrendItemOfGraph(graphNo_).category) : nullptr;
+  const RespPeakTable* list = doc != nullptr ? trendresp::RespList(*doc, TrendItemOfGraph(graphNo_).category) : nullptr;
   if (list == nullptr) return;
   const long long n = static_cast<long long>(EpochSeconds / 0.25);
   const long long first = e * n, last = (e + 1) * n - 1;
-  const auto entries = BreathEntries(*list);
+  const auto entries = trendresp::Entries(*list);
   auto it = std::lower_bound(entries.begin(), entries.end(), first,
                              [](const RespPeakEntry& p, long long v) { return p.point < v; });
   for (; it != entries.end() && it->point <= last; ++it) PlotValue(dc, e, redraw, TrendValue{1, 0, it->value}, scale);
@@ -236,11 +222,11 @@ void LyrTrendTrendAreaView::DrawBreathAmplitudes(draw::Dc& dc, std::int32_t e, i
 void LyrTrendTrendAreaView::DrawBreathIntervals(draw::Dc& dc, std::int32_t e, int redraw, const TrendGraphScale& scale) {
   CQLM2_AnalyzerDoc* doc = Doc();
   const TrendItemKey item = TrendItemOfGraph(graphNo_);
-  const RespPeakTable* list = doc != nullptr ? BreathList(*doc, item.category) : nullptr;
+  const RespPeakTable* list = doc != nullptr ? trendresp::RespList(*doc, item.category) : nullptr;
   if (list == nullptr) return;
   const long long n = static_cast<long long>(EpochSeconds / 0.25);
   const long long first = e * n, last = (e + 1) * n - 1;
-  const auto entries = BreathEntries(*list);
+  const auto entries = trendresp::Entries(*list);
   // The first breath of the list has no breath before it: it gives no interval.
   for (std::size_t i = 2; i < entries.size(); i += 2) {
     const long long p = entries[i].point;
