@@ -3,32 +3,22 @@
 #include "app/scoring/lyr_multi_screening.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
-#include <cstdio>
+#include <array>
 #include <cstring>
-#include <initializer_list>
 #include <new>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "app/document/byte_image.h"
-#include "app/document/epoch_record.h"
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/document/recording_probe.h"
-#include "app/stored_settings/frame_globals.h"
-#include "app/frame/lyr_dlg_output_progress.h"
-#include "app/frame/main_frame.h"
 #include "app/stored_settings/program_settings.h"
 #include "app/results/result_analysis_file.h"
 #include "app/results/result_file_layout.h"
 #include "app/scoring/multi_screening_staging.h"
 #include "app/scoring/multi_screening_trend.h"
-#include "app/document/filled_string.h"
-#include "platform/res/resource_store.h"
-#include "platform/system/file_error.h"
 #include "platform/system/file_io.h"
 #include "platform/system/file_system.h"
-#include "platform/system/shell.h"
-#include "platform/ui/app.h"
 #include "app/scoring/lyr_multi_screening_parts.h"
 
 using namespace multi_screening_parts;

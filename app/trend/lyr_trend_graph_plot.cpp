@@ -1,31 +1,15 @@
 // Trend graph drawing: the values of one epoch or a run of epochs, as lines, bars or marks, with
 // the positions and the breaths drawn one mark a sample.
-
 #include "app/trend/lyr_trend_graph_view.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
-#include <cstdio>
-#include <exception>
-#include <span>
+#include <vector>
 
-#include "app/document/qlm2_analyzer_doc.h"
-#include "app/document/trend_item_names.h"
-#include "app/document/display_fonts.h"
 #include "app/stored_settings/frame_globals.h"
-#include "app/frame/main_frame.h"
-#include "app/stored_settings/program_settings.h"
-#include "app/results/hypnogram_printing.h"
-#include "app/trend/lyr_trend_graph_container.h"
-#include "app/trend/lyr_trend_popup_menu.h"
-#include "app/trend/lyr_trend_tool.h"
 #include "app/trend/resp_peak_lists.h"
 #include "app/trend/trend_dummy_view.h"
 #include "app/trend/trend_settings.h"
-#include "platform/ui/control_bar.h"
-#include "platform/ui/dialog.h"
-#include "platform/ui/message_box.h"
 
 namespace {
 

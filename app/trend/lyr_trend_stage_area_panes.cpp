@@ -3,29 +3,23 @@
 #include "app/trend/lyr_trend_stage_area.h"
 
 #include <algorithm>
-#include <limits>
 #include <cmath>
-#include <cstdio>
 #include <ctime>
 #include <exception>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/document/display_fonts.h"
 #include "app/stored_settings/frame_globals.h"
 #include "app/frame/main_frame.h"
-#include "app/stored_settings/program_settings.h"
 #include "app/raw/raw_dummy_view.h"
-#include "app/results/hypnogram_printing.h"
 #include "app/results/lyr_utility_hypnogram_frame.h"
 #include "app/trend/lyr_trend_frame.h"
-#include "app/trend/lyr_trend_tool.h"
 #include "app/trend/trend_dummy_view.h"
 #include "app/trend/trend_settings.h"
 #include "app/trend/lyr_trend_hypno_print.h"
-#include "platform/draw/dc.h"
-#include "platform/res/resource_store.h"
-#include "platform/ui/menu.h"
-#include "platform/ui/messages.h"
 #include "platform/ui/message_box.h"
 #include "app/trend/lyr_trend_stage_area_parts.h"
 

@@ -37,7 +37,6 @@
 #include <cstdlib>
 
 #include "platform/res/ui_resource.h"
-#include "platform/ui/dialog.h"
 #include "platform/ui/flow_layout.h"
 #include "platform/ui/qt_internal.h"
 #include "platform/ui/time_field.h"

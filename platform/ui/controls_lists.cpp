@@ -15,8 +15,6 @@
 #include <QPainter>
 #include <QPalette>
 
-#include "platform/ui/dialog.h"
-#include "platform/ui/list_columns.h"
 #include "platform/ui/qt_internal.h"
 #include "platform/ui/controls_internal.h"
 

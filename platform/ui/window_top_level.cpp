@@ -21,8 +21,6 @@
 #include "platform/ui/qt_internal.h"
 #include "platform/ui/script_state.h"
 
-#include "platform/draw/dc.h"
-#include "platform/draw/dc_qt.h"
 
 namespace ui {
 
