@@ -39,74 +39,15 @@
 #include "platform/ui/menu.h"
 #include "tests/support/menu_commands.h"
 #include "tests/support/suite_night.h"
+#include "tests/desktop_windows/x_desktop.h"
 #include "tests/video_player/fake_player.h"
 
 namespace {
 
 constexpr std::uint32_t kCmdHumanReport = 33044;  // workspace: Analysis > Report > Human report...
 
-// --- The window system, read as a user's tools read it -----------------------------------
-
-std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen((command + " 2>/dev/null").c_str(), "r")) {
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
-    ::pclose(p);
-  }
-  return out;
-}
-
-std::string Hex(std::uint64_t id) {
-  std::ostringstream s;
-  s << "0x" << std::hex << id;
-  return s.str();
-}
-
-// The window ids an xprop line lists ("... window id # 0x1e00003, 0x2200007").
-std::vector<std::uint64_t> WindowIds(const std::string& line) {
-  std::vector<std::uint64_t> ids;
-  for (std::size_t at = line.find("0x"); at != std::string::npos; at = line.find("0x", at + 2))
-    ids.push_back(std::strtoull(line.c_str() + at, nullptr, 16));
-  return ids;
-}
-
-std::uint64_t TransientFor(std::uint64_t id) {
-  const auto ids = WindowIds(Output("xprop -id " + Hex(id) + " WM_TRANSIENT_FOR"));
-  return ids.empty() ? 0 : ids.front();
-}
-
-std::vector<std::uint64_t> StackingBottomToTop() {
-  return WindowIds(Output("xprop -root _NET_CLIENT_LIST_STACKING"));
-}
-
-std::uint64_t ManagerActiveWindow() {
-  const auto ids = WindowIds(Output("xprop -root _NET_ACTIVE_WINDOW"));
-  return ids.empty() ? 0 : ids.front();
-}
-
-// The window manager's frame around the window: left, right, top, bottom (empty while it has
-// not framed it).
-std::vector<int> FrameExtents(std::uint64_t id) {
-  const std::string line = Output("xprop -id " + Hex(id) + " _NET_FRAME_EXTENTS");
-  std::vector<int> v;
-  const std::size_t eq = line.find('=');
-  if (eq == std::string::npos) return v;
-  std::istringstream in(line.substr(eq + 1));
-  for (std::string n; std::getline(in, n, ',');) v.push_back(std::atoi(n.c_str()));
-  return v.size() == 4 ? v : std::vector<int>{};
-}
-
-void TypeKey(const std::string& key) { std::system(("xdotool key " + key + " >/dev/null 2>&1").c_str()); }
-void ClickScreenAt(int x, int y) {
-  std::system(("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1 >/dev/null 2>&1").c_str());
-}
-
-// Whether a window manager runs on the display (under_window_manager.sh --no-window-manager
-// starts none).
-bool WindowManagerRuns() {
-  return Output("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
-}
+// The window system, read and driven as a user's tools do it (x_desktop.h).
+using namespace xdesk;
 
 bool Shown(std::uint64_t id) {
   for (const auto& w : testhooks::ShownTopLevelWindows())
