@@ -29,23 +29,6 @@
 
 using namespace rafrec;
 
-namespace {
-
-
-using ui::IDCANCEL;
-using ui::IDNO;
-using ui::IDOK;
-using ui::IDYES;
-using ui::MB_DEFBUTTON2;
-using ui::MB_ICONEXCLAMATION;
-using ui::MB_ICONHAND;
-using ui::MB_ICONQUESTION;
-using ui::MB_OK;
-using ui::MB_OKCANCEL;
-using ui::MB_YESNO;
-
-}  // namespace
-
 // ---- reading ---------------------------------------------------------------------------
 
 RafHeadStatus ReadRafHead(std::span<const std::uint8_t> file, RafHead* head) {

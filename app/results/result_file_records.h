@@ -14,8 +14,22 @@
 #include "app/document/epoch_parameter.h"
 #include "app/document/sleep_dstrb_tables.h"
 #include "app/results/result_file_layout.h"
+#include "platform/ui/messages.h"
 
 namespace rafrec {
+
+// The answers and styles of the message boxes the writer and the reader show.
+using ui::IDCANCEL;
+using ui::IDNO;
+using ui::IDOK;
+using ui::IDYES;
+using ui::MB_DEFBUTTON2;
+using ui::MB_ICONEXCLAMATION;
+using ui::MB_ICONHAND;
+using ui::MB_ICONQUESTION;
+using ui::MB_OK;
+using ui::MB_OKCANCEL;
+using ui::MB_YESNO;
 
 // A string-table text; the same after the name of the failed step.
 std::string Text(std::uint32_t id);

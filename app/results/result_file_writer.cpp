@@ -31,19 +31,6 @@ using namespace rafrec;
 
 namespace {
 
-
-using ui::IDCANCEL;
-using ui::IDNO;
-using ui::IDOK;
-using ui::IDYES;
-using ui::MB_DEFBUTTON2;
-using ui::MB_ICONEXCLAMATION;
-using ui::MB_ICONHAND;
-using ui::MB_ICONQUESTION;
-using ui::MB_OK;
-using ui::MB_OKCANCEL;
-using ui::MB_YESNO;
-
 // ---- writing ---------------------------------------------------------------------------
 
 class Sink {

@@ -12,6 +12,28 @@
 #include "app/stored_settings/frame_globals.h"
 #include "app/stored_settings/program_settings.h"
 #include "app/scoring/arousal_lm_snore.h"
+#include "app/trend/resp_peak_lists.h"
+
+namespace trendresp {
+
+const RespPeakTable* RespList(CQLM2_AnalyzerDoc& doc, int category) {
+  SleepDstrbTables& t = doc.RecognitionTables;
+  switch (category) {
+    case 14: return &t.AirFlowPPAmp();
+    case 15: return &t.RespCPPAmp();
+    case 16: return &t.RespAPPAmp();
+    default: return nullptr;
+  }
+}
+
+std::span<const RespPeakEntry> Entries(const RespPeakTable& table) {
+  const std::size_t n = std::min<std::size_t>(table.entries.size(), static_cast<std::size_t>(std::max(table.count, 0)));
+  return {table.entries.data(), n};
+}
+
+}  // namespace trendresp
+
+using namespace trendresp;
 
 namespace {
 
@@ -32,22 +54,6 @@ int WaveGroup(int category) {
     case 7: return kWaveBand3;
     default: return -1;
   }
-}
-
-// The amplitude list of a respiration category (14 air flow, 15 chest, 16 abdomen).
-const RespPeakTable* RespList(CQLM2_AnalyzerDoc& doc, int category) {
-  SleepDstrbTables& t = doc.RecognitionTables;
-  switch (category) {
-    case 14: return &t.AirFlowPPAmp();
-    case 15: return &t.RespCPPAmp();
-    case 16: return &t.RespAPPAmp();
-    default: return nullptr;
-  }
-}
-
-std::span<const RespPeakEntry> Entries(const RespPeakTable& table) {
-  const std::size_t n = std::min<std::size_t>(table.entries.size(), static_cast<std::size_t>(std::max(table.count, 0)));
-  return {table.entries.data(), n};
 }
 
 // The first entry at or after a point (entries are in increasing position).

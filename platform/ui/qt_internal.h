@@ -66,6 +66,9 @@ QWidget* MakeWidget(Window* owner, WindowKind kind, QWidget* parent);
 // Makes a top-level widget no larger than the screen's work area (but never smaller than its
 // layout allows) and moves it inside; centre puts it over its parent (or the screen) first.
 void FitIntoWorkArea(QWidget* w, bool centre);
+// Moves a window of its own (not the main window) inside the work area after the program moved
+// or sized it (platform/ui/window_top_level.cpp).
+void KeepOnScreen(QWidget* w);
 
 // The visible window of the program the user works in now (the running modal dialog, the
 // active window or the main window), `except` and its children left out; null when none shows.

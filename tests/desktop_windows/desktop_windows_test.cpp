@@ -37,75 +37,17 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/dock_frame.h"
 #include "platform/ui/menu.h"
+#include "tests/support/menu_commands.h"
 #include "tests/support/suite_night.h"
+#include "tests/desktop_windows/x_desktop.h"
 #include "tests/video_player/fake_player.h"
 
 namespace {
 
 constexpr std::uint32_t kCmdHumanReport = 33044;  // workspace: Analysis > Report > Human report...
 
-// --- The window system, read as a user's tools read it -----------------------------------
-
-std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen((command + " 2>/dev/null").c_str(), "r")) {
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
-    ::pclose(p);
-  }
-  return out;
-}
-
-std::string Hex(std::uint64_t id) {
-  std::ostringstream s;
-  s << "0x" << std::hex << id;
-  return s.str();
-}
-
-// The window ids an xprop line lists ("... window id # 0x1e00003, 0x2200007").
-std::vector<std::uint64_t> WindowIds(const std::string& line) {
-  std::vector<std::uint64_t> ids;
-  for (std::size_t at = line.find("0x"); at != std::string::npos; at = line.find("0x", at + 2))
-    ids.push_back(std::strtoull(line.c_str() + at, nullptr, 16));
-  return ids;
-}
-
-std::uint64_t TransientFor(std::uint64_t id) {
-  const auto ids = WindowIds(Output("xprop -id " + Hex(id) + " WM_TRANSIENT_FOR"));
-  return ids.empty() ? 0 : ids.front();
-}
-
-std::vector<std::uint64_t> StackingBottomToTop() {
-  return WindowIds(Output("xprop -root _NET_CLIENT_LIST_STACKING"));
-}
-
-std::uint64_t ManagerActiveWindow() {
-  const auto ids = WindowIds(Output("xprop -root _NET_ACTIVE_WINDOW"));
-  return ids.empty() ? 0 : ids.front();
-}
-
-// The window manager's frame around the window: left, right, top, bottom (empty while it has
-// not framed it).
-std::vector<int> FrameExtents(std::uint64_t id) {
-  const std::string line = Output("xprop -id " + Hex(id) + " _NET_FRAME_EXTENTS");
-  std::vector<int> v;
-  const std::size_t eq = line.find('=');
-  if (eq == std::string::npos) return v;
-  std::istringstream in(line.substr(eq + 1));
-  for (std::string n; std::getline(in, n, ',');) v.push_back(std::atoi(n.c_str()));
-  return v.size() == 4 ? v : std::vector<int>{};
-}
-
-void TypeKey(const std::string& key) { std::system(("xdotool key " + key + " >/dev/null 2>&1").c_str()); }
-void ClickScreenAt(int x, int y) {
-  std::system(("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1 >/dev/null 2>&1").c_str());
-}
-
-// Whether a window manager runs on the display (under_window_manager.sh --no-window-manager
-// starts none).
-bool WindowManagerRuns() {
-  return Output("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
-}
+// The window system, read and driven as a user's tools do it (x_desktop.h).
+using namespace xdesk;
 
 bool Shown(std::uint64_t id) {
   for (const auto& w : testhooks::ShownTopLevelWindows())
@@ -127,31 +69,7 @@ int IndexIn(const std::vector<std::uint64_t>& list, std::uint64_t id) {
 
 // --- Menus --------------------------------------------------------------------------------
 
-struct MenuCommand {
-  std::vector<int> path;
-  std::uint32_t id = 0;
-  std::string text;
-};
-
-void CollectCommands(const ui::Menu& menu, std::vector<int>& path, std::vector<MenuCommand>& out) {
-  for (int i = 0; i < menu.GetItemCount(); ++i) {
-    const ui::MenuItem& item = menu.ItemAt(i);
-    if (item.kind == ui::MenuItem::Kind::Popup && item.popup) {
-      path.push_back(i);
-      CollectCommands(*item.popup, path, out);
-      path.pop_back();
-    } else if (item.kind == ui::MenuItem::Kind::Command && !path.empty()) {
-      out.push_back({path, item.id, item.text});
-    }
-  }
-}
-
-std::vector<MenuCommand> CommandsOf(ui::Frame& frame) {
-  std::vector<MenuCommand> commands;
-  std::vector<int> path;
-  if (frame.GetMenu() != nullptr) CollectCommands(*frame.GetMenu(), path, commands);
-  return commands;
-}
+using menuwalk::MenuCommand;
 
 // Commands that leave the program, start another program, change the edition or close the
 // recording (the rest would be greyed).
@@ -311,7 +229,7 @@ class DesktopWindows : public AppTest {
   int Sweep(ui::Frame& frame, const std::string& frameName,
             const std::function<bool(const MenuCommand&)>& only = {}) {
     int chosen = 0;
-    for (const MenuCommand& c : CommandsOf(frame)) {
+    for (const MenuCommand& c : menuwalk::BarCommandsOf(frame)) {
       if (NotSwept(c.id) || (only && !only(c))) continue;
       where_ = frameName + " > " + c.text;
       for (std::uint64_t id : ShownIds()) handled_.insert(id);
@@ -419,7 +337,7 @@ class DesktopWindows : public AppTest {
 
   // The menu path of a command of the frame (empty when its menus do not offer it).
   static std::vector<int> PathOf(ui::Frame& frame, std::uint32_t id) {
-    for (const MenuCommand& c : CommandsOf(frame))
+    for (const MenuCommand& c : menuwalk::BarCommandsOf(frame))
       if (c.id == id) return c.path;
     return {};
   }
@@ -543,7 +461,7 @@ TEST_F(DesktopWindows, VideoWindowMenus) {
 
   // The Video menu is the popup that holds Original size.
   int videoMenu = -1;
-  for (const MenuCommand& c : CommandsOf(*workspace))
+  for (const MenuCommand& c : menuwalk::BarCommandsOf(*workspace))
     if (c.id == 33106) videoMenu = c.path.front();
   ASSERT_GE(videoMenu, 0);
   testhooks::SetRepeatingTask(20, [this] { HandleNewWindows(); });
@@ -566,7 +484,7 @@ TEST_F(DesktopWindows, DialogIsOnTopWithTheKeyboardAfterItsMessageCloses) {
   LyrWorkspaceFrame* workspace = Frame().WorkspaceView()->Frame();
   ASSERT_NE(workspace, nullptr);
   std::vector<int> path;
-  for (const MenuCommand& c : CommandsOf(*workspace))
+  for (const MenuCommand& c : menuwalk::BarCommandsOf(*workspace))
     if (c.id == kCmdHumanReport) path = c.path;
   ASSERT_FALSE(path.empty()) << "the workspace's menus offer the human report";
   ASSERT_TRUE(testhooks::ClickMenuCommand(*workspace, path, kCmdHumanReport));

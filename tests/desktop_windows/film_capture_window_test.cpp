@@ -18,34 +18,10 @@
 #include "platform/res/resource_store.h"
 #include "platform/ui/command.h"
 #include "platform/ui/dialog.h"
+#include "tests/desktop_windows/x_desktop.h"
 #include "tests/support/suite_night.h"
 
 namespace {
-
-std::string FilmShellOutput(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen((command + " 2>/dev/null").c_str(), "r")) {
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
-    ::pclose(p);
-  }
-  return out;
-}
-
-// The window manager's frame around a window: left, right, top, bottom (empty while unframed).
-std::vector<int> FilmFrameExtents(std::uint64_t id) {
-  std::ostringstream hex;
-  hex << "0x" << std::hex << id;
-  const std::string line = FilmShellOutput("xprop -id " + hex.str() + " _NET_FRAME_EXTENTS");
-  std::vector<int> v;
-  const std::size_t eq = line.find('=');
-  if (eq == std::string::npos) return v;
-  std::istringstream in(line.substr(eq + 1));
-  for (std::string n; std::getline(in, n, ',');) v.push_back(std::atoi(n.c_str()));
-  return v.size() == 4 ? v : std::vector<int>{};
-}
-
-void FilmTypeKey(const std::string& key) { std::system(("xdotool key " + key + " >/dev/null 2>&1").c_str()); }
 
 std::string Describe(const ui::Rect& r, const std::vector<int>& extents) {
   std::ostringstream s;
@@ -70,7 +46,7 @@ class FilmOnTheDesktop : public AppTest {
     ASSERT_NE(app_->OpenDocumentFile(night), nullptr);
     mainId_ = testhooks::NativeWindowId(Frame());
     ASSERT_NE(mainId_, 0u);
-    ASSERT_TRUE(testhooks::WaitUntil([this] { return !FilmFrameExtents(mainId_).empty(); }, kFilmWaitMs));
+    ASSERT_TRUE(testhooks::WaitUntil([this] { return !xdesk::FrameExtents(mainId_).empty(); }, kFilmWaitMs));
     testhooks::Reset();
     answered_.clear();
   }
@@ -88,12 +64,12 @@ class FilmOnTheDesktop : public AppTest {
   // Waits until the main window's frame and title bar have stayed the same for a while.
   void Settle() {
     ui::Rect last = MainFrameRect();
-    std::vector<int> lastExtents = FilmFrameExtents(mainId_);
+    std::vector<int> lastExtents = xdesk::FrameExtents(mainId_);
     int same = 0;
     testhooks::WaitUntil(
         [&] {
           const ui::Rect now = MainFrameRect();
-          const std::vector<int> extents = FilmFrameExtents(mainId_);
+          const std::vector<int> extents = xdesk::FrameExtents(mainId_);
           same = now == last && extents == lastExtents ? same + 1 : 0;
           last = now;
           lastExtents = extents;
@@ -116,7 +92,7 @@ class FilmOnTheDesktop : public AppTest {
         }
         if (w.window == nullptr && !w.isMain && w.title.size() > 0 && answered_.insert(w.nativeId).second) {
           ++boxes;
-          FilmTypeKey("Return");
+          xdesk::TypeKey("Return");
         }
       }
     });
@@ -160,13 +136,13 @@ TEST_F(FilmOnTheDesktop, TheMainWindowIsWhereAndAsItWasAfterTheFilm) {
     }
     Settle();
     const ui::Rect before = MainFrameRect();
-    const std::vector<int> extentsBefore = FilmFrameExtents(mainId_);
+    const std::vector<int> extentsBefore = xdesk::FrameExtents(mainId_);
     ASSERT_EQ(extentsBefore.size(), 4u);
     ASSERT_GT(extentsBefore[2], 0) << "a title bar before the film";
     MakeFilm(folder_->Path() + "/" + name + ".avi");
     Settle();
     const ui::Rect after = MainFrameRect();
-    const std::vector<int> extentsAfter = FilmFrameExtents(mainId_);
+    const std::vector<int> extentsAfter = xdesk::FrameExtents(mainId_);
     EXPECT_EQ(Describe(after, extentsAfter), Describe(before, extentsBefore));
     if (const char* dir = std::getenv("QLM_SCREENSHOT_DIR")) {
       Frame().RedrawWindow();
@@ -191,7 +167,7 @@ TEST_F(FilmOnTheDesktop, ChannelNamesStandInOneColumnOnTheScreen) {
     ASSERT_TRUE(Start());
     ASSERT_NE(app_->OpenDocumentFile(night), nullptr);
     mainId_ = testhooks::NativeWindowId(Frame());
-    ASSERT_TRUE(testhooks::WaitUntil([this] { return !FilmFrameExtents(mainId_).empty(); }, kFilmWaitMs));
+    ASSERT_TRUE(testhooks::WaitUntil([this] { return !xdesk::FrameExtents(mainId_).empty(); }, kFilmWaitMs));
     Settle();
     Doc().Params.fftPageChannels.channels = {0, -1, -1};
     for (const bool spectrum : {false, true}) {

@@ -29,6 +29,7 @@
 #include "platform/ui/menu.h"
 #include "platform/system/process.h"
 #include "platform/ui/messages.h"
+#include "tests/support/menu_commands.h"
 #include "tests/support/suite_night.h"
 
 namespace {
@@ -45,40 +46,7 @@ const char* NameOf(Way w) {
   return "";
 }
 
-struct MenuCommand {
-  std::vector<int> path;  // the bar's popup, then the sub-menus
-  std::uint32_t id = 0;
-  std::string text;
-  std::string name;  // the titles down to the item, without mnemonics and shortcuts: "File > Open..."
-};
-
-// A menu text as the user reads it: no mnemonic marks, no shortcut.
-std::string Plain(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\t') break;
-    if (text[i] == '&' && i + 1 < text.size() && text[i + 1] != '&') continue;
-    out += text[i];
-  }
-  // A mnemonic written after the text: "Stop(&F)" reads "Stop".
-  if (out.size() > 3 && out.back() == ')' && out[out.size() - 3] == '(') out.resize(out.size() - 3);
-  return out;
-}
-
-void CollectCommands(const ui::Menu& menu, std::vector<int>& path, const std::string& title,
-                     std::vector<MenuCommand>& out) {
-  for (int i = 0; i < menu.GetItemCount(); ++i) {
-    const ui::MenuItem& item = menu.ItemAt(i);
-    const std::string name = title.empty() ? Plain(item.text) : title + " > " + Plain(item.text);
-    if (item.kind == ui::MenuItem::Kind::Popup && item.popup) {
-      path.push_back(i);
-      CollectCommands(*item.popup, path, name, out);
-      path.pop_back();
-    } else if (item.kind == ui::MenuItem::Kind::Command && !path.empty()) {
-      out.push_back({path, item.id, item.text, name});
-    }
-  }
-}
+using menuwalk::MenuCommand;
 
 // A command whose text ends in "..." opens a window (a dialog, a window of its own, a message,
 // a file choice or a document).
@@ -239,13 +207,10 @@ class MenuSweep : public AppTest {
   SweepResult Sweep(ui::Frame& frame, Way way, bool byKeys, const std::function<void()>& afterEach = {}) {
     way_ = way;
     SweepResult result;
-    std::vector<MenuCommand> commands;
-    std::vector<int> path;
     if (frame.GetMenu() == nullptr) return result;
     // The menus as the user finds them: each popup opened once brings its items into line.
     for (int i = 0; i < frame.GetMenu()->GetItemCount(); ++i) testhooks::ChooseMenuCommand(frame, {i}, 0);
-    CollectCommands(*frame.GetMenu(), path, "", commands);
-    for (const MenuCommand& c : commands) {
+    for (const MenuCommand& c : menuwalk::BarCommandsOf(frame)) {
       if (Skipped(c.id)) continue;
       result.offered.insert(c.name);
       const std::size_t runs = testhooks::MenuCommandsRun().size();
@@ -379,7 +344,7 @@ TEST_F(MenuSweep, ToolMenuChangedByItsOwnCommandThenTheNewEntryClicked) {
   const ui::Menu* tool = f.GetMenu()->ItemAt(kTool).popup.get();
   ASSERT_NE(tool, nullptr);
   ASSERT_GE(tool->FindPosition(kFirstUserProgram), 0) << "no entry in the Tool menu";
-  EXPECT_EQ(Plain(tool->ItemAt(tool->FindPosition(kFirstUserProgram)).text), "true");
+  EXPECT_EQ(menuwalk::PlainMenuText(tool->ItemAt(tool->FindPosition(kFirstUserProgram)).text), "true");
 
   ASSERT_TRUE(testhooks::ClickMenuCommand(f, {kTool}, kFirstUserProgram)) << "the new entry's click did not land";
   EXPECT_TRUE(testhooks::MenuCommandsRun().back().sourcesKept);

@@ -20,20 +20,13 @@
 #include "app_shell/app_fixture.h"
 #include "platform/testing/ui_testing.h"
 #include "tests/screen_fit/screen_size.h"
+#include "tests/support/menu_commands.h"
 #include "platform/ui/command.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/messages.h"
 
 namespace {
-
-void CollectCommands(const ui::Menu& menu, std::vector<std::uint32_t>& out) {
-  for (int i = 0; i < menu.GetItemCount(); ++i) {
-    const ui::MenuItem& item = menu.ItemAt(i);
-    if (item.kind == ui::MenuItem::Kind::Command && item.id != 0) out.push_back(item.id);
-    if (item.kind == ui::MenuItem::Kind::Popup && item.popup) CollectCommands(*item.popup, out);
-  }
-}
 
 // Commands that leave the program, change its edition or start another program.
 const std::set<std::uint32_t> kNotTried = {57665, 57600, 33165, 33170, 33167, 33153, 33126};
@@ -54,9 +47,9 @@ class LayoutFit : public ScreenTest {
   // Runs every enabled command of the menu through the target's routing; every modal dialog is
   // looked at as it opens (then cancelled), every other window after the command.
   void TryMenu(const ui::Menu& menu, ui::Window& target, ui::CommandTarget& router, const std::string& name) {
-    std::vector<std::uint32_t> ids;
-    CollectCommands(menu, ids);
-    for (std::uint32_t id : ids) {
+    for (const menuwalk::MenuCommand& command : menuwalk::MenuCommandsOf(menu)) {
+      const std::uint32_t id = command.id;
+      if (id == 0) continue;
       if (kNotTried.count(id) != 0) continue;
       ui::CmdUI state(id);
       if (router.OnCmdMsg(id, ui::CmdMode::Update, &state) && !state.IsEnabled()) continue;

@@ -1,0 +1,468 @@
+// Windows of their own: the work area, their owners, and the one routine through which each
+// shows, placed inside the work area and closable.
+#include <QApplication>
+#include <QWindow>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QScreen>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <unordered_set>
+
+#include "platform/ui/app.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/frame.h"
+#include "platform/ui/qt_internal.h"
+#include "platform/ui/script_state.h"
+
+
+namespace ui {
+
+Rect ScreenWorkArea() {
+  if (draw::IsScreenMetricsOverridden()) {
+    const draw::ScreenMetrics m = draw::GetScreenMetrics();
+    return Rect{0, 0, m.widthPx, m.heightPx};
+  }
+  EnsureToolkit();
+  if (QScreen* s = QGuiApplication::primaryScreen()) {
+    const QRect r = s->availableGeometry();
+    return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+  }
+  return Rect{0, 0, 1920, 1080};
+}
+
+namespace {
+
+bool IsOwnWindowType(const QWidget* w) {
+  const Qt::WindowType t = w->windowType();
+  return t != Qt::Popup && t != Qt::ToolTip && t != Qt::Desktop && t != Qt::SubWindow;
+}
+
+QWidget* MainWindowWidget() {
+  App* app = App::Current();
+  return app != nullptr && app->GetMainWnd() != nullptr ? WidgetOf(app->GetMainWnd()) : nullptr;
+}
+
+QWidget* WidgetOfNativeWindow(const QWindow* handle) {
+  if (handle == nullptr) return nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->windowHandle() == handle) return top;
+  return nullptr;
+}
+
+}  // namespace
+
+QWidget* ActiveProgramWindow(const QWidget* except) {
+  auto usable = [except](QWidget* w) {
+    return w != nullptr && w->isWindow() && w->isVisible() && !w->isMinimized() && IsOwnWindowType(w) &&
+           w != except && (except == nullptr || !except->isAncestorOf(w));
+  };
+  if (QApplication::instance() == nullptr) return nullptr;
+  // The window the user works in now: the modal dialog that runs, else the active window,
+  // else the main window.
+  if (QWidget* modal = QApplication::activeModalWidget(); usable(modal)) return modal;
+  if (QWidget* active = QApplication::activeWindow(); usable(active)) return active;
+  if (QWidget* main = MainWindowWidget(); main != nullptr && usable(main->window())) return main->window();
+  return nullptr;
+}
+
+QWidget* OwnerWidgetFor(Window* given) {
+  QWidget* w = WidgetOf(given);
+  if (w != nullptr && w->window()->isVisible()) return w;
+  return ActiveProgramWindow(nullptr);
+}
+
+// --- The one way a window of its own shows ------------------------------------------------
+//
+// Every top-level window (the program's dialogs, frames and floating frames, and the toolkit's
+// boxes and common dialogs) passes PresentTopLevel as it is about to show: it is given its
+// owner, placed inside the work area with its frame, and made closable.
+
+namespace {
+
+constexpr int kAssumedTitleBarPx = 20;
+
+// Modal dialogs whose script runs now (offscreen): they stand where the user would see them.
+std::vector<QPointer<QWidget>>& ScriptedRunning() {
+  static std::vector<QPointer<QWidget>> running;
+  return running;
+}
+
+bool StandsOnScreen(const QWidget* w) {
+  if (w == nullptr) return false;
+  if (w->isVisible() && !w->isMinimized()) return true;
+  for (const QPointer<QWidget>& r : ScriptedRunning())
+    if (r.data() == w) return true;
+  return false;
+}
+
+// The owner each window had when it last showed: a window that shows again goes back to it
+// while it still shows.
+std::map<const QWidget*, QPointer<QWidget>>& RememberedOwners() {
+  // (Kept past the end of the program's statics: widgets may go after them.)
+  static auto* owners = new std::map<const QWidget*, QPointer<QWidget>>;
+  return *owners;
+}
+
+void RememberOwner(QWidget* w, QWidget* owner) {
+  auto& owners = RememberedOwners();
+  if (owners.find(w) == owners.end())
+    QObject::connect(w, &QObject::destroyed, [w] { RememberedOwners().erase(w); });
+  owners[w] = owner;
+}
+
+// The window the user's last click or key went to: the window a command came from.
+QPointer<QWidget> g_inputWindow;
+
+// Whether a window may own w: it shows (or its script runs), it is one of the program's own
+// windows, and it is neither w nor one of w's.
+bool MayOwn(const QWidget* w, QWidget* candidate) {
+  if (candidate == nullptr) return false;
+  candidate = candidate->window();
+  return candidate != w && StandsOnScreen(candidate) && IsOwnWindowType(candidate) && !w->isAncestorOf(candidate);
+}
+
+// The owner of w: the modal dialog that runs, else the window that opened it (the one given,
+// the one it had when it last showed, the active window), else the main window. Never a
+// hidden or destroyed window; null for the main window and when no window of the program shows.
+QWidget* ResolveOwner(const QWidget* w, const QWidget* given) {
+  QWidget* main = MainWindowWidget();
+  if (main != nullptr && w == main) return nullptr;
+  const std::vector<QPointer<QWidget>>& scripted = ScriptedRunning();
+  for (auto it = scripted.rbegin(); it != scripted.rend(); ++it)
+    if (MayOwn(w, it->data())) return it->data()->window();
+  if (QApplication::instance() != nullptr)
+    if (QWidget* modal = QApplication::activeModalWidget(); MayOwn(w, modal)) return modal->window();
+  QWidget* opener = given != nullptr ? given->window() : nullptr;
+  if (MayOwn(w, opener) && opener != main) return opener;
+  if (auto it = RememberedOwners().find(w); it != RememberedOwners().end() && MayOwn(w, it->second.data()))
+    return it->second.data();
+  if (MayOwn(w, g_inputWindow.data())) return g_inputWindow->window();
+  if (QApplication::instance() != nullptr)
+    if (QWidget* active = QApplication::activeWindow(); MayOwn(w, active)) return active->window();
+  if (MayOwn(w, main)) return main->window();
+  return nullptr;
+}
+
+QWidget* GivenOpener(const QWidget* w) {
+  if (w->property("qlmOwnerImplied").toBool()) return nullptr;
+  return w->parentWidget();
+}
+
+int g_shownThroughRoutine = 0;
+bool g_rulesChecked = false;  // on a real display, armed by the testing hooks
+std::function<void(const std::string&)> g_breachHandler;
+
+bool RulesChecked() { return g_rulesChecked || ScriptedUi(); }
+
+void Breach(const std::string& what) {
+  if (g_breachHandler) {
+    g_breachHandler(what);
+    return;
+  }
+  std::fprintf(stderr, "window rule broken: %s\n", what.c_str());
+  std::fflush(stderr);
+  std::abort();
+}
+
+bool PlacementApplies() { return !ScriptedUi() || draw::IsScreenMetricsOverridden(); }
+
+QRect OuterRect(const QWidget* w) { return w->geometry().marginsAdded(FrameMarginsOf(w)); }
+
+void NoteShownWindow(const QWidget* w) {
+  if (!ScriptedUi()) return;
+  const Window* win = WindowOfWidget(w);
+  const auto* dialog = dynamic_cast<const Dialog*>(win);
+  const QRect r = OuterRect(w);
+  RecordShownWindow(w, dialog != nullptr ? dialog->TemplateId() : 0, U(w->windowTitle()),
+                    Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
+}
+
+// In test runs: the window has a visible owner and lies inside the work area with its frame.
+void CountShownWindow() {
+  // The test program says at its end how many windows it showed (and so checked).
+  if (g_shownThroughRoutine++ == 0)
+    std::atexit([] { std::fprintf(stderr, "windows shown through the window routine: %d\n", g_shownThroughRoutine); });
+}
+
+void CheckShownWindow(const QWidget* w, const QWidget* owner) {
+  if (!RulesChecked()) return;
+  CountShownWindow();
+  const std::string name = "\"" + U(w->windowTitle()) + "\"";
+  if (w != MainWindowWidget()) {
+    bool anyShows = ActiveProgramWindow(w) != nullptr;
+    for (const QPointer<QWidget>& r : ScriptedRunning())
+      if (r && r.data() != w && !w->isAncestorOf(r.data())) anyShows = true;
+    if (owner == nullptr ? anyShows : !StandsOnScreen(owner))
+      Breach(name + " shows without a visible window of the program owning it");
+  }
+  if (!PlacementApplies() || w == MainWindowWidget()) return;
+  const Rect area = ScreenWorkArea();
+  const QRect outer = OuterRect(w);
+  const QSize least = w->minimumSizeHint().expandedTo(w->minimumSize());
+  // A window that cannot be made as small as the area keeps its top-left corner inside.
+  const bool fits = least.width() + FrameMarginsOf(w).left() + FrameMarginsOf(w).right() <= area.Width() &&
+                    least.height() + FrameMarginsOf(w).top() + FrameMarginsOf(w).bottom() <= area.Height();
+  const bool inside = outer.left() >= area.left && outer.top() >= area.top &&
+                      (!fits || (outer.right() + 1 <= area.right && outer.bottom() + 1 <= area.bottom));
+  if (!inside)
+    Breach(name + " lies outside the work area: frame (" + std::to_string(outer.left()) + ", " +
+           std::to_string(outer.top()) + ", " + std::to_string(outer.right() + 1) + ", " +
+           std::to_string(outer.bottom() + 1) + "), area (" + std::to_string(area.left) + ", " +
+           std::to_string(area.top) + ", " + std::to_string(area.right) + ", " + std::to_string(area.bottom) + ")");
+}
+
+bool g_keepingOnScreen = false;
+}  // namespace
+
+// The main window places itself (maximised or as stored); every other window of its own is
+// moved in where the program's place for it would cut it.
+void KeepOnScreen(QWidget* w) {
+  if (g_keepingOnScreen || !IsOwnWindowType(w) || w == MainWindowWidget()) return;
+  g_keepingOnScreen = true;
+  FitIntoWorkArea(w, false);
+  g_keepingOnScreen = false;
+  NoteShownWindow(w);
+}
+namespace {
+
+// Once the window system has framed a window, its frame may differ from the one assumed: the
+// window is moved in again if the real frame reaches out of the work area.
+void RecheckWhenFramed(QWidget* w) {
+  if (ScriptedUi()) return;
+  QPointer<QWidget> guard(w);
+  for (int ms : {40, 150, 400, 1000, 2500})
+    QTimer::singleShot(ms, w, [guard] {
+      if (guard && guard->isVisible() && QGuiApplication::mouseButtons() == Qt::NoButton) KeepOnScreen(guard.data());
+    });
+}
+
+// The windows a window owned go to another owner when it hides or goes: a window owned by a
+// hidden window is kept above nothing.
+void RehomeOwnedBy(QWidget* leaving) {
+  QWindow* handle = leaving->windowHandle();
+  if (handle == nullptr) return;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top == leaving || !top->isVisible() || top->windowHandle() == nullptr ||
+        top->windowHandle()->transientParent() != handle)
+      continue;
+    QPointer<QWidget> owned(top);
+    QPointer<QWidget> gone(leaving);
+    QTimer::singleShot(0, top, [owned, gone] {
+      if (!owned || !owned->isVisible() || (gone && gone->isVisible())) return;
+      QWidget* owner = ResolveOwner(owned.data(), nullptr);
+      if (owner == nullptr || owner->windowHandle() == nullptr) return;
+      owned->windowHandle()->setTransientParent(owner->windowHandle());
+      RememberOwner(owned.data(), owner);
+      // The window system reads the owner as the window maps: a modeless window shows again
+      // under its new owner, once the window system has let it go; a modal one stays.
+      // (Only the program's own windows are modeless; without a window system nothing reads it.)
+      auto live = [](const QWidget* w) {
+        const Window* win = WindowOfWidget(w);
+        const auto* dialog = dynamic_cast<const Dialog*>(win);
+        return IsLiveWindow(win) && win->IsWindow() && (dialog == nullptr || !dialog->IsEnded());
+      };
+      if (owned->windowModality() == Qt::NonModal && !ScriptedUi() && live(owned.data())) {
+        owned->hide();
+        QTimer::singleShot(150, owned.data(), [owned, live] {
+          // Unless the program has ended or destroyed it meanwhile.
+          if (owned && !owned->isVisible() && live(owned.data())) owned->show();
+        });
+      }
+    });
+  }
+}
+
+// Escape closes a window of its own that is neither a dialog nor the main window (a frame, a
+// floating frame, a picture window): its close request decides (a floating frame docks).
+bool EscapeCloses(const QWidget* top) {
+  return top != nullptr && top->isWindow() && top != MainWindowWidget() && qobject_cast<const QDialog*>(top) == nullptr &&
+         IsOwnWindowType(top) && top->windowType() != Qt::Popup;
+}
+
+class TopLevelRoutine : public QObject {
+ public:
+  bool eventFilter(QObject* obj, QEvent* e) override {
+    const QEvent::Type t = e->type();
+    if (t != QEvent::Show && t != QEvent::Hide && t != QEvent::KeyPress && t != QEvent::MouseButtonPress) return false;
+    if (!obj->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(obj);
+    if ((t == QEvent::KeyPress || t == QEvent::MouseButtonPress) && IsOwnWindowType(w->window()))
+      g_inputWindow = w->window();
+    if (t == QEvent::MouseButtonPress) return false;
+    if (t == QEvent::KeyPress) {
+      auto* k = static_cast<QKeyEvent*>(e);
+      if (k->key() != Qt::Key_Escape || k->modifiers() != Qt::NoModifier || QApplication::activePopupWidget() != nullptr)
+        return false;
+      QWidget* top = w->window();
+      if (!EscapeCloses(top)) return false;
+      QPointer<QWidget> guard(top);
+      QTimer::singleShot(0, top, [guard] {
+        if (guard && guard->isVisible()) guard->close();
+      });
+      return true;
+    }
+    if (!w->isWindow() || e->spontaneous()) return false;
+    if (t == QEvent::Hide) {
+      if (IsOwnWindowType(w)) RehomeOwnedBy(w);
+      return false;
+    }
+    PresentTopLevel(w);
+    return false;
+  }
+};
+
+}  // namespace
+
+QMargins FrameMarginsOf(const QWidget* w) {
+  // The frame the window system has given it, else the one it gives the main window, else a
+  // title bar.
+  if (QWindow* handle = w->windowHandle(); handle != nullptr && w->isVisible()) {
+    const QMargins m = handle->frameMargins();
+    if (!m.isNull()) return m;
+  }
+  if (QWidget* main = MainWindowWidget(); main != nullptr && main != w && main->isVisible() && main->windowHandle()) {
+    const QMargins m = main->windowHandle()->frameMargins();
+    if (!m.isNull()) return m;
+  }
+  if (w->windowFlags() & Qt::FramelessWindowHint) return {};
+  return QMargins(0, kAssumedTitleBarPx, 0, 0);
+}
+
+void PresentTopLevel(QWidget* w) {
+  if (!IsOwnWindowType(w)) return;
+  if (w == MainWindowWidget()) {
+    CheckShownWindow(w, nullptr);
+    return;
+  }
+  QWidget* owner = ResolveOwner(w, GivenOpener(w));
+  if (owner != nullptr) {
+    RememberOwner(w, owner);
+    if (QWindow* handle = w->windowHandle(); handle != nullptr && owner->windowHandle() != nullptr)
+      handle->setTransientParent(owner->windowHandle());
+  }
+  // Placed inside the work area, frame included.
+  KeepOnScreen(w);
+  RecheckWhenFramed(w);
+  // It takes the keyboard as it opens, also where no window manager gives it.
+  if (!ScriptedUi() && !w->testAttribute(Qt::WA_ShowWithoutActivating)) {
+    QPointer<QWidget> guard(w);
+    QTimer::singleShot(0, w, [guard] {
+      if (!guard || !guard->isVisible()) return;
+      // While a modal dialog runs, only it and the windows it owns take the keyboard.
+      QWidget* modal = QApplication::activeModalWidget();
+      const bool free = modal == nullptr || modal == guard.data() || guard->windowModality() != Qt::NonModal ||
+                        (guard->windowHandle() != nullptr && modal->windowHandle() != nullptr &&
+                         guard->windowHandle()->transientParent() == modal->windowHandle());
+      if (free) guard->activateWindow();
+    });
+  }
+  CheckShownWindow(w, owner);
+}
+
+void PresentScriptedDialog(QWidget* w, bool begins) {
+  auto& running = ScriptedRunning();
+  if (!begins) {
+    running.erase(std::remove_if(running.begin(), running.end(),
+                                 [w](const QPointer<QWidget>& r) { return r.isNull() || r.data() == w; }),
+                  running.end());
+    return;
+  }
+  QWidget* owner = ResolveOwner(w, GivenOpener(w));
+  if (owner != nullptr) RememberOwner(w, owner);
+  if (PlacementApplies()) {
+    w->adjustSize();
+    FitIntoWorkArea(w, true);
+    NoteShownWindow(w);
+  }
+  CheckShownWindow(w, owner);
+  running.emplace_back(w);
+}
+
+void NoteScriptedBox(Window* given, const std::string& caption) {
+  if (!RulesChecked()) return;
+  CountShownWindow();
+  QWidget* opener = WidgetOf(given);
+  QWidget* owner = nullptr;
+  const auto& scripted = ScriptedRunning();
+  if (!scripted.empty() && scripted.back()) owner = scripted.back()->window();
+  else if (opener != nullptr && StandsOnScreen(opener->window())) owner = opener->window();
+  else owner = ActiveProgramWindow(nullptr);
+  if (owner == nullptr && ActiveProgramWindow(nullptr) != nullptr)
+    Breach("the message \"" + caption + "\" shows without a visible window of the program owning it");
+}
+
+void SetTopLevelRuleBreachHandler(std::function<void(const std::string&)> handler) {
+  g_breachHandler = std::move(handler);
+}
+void CheckTopLevelRules(bool on) { g_rulesChecked = on; }
+int TopLevelWindowsShown() { return g_shownThroughRoutine; }
+
+void InstallTopLevelRoutine() {
+  static TopLevelRoutine* routine = nullptr;
+  if (routine != nullptr || QApplication::instance() == nullptr) return;
+  routine = new TopLevelRoutine;
+  QApplication::instance()->installEventFilter(routine);
+}
+
+QWidget* OwnerWindowOf(const QWidget* w) {
+  if (w == nullptr || !w->isWindow() || w == MainWindowWidget()) return nullptr;
+  auto visible = [w](QWidget* o) { return o != nullptr && o != w && o->isVisible() ? o : nullptr; };
+  if (QWindow* handle = w->windowHandle(); handle != nullptr && w->isVisible())
+    if (QWidget* o = visible(WidgetOfNativeWindow(handle->transientParent()))) return o;
+  return ResolveOwner(w, GivenOpener(w));
+}
+
+void FitIntoWorkArea(QWidget* w, bool centre) {
+  if (!w || !w->isWindow()) return;
+  // The offscreen platform's own screen is a stand-in: only a virtual screen fixed by the
+  // testing hooks is fitted into there.
+  if (!PlacementApplies()) return;
+  const Rect area = ScreenWorkArea();
+  if (area.IsEmpty()) return;
+  // The layout first takes the size its controls need (as showing the window would), so the
+  // place is worked out for the size the window will have.
+  if (QLayout* l = w->layout(); l && !w->isVisible()) {
+    w->ensurePolished();
+    for (QWidget* c : w->findChildren<QWidget*>()) c->ensurePolished();
+    l->activate();
+  }
+  QSize size = w->size();
+  if (!w->testAttribute(Qt::WA_Resized) && w->layout()) size = w->sizeHint().expandedTo(w->minimumSizeHint());
+  // The window keeps at least its layout's smallest size.
+  const QSize least = w->minimumSizeHint().expandedTo(w->minimumSize());
+  // The title bar and borders the window system adds go inside the work area too (known once
+  // the window system has framed it; assumed before).
+  const QMargins frame = FrameMarginsOf(w);
+  const QSize edges(frame.left() + frame.right(), frame.top() + frame.bottom());
+  size = size.boundedTo(QSize(area.Width(), area.Height()) - edges).expandedTo(least);
+  const QSize outer = size + edges;
+  // Where the frame's top-left corner lies now.
+  QPoint at = w->geometry().topLeft() - QPoint(frame.left(), frame.top());
+  if (centre) {
+    // Over the window that owns it (within the main window, where it fits), else the screen.
+    QRect over(area.left, area.top, area.Width(), area.Height());
+    QWidget* owner = OwnerWindowOf(w);
+    if (owner != nullptr) over = OuterRect(owner);
+    at = over.center() - QPoint(outer.width() / 2, outer.height() / 2);
+    // A window that fits its owner keeps its left and top edges inside the owner.
+    if (owner != nullptr) {
+      if (outer.width() <= over.width())
+        at.setX(std::max(over.x(), std::min(at.x(), over.x() + over.width() - outer.width())));
+      if (outer.height() <= over.height())
+        at.setY(std::max(over.y(), std::min(at.y(), over.y() + over.height() - outer.height())));
+    }
+  }
+  at.setX(std::max(area.left, std::min(at.x(), area.right - outer.width())));
+  at.setY(std::max(area.top, std::min(at.y(), area.bottom - outer.height())));
+  const QRect client(at + QPoint(frame.left(), frame.top()), size);
+  if (client != w->geometry()) w->setGeometry(client);
+}
+
+}  // namespace ui

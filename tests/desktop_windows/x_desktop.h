@@ -1,0 +1,74 @@
+#pragma once
+// The X window system as a user's tools read it (xprop), and keys and clicks given as a user's
+// keyboard and mouse give them (xdotool), for the tests run by under_window_manager.sh.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace xdesk {
+
+inline std::string Output(const std::string& command) {
+  std::string out;
+  if (FILE* p = ::popen((command + " 2>/dev/null").c_str(), "r")) {
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
+    ::pclose(p);
+  }
+  return out;
+}
+
+inline std::string Hex(std::uint64_t id) {
+  std::ostringstream s;
+  s << "0x" << std::hex << id;
+  return s.str();
+}
+
+// The window ids an xprop line lists ("... window id # 0x1e00003, 0x2200007").
+inline std::vector<std::uint64_t> WindowIds(const std::string& line) {
+  std::vector<std::uint64_t> ids;
+  for (std::size_t at = line.find("0x"); at != std::string::npos; at = line.find("0x", at + 2))
+    ids.push_back(std::strtoull(line.c_str() + at, nullptr, 16));
+  return ids;
+}
+
+inline std::uint64_t TransientFor(std::uint64_t id) {
+  const auto ids = WindowIds(Output("xprop -id " + Hex(id) + " WM_TRANSIENT_FOR"));
+  return ids.empty() ? 0 : ids.front();
+}
+
+inline std::vector<std::uint64_t> StackingBottomToTop() {
+  return WindowIds(Output("xprop -root _NET_CLIENT_LIST_STACKING"));
+}
+
+inline std::uint64_t ManagerActiveWindow() {
+  const auto ids = WindowIds(Output("xprop -root _NET_ACTIVE_WINDOW"));
+  return ids.empty() ? 0 : ids.front();
+}
+
+// The window manager's frame around the window: left, right, top, bottom (empty while it has
+// not framed it).
+inline std::vector<int> FrameExtents(std::uint64_t id) {
+  const std::string line = Output("xprop -id " + Hex(id) + " _NET_FRAME_EXTENTS");
+  std::vector<int> v;
+  const std::size_t eq = line.find('=');
+  if (eq == std::string::npos) return v;
+  std::istringstream in(line.substr(eq + 1));
+  for (std::string n; std::getline(in, n, ',');) v.push_back(std::atoi(n.c_str()));
+  return v.size() == 4 ? v : std::vector<int>{};
+}
+
+inline void TypeKey(const std::string& key) { std::system(("xdotool key " + key + " >/dev/null 2>&1").c_str()); }
+inline void ClickScreenAt(int x, int y) {
+  std::system(("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1 >/dev/null 2>&1").c_str());
+}
+
+// Whether a window manager runs on the display (under_window_manager.sh --no-window-manager
+// starts none).
+inline bool WindowManagerRuns() {
+  return Output("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
+}
+
+}  // namespace xdesk
