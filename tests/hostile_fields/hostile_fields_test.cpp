@@ -144,16 +144,38 @@ void ChooseAndOpenRow(const Field& list, int row) {
   }
 }
 
+// The drop-down lists of a dialog and of its pages that offer a choice.
+std::vector<Field> CombosOf(ui::Dialog& d) {
+  std::vector<Field> combos;
+  std::vector<ui::Dialog*> hosts = {&d};
+  for (ui::Dialog* page : d.Pages()) hosts.push_back(page);
+  for (ui::Dialog* host : hosts)
+    for (int id : host->ControlIds()) {
+      const ui::Control c = host->Item(id);
+      if (c.Kind() == ui::ControlKind::Combo && c.IsEnabled() && c.IsVisible() && c.GetCount() > 1)
+        combos.push_back({host, id});
+    }
+  return combos;
+}
+
+void ChooseComboRow(const Field& combo, int row) {
+  ui::Control c = combo.host->Item(combo.id);
+  if (row >= c.GetCount() || c.GetCurSel() == row) return;
+  c.SetCurSel(row);
+  combo.host->SendMessage(ui::WM_COMMAND, ui::MakeLong(static_cast<std::uint16_t>(combo.id), ui::CBN_SELCHANGE), 0);
+}
+
 // Buttons that open a dialog of their own ("...", and the named settings buttons of the batch
 // screening), not those that pick a point on the wave page.
 std::vector<int> OpeningButtons(ui::Dialog& d) {
-  static const std::set<std::pair<int, int>> named = {{327, 3288}, {327, 3289}, {327, 3290}};
+  static const std::set<std::pair<int, int>> named = {{327, 3288}, {327, 3289}, {327, 3290}, {328, 3445}};
   std::vector<int> ids;
   for (int id : d.ControlIds()) {
     const ui::Control c = d.Item(id);
 
     if (c.Kind() != ui::ControlKind::Button || !c.IsEnabled() || !c.IsVisible()) continue;
-    const std::string text = c.GetText();
+    std::string text = c.GetText();
+    text.erase(std::remove(text.begin(), text.end(), '&'), text.end());
     const bool dots = text.find("...") != std::string::npos && text.find("Cursor") == std::string::npos;
     if (dots || named.count({d.TemplateId(), id}) != 0) ids.push_back(id);
   }
@@ -263,8 +285,7 @@ class HostileFields : public AppTest {
         ++typed_;
         const bool takes = DeclarationTakes(*f.host, f.id, kHostileTexts[p.value]);
         if (d.IsEnded() || (shown && !d.IsWindowVisible())) {
-          if (!takes)
-            ADD_FAILURE() << where << " field " << f.id << " took \"" << kHostileTexts[p.value] << "\"";
+          if (!takes) ADD_FAILURE() << where << " field " << f.id << " took \"" << kHostileTexts[p.value] << "\"";
           ++p.value;
           return true;
         }
@@ -401,26 +422,94 @@ class HostileFields : public AppTest {
   // double-clicked), while the dialog stays.
   bool SweepOpenedFrom(ui::Dialog& d, std::function<void(ui::Dialog&)>& every, const std::string& where) {
     bool took = false;
-    const auto stays = [&d] { return !d.IsEnded() && (d.IsModal() || d.IsWindowVisible()); };
+    // A modal dialog lives while its script runs; a window of its own may be gone once closed.
+    const bool modal = d.IsModal();
+    const auto stays = [&d, modal] {
+      if (modal) return !d.IsEnded();
+      const std::vector<ui::Window*> shown = testhooks::VisibleWindows();
+      return std::find(shown.begin(), shown.end(), &d) != shown.end() && !d.IsEnded();
+    };
     for (int button : OpeningButtons(d)) {
       if (!stays()) return took;
       testhooks::ScriptEveryDialog(every);
-      took = ClickAndSweepOpened([&] { testhooks::ClickControl(d, button); }, where) || took;
+      took = ClickAndSweepOpened([&] { testhooks::ClickControl(d, button); }, where, every) || took;
     }
+    // (A window without OK runs what it shows, a screening: its choices are left as they are.)
+    if (!d.HasControl(ui::IDOK)) return took;
     const std::size_t lists = ListsOf(d).size();
     for (std::size_t l = 0; l < lists && stays(); ++l)
-      for (int row = 0; row < kRowsWalked && stays(); ++row) {
+      for (int row : RowsWalked(ListsOf(d), l)) {
+        if (!stays()) break;
         const std::vector<Field> now = ListsOf(d);
         if (l >= now.size()) break;
         testhooks::ScriptEveryDialog(every);
-        took = ClickAndSweepOpened([&] { ChooseAndOpenRow(now[l], row); }, where) || took;
+        took = ClickAndSweepOpened([&] { ChooseAndOpenRow(now[l], row); }, where, every) || took;
       }
+    // What a choice of a drop-down list opens ("Free" of a length, a filter of one's own), the
+    // choice put back after.
+    const std::size_t combos = CombosOf(d).size();
+    for (std::size_t k = 0; k < combos && stays(); ++k) {
+      if (k >= CombosOf(d).size()) break;
+      const Field first = CombosOf(d)[k];
+      const int was = first.host->Item(first.id).GetCurSel();
+      std::vector<int> rows = RowsWalked(CombosOf(d), k);
+      if (was >= 0) rows.push_back(was);
+      for (int row : rows) {
+        if (!stays()) break;
+        const std::vector<Field> now = CombosOf(d);
+        if (k >= now.size() || now[k].id != first.id) break;
+        testhooks::ScriptEveryDialog(every);
+        took = ClickAndSweepOpened([&] { ChooseComboRow(now[k], row); }, where, every) || took;
+      }
+    }
+    // The buttons a mode enables (a radio's choice), the mode put back after.
+    const auto hosts = [&d] {
+      std::vector<ui::Dialog*> all = {&d};
+      for (ui::Dialog* page : d.Pages()) all.push_back(page);
+      return all;
+    };
+    std::vector<std::pair<std::size_t, int>> radios;
+    for (std::size_t h = 0; h < hosts().size(); ++h)
+      for (int id : hosts()[h]->ControlIds()) radios.emplace_back(h, id);
+    for (const auto& [h, id] : radios) {
+      if (!stays() || h >= hosts().size()) return took;
+      ui::Dialog* host = hosts()[h];
+      if (!host->HasControl(id)) continue;
+      const ui::Control c = host->Item(id);
+      if (c.Kind() != ui::ControlKind::Radio || !c.IsEnabled() || !c.IsVisible() || c.GetCheck() != 0) continue;
+      const std::vector<int> before = OpeningButtons(*host);
+      std::vector<int> checked;
+      for (int other : host->ControlIds())
+        if (host->Item(other).Kind() == ui::ControlKind::Radio && host->Item(other).GetCheck() != 0)
+          checked.push_back(other);
+      host->ClickButton(id);
+      for (int button : OpeningButtons(*host)) {
+        if (!stays() || h >= hosts().size() || hosts()[h] != host) return took;
+        if (std::find(before.begin(), before.end(), button) != before.end()) continue;
+        testhooks::ScriptEveryDialog(every);
+        took = ClickAndSweepOpened([&] { testhooks::ClickControl(*host, button); }, where, every) || took;
+      }
+      if (!stays() || h >= hosts().size() || hosts()[h] != host) return took;
+      for (int other : checked)
+        if (host->Item(other).GetCheck() == 0) host->ClickButton(other);
+    }
     return took;
+  }
+
+  // The rows of the k-th list walked: the first ones and the last (where "Free" stands).
+  static std::vector<int> RowsWalked(const std::vector<Field>& lists, std::size_t k) {
+    std::vector<int> rows;
+    if (k >= lists.size()) return rows;
+    const int count = lists[k].host->Item(lists[k].id).GetCount();
+    for (int r = 0; r < std::min(count, kRowsWalked); ++r) rows.push_back(r);
+    if (count > kRowsWalked) rows.push_back(count - 1);
+    return rows;
   }
 
   // Clicks a button of a dialog (or chooses a row); the windows of their own it leaves open are
   // swept and closed.
-  bool ClickAndSweepOpened(const std::function<void()>& click, const std::string& where) {
+  bool ClickAndSweepOpened(const std::function<void()>& click, const std::string& where,
+                           std::function<void(ui::Dialog&)>& every) {
     const std::vector<ui::Window*> before = testhooks::VisibleWindows();
     click();
     testhooks::ProcessMessages();
@@ -430,6 +519,13 @@ class HostileFields : public AppTest {
       if (auto* opened = dynamic_cast<ui::Dialog*>(w)) {
         const std::string key = where + " [" + std::to_string(opened->TemplateId()) + "]";
         if (!progress_[key].done) took = Hostile(*opened, key) || took;
+        // And what it opens in turn.
+        const std::vector<ui::Window*> now = testhooks::VisibleWindows();
+        if (depth_ < 3 && std::find(now.begin(), now.end(), w) != now.end() && opened->IsWindowVisible()) {
+          ++depth_;
+          took = SweepOpenedFrom(*opened, every, where) || took;
+          --depth_;
+        }
       }
     }
     for (ui::Window* w : testhooks::VisibleWindows())
@@ -512,7 +608,8 @@ class HostileFields : public AppTest {
       if (reachedTemplates_.count(id) == 0 && otherEdition.count(id) == 0 && kNotReachedHere.count(id) == 0)
         ADD_FAILURE() << "dialog template " << id << " was not reached";
     for (int id : kNotReachedHere)
-      if (reachedTemplates_.count(id) != 0) ADD_FAILURE() << "dialog template " << id << " is reached now: take it off the list";
+      if (reachedTemplates_.count(id) != 0)
+        ADD_FAILURE() << "dialog template " << id << " is reached now: take it off the list";
   }
 
   // The templates only the other edition's commands open, from the resources: the main menus of
@@ -541,7 +638,8 @@ class HostileFields : public AppTest {
           }
         };
     const auto isMainMenu = [&](const std::vector<res::MenuNode>& nodes) {
-      return !nodes.empty() && nodes.front().kind == res::MenuNode::Kind::Popup && nodes.front().text == ours.front().text;
+      return !nodes.empty() && nodes.front().kind == res::MenuNode::Kind::Popup &&
+             nodes.front().text == ours.front().text;
     };
     for (const auto& [id, nodes] : menus)
       if (id == kMainMenu || !isMainMenu(nodes)) commands(nodes, offered);
@@ -581,11 +679,10 @@ class HostileFields : public AppTest {
   // "Show PageFFT" of a wave row's menu.
   static constexpr std::uint32_t kShowPageFft = 33171;
   std::size_t typed_ = 0;
-  // Templates this sweep does not open yet (a right-click menu, a view's own button, a dialog of
-  // another dialog's list): their fields are checked by the sweep over every template
-  // (tests/stored_limits) until the sweep reaches them. The list may only shrink.
-  inline static const std::set<int> kNotReachedHere = {143, 186, 190, 208, 257, 259, 291, 296,
-                                                       300, 330, 332, 487, 491, 492, 20298};
+  // Templates this sweep does not open yet (a pick on the wave page, a view's or a bar's own
+  // button, a mode of a window that runs a screening): their fields are checked by the sweep over
+  // every template (tests/stored_limits) until the sweep reaches them. The list may only shrink.
+  inline static const std::set<int> kNotReachedHere = {143, 186, 190, 259, 291, 296, 300, 487, 491, 492, 20298};
   // This program's main menu.
   static constexpr std::uint32_t kMainMenu = 128;
 };
