@@ -15,6 +15,7 @@ constexpr std::uint32_t kIdsNotNumberWhole = 63576;
 constexpr std::uint32_t kIdsNotNumberAbove = 63577;
 constexpr std::uint32_t kIdsRangeOrder = 63578;
 constexpr std::uint32_t kIdsRangeHighEnd = 63579;
+constexpr std::uint32_t kIdsAboveNyquist = 63635;
 
 using Kind = DeclaredField::Kind;
 
@@ -323,6 +324,31 @@ std::string DeclaredFieldLabel(const ui::Dialog& dialog, int id) {
     if (const std::string above = dialog.FieldLabelOf(*it); !PlainLabel(above).empty()) return above;
   }
   return dialog.GetWindowText();
+}
+
+void CheckRangesBelowNyquist(ui::Dialog& dialog, std::function<NyquistLimit()> limit) {
+  for (const auto& [low, high] : DeclaredRanges(dialog.TemplateId())) {
+    dialog.AddCrossCheck([high = high, limit](const ui::Dialog& d) {
+      ui::CrossCheckResult result;
+      const ui::Control field = d.Item(high);
+      if (!field.Exists() || !field.IsEnabled() || !field.IsVisible() || field.IsReadOnly()) return result;
+      double v = 0;
+      if (!ui::ParseNumber(field.GetText(), &v)) return result;
+      const NyquistLimit nyquist = limit();
+      if (nyquist.hz <= 0 || !BandAboveNyquist(v, nyquist.hz * 2.0)) return result;
+      result.message = Fill(res::LoadString(kIdsAboveNyquist),
+                            {PlainLabel(DeclaredFieldLabel(d, high)), PlainNumber(nyquist.hz, false), nyquist.channel});
+      result.focusId = high;
+      return result;
+    });
+  }
+}
+
+NyquistLimit SlowestChannelLimit(const std::vector<std::pair<std::string, double>>& channels) {
+  NyquistLimit slowest;
+  for (const auto& [name, rate] : channels)
+    if (rate > 0 && (slowest.hz <= 0 || rate / 2.0 < slowest.hz)) slowest = {rate / 2.0, name};
+  return slowest;
 }
 
 void InstallDialogFieldRules() {

@@ -6,6 +6,7 @@
 // a text that is not wholly a number ("not a number"), or a number outside its limit, with a
 // message naming the field as its label shows it and the range in plain numbers. A range of two
 // fields (a band's from and to) is refused while its low end lies above its high end.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,6 +44,19 @@ std::string RefuseTypedNumber(const std::string& text, const StoredLimit& limit,
 // The name the refusals give a field of a dialog (its label; the high end of a range is named
 // after the range's label).
 std::string DeclaredFieldLabel(const ui::Dialog& dialog, int id);
+
+// The highest frequency a band of the dialog may reach: half the sampling rate of the channel
+// its spectra are taken from, with the channel's name; hz 0 or less while no channel is known.
+struct NyquistLimit {
+  double hz = 0;
+  std::string channel;
+};
+// Refuses, at OK and the storing buttons, a declared range of the dialog's template whose high
+// end lies above the limit `limit` gives at that moment, naming the field, the limit and the
+// channel, with the focus in the field.
+void CheckRangesBelowNyquist(ui::Dialog& dialog, std::function<NyquistLimit()> limit);
+// The Nyquist limit of the slowest of the channels (names and rates) given; none without one.
+NyquistLimit SlowestChannelLimit(const std::vector<std::pair<std::string, double>>& channels);
 
 // Hands the declarations to the platform (done once at start-up, and as the program's library
 // loads).

@@ -404,6 +404,8 @@ void Dialog::SetFieldCheck(int id, FieldCheck check) {
   state_->fieldChecks.emplace_back(id, std::move(check));
 }
 
+void Dialog::AddCrossCheck(CrossCheck check) { state_->crossChecks.push_back(std::move(check)); }
+
 void Dialog::CheckFieldsBefore(int buttonId) {
   if (std::find(state_->checkingButtons.begin(), state_->checkingButtons.end(), buttonId) ==
       state_->checkingButtons.end())

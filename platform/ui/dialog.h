@@ -315,6 +315,9 @@ class Dialog : public Window, public ControlHost {
   using FieldCheck = ui::FieldCheck;
   void SetFieldCheck(int id, FieldCheck check);
   void CheckFieldsBefore(int buttonId);
+  // A check over several fields that depends on what the dialog knows (a recording's sampling
+  // rate), run with the declared checks of ranges, after every field holds its own.
+  void AddCrossCheck(CrossCheck check);
   // The same checks run before a tab control of the dialog changes its page: while a field is
   // refused the tab stays on the page that holds it.
   // Runs the checks of the fields the user can type into now (not disabled, hidden or read-only),
