@@ -19,6 +19,10 @@ class Dialog;
 
 struct DeclaredField {
   enum class Kind { Number, Time, Text };
+  // What the length of a text counts: characters, the bytes of the UTF-8 text (paths, kept as
+  // the file system's bytes) or the bytes of the language's code page (names in fixed fields
+  // of the program's files).
+  enum class Unit { Chars, Utf8Bytes, CodePageBytes };
   int templateId = 0;
   int id = 0;
   Kind kind = Kind::Text;
@@ -27,6 +31,7 @@ struct DeclaredField {
   // dialog.
   bool emptyTaken = false;
   int maxChars = 0;  // text: the longest text kept
+  Unit unit = Unit::Chars;
 };
 
 // The declarations of every template, in the order of the table.
@@ -41,6 +46,8 @@ std::vector<int> DeclaredStoringButtons(int templateId);
 // The check of a declared number as the platform runs it: empty when the text is taken.
 std::string RefuseTypedNumber(const std::string& text, const StoredLimit& limit, const std::string& label,
                               bool emptyTaken);
+// The check of a declared text as the platform runs it: empty when the text fits its store.
+std::string RefuseTypedText(const std::string& text, int maxLength, DeclaredField::Unit unit, const std::string& label);
 // The name the refusals give a field of a dialog (its label; the high end of a range is named
 // after the range's label).
 std::string DeclaredFieldLabel(const ui::Dialog& dialog, int id);
