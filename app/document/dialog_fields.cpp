@@ -176,7 +176,11 @@ Table BuildTable() {
   d(296).Number({1811}, kTimeDivision);
   // Workspace marks: name, three read-only columns, the level (empty while the mark is off).
   for (int m = 0; m < 10; ++m)
-    d(300).Text({1900 + m}, 29, Unit::Utf8Bytes).Text({1940 + m}, 14).Text({1950 + m, 1960 + m}, 14).NumberOrEmpty({1970 + m}, kSignalLevel);
+    d(300)
+        .Text({1900 + m}, 29, Unit::Utf8Bytes)
+        .Text({1940 + m}, 14)
+        .Text({1950 + m, 1960 + m}, 14)
+        .NumberOrEmpty({1970 + m}, kSignalLevel);
   // Artifact and cross levels: each of the page's Apply buttons takes its own field (an empty
   // field is a level not being typed; Apply refuses it).
   d(304).NumberOrEmpty({1435}, kArtifactLevel).NumberOrEmpty({1434}, kSignalLevel);
@@ -192,7 +196,10 @@ Table BuildTable() {
                            {1940, 9075, 9009}, {1943, 9076, 9011}, {1946, 9077, 9013}, {1949, 9078, 9014},
                            {1952, 9079, 9015}, {1955, 9080, 9016}};
     for (const auto& row : rows)
-      d(306).Text({row[0]}, 29, Unit::Utf8Bytes).NumberOrEmpty({row[1]}, kSignalLevel).NumberOrEmpty({row[2]}, kMarkInvalidSeconds);
+      d(306)
+          .Text({row[0]}, 29, Unit::Utf8Bytes)
+          .NumberOrEmpty({row[1]}, kSignalLevel)
+          .NumberOrEmpty({row[2]}, kMarkInvalidSeconds);
   }
   d(311).Path({9308});
   d(312).Number({9313}, kDurationMinutes).Number({9332}, kDurationHours);
