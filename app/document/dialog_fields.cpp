@@ -81,8 +81,9 @@ Table BuildTable() {
   const auto d = [&t](int templateId) { return Declare(t, templateId); };
 
   // Channels: gain, scale, the ranges drawn as characters (Apply stores them for the chosen rows).
-  d(135).Number({1094}, kGainTyped).Stores(1091);
-  d(136).Number({1098}, kScaleTyped).Stores(1091);
+  // (An empty gain or scale is left to the dialog: with no row chosen there is nothing to take.)
+  d(135).NumberOrEmpty({1094}, kGainTyped).Stores(1091);
+  d(136).NumberOrEmpty({1098}, kScaleTyped).Stores(1091);
   d(138)
       .Text({1116, 1125, 1140, 1147, 1153, 1159}, 4)
       // (A range typed high end first is stored the right way round.)

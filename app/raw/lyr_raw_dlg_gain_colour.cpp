@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "app/document/dialog_fields.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/frame/main_frame.h"
 #include "platform/res/resource_store.h"
@@ -96,7 +97,11 @@ void LyrRawDlgGainCh::OnListClick() {
 bool LyrRawDlgGainCh::Apply() {
   double gain = 0;
   if (!ui::ParseNumber(GetDlgItemText(kGainEdit), &gain) || !(gain >= kMinGain && gain <= kMaxGain)) {
-    ui::MessageBoxId(kStrGainRange, ui::MB_ICONEXCLAMATION);
+    std::string refusal = RefuseTypedNumber(GetDlgItemText(kGainEdit), limits::kGainTyped,
+                                            DeclaredFieldLabel(*this, kGainEdit), false);
+    if (refusal.empty()) refusal = res::LoadString(kStrGainRange);
+    ui::MessageBox(refusal, ui::MB_ICONEXCLAMATION);
+    Item(kGainEdit).SetFocus();
     return false;
   }
   ui::Control list = Item(kList);

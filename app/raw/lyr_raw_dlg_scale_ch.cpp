@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <string>
 
+#include "app/document/dialog_fields.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/shared_dialog_strings.h"
@@ -82,7 +84,11 @@ void LyrRawDlgScaleCh::ShowFirstSelected() {
 bool LyrRawDlgScaleCh::Apply() {
   double value = 0.0;
   if (!ui::ParseNumber(GetDlgItemText(kValue), &value) || !(value >= kMinValue && value <= kMaxValue)) {
-    ui::MessageBoxId(IDS_RDD_SCALE_RANGE, ui::MB_ICONEXCLAMATION);
+    std::string refusal = RefuseTypedNumber(GetDlgItemText(kValue), limits::kScaleTyped,
+                                            DeclaredFieldLabel(*this, kValue), false);
+    if (refusal.empty()) refusal = res::LoadString(IDS_RDD_SCALE_RANGE);
+    ui::MessageBox(refusal, ui::MB_ICONEXCLAMATION);
+    Item(kValue).SetFocus();
     return false;
   }
   const std::uint16_t on = IsDlgButtonChecked(kShowScale) != 0 ? 1 : 0;

@@ -1052,7 +1052,11 @@ TEST_F(DesktopWindows, ReturnInAFieldOrListPressesTheDefaultButton) {
         EXPECT_TRUE(testhooks::WaitUntil([id] { return !Shown(id); }, kCloseMs))
             << w.title << ": Return in control " << field << " does not press the default button";
       }
-      if (Shown(id)) TypeKey("Escape");
+      // A message over the dialog takes the first Escape; the dialog the next.
+      for (int tries = 0; tries < 3 && Shown(id); ++tries) {
+        TypeKey("Escape");
+        testhooks::WaitUntil([id] { return !Shown(id); }, kCloseMs);
+      }
     }
     busy = false;
   });

@@ -128,6 +128,18 @@ TEST_F(GainColourDialogs, GainApplyWithoutSelectionChangesNothing) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(doc.ChInfo[i].gain, 1.0 + i);
 }
 
+TEST_F(GainColourDialogs, OkWithNoRowAndAnEmptyGainClosesWithoutAWord) {
+  testhooks::ScriptDialog(LyrRawDlgGainCh::kTemplateId, [&](ui::Dialog& d) {
+    EXPECT_EQ(d.GetDlgItemText(LyrRawDlgGainCh::kGainEdit), "");
+    d.ClickButton(ui::IDOK);
+  });
+  LyrRawDlgGainCh dlg(&doc);
+  dlg.ChangeMarks = Marks({});
+  EXPECT_EQ(dlg.DoModal(), ui::IDOK);
+  EXPECT_TRUE(testhooks::ShownMessageBoxes().empty());
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(doc.ChInfo[i].gain, 1.0 + i);
+}
+
 TEST_F(GainColourDialogs, ColourGoesToTheSelectedRowsAndCancelPutsItBack) {
   for (const int end : {ui::IDOK, ui::IDCANCEL}) {
     SCOPED_TRACE(end);
