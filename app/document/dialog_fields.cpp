@@ -6,6 +6,8 @@
 #include <map>
 
 #include "platform/res/resource_store.h"
+#include "platform/system/code_page.h"
+#include "platform/system/locale.h"
 #include "platform/ui/dialog.h"
 
 namespace {
@@ -15,8 +17,15 @@ constexpr std::uint32_t kIdsNotNumberWhole = 63576;
 constexpr std::uint32_t kIdsNotNumberAbove = 63577;
 constexpr std::uint32_t kIdsRangeOrder = 63578;
 constexpr std::uint32_t kIdsRangeHighEnd = 63579;
+constexpr std::uint32_t kIdsAboveNyquist = 63635;
+constexpr std::uint32_t kIdsTextTooLongChars = 63636;
+constexpr std::uint32_t kIdsTextTooLongBytes = 63637;
+
+// The longest path the program's files keep (a fixed field of 260 bytes with its terminator).
+constexpr int kPathBytes = 259;
 
 using Kind = DeclaredField::Kind;
+using Unit = DeclaredField::Unit;
 
 struct Table {
   std::vector<DeclaredField> fields;
@@ -35,9 +44,15 @@ class Declare {
   Declare& NumberOrEmpty(std::initializer_list<int> ids, const StoredLimit& limit) {
     return Add(ids, Kind::Number, limit, true, 0);
   }
-  Declare& Text(std::initializer_list<int> ids, int maxChars) {
-    return Add(ids, Kind::Text, StoredLimit{"", 0, 0}, false, maxChars);
+  Declare& Text(std::initializer_list<int> ids, int maxChars, Unit unit = Unit::Chars) {
+    Add(ids, Kind::Text, StoredLimit{"", 0, 0}, false, maxChars);
+    for (std::size_t i = table_.fields.size() - ids.size(); i < table_.fields.size(); ++i) table_.fields[i].unit = unit;
+    return *this;
   }
+  // A name kept in a fixed field of a file: bytes of the language's code page.
+  Declare& Name(std::initializer_list<int> ids, int maxBytes) { return Text(ids, maxBytes, Unit::CodePageBytes); }
+  // A path: the file system's bytes.
+  Declare& Path(std::initializer_list<int> ids) { return Text(ids, kPathBytes, Unit::Utf8Bytes); }
   Declare& Range(int low, int high) {
     table_.ranges[templateId_].emplace_back(low, high);
     return *this;
@@ -97,7 +112,7 @@ Table BuildTable() {
   }
   // (A row without an EMG value leaves its field empty.)
   d(143).NumberOrEmpty({1231, 1234, 1236, 1238}, kSignalLevel).Stores(3);
-  d(144).Text({1282}, 20);
+  d(144).Name({1282}, 9);
   d(166).Number({1231, 1234}, kSignalLevel);
   d(167).Text({1245}, 4);
   d(176).Number({1550}, kSpinCount).Number({1740, 1742}, kFrequencyTyped).Stores(1514);
@@ -107,7 +122,7 @@ Table BuildTable() {
   d(181).Number({1617}, kWholeHeld);
   d(187).Number({1519}, kTimeDivision);
   d(189).Number({1658, 1659}, kScaleBound);
-  d(197).Text({1713}, 24);
+  d(197).Text({1713}, 20);
   d(208).Number({1101}, kPositiveLevel);
 
   // Sleep disturbance: the host's Preview takes both pages' values.
@@ -138,7 +153,7 @@ Table BuildTable() {
       .Number({1820}, kArousalThreshold)
       // Body positions: name, then the signal's range (rows not in use stay empty; a range typed
       // high end first is stored the right way round).
-      .Text({1338, 1341, 1344, 1347, 1352, 1353}, 14)
+      .Name({1338, 1341, 1344, 1347, 1352, 1353}, 15)
       .NumberOrEmpty({1337, 1336, 1340, 1339, 1343, 1342, 1346, 1345, 1349, 1348, 1350, 1351}, kSignalLevel)
       .Pair(1337, 1336).Pair(1340, 1339).Pair(1343, 1342).Pair(1346, 1345).Pair(1349, 1348).Pair(1350, 1351)
       .Pair(1325, 1324);
@@ -147,7 +162,7 @@ Table BuildTable() {
   d(220).NumberOrEmpty({1834, 1835, 1832, 1833}, kCalibrationValue).NumberOrEmpty({1836}, kSensitivity).Stores(1514);
   d(221).Stores(1514).Stores(1276).Number({9137}, kLogicConditions).Number({1442, 1450, 1448, 1454}, kLogicBound).Pair(1442, 1448).Pair(1450, 1454);
   d(222).Number({1617}, kHypnogramHours);
-  d(223).Text({1838, 1839, 1843, 1850, 1852, 1854, 1856, 1857, 1858, 1860, 1862, 1864}, 20);
+  d(223).Text({1838, 1839, 1843, 1850, 1852, 1854, 1856, 1857, 1858, 1860, 1862, 1864}, 19);
   d(229).NumberOrEmpty({1617}, kWholeHeld);
   d(257).Number({1934}, kFreePageHours);
   d(259).Number({1958}, kEpochNumber);
@@ -156,19 +171,23 @@ Table BuildTable() {
       .Number({1993, 1995, 1997}, kDetectLevel)
       .Number({1999, 9000}, kFrequencyTyped)
       .Number({9002}, kHalfWaveCount);
-  d(287).Text({1072}, 48);
-  d(289).Text({1008, 1013}, 260);
+  d(287).Text({1072}, 126);
+  d(289).Path({1008, 1013});
   d(291).Number({1562}, kVideoMilliseconds);
   d(296).Number({1811}, kTimeDivision);
   // Workspace marks: name, three read-only columns, the level (empty while the mark is off).
   for (int m = 0; m < 10; ++m)
-    d(300).Text({1900 + m, 1940 + m}, 14).Text({1950 + m, 1960 + m}, 14).NumberOrEmpty({1970 + m}, kSignalLevel);
+    d(300)
+        .Text({1900 + m}, 29, Unit::Utf8Bytes)
+        .Text({1940 + m}, 14)
+        .Text({1950 + m, 1960 + m}, 14)
+        .NumberOrEmpty({1970 + m}, kSignalLevel);
   // Artifact and cross levels: each of the page's Apply buttons takes its own field (an empty
   // field is a level not being typed; Apply refuses it).
   d(304).NumberOrEmpty({1435}, kArtifactLevel).NumberOrEmpty({1434}, kSignalLevel);
   d(305)
       .Number({1381}, kSpinCount)
-      .Text({1404, 1409, 1415, 1419, 1422, 1425}, 20)
+      .Text({1404, 1409, 1415, 1419, 1422, 1425}, 8, Unit::Utf8Bytes)
       .Number({1405, 1407, 1411, 1413, 1417, 1418, 1420, 1421, 1423, 1424, 1426, 1427, 1430, 1432}, kBandHz)
       .Range(1405, 1407).Range(1411, 1413).Range(1417, 1418).Range(1420, 1421).Range(1423, 1424).Range(1426, 1427)
       .Range(1430, 1432);
@@ -178,16 +197,19 @@ Table BuildTable() {
                            {1940, 9075, 9009}, {1943, 9076, 9011}, {1946, 9077, 9013}, {1949, 9078, 9014},
                            {1952, 9079, 9015}, {1955, 9080, 9016}};
     for (const auto& row : rows)
-      d(306).Text({row[0]}, 14).NumberOrEmpty({row[1]}, kSignalLevel).NumberOrEmpty({row[2]}, kMarkInvalidSeconds);
+      d(306)
+          .Text({row[0]}, 29, Unit::Utf8Bytes)
+          .NumberOrEmpty({row[1]}, kSignalLevel)
+          .NumberOrEmpty({row[2]}, kMarkInvalidSeconds);
   }
-  d(311).Text({9308}, 260);
+  d(311).Path({9308});
   d(312).Number({9313}, kDurationMinutes).Number({9332}, kDurationHours);
   d(315).Number({9362, 9364}, kEpisodeSecondsTyped).Number({9363, 9365}, kEpochNumber).Number({9366}, kEpisodeAllowance);
-  d(327).Stores(3287).Text({3278}, 260).Number({3279}, kAnimalChannels).Text({3293}, 260);
+  d(327).Stores(3287).Path({3278}).Number({3279}, kAnimalChannels).Path({3293});
   d(328).Number({3401}, kLogicConditions).Text({3443}, 64).Stores(3432);
   d(329)
       .Number({3321}, kSpinCount)
-      .Text({3330, 3333, 3336, 3339, 3342, 3345}, 20)
+      .Name({3330, 3333, 3336, 3339, 3342, 3345}, 9)
       .Number({3331, 3332, 3334, 3335, 3337, 3338, 3340, 3341, 3343, 3344, 3346, 3347, 3352, 3353}, kFrequencyTyped)
       .Range(3331, 3332).Range(3334, 3335).Range(3337, 3338).Range(3340, 3341).Range(3343, 3344).Range(3346, 3347)
       .Range(3352, 3353);
@@ -198,12 +220,12 @@ Table BuildTable() {
       .Number({3361, 3362, 3363, 3364, 3365, 3366, 3367, 3368, 3369, 3370, 3371, 3372, 3373, 3374, 3375, 3376, 3377},
               kPercent)
       .Number({3379, 3380}, kDayHours);
-  d(343).Text({9343, 9346}, 260);
-  d(471).Text({9185}, 32);
-  for (int memo : {473, 475}) d(memo).Text({1701, 1702, 1703, 1704, 1705}, 40);
+  d(343).Path({9343, 9346});
+  d(471).Name({9185}, 31);
+  for (int memo : {473, 475}) d(memo).Text({1701, 1702, 1703, 1704, 1705}, 60);
   d(481).Number({2714}, kReportRemCycleMinutes).Number({2715}, kReportWakeSeconds).Number({2716}, kReportSpO2Level);
   d(487).NumberOrEmpty({1920}, kWholeHeld);
-  d(491).Text({1185}, 260).Number({1036}, kLearningCount);
+  d(491).Path({1185}).Number({1036}, kLearningCount);
   d(494).Number({1647}, kTimeDivision);
   d(20101).Text({1022, 1023, 1024, 1025, 1026, 1027, 1028, 1029, 1030, 1031, 1032, 1033, 1034, 1035, 1036, 1037, 1038,
                  1039, 1040},
@@ -211,7 +233,7 @@ Table BuildTable() {
   d(20290)
       .Number({1710, 1720, 1731, 1740}, kSpinCount)
       .Number({1713, 1723, 1743}, kFrequencyTyped)
-      .Text({1760, 1765, 1770, 1775, 1780, 1785}, 20)
+      .Text({1760, 1765, 1770, 1775, 1780, 1785}, 8)
       .Number({1761, 1762, 1766, 1767, 1771, 1772, 1776, 1777, 1781, 1782, 1786, 1787, 1798, 1799}, kFrequencyTyped)
       .Range(1761, 1762).Range(1766, 1767).Range(1771, 1772).Range(1776, 1777).Range(1781, 1782).Range(1786, 1787)
       .Range(1798, 1799);
@@ -301,6 +323,25 @@ std::string RefuseTypedNumber(const std::string& text, const StoredLimit& limit,
                                     PlainNumber(limit.high, limit.whole)});
 }
 
+std::string RefuseTypedText(const std::string& text, int maxLength, Unit unit, const std::string& label) {
+  if (maxLength <= 0) return {};
+  std::size_t length = 0;
+  switch (unit) {
+    case Unit::Chars:
+      for (unsigned char c : text) length += (c & 0xC0u) != 0x80u ? 1 : 0;
+      break;
+    case Unit::Utf8Bytes:
+      length = text.size();
+      break;
+    case Unit::CodePageBytes:
+      length = sys::FromUtf8(text, sys::AnsiCodePage()).size();
+      break;
+  }
+  if (length <= static_cast<std::size_t>(maxLength)) return {};
+  return Fill(res::LoadString(unit == Unit::Chars ? kIdsTextTooLongChars : kIdsTextTooLongBytes),
+              {PlainLabel(label), std::to_string(maxLength)});
+}
+
 std::string DeclaredFieldLabel(const ui::Dialog& dialog, int id) {
   std::vector<std::pair<int, int>> pairs = DeclaredRanges(dialog.TemplateId());
   if (const auto named = TheTable().namedPairs.find(dialog.TemplateId()); named != TheTable().namedPairs.end())
@@ -326,6 +367,31 @@ std::string DeclaredFieldLabel(const ui::Dialog& dialog, int id) {
   return dialog.GetWindowText();
 }
 
+void CheckRangesBelowNyquist(ui::Dialog& dialog, std::function<NyquistLimit()> limit) {
+  for (const auto& [low, high] : DeclaredRanges(dialog.TemplateId())) {
+    dialog.AddCrossCheck([high = high, limit](const ui::Dialog& d) {
+      ui::CrossCheckResult result;
+      const ui::Control field = d.Item(high);
+      if (!field.Exists() || !field.IsEnabled() || !field.IsVisible() || field.IsReadOnly()) return result;
+      double v = 0;
+      if (!ui::ParseNumber(field.GetText(), &v)) return result;
+      const NyquistLimit nyquist = limit();
+      if (nyquist.hz <= 0 || !BandAboveNyquist(v, nyquist.hz * 2.0)) return result;
+      result.message = Fill(res::LoadString(kIdsAboveNyquist),
+                            {PlainLabel(DeclaredFieldLabel(d, high)), PlainNumber(nyquist.hz, false), nyquist.channel});
+      result.focusId = high;
+      return result;
+    });
+  }
+}
+
+NyquistLimit SlowestChannelLimit(const std::vector<std::pair<std::string, double>>& channels) {
+  NyquistLimit slowest;
+  for (const auto& [name, rate] : channels)
+    if (rate > 0 && (slowest.hz <= 0 || rate / 2.0 < slowest.hz)) slowest = {rate / 2.0, name};
+  return slowest;
+}
+
 void InstallDialogFieldRules() {
   ui::FieldRules rules;
   rules.declarations = [](const ui::Dialog& dialog) -> std::optional<ui::TemplateFields> {
@@ -338,6 +404,11 @@ void InstallDialogFieldRules() {
                          : f.kind == Kind::Time ? ui::FieldDeclaration::Kind::Time
                                                 : ui::FieldDeclaration::Kind::Text;
       declaration.maxChars = f.maxChars;
+      if (f.kind == Kind::Text && f.maxChars > 0) {
+        // Longer than its store keeps: refused where typed, never cut on the way to the file.
+        declaration.check = [max = f.maxChars, unit = f.unit, label = DeclaredFieldLabel(dialog, f.id)](
+                                const std::string& text) { return RefuseTypedText(text, max, unit, label); };
+      }
       if (f.kind == Kind::Number) {
         const std::string label = DeclaredFieldLabel(dialog, f.id);
         declaration.check = [limit = f.limit, label, empty = f.emptyTaken](const std::string& text) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/document/dialog_fields.h"
 #include "app/document/program_services.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "platform/res/resource_store.h"
@@ -117,6 +118,7 @@ bool LyrDlgFftCondition::OnInitDialog() {
   const bool english = UserInterfaceIsEnglish();
   hint_.SubclassDlgItem(IDC_MSFFT_HINT, *this);
   hint_.SetLink(sys::ProgramFolder() + (english ? "/hint/QX_Hint_FFT_en.pdf" : "/hint/QX_Hint_FFT_jp.pdf"), true);
+  CheckRangesBelowNyquist(*this, [this] { return SlowestChannelLimit(EegChannels); });
   return true;
 }
 

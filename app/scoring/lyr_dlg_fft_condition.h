@@ -3,6 +3,9 @@
 // (averaging, FFT size, window, unit), its up to six named bands and the band of the rate of
 // content. It edits a copy of the record's FFT fields; the caller takes them after OK.
 #include <array>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/frame/tzr_static_ex.h"
 #include "app/scoring/multi_screening_setting.h"
@@ -40,6 +43,10 @@ class LyrDlgFftCondition : public ui::Dialog {
   int FirstEegRow = 0;
   // The open recording, or null.
   CQLM2_AnalyzerDoc* Doc = nullptr;
+  // The EEG channels the bands will be taken from (the listed recordings' and the open one's),
+  // each named, with its sampling rate: no band may reach above the slowest one's Nyquist
+  // frequency.
+  std::vector<std::pair<std::string, double>> EegChannels;
 
   // A band name as the setting file holds it: at most 9 bytes of the file's code page, cut
   // between characters.

@@ -23,6 +23,8 @@
 #include "app/scoring/lyr_dlg_multi_screening_range.h"
 #include "app/scoring/lyr_dlg_screening_logic.h"
 #include "app/scoring/lyr_multi_screening.h"
+#include "app/document/recording_probe.h"
+#include "common/fileaccess/fyn_file_access_raw.h"
 #include "platform/res/resource_store.h"
 #include "platform/system/file_system.h"
 #include "platform/system/shell.h"
@@ -597,6 +599,33 @@ void LyrDlgMultiScreening::OnMoveUp() {
 
 // ---- sub-dialogs -----------------------------------------------------------------------
 
+
+// The EEG channels the bands of the FFT condition are taken from, named, with their rates: the
+// EEG rows of every animal of the open recording, and the listed recordings of the program's own
+// format (one rate for all their channels); recordings of other formats tell their rates only
+// as they are opened.
+std::vector<std::pair<std::string, double>> LyrDlgMultiScreening::ListedEegChannels(
+    const CQLM2_AnalyzerDoc* doc) const {
+  std::vector<std::pair<std::string, double>> channels;
+  const int perAnimal =
+      std::clamp<int>(Settings.ChannelsPerAnimal, 0, static_cast<int>(Settings.ChannelAttributes.size()));
+  if (doc != nullptr && perAnimal > 0) {
+    const int count = std::clamp(doc->RecordInfo.channelCount, 0, static_cast<int>(doc->ChInfo.size()));
+    for (int c = 0; c < count; ++c) {
+      const LyrChInfo& ch = doc->ChInfo[static_cast<std::size_t>(c)];
+      if (Settings.ChannelAttributes[static_cast<std::size_t>(c % perAnimal)].Attribute == kMsEeg)
+        channels.emplace_back(ch.name, ch.rate);
+    }
+  }
+  for (const std::string& path : Settings.FileList) {
+    FynFileAccessRaw raw(path.c_str());
+    _FynRawG1Param g1;
+    if (raw.InitParams() != 0 || raw.GetGroup1ParamRaw(&g1) != 0) continue;
+    channels.emplace_back(sys::FileNameOf(path), WholeSamplingRate(g1.samplingHz));
+  }
+  return channels;
+}
+
 void LyrDlgMultiScreening::OnFft() {
   LyrDlgFftCondition dlg(this);
   dlg.Values = Settings;
@@ -609,6 +638,7 @@ void LyrDlgMultiScreening::OnFft() {
   dlg.FirstEegRow = eeg;
   CQLM2_AnalyzerDoc* doc = frame_ != nullptr ? frame_->GetDocument() : nullptr;
   dlg.Doc = doc != nullptr && DocumentLoaded != 0 ? doc : nullptr;
+  dlg.EegChannels = ListedEegChannels(dlg.Doc);
   if (dlg.DoModal() != ui::IDOK) return;
   Settings.FftPoints = dlg.Values.FftPoints;
   Settings.FftAverage = dlg.Values.FftAverage;

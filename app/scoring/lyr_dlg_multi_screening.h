@@ -7,6 +7,7 @@
 // closes or after a run.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/frame/icon_button_ex.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/dialog.h"
 
 class CMainFrame;
+class CQLM2_AnalyzerDoc;
 class LyrDlgScreeningLogic;
 
 inline constexpr int IDD_MULTI_SCREENING = 327;
@@ -66,6 +68,7 @@ class LyrDlgMultiScreening : public ui::Dialog {
   int RunScreening(int silent);
   int CheckEmgAttribute(int silent);
   int CheckRawDataFiles(int silent);
+  std::vector<std::pair<std::string, double>> ListedEegChannels(const CQLM2_AnalyzerDoc* doc) const;
   int CheckLogicChannels(int silent);
   void ReportResult(int result, int silent);
   // What the last run told about its recordings, each line after a line break (empty when

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/document/dialog_fields.h"
 #include "app/document/program_services.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "platform/res/resource_store.h"
@@ -84,6 +85,17 @@ bool LyrRawDlgOtherFFT::OnInitDialog() {
   const bool english = UserInterfaceIsEnglish();
   hint_.SubclassDlgItem(IDC_OFFT_HINT, *this);
   hint_.SetLink(sys::ProgramFolder() + (english ? "/hint/QX_Hint_FFT_en.pdf" : "/hint/QX_Hint_FFT_jp.pdf"), true);
+  // The bands are taken from the chosen channels: none may reach above the slowest one's
+  // Nyquist frequency.
+  CheckRangesBelowNyquist(*this, [this] {
+    std::vector<std::pair<std::string, double>> chosen;
+    if (m_pDoc == nullptr) return NyquistLimit{};
+    for (int c = 0; c < ChannelCount(); ++c) {
+      const LyrChInfo& ch = m_pDoc->ChInfo[static_cast<std::size_t>(c)];
+      if (m_pDoc->Params.fftBand.channelSwitch[static_cast<std::size_t>(c)] == 1) chosen.emplace_back(ch.name, ch.rate);
+    }
+    return SlowestChannelLimit(chosen);
+  });
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/document/dialog_fields.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/document/stored_limits.h"
 #include "platform/res/resource_store.h"
@@ -120,6 +121,21 @@ bool LyrWorkspaceDlgFFTParameter::OnInitDialog() {
     });
   }
   FillPages();
+  // The bands are drawn over the spectra of the epoch and page channels: none may reach above
+  // the slowest one's Nyquist frequency.
+  CheckRangesBelowNyquist(*this, [this] {
+    std::vector<std::pair<std::string, double>> used;
+    if (doc_ == nullptr) return NyquistLimit{};
+    const auto use = [&](int c) {
+      if (c < 0 || c >= ChannelTotal(doc_)) return;
+      const LyrChInfo& ch = doc_->ChInfo[static_cast<std::size_t>(c)];
+      used.emplace_back(ch.name, ch.rate);
+    };
+    for (int c = 0; c < ChannelTotal(doc_); ++c)
+      if (doc_->Params.fftPageSelection.flags[static_cast<std::size_t>(c)] != 0) use(c);
+    for (std::int32_t c : doc_->Params.fftPageChannels.channels) use(c);
+    return SlowestChannelLimit(used);
+  });
   return true;
 }
 

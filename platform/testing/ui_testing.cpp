@@ -56,7 +56,8 @@ namespace testhooks {
 using ui::Script;
 
 void AnswerMessageBox(int answer) { Script().boxAnswers.push_back(answer); }
-void RenderNextMessageBoxToPng(std::string path) { Script().boxPictures.push_back(std::move(path)); }
+void RenderNextMessageBoxToPng(std::string path) { Script().boxPictures.push_back({std::move(path), false}); }
+void RenderNextMessageBoxOnScreenToPng(std::string path) { Script().boxPictures.push_back({std::move(path), true}); }
 const std::vector<ShownBox>& ShownMessageBoxes() { return Script().shownBoxes; }
 const std::vector<std::uint32_t>& Beeps() { return Script().beeps; }
 

@@ -34,6 +34,8 @@ struct ShownBox {
   std::uint32_t type = 0;  // MB_* flags as given
   int answer = 0;          // what the caller got
   bool scripted = false;   // false: no answer was queued (safe answer used)
+  // Boxes drawn into a picture: the whole text shows inside the box, and the box on the screen.
+  bool textFits = true;
 };
 // Every box shown since the last Reset, in order.
 const std::vector<ShownBox>& ShownMessageBoxes();
@@ -41,6 +43,9 @@ const std::vector<ShownBox>& ShownMessageBoxes();
 // answered from the queue above (or with the safe answer) instead of waiting for a press, on
 // every platform. For pictures of a program's messages.
 void RenderNextMessageBoxToPng(std::string path);
+// The same, the picture being the whole screen once the window system shows the box over the
+// window that raised it.
+void RenderNextMessageBoxOnScreenToPng(std::string path);
 // Beeps (MessageBeep types) since the last Reset, in order.
 const std::vector<std::uint32_t>& Beeps();
 

@@ -114,7 +114,8 @@ void Dialog::TakeFieldRules() {
   if (!declared) declared.emplace();
   for (auto& [id, declaration] : declared->fields) {
     state_->declaredKinds.emplace_back(id, declaration.kind);
-    if (declaration.kind == FieldDeclaration::Kind::Number && declaration.check) {
+    // Numbers are checked against their limit, texts against the length their store keeps.
+    if (declaration.kind != FieldDeclaration::Kind::Time && declaration.check) {
       // A check the dialog set before it was created is its own, more precise one.
       const bool own = std::any_of(state_->fieldChecks.begin(), state_->fieldChecks.end(),
                                    [id = id](const auto& c) { return c.first == id; });
@@ -403,6 +404,8 @@ void Dialog::SetFieldCheck(int id, FieldCheck check) {
     }
   state_->fieldChecks.emplace_back(id, std::move(check));
 }
+
+void Dialog::AddCrossCheck(CrossCheck check) { state_->crossChecks.push_back(std::move(check)); }
 
 void Dialog::CheckFieldsBefore(int buttonId) {
   if (std::find(state_->checkingButtons.begin(), state_->checkingButtons.end(), buttonId) ==

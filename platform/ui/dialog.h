@@ -39,13 +39,14 @@ using FieldCheck = std::function<std::string(const std::string& text)>;
 
 // Every edit field of every dialog template is declared once, by the program (SetFieldRules):
 // a number with the check of its limit, a time, or free text (a name, a path, a memo) with the
-// longest text its store keeps. The checks of declared numbers are given to every dialog built
-// from a template as it is created, so that OK and the template's storing buttons (Apply) refuse
-// a text that is not wholly a number or not within its limit before the dialog's own code runs.
+// longest text its store keeps. The checks of declared numbers and texts are given to every
+// dialog built from a template as it is created, so that OK and the template's storing buttons
+// (Apply) refuse a text that is not wholly a number or not within its limit, or a text longer
+// than its store keeps, before the dialog's own code runs.
 struct FieldDeclaration {
   enum class Kind { Number, Time, Text };
   Kind kind = Kind::Text;
-  FieldCheck check;   // numbers: the refusal of a text
+  FieldCheck check;   // the refusal of a text (a number out of its limit, a text too long)
   int maxChars = 0;   // text: the longest text kept (0: as long as the store takes)
 };
 // A check over several fields of a template (a low end below its high end): the message that
@@ -315,6 +316,9 @@ class Dialog : public Window, public ControlHost {
   using FieldCheck = ui::FieldCheck;
   void SetFieldCheck(int id, FieldCheck check);
   void CheckFieldsBefore(int buttonId);
+  // A check over several fields that depends on what the dialog knows (a recording's sampling
+  // rate), run with the declared checks of ranges, after every field holds its own.
+  void AddCrossCheck(CrossCheck check);
   // The same checks run before a tab control of the dialog changes its page: while a field is
   // refused the tab stays on the page that holds it.
   // Runs the checks of the fields the user can type into now (not disabled, hidden or read-only),

@@ -2,6 +2,12 @@
 #include "platform/ui/message_box.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLabel>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
@@ -90,14 +96,42 @@ void BuildBox(QMessageBox& box, const std::string& cap, std::string_view text, s
 }
 
 // A picture of the box asked for by a test or a screenshot tool.
-void SavePicture(Window* owner, const std::string& cap, std::string_view text, std::uint32_t type,
-                 const std::vector<ButtonSpec>& buttons, const std::string& path) {
+// Draws the box into a PNG file; returns whether its whole text shows inside it and it lies on
+// the screen.
+bool SavePicture(Window* owner, const std::string& cap, std::string_view text, std::uint32_t type,
+                 const std::vector<ButtonSpec>& buttons, const ScriptState::BoxPicture& picture) {
   QMessageBox box(OwnerWidgetFor(owner));
   BuildBox(box, cap, text, type, buttons);
   box.show();
   QCoreApplication::processEvents();
-  box.grab().toImage().save(Q(path), "PNG");
+  if (picture.wholeScreen) {
+    // Until the window system has placed and drawn it (a window manager answers in its time).
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 2000 && (box.windowHandle() == nullptr || !box.windowHandle()->isExposed())) {
+      QEventLoop turn;
+      QTimer::singleShot(5, &turn, &QEventLoop::quit);
+      turn.exec();
+    }
+    for (int i = 0; i < 10; ++i) {
+      QEventLoop turn;
+      QTimer::singleShot(10, &turn, &QEventLoop::quit);
+      turn.exec();
+    }
+  }
+  bool fits = true;
+  if (const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+    fits = label->isVisible() && (label->wordWrap() ? label->heightForWidth(label->width()) <= label->height()
+                                                    : label->sizeHint().width() <= label->width());
+  }
+  if (const QScreen* screen = box.screen()) fits = fits && screen->availableGeometry().contains(box.frameGeometry());
+  if (picture.wholeScreen) {
+    if (QScreen* screen = box.screen()) screen->grabWindow(0).save(Q(picture.path), "PNG");
+  } else {
+    box.grab().toImage().save(Q(picture.path), "PNG");
+  }
   box.hide();
+  return fits;
 }
 
 }  // namespace
@@ -114,7 +148,7 @@ int MessageBox(Window* owner, std::string_view text, std::string_view caption, s
   testhooks::ShownBox shown{std::string(text), cap, type, 0, false};
   const bool pictured = !s.boxPictures.empty();
   if (pictured) {
-    SavePicture(owner, cap, text, type, buttons, s.boxPictures.front());
+    shown.textFits = SavePicture(owner, cap, text, type, buttons, s.boxPictures.front());
     s.boxPictures.pop_front();
   }
   if (ScriptedUi() || pictured) {

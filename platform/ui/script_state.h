@@ -33,7 +33,11 @@ struct CommonAnswer {
 struct ScriptState {
   std::deque<int> boxAnswers;
   // PNG files the next boxes are drawn into (they are then answered as by the script).
-  std::deque<std::string> boxPictures;
+  struct BoxPicture {
+    std::string path;
+    bool wholeScreen = false;  // the screen with the box over its owner, not the box alone
+  };
+  std::deque<BoxPicture> boxPictures;
   std::vector<testhooks::ShownBox> shownBoxes;
   std::vector<std::uint32_t> beeps;
   std::deque<ScriptedDialog> dialogs;

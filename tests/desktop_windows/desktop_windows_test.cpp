@@ -617,6 +617,125 @@ TEST_F(DesktopWindows, MultiScreeningShowsItsTitleBarOnALaptopScreen) {
   }
 }
 
+// A refusal of a typed field shows over its dialog with its whole text inside the box and the
+// box on a 1366 x 768 screen, in both languages: Other > FFT, View > Type... and the first page
+// of Sleep disturbance. The pictures go to QLM_SCREENSHOT_DIR when set.
+TEST_F(DesktopWindows, RefusalsOfTypedFieldsFitTheirBoxOverTheirDialog) {
+  if (!wm_) GTEST_SKIP() << "the pictures show the dialogs as the window manager places them";
+  const char* shots = std::getenv("QLM_SCREENSHOT_DIR");
+  const std::string dir = shots != nullptr ? std::string(shots) : folder_->Path();
+  const auto dialogOf = [](int templateId) -> ui::Dialog* {
+    for (ui::Window* w : testhooks::VisibleWindows())
+      if (auto* d = dynamic_cast<ui::Dialog*>(w); d != nullptr && d->TemplateId() == templateId) return d;
+    return nullptr;
+  };
+  struct Refusal {
+    const char* name;
+    int templateId;
+    std::function<void(ui::Dialog&)> type;  // the hostile text typed where the user types it
+    std::function<void()> open;             // runs until the dialog is closed
+  };
+  const auto openFromScreening = [&](int button) {
+    return [&, button] {
+      ui::Dialog* screening = dialogOf(199);
+      if (screening == nullptr) {
+        ASSERT_TRUE(ui::ExecuteCommand(Frame(), ID_SCREENING));
+        screening = dialogOf(199);
+      }
+      ASSERT_NE(screening, nullptr);
+      testhooks::ClickControl(*screening, button);
+    };
+  };
+  const auto page = [](ui::Dialog& d, int templateId) -> ui::Dialog* {
+    for (ui::Dialog* p : d.Pages())
+      if (p->TemplateId() == templateId) return p;
+    return nullptr;
+  };
+  const Refusal refusals[] = {
+      {"other_fft", 303,
+       [&](ui::Dialog& d) {
+         d.Item(9135).SetCurSel(2);
+         ui::NotifyHeader h{9135, ui::TCN_SELCHANGE};
+         d.SendMessage(ui::WM_NOTIFY, 9135, reinterpret_cast<std::intptr_t>(&h));
+         ui::Dialog* fft = page(d, 305);
+         if (fft == nullptr) return;
+         // The bands are typed once a channel takes part.
+         if (fft->Item(9250).GetSelectedIndexes().empty()) {
+           fft->Item(9250).SetSelected(0, true);
+           ui::NotifyHeader click{9250, ui::NM_CLICK};
+           fft->SendMessage(ui::WM_NOTIFY, 9250, reinterpret_cast<std::intptr_t>(&click));
+         }
+         EXPECT_TRUE(fft->Item(1405).IsEnabled());
+         fft->SetDlgItemText(1405, "abc");
+       },
+       openFromScreening(1751)},
+      {"type", 138,
+       [](ui::Dialog& d) {
+         d.Item(1078).SetSelected(0, true);
+         ui::NotifyHeader h{1078, ui::NM_CLICK};
+         d.SendMessage(ui::WM_NOTIFY, 1078, reinterpret_cast<std::intptr_t>(&h));
+         if (d.IsDlgButtonChecked(1109) == 0) testhooks::ClickControl(d, 1109);
+         d.SetDlgItemText(1118, "1e999");
+       },
+       [this] { ASSERT_TRUE(ui::ExecuteCommand(Frame(), 32782)); }},
+      {"sleep_disturbance", 215,
+       [&](ui::Dialog& d) {
+         ui::Dialog* first = page(d, 216);
+         if (first == nullptr) return;
+         // The airflow row is typed once it has a channel.
+         for (int id : first->ControlIds()) {
+           ui::Control c = first->Item(id);
+           if (first->Item(1297).IsEnabled()) break;
+           if (c.Kind() != ui::ControlKind::Combo || !c.IsEnabled() || c.GetCount() < 2) continue;
+           c.SetCurSel(1);
+           first->SendMessage(ui::WM_COMMAND, ui::MakeLong(static_cast<std::uint16_t>(id), ui::CBN_SELCHANGE), 0);
+         }
+         EXPECT_TRUE(first->Item(1297).IsEnabled());
+         first->SetDlgItemText(1297, "abc");
+       },
+       openFromScreening(1750)},
+  };
+  for (const char* lang : {"en_US.UTF-8", "ja_JP.UTF-8"}) {
+    SCOPED_TRACE(lang);
+    if (std::string(lang) != "en_US.UTF-8") {
+      Stop();
+      setenv("LANG", lang, 1);
+      sys::ResetThreadLocaleForTesting();
+      StartWithNight();
+    }
+    for (const Refusal& r : refusals) {
+      SCOPED_TRACE(r.name);
+      const std::size_t boxes = testhooks::ShownMessageBoxes().size();
+      bool busy = false, done = false;
+      testhooks::SetRepeatingTask(20, [&] {
+        ui::Dialog* d = dialogOf(r.templateId);
+        if (busy || d == nullptr) return;
+        busy = true;
+        if (!done) {
+          done = true;
+          r.type(*d);
+          testhooks::RenderNextMessageBoxOnScreenToPng(dir + "/refusal_" + r.name + "_" +
+                                                       std::string(lang).substr(0, 2) + ".png");
+          testhooks::ClickControl(*d, ui::IDOK);
+        }
+        if (!d->IsEnded()) testhooks::ClickControl(*d, ui::IDCANCEL);
+        busy = false;
+      });
+      r.open();
+      testhooks::ProcessMessages();
+      EXPECT_TRUE(testhooks::WaitUntil([&] { return done && dialogOf(r.templateId) == nullptr; }, kCloseMs));
+      testhooks::SetRepeatingTask(0, {});
+      ASSERT_EQ(testhooks::ShownMessageBoxes().size(), boxes + 1) << "no refusal";
+      const testhooks::ShownBox& box = testhooks::ShownMessageBoxes().back();
+      EXPECT_TRUE(box.textFits) << "the message does not fit its box: " << box.text;
+      // The platform's refusal, naming the field, not a dialog's own word.
+      EXPECT_NE(box.text.find(": "), std::string::npos) << box.text;
+    }
+    if (ui::Dialog* screening = dialogOf(199)) testhooks::CloseTopLevel(testhooks::NativeWindowId(*screening));
+    testhooks::ProcessMessages();
+  }
+}
+
 // The windows opened from buttons inside dialogs keep a visible owner: Auto play information
 // comes back after its Add window owned by the main window, and each time dialog of the human
 // report is owned by a window that shows while the report hides; each stays above the main

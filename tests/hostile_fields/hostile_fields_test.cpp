@@ -15,11 +15,16 @@
 #include "app/stored_settings/program_settings.h"
 #include "app/document/resume_file.h"
 #include "app/frame/window_command_states.h"
+#include "app/raw/raw_dummy_view.h"
 #include "app/results/lyr_utility_hypnogram_frame.h"
 #include "app/trend/lyr_trend_frame.h"
+#include "app/trend/lyr_trend_graph_view.h"
+#include "app/trend/trend_dummy_view.h"
+#include "app/trend/trend_settings.h"
 #include "app/workspace/lyr_workspace_frame.h"
 #include "app_shell/app_fixture.h"
 #include "platform/system/file_io.h"
+#include "platform/res/resource_store.h"
 #include "platform/res/ui_resource.h"
 #include "platform/ui/command.h"
 #include "platform/ui/dialog.h"
@@ -105,16 +110,72 @@ void SelectFirstRows(ui::Dialog& d) {
     }
 }
 
+// The lists of a dialog and of its pages that have rows: host and control id.
+std::vector<Field> ListsOf(ui::Dialog& d) {
+  std::vector<Field> lists;
+  std::vector<ui::Dialog*> hosts = {&d};
+  for (ui::Dialog* page : d.Pages()) hosts.push_back(page);
+  for (ui::Dialog* host : hosts)
+    for (int id : host->ControlIds()) {
+      const ui::Control c = host->Item(id);
+      if ((c.Kind() == ui::ControlKind::ReportList || c.Kind() == ui::ControlKind::ListBox) && c.IsEnabled() &&
+          c.IsVisible() && c.GetCount() > 0)
+        lists.push_back({host, id});
+    }
+  return lists;
+}
+
+// One row of a list chosen and double-clicked as the user does (a row may open a dialog of its
+// own when chosen, as "Free" of the page lengths, or when double-clicked).
+void ChooseAndOpenRow(const Field& list, int row) {
+  ui::Control c = list.host->Item(list.id);
+  if (row >= c.GetCount()) return;
+  if (c.Kind() == ui::ControlKind::ListBox) {
+    c.SetCurSel(row);
+    for (std::uint16_t code : {ui::LBN_SELCHANGE, ui::LBN_DBLCLK})
+      list.host->SendMessage(ui::WM_COMMAND, ui::MakeLong(static_cast<std::uint16_t>(list.id), code), 0);
+    return;
+  }
+  for (int other : c.GetSelectedIndexes()) c.SetSelected(other, false);
+  c.SetSelected(row, true);
+  for (int code : {ui::LVN_ITEMCHANGED, ui::NM_CLICK, ui::NM_DBLCLK}) {
+    ui::NotifyHeader h{list.id, code};
+    list.host->SendMessage(ui::WM_NOTIFY, static_cast<std::uintptr_t>(list.id), reinterpret_cast<std::intptr_t>(&h));
+  }
+}
+
+// The drop-down lists of a dialog and of its pages that offer a choice.
+std::vector<Field> CombosOf(ui::Dialog& d) {
+  std::vector<Field> combos;
+  std::vector<ui::Dialog*> hosts = {&d};
+  for (ui::Dialog* page : d.Pages()) hosts.push_back(page);
+  for (ui::Dialog* host : hosts)
+    for (int id : host->ControlIds()) {
+      const ui::Control c = host->Item(id);
+      if (c.Kind() == ui::ControlKind::Combo && c.IsEnabled() && c.IsVisible() && c.GetCount() > 1)
+        combos.push_back({host, id});
+    }
+  return combos;
+}
+
+void ChooseComboRow(const Field& combo, int row) {
+  ui::Control c = combo.host->Item(combo.id);
+  if (row >= c.GetCount() || c.GetCurSel() == row) return;
+  c.SetCurSel(row);
+  combo.host->SendMessage(ui::WM_COMMAND, ui::MakeLong(static_cast<std::uint16_t>(combo.id), ui::CBN_SELCHANGE), 0);
+}
+
 // Buttons that open a dialog of their own ("...", and the named settings buttons of the batch
 // screening), not those that pick a point on the wave page.
 std::vector<int> OpeningButtons(ui::Dialog& d) {
-  static const std::set<std::pair<int, int>> named = {{327, 3288}, {327, 3289}, {327, 3290}};
+  static const std::set<std::pair<int, int>> named = {{327, 3288}, {327, 3289}, {327, 3290}, {328, 3445}};
   std::vector<int> ids;
   for (int id : d.ControlIds()) {
     const ui::Control c = d.Item(id);
 
     if (c.Kind() != ui::ControlKind::Button || !c.IsEnabled() || !c.IsVisible()) continue;
-    const std::string text = c.GetText();
+    std::string text = c.GetText();
+    text.erase(std::remove(text.begin(), text.end(), '&'), text.end());
     const bool dots = text.find("...") != std::string::npos && text.find("Cursor") == std::string::npos;
     if (dots || named.count({d.TemplateId(), id}) != 0) ids.push_back(id);
   }
@@ -224,8 +285,7 @@ class HostileFields : public AppTest {
         ++typed_;
         const bool takes = DeclarationTakes(*f.host, f.id, kHostileTexts[p.value]);
         if (d.IsEnded() || (shown && !d.IsWindowVisible())) {
-          if (!takes)
-            ADD_FAILURE() << where << " field " << f.id << " took \"" << kHostileTexts[p.value] << "\"";
+          if (!takes) ADD_FAILURE() << where << " field " << f.id << " took \"" << kHostileTexts[p.value] << "\"";
           ++p.value;
           return true;
         }
@@ -273,65 +333,185 @@ class HostileFields : public AppTest {
     int chosen = 0;
     for (const SweptCommand& c : commands) {
       if (LeftOutCommand(c.id)) continue;
-      const std::string where = name + " > " + c.text;
-      for (int run = 0; run < 200; ++run) {
-        bool took = false, opened = false;
-        std::function<void(ui::Dialog&)> every = [&](ui::Dialog& d) {
-          opened = true;
-          testhooks::RunModalLoopTurn();
-          const std::string key = where + " [" + std::to_string(d.TemplateId()) + "]";
-          if (!progress_[key].done) took = Hostile(d, key) || took;
-          // The dialogs its buttons open, each swept in its turn (the script serves them too).
-          if (!d.IsEnded() && depth_ < 3) {
-            ++depth_;
-            for (int button : OpeningButtons(d)) {
-              if (d.IsEnded()) break;
-              testhooks::ScriptEveryDialog(every);
-              took = ClickAndSweepOpened(d, button, where) || took;
-            }
-            --depth_;
-          }
-          if (!d.IsEnded()) testhooks::ClickControl(d, ui::IDCANCEL);
-        };
-        testhooks::ScriptEveryDialog(every);
-        const std::vector<ui::Window*> before = testhooks::VisibleWindows();
-        if (!testhooks::ChooseMenuCommand(frame, c.path, c.id)) break;
-        if (run == 0) ++chosen;
-        testhooks::ProcessMessages();
-        // Windows of their own that the command left open: their dialogs are swept as well.
-        for (ui::Window* w : testhooks::VisibleWindows()) {
-          if (w == &frame || dynamic_cast<ui::DockFrame*>(w) != nullptr) continue;
-          if (std::find(before.begin(), before.end(), w) != before.end()) continue;
-          auto* d = dynamic_cast<ui::Dialog*>(w);
-          if (d != nullptr) {
-            opened = true;
-            const std::string key = where + " [" + std::to_string(d->TemplateId()) + "]";
-            if (!progress_[key].done) took = Hostile(*d, key) || took;
-            // The dialogs its buttons open.
-            for (int button : OpeningButtons(*d)) {
-              if (!d->IsWindowVisible()) break;
-              testhooks::ScriptEveryDialog(every);
-              took = ClickAndSweepOpened(*d, button, where) || took;
-            }
-          }
-        }
-        for (ui::Window* w : testhooks::VisibleWindows())
-          if (w != &frame && dynamic_cast<ui::DockFrame*>(w) == nullptr &&
-              std::find(before.begin(), before.end(), w) == before.end())
-            testhooks::CloseByTitleBar(*w);
-        testhooks::ProcessMessages();
-        testhooks::ScriptEveryDialog(nullptr);
-        if (took) CheckSettings(where);
-        if (!took || !opened) break;
-      }
+      if (SweepCommand(name + " > " + c.text, frame, [&] { return testhooks::ChooseMenuCommand(frame, c.path, c.id); }))
+        ++chosen;
     }
     return chosen;
   }
 
-  // Clicks a button of a dialog; the windows of their own it leaves open are swept and closed.
-  bool ClickAndSweepOpened(ui::Dialog& d, int button, const std::string& where) {
+  // Every command of a context menu, opened by `open` where the user opens it (`prepare` runs
+  // before each opening), swept as the commands of a menu bar are.
+  int SweepContextMenu(ui::Frame& frame, const std::string& name, const std::function<void()>& open,
+                       const std::function<void()>& prepare = {}) {
+    testhooks::ClickPopupMenus(true);
+    if (prepare) prepare();
+    const std::size_t shownBefore = testhooks::PopupMenuChoices().size();
+    testhooks::AnswerPopupMenu(0);
+    open();
+    int chosen = 0;
+    if (testhooks::PopupMenuChoices().size() == shownBefore) {
+      ADD_FAILURE() << "the " << name << " menu did not open";
+    } else {
+      const std::vector<std::uint32_t> offered = testhooks::LastPopupMenuCommands();
+      for (std::uint32_t id : offered) {
+        if (LeftOutCommand(id)) continue;
+        if (SweepCommand(name + " > " + std::to_string(id), frame, [&] {
+              if (prepare) prepare();
+              const std::size_t before = testhooks::PopupMenuChoices().size();
+              testhooks::AnswerPopupMenu(id);
+              open();
+              return testhooks::PopupMenuChoices().size() > before && testhooks::PopupMenuChoices().back() == id;
+            }))
+          ++chosen;
+      }
+    }
+    testhooks::ClickPopupMenus(false);
+    return chosen;
+  }
+
+  // Runs a command (`start`) again and again while the dialogs it opens take one of the texts;
+  // false when it could not be chosen.
+  bool SweepCommand(const std::string& where, ui::Frame& frame, const std::function<bool()>& start) {
+    bool started = false;
+    for (int run = 0; run < 200; ++run) {
+      bool took = false, opened = false;
+      std::function<void(ui::Dialog&)> every = [&](ui::Dialog& d) {
+        opened = true;
+        testhooks::RunModalLoopTurn();
+        const std::string key = where + " [" + std::to_string(d.TemplateId()) + "]";
+        if (!progress_[key].done) took = Hostile(d, key) || took;
+        // The dialogs its buttons and the rows of its lists open, each swept in its turn (the
+        // script serves them too).
+        if (!d.IsEnded() && depth_ < 3) {
+          ++depth_;
+          took = SweepOpenedFrom(d, every, where) || took;
+          --depth_;
+        }
+        if (!d.IsEnded()) testhooks::ClickControl(d, ui::IDCANCEL);
+      };
+      testhooks::ScriptEveryDialog(every);
+      const std::vector<ui::Window*> before = testhooks::VisibleWindows();
+      if (!start()) break;
+      started = true;
+      testhooks::ProcessMessages();
+      // Windows of their own that the command left open: their dialogs are swept as well.
+      for (ui::Window* w : testhooks::VisibleWindows()) {
+        if (w == &frame || dynamic_cast<ui::DockFrame*>(w) != nullptr) continue;
+        if (std::find(before.begin(), before.end(), w) != before.end()) continue;
+        auto* d = dynamic_cast<ui::Dialog*>(w);
+        if (d != nullptr) {
+          opened = true;
+          const std::string key = where + " [" + std::to_string(d->TemplateId()) + "]";
+          if (!progress_[key].done) took = Hostile(*d, key) || took;
+          if (d->IsWindowVisible()) took = SweepOpenedFrom(*d, every, where) || took;
+        }
+      }
+      for (ui::Window* w : testhooks::VisibleWindows())
+        if (w != &frame && dynamic_cast<ui::DockFrame*>(w) == nullptr &&
+            std::find(before.begin(), before.end(), w) == before.end())
+          testhooks::CloseByTitleBar(*w);
+      testhooks::ProcessMessages();
+      testhooks::ScriptEveryDialog(nullptr);
+      if (took) CheckSettings(where);
+      if (!took || !opened) break;
+    }
+    return started;
+  }
+
+  // The dialogs a dialog's buttons open, then those the rows of its lists open (chosen, then
+  // double-clicked), while the dialog stays.
+  bool SweepOpenedFrom(ui::Dialog& d, std::function<void(ui::Dialog&)>& every, const std::string& where) {
+    bool took = false;
+    // A modal dialog lives while its script runs; a window of its own may be gone once closed.
+    const bool modal = d.IsModal();
+    const auto stays = [&d, modal] {
+      if (modal) return !d.IsEnded();
+      const std::vector<ui::Window*> shown = testhooks::VisibleWindows();
+      return std::find(shown.begin(), shown.end(), &d) != shown.end() && !d.IsEnded();
+    };
+    for (int button : OpeningButtons(d)) {
+      if (!stays()) return took;
+      testhooks::ScriptEveryDialog(every);
+      took = ClickAndSweepOpened([&] { testhooks::ClickControl(d, button); }, where, every) || took;
+    }
+    // (A window without OK runs what it shows, a screening: its choices are left as they are.)
+    if (!d.HasControl(ui::IDOK)) return took;
+    const std::size_t lists = ListsOf(d).size();
+    for (std::size_t l = 0; l < lists && stays(); ++l)
+      for (int row : RowsWalked(ListsOf(d), l)) {
+        if (!stays()) break;
+        const std::vector<Field> now = ListsOf(d);
+        if (l >= now.size()) break;
+        testhooks::ScriptEveryDialog(every);
+        took = ClickAndSweepOpened([&] { ChooseAndOpenRow(now[l], row); }, where, every) || took;
+      }
+    // What a choice of a drop-down list opens ("Free" of a length, a filter of one's own), the
+    // choice put back after.
+    const std::size_t combos = CombosOf(d).size();
+    for (std::size_t k = 0; k < combos && stays(); ++k) {
+      if (k >= CombosOf(d).size()) break;
+      const Field first = CombosOf(d)[k];
+      const int was = first.host->Item(first.id).GetCurSel();
+      std::vector<int> rows = RowsWalked(CombosOf(d), k);
+      if (was >= 0) rows.push_back(was);
+      for (int row : rows) {
+        if (!stays()) break;
+        const std::vector<Field> now = CombosOf(d);
+        if (k >= now.size() || now[k].id != first.id) break;
+        testhooks::ScriptEveryDialog(every);
+        took = ClickAndSweepOpened([&] { ChooseComboRow(now[k], row); }, where, every) || took;
+      }
+    }
+    // The buttons a mode enables (a radio's choice), the mode put back after.
+    const auto hosts = [&d] {
+      std::vector<ui::Dialog*> all = {&d};
+      for (ui::Dialog* page : d.Pages()) all.push_back(page);
+      return all;
+    };
+    std::vector<std::pair<std::size_t, int>> radios;
+    for (std::size_t h = 0; h < hosts().size(); ++h)
+      for (int id : hosts()[h]->ControlIds()) radios.emplace_back(h, id);
+    for (const auto& [h, id] : radios) {
+      if (!stays() || h >= hosts().size()) return took;
+      ui::Dialog* host = hosts()[h];
+      if (!host->HasControl(id)) continue;
+      const ui::Control c = host->Item(id);
+      if (c.Kind() != ui::ControlKind::Radio || !c.IsEnabled() || !c.IsVisible() || c.GetCheck() != 0) continue;
+      const std::vector<int> before = OpeningButtons(*host);
+      std::vector<int> checked;
+      for (int other : host->ControlIds())
+        if (host->Item(other).Kind() == ui::ControlKind::Radio && host->Item(other).GetCheck() != 0)
+          checked.push_back(other);
+      host->ClickButton(id);
+      for (int button : OpeningButtons(*host)) {
+        if (!stays() || h >= hosts().size() || hosts()[h] != host) return took;
+        if (std::find(before.begin(), before.end(), button) != before.end()) continue;
+        testhooks::ScriptEveryDialog(every);
+        took = ClickAndSweepOpened([&] { testhooks::ClickControl(*host, button); }, where, every) || took;
+      }
+      if (!stays() || h >= hosts().size() || hosts()[h] != host) return took;
+      for (int other : checked)
+        if (host->Item(other).GetCheck() == 0) host->ClickButton(other);
+    }
+    return took;
+  }
+
+  // The rows of the k-th list walked: the first ones and the last (where "Free" stands).
+  static std::vector<int> RowsWalked(const std::vector<Field>& lists, std::size_t k) {
+    std::vector<int> rows;
+    if (k >= lists.size()) return rows;
+    const int count = lists[k].host->Item(lists[k].id).GetCount();
+    for (int r = 0; r < std::min(count, kRowsWalked); ++r) rows.push_back(r);
+    if (count > kRowsWalked) rows.push_back(count - 1);
+    return rows;
+  }
+
+  // Clicks a button of a dialog (or chooses a row); the windows of their own it leaves open are
+  // swept and closed.
+  bool ClickAndSweepOpened(const std::function<void()>& click, const std::string& where,
+                           std::function<void(ui::Dialog&)>& every) {
     const std::vector<ui::Window*> before = testhooks::VisibleWindows();
-    testhooks::ClickControl(d, button);
+    click();
     testhooks::ProcessMessages();
     bool took = false;
     for (ui::Window* w : testhooks::VisibleWindows()) {
@@ -339,12 +519,56 @@ class HostileFields : public AppTest {
       if (auto* opened = dynamic_cast<ui::Dialog*>(w)) {
         const std::string key = where + " [" + std::to_string(opened->TemplateId()) + "]";
         if (!progress_[key].done) took = Hostile(*opened, key) || took;
+        // And what it opens in turn.
+        const std::vector<ui::Window*> now = testhooks::VisibleWindows();
+        if (depth_ < 3 && std::find(now.begin(), now.end(), w) != now.end() && opened->IsWindowVisible()) {
+          ++depth_;
+          took = SweepOpenedFrom(*opened, every, where) || took;
+          --depth_;
+        }
       }
     }
     for (ui::Window* w : testhooks::VisibleWindows())
       if (std::find(before.begin(), before.end(), w) == before.end()) testhooks::CloseByTitleBar(*w);
     testhooks::ProcessMessages();
     return took;
+  }
+
+  // The context menus: a wave row's, the page spectrum's, a trend graph's and the hypnogram's,
+  // each opened by a right click on the middle of its place.
+  int SweepContextMenus() {
+    CMainFrame& f = Frame();
+    const auto rawRow = [&f]() -> LyrRawFrame* {
+      for (int r = 0; r < LyrRawDummyView::kRows; ++r)
+        if (LyrRawFrame* frame = f.RawView()->Row(r); frame != nullptr && frame->IsWindowVisible()) return frame;
+      return nullptr;
+    };
+    const auto rightClick = [](ui::Window* w) {
+      if (w == nullptr || !w->IsWindowVisible()) return;
+      const ui::Rect c = w->GetClientRect();
+      testhooks::RightClick(*w, ui::Point{c.Width() / 2, c.Height() / 2});
+    };
+    const auto row = [&] { rightClick(rawRow() != nullptr ? rawRow()->AreaView() : nullptr); };
+    // A zoom armed by the trend window's menu takes the next right click instead of a menu.
+    TrendZoomState = 0;
+    int chosen = SweepContextMenu(f, "wave row", row);
+    chosen += SweepContextMenu(
+        f, "page spectrum", [&] { rightClick(rawRow() != nullptr ? rawRow()->FftView() : nullptr); },
+        [&] {
+          // Shown as the user shows it: "Show PageFFT" of the wave row's menu.
+          if (DividedFftMode != 0) return;
+          Doc().Params.fftPageChannels.channels[0] = 0;
+          testhooks::ClickPopupMenus(true);
+          testhooks::AnswerPopupMenu(kShowPageFft);
+          row();
+        });
+    if (LyrTrendDummyView* trend = f.TrendView()) {
+      TrendZoomState = 0;
+      chosen += SweepContextMenu(f, "trend graph", [&] { rightClick(trend->TrendArea.GraphView(0)); });
+      TrendZoomState = 0;
+      chosen += SweepContextMenu(f, "hypnogram", [&] { rightClick(trend->StageArea.LineView(0)); });
+    }
+    return chosen;
   }
 
   void Report(int commands) {
@@ -376,9 +600,70 @@ class HostileFields : public AppTest {
       if (tmpl) find(tmpl->nodes);
       if (typeable) withNumbers.insert(f.templateId);
     }
+    const std::set<int> otherEdition = OtherEditionTemplates();
+    std::cout << "templates of the other edition only:";
+    for (int id : otherEdition) std::cout << " " << id;
+    std::cout << "\n";
     for (int id : withNumbers)
-      if (reachedTemplates_.count(id) == 0 && kNotReachedHere.count(id) == 0)
+      if (reachedTemplates_.count(id) == 0 && otherEdition.count(id) == 0 && kNotReachedHere.count(id) == 0)
         ADD_FAILURE() << "dialog template " << id << " was not reached";
+    for (int id : kNotReachedHere)
+      if (reachedTemplates_.count(id) != 0)
+        ADD_FAILURE() << "dialog template " << id << " is reached now: take it off the list";
+  }
+
+  // The templates only the other edition's commands open, from the resources: the main menus of
+  // the resources other than this program's, their popups whose commands no menu of this
+  // edition offers, and the templates captioned as such a popup or as one of its items.
+  static std::set<int> OtherEditionTemplates() {
+    const auto plain = [](std::string text) {
+      std::string out;
+      for (char c : text.substr(0, text.find('\t')))
+        if (c != '&') out += c;
+      return out;
+    };
+    std::map<std::uint32_t, std::vector<res::MenuNode>> menus;
+    for (std::string_view file : res::FilesUnder("en/menus/")) {
+      const std::string name(file.substr(file.rfind('/') + 1));
+      const auto id = static_cast<std::uint32_t>(std::stoul(name.substr(0, name.find('.'))));
+      if (auto nodes = res::LoadMenuResource(id, 1033)) menus[id] = std::move(*nodes);
+    }
+    const auto& ours = menus.at(kMainMenu);
+    std::set<std::uint32_t> offered;
+    std::function<void(const std::vector<res::MenuNode>&, std::set<std::uint32_t>&)> commands =
+        [&](const std::vector<res::MenuNode>& nodes, std::set<std::uint32_t>& out) {
+          for (const res::MenuNode& n : nodes) {
+            if (n.kind == res::MenuNode::Kind::Item) out.insert(n.id);
+            commands(n.children, out);
+          }
+        };
+    const auto isMainMenu = [&](const std::vector<res::MenuNode>& nodes) {
+      return !nodes.empty() && nodes.front().kind == res::MenuNode::Kind::Popup &&
+             nodes.front().text == ours.front().text;
+    };
+    for (const auto& [id, nodes] : menus)
+      if (id == kMainMenu || !isMainMenu(nodes)) commands(nodes, offered);
+    std::set<std::string> captions;
+    for (const auto& [id, nodes] : menus) {
+      if (id == kMainMenu || !isMainMenu(nodes)) continue;
+      for (const res::MenuNode& popup : nodes) {
+        std::set<std::uint32_t> own;
+        commands(popup.children, own);
+        if (own.empty() || std::any_of(own.begin(), own.end(), [&](std::uint32_t c) { return offered.count(c) != 0; }))
+          continue;
+        captions.insert(plain(popup.text));
+        for (const res::MenuNode& item : popup.children)
+          if (item.kind == res::MenuNode::Kind::Item) captions.insert(plain(item.text));
+      }
+    }
+    std::set<int> templates;
+    for (std::string_view file : res::FilesUnder("en/dialogs/")) {
+      const std::string name(file.substr(file.rfind('/') + 1));
+      const int id = std::stoi(name.substr(0, name.find('.')));
+      const auto tmpl = res::LoadDialogResource(static_cast<std::uint32_t>(id), 1033);
+      if (tmpl && !tmpl->caption.empty() && captions.count(plain(tmpl->caption)) != 0) templates.insert(id);
+    }
+    return templates;
   }
 
   struct Progress {
@@ -389,17 +674,23 @@ class HostileFields : public AppTest {
   std::map<std::string, Progress> progress_;
   std::set<int> reachedTemplates_;
   int depth_ = 0;
+  // Rows of each list chosen and double-clicked (a list's first rows stand for the others).
+  static constexpr int kRowsWalked = 6;
+  // "Show PageFFT" of a wave row's menu.
+  static constexpr std::uint32_t kShowPageFft = 33171;
   std::size_t typed_ = 0;
-  // Templates this sweep does not open yet (a right-click menu, a view's own button, a dialog of
-  // another dialog's list): their fields are checked by the sweep over every template
-  // (tests/stored_limits) until the sweep reaches them. The list may only shrink.
-  inline static const std::set<int> kNotReachedHere = {143, 177, 186, 189, 190, 208, 257, 259, 261, 291, 296,
-                                                       300, 312, 315, 330, 332, 487, 491, 492, 494, 20298};
+  // Templates this sweep does not open yet (a pick on the wave page, a view's or a bar's own
+  // button, a mode of a window that runs a screening): their fields are checked by the sweep over
+  // every template (tests/stored_limits) until the sweep reaches them. The list may only shrink.
+  inline static const std::set<int> kNotReachedHere = {143, 186, 190, 259, 291, 296, 300, 487, 491, 492, 20298};
+  // This program's main menu.
+  static constexpr std::uint32_t kMainMenu = 128;
 };
 
 TEST_F(HostileFields, EveryDialogOfEveryWindowKeepsTheSettingsReadable) {
   CMainFrame& f = Frame();
-  int commands = SweepFrame(f, "main");
+  int commands = SweepContextMenus();
+  commands += SweepFrame(f, "main");
   if (LyrWorkspaceFrame* workspace = f.WorkspaceView()->Frame()) commands += SweepFrame(*workspace, "workspace");
   if (LyrTrendFrame* trend = f.TrendView()->Frame()) commands += SweepFrame(*trend, "trend");
   if (testhooks::ChooseMenuCommand(f, {3}, ID_RESULT_FILE_COMPARE) && f.ResultCompareFrame != nullptr) {

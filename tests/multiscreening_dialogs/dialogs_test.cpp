@@ -374,6 +374,10 @@ TEST_F(MultiScreeningDialogsTest, FftDialogBandsAndRefusal) {
       d.SetDlgItemText(MsFftBandEdit(r, 1), "1");
       d.SetDlgItemText(MsFftBandEdit(r, 2), "4");
     }
+    // A name longer than the setting file keeps is refused, not cut.
+    d.ClickButton(ui::IDOK);
+    EXPECT_FALSE(static_cast<ui::Dialog&>(d).IsEnded());
+    d.SetDlgItemText(MsFftBandEdit(0, 0), "LongBandN");
     d.SetDlgItemText(MsFftBandEdit(1, 1), "-1");
     d.ClickButton(ui::IDOK);
     EXPECT_FALSE(static_cast<ui::Dialog&>(d).IsEnded());
@@ -381,7 +385,10 @@ TEST_F(MultiScreeningDialogsTest, FftDialogBandsAndRefusal) {
     d.ClickButton(ui::IDOK);
   });
   EXPECT_TRUE(dlg.ClickButton(IDC_MS_FFT));
-  EXPECT_EQ(Boxes(), std::vector<std::string>{"Band2: From(Hz): the value is out of range.\nEnter a number from 0 to 100000."});
+  const std::vector<std::string> refusals = {
+      "Band1: Name: the text is longer than the 9 bytes it can keep.\nShorten it.",
+      "Band2: From(Hz): the value is out of range.\nEnter a number from 0 to 100000."};
+  EXPECT_EQ(Boxes(), refusals);
   ASSERT_EQ(dlg.Settings.Bands.size(), 3u);
   EXPECT_EQ(dlg.Settings.BandCount, 3);
   EXPECT_EQ(dlg.Settings.Bands[0].Name, "LongBandN");

@@ -194,7 +194,8 @@ TEST_F(FftPage, InvalidValuesKeepTheWindowOpen) {
     const char* message;
   };
   const Case cases[] = {
-      {kOfftBandEdits[1][0], "ThetaBand", "Input number of name less than 8."},
+      // A name longer than the 8 bytes kept, refused by the field's name.
+      {kOfftBandEdits[1][0], "ThetaBand", "Band2: the text is longer than the 8 bytes it can keep.\nShorten it."},
       // Each named with its range; a band's low end above its high end too.
       {kOfftBandEdits[0][1], "0", "Band1: the value is out of range.\nEnter a number above 0 and up to 10000."},
       {kOfftBandEdits[2][2], "-1", "Band3 (to): the value is out of range.\nEnter a number above 0 and up to 10000."},

@@ -10,6 +10,7 @@
 #include "platform/res/resource_store.h"
 #include "platform/res/ui_resource.h"
 #include "platform/testing/ui_testing.h"
+#include "platform/system/locale.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/messages.h"
 
@@ -216,6 +217,81 @@ TEST_F(DialogTemplates, EveryNumberFieldRefusesHostileTextsAtOkAndApplyNamingThe
   }
   EXPECT_GT(fields, 500u);
   EXPECT_GT(refusals, 2000u);
+}
+
+// A text longer than its store keeps is refused at OK (or Apply) naming the field and the
+// length, the user's text kept; at the length it is taken. Names kept in a code page count its
+// bytes (a Japanese character takes two), memos count characters, paths the file system's bytes.
+TEST_F(DialogTemplates, EveryTextFieldRefusesATextLongerThanItsStore) {
+  std::size_t fields = 0;
+  const auto repeat = [](const std::string& unit, int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += unit;
+    return text;
+  };
+  const std::string wide = "\xe3\x81\x82";  // one character, two bytes in the Japanese code page
+  for (const TemplateFile& t : AllTemplates()) {
+    res::SetLanguage(t.lang);
+    // The program's files keep names in the code page of the user's language.
+    sys::SetThreadLocale(t.lang == res::Language::Japanese ? 1041 : 1033);
+    std::unique_ptr<OpenTemplate> open = std::make_unique<OpenTemplate>(t.id);
+    ASSERT_TRUE(open->created) << t.id;
+    std::vector<int> buttons;
+    if (open->dialog.HasControl(ui::IDOK)) buttons.push_back(ui::IDOK);
+    for (int b : DeclaredStoringButtons(t.id)) buttons.push_back(b);
+    if (buttons.empty()) buttons.push_back(0);
+    std::vector<const res::DialogNode*> edits;
+    CollectEditNodes(t.tmpl.nodes, edits);
+    for (const res::DialogNode* e : edits) {
+      const auto f = FindDeclaredField(t.id, e->id);
+      if (!f || f->kind != DeclaredField::Kind::Text || e->HasStyle("readonly")) continue;
+      ASSERT_GT(f->maxChars, 0) << t.id << "/" << e->id;
+      ++fields;
+      struct Typed {
+        std::string text;
+        bool fits;
+      };
+      std::vector<Typed> typed = {{repeat("x", f->maxChars), true}, {repeat("x", f->maxChars + 1), false}};
+      if (t.lang == res::Language::Japanese && f->unit != DeclaredField::Unit::Utf8Bytes)
+        typed.push_back({repeat(wide, f->maxChars / 2 + 1), f->unit == DeclaredField::Unit::Chars});
+      for (const Typed& ty : typed)
+        for (int button : buttons) {
+          SCOPED_TRACE(std::to_string(t.id) + " (" + std::string(res::LanguageFolder(t.lang)) + ") field " +
+                       std::to_string(e->id) + ", " + std::to_string(ty.text.size()) + " bytes at " +
+                       std::to_string(button));
+          if (open->dialog.IsEnded()) open = std::make_unique<OpenTemplate>(t.id);
+          ui::Dialog& d = open->dialog;
+          d.Item(e->id).Enable(true);
+          d.Item(e->id).Show(true);
+          d.SetDlgItemText(e->id, ty.text);
+          const std::size_t boxes = testhooks::ShownMessageBoxes().size();
+          if (button != 0)
+            testhooks::ClickControl(d, button);
+          else
+            d.CheckFields();
+          const bool refused = testhooks::ShownMessageBoxes().size() > boxes;
+          const std::string length = std::to_string(f->maxChars);
+          if (ty.fits) {
+            if (refused) {
+              EXPECT_EQ(testhooks::ShownMessageBoxes().back().text.find(length), std::string::npos)
+                  << testhooks::ShownMessageBoxes().back().text;
+            }
+          } else {
+            ASSERT_TRUE(refused) << "taken without a word";
+            const std::string& box = testhooks::ShownMessageBoxes().back().text;
+            const std::string name = Plain(DeclaredFieldLabel(d, e->id));
+            EXPECT_NE(box.find(name), std::string::npos) << box << " does not name " << name;
+            EXPECT_NE(box.find(length), std::string::npos) << box;
+            EXPECT_FALSE(d.IsEnded());
+            EXPECT_EQ(d.GetDlgItemText(e->id), ty.text) << "the user's text is kept";
+          }
+          if (!d.IsEnded()) d.SetDlgItemText(e->id, "");
+        }
+    }
+  }
+  res::SetLanguage(res::Language::English);
+  sys::ResetThreadLocaleForTesting();
+  EXPECT_GT(fields, 100u);
 }
 
 }  // namespace

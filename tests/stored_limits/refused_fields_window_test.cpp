@@ -8,6 +8,8 @@
 #include "app/frame/lyr_dlg_calibration.h"
 #include "app/document/resume_file.h"
 #include "app/frame/window_command_states.h"
+#include "app/workspace/lyr_workspace_frame.h"
+#include "app/workspace/workspace_dummy_view.h"
 #include "app_shell/app_fixture.h"
 #include "platform/system/file_io.h"
 #include "platform/ui/command.h"
@@ -19,6 +21,7 @@ namespace {
 
 constexpr std::uint32_t kCmdType = 32782;
 constexpr std::uint32_t kCmdMultiScreening = 33166;
+constexpr std::uint32_t kCmdFftParameter = 32826;
 
 // Where a field lies: the dialog's template, and for a page the page's template.
 ui::Dialog* HostOf(ui::Dialog& d, int pageTemplate) {
@@ -223,6 +226,84 @@ TEST_F(RefusedFields, HostileTextsAreRefusedByNameAndTheSettingsFileStaysAsItWas
         testhooks::ClickControl(d, IDC_CAL_ON);
       });
   EXPECT_EQ(BytesAfterRestart(), before) << "a setting changed";
+}
+
+// A band's high end above the Nyquist frequency of the channel its spectra are taken from (the
+// night is sampled at 64/s: 32 Hz) is refused at OK, naming the field, the frequency and the
+// channel, the dialog staying open; at 32 Hz it is taken.
+TEST_F(RefusedFields, BandsAboveTheChannelsNyquistFrequencyAreRefused) {
+  Doc().Params.fftBand.channelSwitch.fill(0);
+  Doc().Params.fftBand.channelSwitch[0] = 1;
+  Doc().Params.fftPageSelection.flags[0] = 1;
+  const std::string channel = Doc().ChInfo[0].name;
+  ASSERT_EQ(Doc().ChInfo[0].rate, 64);
+  const auto fftTab = [](ui::Dialog& d) {
+    d.Item(9135).SetCurSel(2);
+    ui::NotifyHeader h{9135, ui::TCN_SELCHANGE};
+    d.SendMessage(ui::WM_NOTIFY, 9135, reinterpret_cast<std::intptr_t>(&h));
+  };
+  const auto screening = [this] { ui::ExecuteCommand(Frame(), ID_SCREENING); };
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, int>> path;
+    int pageTemplate;
+    int field;
+    const char* named;
+    std::function<void()> open;
+    std::function<void(ui::Dialog&)> prepare;
+  };
+  const Case cases[] = {
+      {"Other > FFT, Band1 high", {{199, 1751}, {303, 0}}, 305, 1407, "Band1", screening, fftTab},
+      {"Other > FFT, optional band high", {{199, 1751}, {303, 0}}, 305, 1432, "Optional band", screening,
+       [&](ui::Dialog& d) {
+         fftTab(d);
+         for (ui::Dialog* page : d.Pages())
+           if (page->TemplateId() == 305) page->ClickButton(9148);
+       }},
+      {"Multi-screening FFT condition, Band1 to", {{327, 3289}, {329, 0}}, 0, 3332, "Band1",
+       [this] { ui::ExecuteCommand(Frame(), kCmdMultiScreening); }, {}},
+      {"Spectrum parameter, Band1 upper", {{20290, 0}}, 0, 1762, "Band1",
+       [this] { ui::ExecuteCommand(*Frame().WorkspaceView()->Frame(), kCmdFftParameter); }, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* typed : {"40", "32.5", "32"}) {
+      SCOPED_TRACE(typed);
+      const bool taken = std::string(typed) == "32";
+      std::function<void(std::size_t, std::function<void()>)> step = [&](std::size_t level,
+                                                                         std::function<void()> opener) {
+        Within(c.path[level].first, opener, [&, level](ui::Dialog& d) {
+          if (level + 1 < c.path.size()) {
+            const int button = c.path[level].second;
+            step(level + 1, [&d, button] { EXPECT_TRUE(testhooks::ClickControl(d, button)) << "button " << button; });
+            return;
+          }
+          if (c.prepare) c.prepare(d);
+          ui::Dialog* host = HostOf(d, c.pageTemplate);
+          ASSERT_NE(host, nullptr);
+          ASSERT_TRUE(host->Item(c.field).IsEnabled() && host->Item(c.field).IsVisible()) << "field " << c.field;
+          const std::size_t boxes = testhooks::ShownMessageBoxes().size();
+          host->SetDlgItemText(c.field, typed);
+          testhooks::ClickControl(d, ui::IDOK);
+          const auto& shown = testhooks::ShownMessageBoxes();
+          const bool nyquist =
+              shown.size() > boxes && shown.back().text.find("half the sampling rate") != std::string::npos;
+          if (taken) {
+            EXPECT_FALSE(nyquist) << shown.back().text;
+            return;
+          }
+          ASSERT_FALSE(d.IsEnded()) << "taken";
+          ASSERT_TRUE(nyquist) << (shown.size() > boxes ? shown.back().text : "no message");
+          const std::string& box = shown.back().text;
+          EXPECT_NE(box.find(c.named), std::string::npos) << box;
+          EXPECT_NE(box.find("32 Hz"), std::string::npos) << box;
+          EXPECT_NE(box.find(channel), std::string::npos) << box;
+          EXPECT_EQ(host->GetDlgItemText(c.field), typed) << "the text stays for the user to mend";
+        });
+      };
+      step(0, c.open);
+    }
+  }
 }
 
 }  // namespace
