@@ -99,7 +99,7 @@ void BuildBox(QMessageBox& box, const std::string& cap, std::string_view text, s
 // Draws the box into a PNG file; returns whether its whole text shows inside it and it lies on
 // the screen.
 bool SavePicture(Window* owner, const std::string& cap, std::string_view text, std::uint32_t type,
-                 const std::vector<ButtonSpec>& buttons, const ScriptState::BoxPicture& picture) {
+                 const std::vector<ButtonSpec>& buttons, const ScriptState::BoxPicture& picture, Rect* where) {
   QMessageBox box(OwnerWidgetFor(owner));
   BuildBox(box, cap, text, type, buttons);
   box.show();
@@ -130,6 +130,8 @@ bool SavePicture(Window* owner, const std::string& cap, std::string_view text, s
   } else {
     box.grab().toImage().save(Q(picture.path), "PNG");
   }
+  const QRect outer = box.geometry().marginsAdded(FrameMarginsOf(&box));
+  *where = Rect{outer.left(), outer.top(), outer.right() + 1, outer.bottom() + 1};
   box.hide();
   return fits;
 }
@@ -145,10 +147,10 @@ int MessageBox(Window* owner, std::string_view text, std::string_view caption, s
     return IDOK;
   }
   ScriptState& s = Script();
-  testhooks::ShownBox shown{std::string(text), cap, type, 0, false};
+  testhooks::ShownBox shown{std::string(text), cap, type, 0, false, true, {}};
   const bool pictured = !s.boxPictures.empty();
   if (pictured) {
-    shown.textFits = SavePicture(owner, cap, text, type, buttons, s.boxPictures.front());
+    shown.textFits = SavePicture(owner, cap, text, type, buttons, s.boxPictures.front(), &shown.frame);
     s.boxPictures.pop_front();
   }
   if (ScriptedUi() || pictured) {

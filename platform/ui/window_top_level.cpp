@@ -347,7 +347,10 @@ void PresentTopLevel(QWidget* w) {
     if (QWindow* handle = w->windowHandle(); handle != nullptr && owner->windowHandle() != nullptr)
       handle->setTransientParent(owner->windowHandle());
   }
-  // Placed inside the work area, frame included.
+  // A dialog nothing has placed yet (a message box) opens over its owner, where the toolkit
+  // would have put it had this routine not moved it first; then it is kept inside the work area,
+  // frame included.
+  if (qobject_cast<QDialog*>(w) != nullptr && !w->testAttribute(Qt::WA_Moved)) FitIntoWorkArea(w, true);
   KeepOnScreen(w);
   RecheckWhenFramed(w);
   // It takes the keyboard as it opens, also where no window manager gives it.

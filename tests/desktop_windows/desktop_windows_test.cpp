@@ -707,12 +707,15 @@ TEST_F(DesktopWindows, RefusalsOfTypedFieldsFitTheirBoxOverTheirDialog) {
       SCOPED_TRACE(r.name);
       const std::size_t boxes = testhooks::ShownMessageBoxes().size();
       bool busy = false, done = false;
+      ui::Rect dialogFrame;
       testhooks::SetRepeatingTask(20, [&] {
         ui::Dialog* d = dialogOf(r.templateId);
         if (busy || d == nullptr) return;
         busy = true;
         if (!done) {
           done = true;
+          for (const auto& w : testhooks::ShownTopLevelWindows())
+            if (w.window == d) dialogFrame = w.frame;
           r.type(*d);
           testhooks::RenderNextMessageBoxOnScreenToPng(dir + "/refusal_" + r.name + "_" +
                                                        std::string(lang).substr(0, 2) + ".png");
@@ -728,6 +731,11 @@ TEST_F(DesktopWindows, RefusalsOfTypedFieldsFitTheirBoxOverTheirDialog) {
       ASSERT_EQ(testhooks::ShownMessageBoxes().size(), boxes + 1) << "no refusal";
       const testhooks::ShownBox& box = testhooks::ShownMessageBoxes().back();
       EXPECT_TRUE(box.textFits) << "the message does not fit its box: " << box.text;
+      // Over its dialog, not where nothing placed it.
+      const int cx = (box.frame.left + box.frame.right) / 2, cy = (box.frame.top + box.frame.bottom) / 2;
+      EXPECT_TRUE(cx > dialogFrame.left && cx < dialogFrame.right && cy > dialogFrame.top && cy < dialogFrame.bottom)
+          << "the box at (" << box.frame.left << ", " << box.frame.top << ") is not over its dialog at ("
+          << dialogFrame.left << ", " << dialogFrame.top << ", " << dialogFrame.right << ", " << dialogFrame.bottom << ")";
       // The platform's refusal, naming the field, not a dialog's own word.
       EXPECT_NE(box.text.find(": "), std::string::npos) << box.text;
     }
