@@ -20,6 +20,7 @@
 #include "app/trend/lyr_trend_frame.h"
 #include "app/trend/lyr_trend_graph_view.h"
 #include "app/trend/trend_dummy_view.h"
+#include "tests/support/menu_commands.h"
 #include "app/trend/trend_settings.h"
 #include "app/workspace/lyr_workspace_frame.h"
 #include "app_shell/app_fixture.h"
@@ -37,25 +38,6 @@ namespace {
 
 const char* const kHostileTexts[] = {"99999999", "-5", "1e999", "nan", "abc", "5000abc", ""};
 constexpr std::size_t kHostileCount = std::size(kHostileTexts);
-
-struct SweptCommand {
-  std::vector<int> path;
-  std::uint32_t id = 0;
-  std::string text;
-};
-
-void CollectSweptCommands(const ui::Menu& menu, std::vector<int>& path, std::vector<SweptCommand>& out) {
-  for (int i = 0; i < menu.GetItemCount(); ++i) {
-    const ui::MenuItem& item = menu.ItemAt(i);
-    if (item.kind == ui::MenuItem::Kind::Popup && item.popup) {
-      path.push_back(i);
-      CollectSweptCommands(*item.popup, path, out);
-      path.pop_back();
-    } else if (item.kind == ui::MenuItem::Kind::Command && !path.empty()) {
-      out.push_back({path, item.id, item.text});
-    }
-  }
-}
 
 // Commands that leave the program, start another program, or close the recording.
 bool LeftOutCommand(std::uint32_t id) {
@@ -326,12 +308,8 @@ class HostileFields : public AppTest {
   // Every command of the frame's menus; each dialog it opens (modal, or a window of its own
   // left open) is swept until all of its fields took every text.
   int SweepFrame(ui::Frame& frame, const std::string& name) {
-    std::vector<SweptCommand> commands;
-    std::vector<int> path;
-    if (frame.GetMenu() == nullptr) return 0;
-    CollectSweptCommands(*frame.GetMenu(), path, commands);
     int chosen = 0;
-    for (const SweptCommand& c : commands) {
+    for (const menuwalk::MenuCommand& c : menuwalk::BarCommandsOf(frame)) {
       if (LeftOutCommand(c.id)) continue;
       if (SweepCommand(name + " > " + c.text, frame, [&] { return testhooks::ChooseMenuCommand(frame, c.path, c.id); }))
         ++chosen;
