@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <map>
+#include <utility>
 
 #include "platform/res/resource_store.h"
 #include "platform/system/code_page.h"
@@ -248,31 +249,10 @@ const Table& TheTable() {
   return table;
 }
 
-std::string Fill(std::string text, std::initializer_list<std::string> values) {
-  std::size_t from = 0;
-  for (const std::string& v : values) {
-    const auto at = text.find("%s", from);
-    if (at == std::string::npos) break;
-    text.replace(at, 2, v);
-    from = at + v.size();
-  }
-  return text;
-}
-
-// The label as a message names it: no accelerator marks, no trailing colon, dash or blanks.
+// The label as a message names it: as every refusal names a field, and no trailing dash.
 std::string PlainLabel(std::string label) {
-  for (std::size_t at = label.find("(&"); at != std::string::npos && at + 3 < label.size() && label[at + 3] == ')';
-       at = label.find("(&"))
-    label.erase(at, 4);
-  std::string name;
-  for (std::size_t i = 0; i < label.size(); ++i) {
-    if (label[i] == '&') {
-      if (i + 1 < label.size() && label[i + 1] == '&') name += label[++i];
-      continue;
-    }
-    name += label[i] == '\n' ? ' ' : label[i];
-  }
-  while (!name.empty() && (name.back() == ':' || name.back() == ' ' || name.back() == '-')) name.pop_back();
+  std::string name = RefusalFieldName(std::move(label));
+  while (!name.empty() && (name.back() == ' ' || name.back() == '-' || name.back() == ':')) name.pop_back();
   return name;
 }
 
@@ -319,7 +299,7 @@ std::string RefuseTypedNumber(const std::string& text, const StoredLimit& limit,
   double v = 0;
   if (ui::ParseNumber(text, &v)) return limit.Holds(v) ? std::string() : OutOfRangeMessage(label, limit);
   const std::uint32_t id = limit.lowOpen ? kIdsNotNumberAbove : limit.whole ? kIdsNotNumberWhole : kIdsNotNumber;
-  return Fill(res::LoadString(id), {PlainLabel(label), text, PlainNumber(limit.low, limit.whole),
+  return FillTextPlaces(res::LoadString(id), {PlainLabel(label), text, PlainNumber(limit.low, limit.whole),
                                     PlainNumber(limit.high, limit.whole)});
 }
 
@@ -338,7 +318,7 @@ std::string RefuseTypedText(const std::string& text, int maxLength, Unit unit, c
       break;
   }
   if (length <= static_cast<std::size_t>(maxLength)) return {};
-  return Fill(res::LoadString(unit == Unit::Chars ? kIdsTextTooLongChars : kIdsTextTooLongBytes),
+  return FillTextPlaces(res::LoadString(unit == Unit::Chars ? kIdsTextTooLongChars : kIdsTextTooLongBytes),
               {PlainLabel(label), std::to_string(maxLength)});
 }
 
@@ -352,7 +332,7 @@ std::string DeclaredFieldLabel(const ui::Dialog& dialog, int id) {
       // A high end labelled only by the dash (and unit) before it is named after its range.
       if (own.empty() || own == "Hz" || own == PlainLabel(DeclaredFieldLabel(dialog, low)) ||
           dialog.FieldLabelOf(id).find('-') != std::string::npos)
-        return Fill(res::LoadString(kIdsRangeHighEnd), {PlainLabel(DeclaredFieldLabel(dialog, low))});
+        return FillTextPlaces(res::LoadString(kIdsRangeHighEnd), {PlainLabel(DeclaredFieldLabel(dialog, low))});
       return own;
     }
   const std::string label = dialog.FieldLabelOf(id);
@@ -377,7 +357,7 @@ void CheckRangesBelowNyquist(ui::Dialog& dialog, std::function<NyquistLimit()> l
       if (!ui::ParseNumber(field.GetText(), &v)) return result;
       const NyquistLimit nyquist = limit();
       if (nyquist.hz <= 0 || !BandAboveNyquist(v, nyquist.hz * 2.0)) return result;
-      result.message = Fill(res::LoadString(kIdsAboveNyquist),
+      result.message = FillTextPlaces(res::LoadString(kIdsAboveNyquist),
                             {PlainLabel(DeclaredFieldLabel(d, high)), PlainNumber(nyquist.hz, false), nyquist.channel});
       result.focusId = high;
       return result;
@@ -427,7 +407,7 @@ void InstallDialogFieldRules() {
         double a = 0, b = 0;
         if (!ui::ParseNumber(lowField.GetText(), &a) || !ui::ParseNumber(highField.GetText(), &b)) return result;
         if (a <= b) return result;
-        result.message = Fill(res::LoadString(kIdsRangeOrder),
+        result.message = FillTextPlaces(res::LoadString(kIdsRangeOrder),
                               {PlainLabel(d.FieldLabelOf(low)), PlainLabel(DeclaredFieldLabel(d, high)),
                                highField.GetText()});
         result.focusId = low;

@@ -34,32 +34,6 @@ std::string Number(double v, bool whole) {
   return s;
 }
 
-// The label as the message names it: no accelerator marks, no trailing colon or blanks.
-std::string FieldName(std::string label) {
-  // A Japanese label names its accelerator after the text: "(&R)".
-  for (std::size_t at = label.find("(&"); at != std::string::npos && at + 3 < label.size() && label[at + 3] == ')';
-       at = label.find("(&"))
-    label.erase(at, 4);
-  std::string name;
-  for (std::size_t i = 0; i < label.size(); ++i) {
-    if (label[i] == '&') {
-      if (i + 1 < label.size() && label[i + 1] == '&') name += label[++i];
-      continue;
-    }
-    name += label[i] == '\n' ? ' ' : label[i];
-  }
-  while (!name.empty() && (name.back() == ':' || name.back() == ' ')) name.pop_back();
-  return name;
-}
-
-std::string Fill(std::string text, std::initializer_list<std::string> values) {
-  for (const std::string& v : values) {
-    const auto at = text.find("%s");
-    if (at == std::string::npos) break;
-    text.replace(at, 2, v);
-  }
-  return text;
-}
 
 constexpr std::array kAll{
     limits::kFiniteFloat,      limits::kFiniteDouble,        limits::kFrequencyHz,        limits::kEpochSeconds,
@@ -83,6 +57,32 @@ constexpr std::array kAll{
 };
 
 }  // namespace
+
+std::string RefusalFieldName(std::string label) {
+  // A Japanese label names its accelerator after the text: "(&R)".
+  for (std::size_t at = label.find("(&"); at != std::string::npos && at + 3 < label.size() && label[at + 3] == ')';
+       at = label.find("(&"))
+    label.erase(at, 4);
+  std::string name;
+  for (std::size_t i = 0; i < label.size(); ++i) {
+    if (label[i] == '&') {
+      if (i + 1 < label.size() && label[i + 1] == '&') name += label[++i];
+      continue;
+    }
+    name += label[i] == '\n' ? ' ' : label[i];
+  }
+  while (!name.empty() && (name.back() == ':' || name.back() == ' ')) name.pop_back();
+  return name;
+}
+
+std::string FillTextPlaces(std::string text, std::initializer_list<std::string> values) {
+  for (const std::string& v : values) {
+    const auto at = text.find("%s");
+    if (at == std::string::npos) break;
+    text.replace(at, 2, v);
+  }
+  return text;
+}
 
 bool StoredLimit::Holds(double value) const {
   if (!std::isfinite(value) || value > high) return false;
@@ -126,8 +126,8 @@ std::string LimitRangeText(const StoredLimit& limit) {
 
 std::string OutOfRangeMessage(const std::string& fieldLabel, const StoredLimit& limit) {
   const std::uint32_t id = limit.lowOpen ? kIdsOutOfRangeAbove : limit.whole ? kIdsOutOfRangeWhole : kIdsOutOfRange;
-  return Fill(res::LoadString(id),
-              {FieldName(fieldLabel), Number(limit.low, limit.whole), Number(limit.high, limit.whole)});
+  return FillTextPlaces(res::LoadString(id),
+                        {RefusalFieldName(fieldLabel), Number(limit.low, limit.whole), Number(limit.high, limit.whole)});
 }
 
 void LimitField(ui::Dialog& dialog, int id, const StoredLimit& limit, std::string label) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <limits>
 #include <span>
+#include <initializer_list>
 #include <string>
 
 struct StoredLimit {
@@ -155,6 +156,11 @@ double LimitSplitRatio(double ratio);
 // The message that refuses a typed value: the field (the dialog's label, its trailing colon and
 // accelerator marks dropped) and its range, from the string table of the current language.
 std::string OutOfRangeMessage(const std::string& fieldLabel, const StoredLimit& limit);
+// A label as a refusal names the field: no accelerator marks ("&R", a Japanese label's "(&R)"),
+// lines joined, no trailing colon or blanks.
+std::string RefusalFieldName(std::string label);
+// A string-table text with its "%s" places filled in order.
+std::string FillTextPlaces(std::string text, std::initializer_list<std::string> values);
 // The range as a template refusal names it: "0 - 1000" (whole) or "0.05 - 0.95".
 std::string LimitRangeText(const StoredLimit& limit);
 
