@@ -102,7 +102,8 @@ bool CQLM2_AnalyzerApp::InitInstance() {
   OpenCommandLineFile();
 
   if (CMainFrame* frame = MainFrame()) {
-    frame->ShowWindow(ui::SW_SHOW);
+    // The main window opens with the keyboard, also where no window manager gives it.
+    frame->ActivateFrame(ui::SW_SHOW);
     frame->UpdateWindow();
     TellDamagedSettingsFile();
     frame->TellPutBackSettings();

@@ -107,11 +107,32 @@ void KeptKinds(std::uint16_t rows, int* lo, int* hi) {
   }
 }
 
+// Shift held while a page is read moves every channel of it alike: the key is asked once,
+// by the outermost read (each asking is a round trip to the display).
+thread_local int g_shiftOfRead = -1;  // -1: no read under way
+
+class ShiftOfRead {
+ public:
+  ShiftOfRead() : outer_(g_shiftOfRead < 0) {
+    if (outer_) g_shiftOfRead = sys::IsKeyDown(sys::VirtualKey::Shift) ? 1 : 0;
+  }
+  ~ShiftOfRead() {
+    if (outer_) g_shiftOfRead = -1;
+  }
+  ShiftOfRead(const ShiftOfRead&) = delete;
+  ShiftOfRead& operator=(const ShiftOfRead&) = delete;
+
+ private:
+  bool outer_;
+};
+
+bool ShiftHeld() { return g_shiftOfRead >= 0 ? g_shiftOfRead == 1 : sys::IsKeyDown(sys::VirtualKey::Shift); }
+
 // Read position of a page for one channel: Shift held moves it by half a page against
 // the scroll direction.
 long long ReadPosition(const LyrChInfo& ch, long long page, int seconds) {
   long long pos = static_cast<long long>(ch.rate) * page * seconds + ch.startOffset;
-  if (sys::IsKeyDown(sys::VirtualKey::Shift)) {
+  if (ShiftHeld()) {
     const long long half = static_cast<long long>(ch.rate) * (seconds / 2);
     if (ScrollDirection < 0) pos += half;
     else if (ScrollDirection > 0) pos -= half;
@@ -193,6 +214,7 @@ int CQLM2_AnalyzerDoc::CopyBlock(void* destination, const void* source, std::siz
 }
 
 int CQLM2_AnalyzerDoc::SetPageData() {
+  ShiftOfRead shift;
   if (PageReads.failNextReloads > 0) {
     --PageReads.failNextReloads;
     return 1;
@@ -260,6 +282,7 @@ int CQLM2_AnalyzerDoc::SetPageRawData(short kind) {
 }
 
 int CQLM2_AnalyzerDoc::SetPageRawData(int page, unsigned seconds, short kind, float* buffer) {
+  ShiftOfRead shift;
   (void)kind;
   if (buffer == nullptr) return 0;
   try {
@@ -369,6 +392,7 @@ int CQLM2_AnalyzerDoc::SetPageRawData(int page, unsigned seconds, short kind, fl
 }
 
 bool CQLM2_AnalyzerDoc::ReadRecordedPage(int channel, int page, std::vector<float>& out) {
+  ShiftOfRead shift;
   if (channel < 0 || channel >= ChannelCount(*this) || page < 0 || PageSeconds <= 0) return false;
   const LyrChInfo& ch = ChInfo[channel];
   if (ch.rate <= 0) return false;
@@ -450,6 +474,7 @@ int CQLM2_AnalyzerDoc::CalcZeroPhaseFilter(const LyrChInfo& ch, float* data, uns
 }
 
 bool CQLM2_AnalyzerDoc::ReadTimeTruePage(int channel, int page, std::vector<float>& out) {
+  ShiftOfRead shift;
   if (channel < 0 || channel >= ChannelCount(*this) || page < 0 || PageSeconds <= 0) return false;
   const LyrChInfo& ch = ChInfo[channel];
   if (!HasCausalFilter(ch)) return false;
@@ -542,6 +567,7 @@ int CQLM2_AnalyzerDoc::CalcSmoothing(const float* source, float* destination, un
 }
 
 int CQLM2_AnalyzerDoc::GetRawData(int page, int seconds, float* buffer) {
+  ShiftOfRead shift;
   if (page < 0 || seconds < 0) return 0;
   switch (RecordInfo.sourceKind) {
     case kOwnRaw: return getFYDData(static_cast<unsigned>(page), seconds, buffer);
@@ -696,6 +722,7 @@ int CQLM2_AnalyzerDoc::getPluginData(unsigned page, int seconds, float* buffer) 
 }
 
 int CQLM2_AnalyzerDoc::MovePageRawData(int forward) {
+  ShiftOfRead shift;
   ++PageReads.edgePageReads;
   ui::WaitCursor wait;
   int lo = 0, hi = 0;

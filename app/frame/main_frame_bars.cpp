@@ -1,6 +1,7 @@
 // The frame's three bars along its top edge and the parameter bar's values.
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "app/document/epoch_table_bindings.h"
 #include "app/document/qlm2_analyzer_doc.h"
@@ -23,6 +24,16 @@ constexpr std::uint32_t kOpenIcons[3] = {330, 329, 331};
 constexpr std::uint32_t kResultOpenIcons[3] = {333, 332, 328};
 
 bool IsChannelCode(std::uint16_t code) { return code >= 14 && code <= 32; }
+
+// A value of the parameter bar is repainted only when its text or underline changes: the wave
+// page sets every value each time it is drawn.
+void ShowParameterValue(ui::DialogBar& bar, int id, const std::string& text, std::int64_t colour,
+                        std::int64_t& underline) {
+  if (bar.GetDlgItemText(id) == text && underline == colour) return;
+  bar.SetDlgItemText(id, text);
+  underline = colour;
+  bar.Item(id).Invalidate();
+}
 }  // namespace
 
 int CMainFrame::CreateBars() {
@@ -93,11 +104,8 @@ void CMainFrame::ClearParameterBar() {
   pageValuesKey_ = -1;
   auto* bar = dynamic_cast<ui::DialogBar*>(ParameterBar);
   if (bar == nullptr) return;
-  for (int slot = 0; slot < kParameterBarSlots; ++slot) {
-    bar->SetDlgItemText(kParameterBarValue[slot], "");
-    ParameterUnderline[static_cast<std::size_t>(slot)] = -1;
-    bar->Item(kParameterBarValue[slot]).Invalidate();
-  }
+  for (int slot = 0; slot < kParameterBarSlots; ++slot)
+    ShowParameterValue(*bar, kParameterBarValue[slot], "", -1, ParameterUnderline[static_cast<std::size_t>(slot)]);
 }
 
 void CMainFrame::UpdateParameterBar() {
@@ -118,9 +126,8 @@ void CMainFrame::UpdateParameterBar() {
         ParameterBarCodes[static_cast<std::size_t>(slot)], ParameterBarChannels[static_cast<std::size_t>(slot)],
         EpochWaveRecords[static_cast<std::size_t>(i)], EpochBandValues[static_cast<std::size_t>(i)],
         EpochChannelStats[static_cast<std::size_t>(i)], doc->Params, doc->RecordInfo.channelCount, EpochSeconds);
-    bar->SetDlgItemText(kParameterBarValue[slot], v.text);
-    ParameterUnderline[static_cast<std::size_t>(slot)] = v.colour;
-    bar->Item(kParameterBarValue[slot]).Invalidate();
+    ShowParameterValue(*bar, kParameterBarValue[slot], v.text, v.colour,
+                       ParameterUnderline[static_cast<std::size_t>(slot)]);
   }
 }
 

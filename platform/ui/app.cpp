@@ -21,6 +21,8 @@
 #include <QMenuBar>
 #include <QShortcutEvent>
 #include <QPointer>
+#include <QPalette>
+#include <QProxyStyle>
 #include <QSocketNotifier>
 #include <QEvent>
 #include <QKeyEvent>
@@ -330,9 +332,39 @@ void ForgetPostedFor(Window* w) {
     if (p.target == w) p.target = nullptr;
 }
 
+namespace {
+// Tool bars and docks take their places at once rather than sliding there: a window is still
+// when it shows and when its bars change.
+class StillStyle : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returned) const override {
+    if (hint == SH_Widget_Animation_Duration) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, returned);
+  }
+};
+
+// A window keeps its colours when it gains or loses the focus (the inactive colours are the
+// active ones), so activating the main window or a dialog repaints none of its controls.
+void SetStillLook() {
+  // The menu bar stays in its window: a desktop that gathers menus elsewhere does not take it
+  // (nor is its message bus asked whether it would).
+  QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+  QApplication::setStyle(new StillStyle);
+  QPalette palette = QApplication::palette();
+  for (int role = 0; role < QPalette::NColorRoles; ++role) {
+    const auto r = static_cast<QPalette::ColorRole>(role);
+    palette.setBrush(QPalette::Inactive, r, palette.brush(QPalette::Active, r));
+  }
+  QApplication::setPalette(palette);
+}
+}  // namespace
+
 void EnsureToolkit() {
   if (QApplication::instance()) {
     if (!g_dispatcher) {
+      SetStillLook();
       res::SetLanguageObserver(&ApplyToolkitLanguage);
       ApplyToolkitLanguage(res::CurrentLanguage());
       g_dispatcher = new Dispatcher;
@@ -494,9 +526,14 @@ void MessageBeep(std::uint32_t type) {
 
 WaitCursor::WaitCursor() {
   EnsureToolkit();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  // Before a window shows (the recording named at the start) there is nothing to show it over.
+  const QWidgetList tops = QApplication::topLevelWidgets();
+  shown_ = std::any_of(tops.begin(), tops.end(), [](const QWidget* w) { return w->isVisible(); });
+  if (shown_) QApplication::setOverrideCursor(Qt::WaitCursor);
 }
-WaitCursor::~WaitCursor() { QApplication::restoreOverrideCursor(); }
+WaitCursor::~WaitCursor() {
+  if (shown_) QApplication::restoreOverrideCursor();
+}
 
 // --- App ----------------------------------------------------------------------------------
 

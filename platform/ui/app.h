@@ -145,6 +145,9 @@ class WaitCursor {
   ~WaitCursor();
   WaitCursor(const WaitCursor&) = delete;
   WaitCursor& operator=(const WaitCursor&) = delete;
+
+ private:
+  bool shown_ = false;
 };
 
 }  // namespace ui

@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/res/ui_resource.h"
 #include "platform/ui/flow_layout.h"
@@ -64,10 +65,14 @@ class ComboBox : public QComboBox {
   }
   void showPopup() override {
     SendCommand(host_, id_, CBN_DROPDOWN);
+    listOpen_ = true;
     QComboBox::showPopup();
   }
+  // The toolkit closes the list also whenever the box hides (a bar docked, a page changed):
+  // only a list that was open closes up.
   void hidePopup() override {
     QComboBox::hidePopup();
+    if (!std::exchange(listOpen_, false)) return;
     SendCommand(host_, id_, CBN_CLOSEUP);
   }
 
@@ -79,6 +84,7 @@ class ComboBox : public QComboBox {
   Window* host_;
   int id_;
   int least_ = 0;
+  bool listOpen_ = false;
 };
 
 // The arrows of an up-down control whose buddy is the edit before it in the template: they show

@@ -72,6 +72,10 @@ void DockFrame::Float() {
   const int width = std::max(r.Width() - frame.left() - frame.right(), 100);
   const int height = std::max(r.Height() - frame.top() - frame.bottom(), 100);
   w->setGeometry(at.x + frame.left(), at.y + frame.top(), width, height);
+  // A frame that was empty while docked (its host not laid out yet) is marked as lying outside
+  // the screen, and the toolkit clears that mark only for a window it has already made: without
+  // this it would show without ever being mapped.
+  w->setAttribute(Qt::WA_OutsideWSRange, false);
   w->show();
   w->update();
 }

@@ -61,6 +61,10 @@ class Forwarding : public Base, public ForwardingOwner {
   void Detach() override { owner_ = nullptr; }
 
  protected:
+  // A window draws itself and shows no focus of its own: gaining or losing the focus repaints
+  // nothing (the toolkit would repaint the whole window, every pane of the main window with it).
+  void focusInEvent(QFocusEvent*) override {}
+  void focusOutEvent(QFocusEvent*) override {}
   // A window of its own (a dialog, a floating frame) stays inside the screen's work area
   // wherever the program shows, moves or sizes it; where the user drags it is the user's.
   bool event(QEvent* e) override {
@@ -517,9 +521,25 @@ Point Window::ScreenToClient(Point p) const {
 }
 
 
+namespace {
+// Requests to the display wait in a buffer until the program next waits for input. Asking the
+// display a question sends them at once: a window being shown is then mapped (and its first
+// paint asked for) while the program goes on working, opening the recording named at the start.
+void SendDisplayRequests() {
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) (void)QGuiApplication::queryKeyboardModifiers();
+}
+}  // namespace
+
 void Window::ShowWindow(int cmd) {
   QWidget* w = impl_->widget.data();
   if (!w) return;
+  const bool appears = cmd != SW_HIDE && w->isWindow() && !w->isVisible();
+  struct SendAtEnd {
+    bool send;
+    ~SendAtEnd() {
+      if (send) SendDisplayRequests();
+    }
+  } sendAtEnd{appears};
   // A top-level window opens inside the screen's work area.
   if (cmd != SW_HIDE && w->isWindow() && !w->isVisible()) FitIntoWorkArea(w, false);
   switch (cmd) {

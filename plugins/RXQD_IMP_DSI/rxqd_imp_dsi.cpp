@@ -11,6 +11,7 @@
 // into the plug-in and its fopen64 wrapped for that view (see CMakeLists.txt).
 #include <edflib.h>
 #include <fcntl.h>
+#include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -649,12 +650,21 @@ IMP_EXPORT int GetFileProblem(const char* path, ImpFileProblem* problem) {
   return 1;
 }
 
+namespace {
+// EDFlib reads samples a byte at a time. The plug-in's calls come one at a time (EDFlib keeps
+// one position per open file), so the stream need not take its lock for every byte.
+FILE* ReadByCaller(FILE* stream) {
+  if (stream != nullptr) __fsetlocking(stream, FSETLOCKING_BYCALLER);
+  return stream;
+}
+}  // namespace
+
 // EDFlib's own fopen64: the file being opened through a view gets the view.
 extern "C" FILE* __wrap_fopen64(const char* path, const char* mode) {
   if (!g_view.path.empty() && g_view.fd >= 0 && path != nullptr && g_view.path == path) {
     FILE* stream = OpenView(g_view.fd, g_view.look);
     if (stream != nullptr) g_view.fd = -1;
-    return stream;
+    return ReadByCaller(stream);
   }
-  return __real_fopen64(path, mode);
+  return ReadByCaller(__real_fopen64(path, mode));
 }
