@@ -924,6 +924,7 @@ std::vector<TopLevelWindow> ShownTopLevelWindows() {
     top.ownedKind = t == Qt::Dialog || t == Qt::Sheet || t == Qt::Tool || t == Qt::Drawer;
     const QRect r = w->frameGeometry();
     top.frame = ui::Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    top.mapped = w->windowHandle() != nullptr && w->windowHandle()->isVisible();
     out.push_back(std::move(top));
   }
   return out;

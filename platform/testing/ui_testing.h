@@ -273,6 +273,7 @@ struct TopLevelWindow {
   bool isMain = false;
   bool ownedKind = false;       // a kind the window system keeps above an owner (dialogs)
   ui::Rect frame;               // where it lies on the screen, title bar and borders included
+  bool mapped = false;          // the window system shows it (not only the toolkit's mark)
 };
 std::vector<TopLevelWindow> ShownTopLevelWindows();
 // The window system's id of the top-level window that holds `window` (0: none).

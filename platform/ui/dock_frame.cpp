@@ -36,8 +36,9 @@ bool DockFrame::CreateDocked(Window* host, std::uint32_t resourceId, CreateConte
   if (!LoadFrameIn(host, resourceId, context)) return false;
   if (auto* mw = qobject_cast<QMainWindow*>(WidgetOf(this))) mw->setStatusBar(nullptr);
   follower_ = new Follower(this, hostWidget);
-  FitToHost();
-  ShowWindow(SW_SHOW);
+  // It starts docked: a child of its host from the first, never a window of its own that the
+  // window system would make (and map) only for it to be taken back into the host.
+  Dock();
   return true;
 }
 
@@ -72,10 +73,6 @@ void DockFrame::Float() {
   const int width = std::max(r.Width() - frame.left() - frame.right(), 100);
   const int height = std::max(r.Height() - frame.top() - frame.bottom(), 100);
   w->setGeometry(at.x + frame.left(), at.y + frame.top(), width, height);
-  // A frame that was empty while docked (its host not laid out yet) is marked as lying outside
-  // the screen, and the toolkit clears that mark only for a window it has already made: without
-  // this it would show without ever being mapped.
-  w->setAttribute(Qt::WA_OutsideWSRange, false);
   w->show();
   w->update();
 }

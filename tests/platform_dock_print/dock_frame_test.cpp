@@ -2,6 +2,7 @@
 // docks back, keeping its menu commands and passing keys on to the main frame.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,44 @@ struct DockFixture : ::testing::Test {
   }
   void TearDown() override { app.SetMainWnd(nullptr); }
 };
+
+// The program builds its docked frames before its main window shows: a frame made docked is
+// its host's child from the first (no window of its own shows, not even for a moment), and
+// floated later it is a window the window system shows.
+TEST(DockFrameInHiddenWindow, ShowsNoWindowOfItsOwnAndFloatsOntoTheScreen) {
+  testhooks::Reset();
+  ui::App app;
+  ui::Document doc;
+  ui::Frame main;
+  ui::CreateContext ctx;
+  ctx.currentDocument = &doc;
+  ASSERT_TRUE(main.LoadFrame(0, &ctx));
+  auto v = std::make_unique<Host>();
+  ASSERT_TRUE(v->CreateView(&main, ui::AFX_IDW_PANE_FIRST, ctx));
+  Host* host = main.Adopt(std::move(v));
+  app.SetMainWnd(&main);
+  ui::DockFrame dock;
+  ASSERT_TRUE(dock.CreateDocked(host, 0, &ctx));
+  EXPECT_EQ(dock.GetParent(), host);
+  EXPECT_FALSE(dock.IsWindowVisible()) << "it shows with its host, not before";
+  EXPECT_TRUE(testhooks::ShownTopLevelWindows().empty());
+
+  main.MoveWindow(ui::Rect{0, 0, 640, 480});
+  main.InitialUpdateFrame(&doc, ui::SW_SHOW);
+  testhooks::ProcessMessages();
+  EXPECT_TRUE(dock.IsWindowVisible());
+  ASSERT_EQ(testhooks::ShownTopLevelWindows().size(), 1u) << "the main window alone";
+
+  dock.Float();
+  testhooks::ProcessMessages();
+  bool onScreen = false;
+  for (const testhooks::TopLevelWindow& w : testhooks::ShownTopLevelWindows())
+    if (w.window == &dock) onScreen = w.mapped;
+  EXPECT_TRUE(onScreen) << "the floating frame is shown by the window system";
+  dock.SendMessage(ui::WM_CLOSE);
+  EXPECT_TRUE(dock.IsDocked());
+  app.SetMainWnd(nullptr);
+}
 
 TEST_F(DockFixture, DockedFrameFillsTheHostAndFollowsItsSize) {
   EXPECT_TRUE(dock.IsDocked());

@@ -209,6 +209,41 @@ TEST(DialogBars, RouteTheirControlsToTheFrameAndFollowUpdateHandlers) {
   app.SetMainWnd(nullptr);
 }
 
+// A list of choices tells that it closed up only when it had opened: a bar hidden or docked
+// elsewhere hides its boxes, which closes no list (and must not hand the keyboard about).
+TEST(DialogBars, ACombosListClosesUpOnlyAfterItOpened) {
+  ui::App app;
+  ui::Frame frame;
+  ASSERT_TRUE(frame.LoadFrame(0));
+  app.SetMainWnd(&frame);
+  ui::DialogBar bar;
+  ASSERT_TRUE(bar.CreateBar(&frame, Template("row\n  combo 1446\nend\n", 162), 59403));
+  bar.Item(1446).AddString("one");
+  bar.Item(1446).AddString("two");
+  frame.DockControlBar(&bar, true);
+  int dropped = 0, closed = 0;
+  frame.MapNotify(1446, ui::CBN_DROPDOWN, [&] { ++dropped; });
+  frame.MapNotify(1446, ui::CBN_CLOSEUP, [&] { ++closed; });
+  frame.ShowWindow(ui::SW_SHOW);
+  testhooks::ProcessMessages();
+
+  bar.ShowWindow(ui::SW_HIDE);
+  bar.ShowWindow(ui::SW_SHOW);
+  testhooks::ProcessMessages();
+  EXPECT_EQ(closed, 0) << "hiding the bar closed no list";
+
+  ASSERT_TRUE(testhooks::ClickControlWithMouse(bar, 1446));
+  EXPECT_EQ(dropped, 1);
+  bar.ShowWindow(ui::SW_HIDE);
+  testhooks::ProcessMessages();
+  EXPECT_EQ(closed, 1) << "the open list closed with its bar";
+  bar.ShowWindow(ui::SW_SHOW);
+  bar.ShowWindow(ui::SW_HIDE);
+  testhooks::ProcessMessages();
+  EXPECT_EQ(closed, 1);
+  app.SetMainWnd(nullptr);
+}
+
 TEST(CommonDialogs, FileDialogTakesTheScriptedAnswer) {
   testhooks::Reset();
   testhooks::AnswerFileDialog(ui::IDOK, {"/data/night1.fyd"});

@@ -138,6 +138,31 @@ TEST(WindowPainting, RendersThroughOnPaintIntoAnImage) {
 
 namespace {
 
+// A window draws no focus of its own: the keyboard going from one window to another and back
+// repaints neither (the toolkit would repaint each, and the whole main window with its panes).
+TEST(WindowPainting, TheKeyboardComingAndGoingRepaintsNothing) {
+  struct Counted : ui::Window {
+    int paints = 0;
+    void OnPaint(draw::Dc&) override { ++paints; }
+  };
+  Counted top, left, right;
+  ASSERT_TRUE(top.Create(nullptr, 0, {0, 0, 200, 100}));
+  ASSERT_TRUE(left.Create(&top, 1, {0, 0, 100, 100}));
+  ASSERT_TRUE(right.Create(&top, 2, {100, 0, 200, 100}));
+  top.ShowWindow(ui::SW_SHOW);
+  ASSERT_TRUE(testhooks::WaitUntil([&] { return top.paints > 0 && left.paints > 0 && right.paints > 0; }, 5000));
+  testhooks::ProcessMessages();
+  const int painted[] = {top.paints, left.paints, right.paints};
+  for (Counted* w : {&left, &right, &left, &top, &right}) {
+    w->SetFocus();
+    testhooks::ProcessMessages();
+  }
+  ASSERT_TRUE(right.HasFocus());
+  EXPECT_EQ(top.paints, painted[0]);
+  EXPECT_EQ(left.paints, painted[1]);
+  EXPECT_EQ(right.paints, painted[2]);
+}
+
 TEST(WindowPainting, ClientDcDrawingShowsUnderOnPaint) {
   struct Half : ui::Window {
     void OnPaint(draw::Dc& dc) override { dc.FillRect({0, 0, 10, 10}, draw::Brush::Solid(draw::Rgb(0, 0, 255))); }
