@@ -158,8 +158,10 @@ void CMainFrame::OnResultFileCompare() {
     delete frame;
     return;
   }
+  // It opens over the main window's client area, the size of that area.
   const ui::Rect client = GetClientRect();
-  frame->MoveWindow(ui::Rect{0, 0, client.Width(), client.Height()}, false);
+  const ui::Point at = ClientToScreen(ui::Point{0, 0});
+  frame->MoveWindow(ui::Rect{at.x, at.y, at.x + client.Width(), at.y + client.Height()}, false);
   frame->SetWindowText(res::LoadString(IDS_SD_HYPNOGRAM_UTILITY));
   frame->ShowWindow(ui::SW_SHOW);
 }

@@ -4,6 +4,7 @@
 // to QLM_SCREENSHOT_DIR when set.
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -90,9 +91,12 @@ class FilmOnTheDesktop : public AppTest {
           testhooks::ClickControl(*choice, ui::IDOK);
           return;
         }
-        if (w.window == nullptr && !w.isMain && w.title.size() > 0 && answered_.insert(w.nativeId).second) {
-          ++boxes;
-          xdesk::TypeKey("Return");
+        if (w.window == nullptr && !w.isMain && w.title.size() > 0) {
+          // Return goes to the window that has the keyboard: a box still there a second later
+          // (it took the keyboard after the key went) is given Return again.
+          int& ticks = answered_[w.nativeId];
+          if (ticks == 0) ++boxes;
+          if (ticks++ % 50 == 0) xdesk::TypeKey("Return");
         }
       }
     });
@@ -111,7 +115,7 @@ class FilmOnTheDesktop : public AppTest {
   }
 
   std::uint64_t mainId_ = 0;
-  std::set<std::uint64_t> answered_;
+  std::map<std::uint64_t, int> answered_;  // box -> turns of the task it has been seen
 };
 
 // Maximised as the program starts (in English and Japanese), and as a window of its own size
