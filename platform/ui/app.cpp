@@ -28,6 +28,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <cerrno>
@@ -526,9 +527,12 @@ void MessageBeep(std::uint32_t type) {
 
 WaitCursor::WaitCursor() {
   EnsureToolkit();
-  // Before a window shows (the recording named at the start) there is nothing to show it over.
+  // Before a window is on the screen (the recording named at the start opens before the main
+  // window's first paint) there is nothing to show it over.
   const QWidgetList tops = QApplication::topLevelWidgets();
-  shown_ = std::any_of(tops.begin(), tops.end(), [](const QWidget* w) { return w->isVisible(); });
+  shown_ = std::any_of(tops.begin(), tops.end(), [](const QWidget* w) {
+    return w->isVisible() && w->windowHandle() != nullptr && w->windowHandle()->isExposed();
+  });
   if (shown_) QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 WaitCursor::~WaitCursor() {

@@ -43,18 +43,28 @@ std::intptr_t PackPoint(int x, int y) {
   return static_cast<std::intptr_t>(MakeLong(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y)));
 }
 
-// A widget that forwards to its window until the window lets go of it.
+// A widget that forwards to its window until the window lets go of it. It names its window
+// also in its "qlmWindow" property; the window is asked here, which is quicker than a
+// property looked up by name on every message.
 class ForwardingOwner {
  public:
   virtual ~ForwardingOwner() = default;
   virtual void Detach() = 0;
+  Window* named = nullptr;
 };
+
+// The widget no longer names its window.
+void ForgetWindowOf(QWidget* w) {
+  w->setProperty("qlmWindow", QVariant());
+  if (auto* f = dynamic_cast<ForwardingOwner*>(w)) f->named = nullptr;
+}
 
 // Forwards the widget's events to the window's message procedure.
 template <class Base>
 class Forwarding : public Base, public ForwardingOwner {
  public:
   Forwarding(Window* owner, QWidget* parent) : Base(parent), owner_(owner) {
+    named = owner;
     this->setProperty("qlmWindow", QVariant::fromValue(static_cast<void*>(owner)));
     this->setMouseTracking(true);
   }
@@ -225,10 +235,8 @@ QWidget* MakeWidget(Window* owner, WindowKind kind, QWidget* parent) {
 }
 
 Window* WindowOfWidget(const QWidget* w) {
-  for (; w; w = w->parentWidget()) {
-    QVariant v = w->property("qlmWindow");
-    if (v.isValid()) return static_cast<Window*>(v.value<void*>());
-  }
+  for (; w; w = w->parentWidget())
+    if (const auto* f = dynamic_cast<const ForwardingOwner*>(w); f != nullptr && f->named != nullptr) return f->named;
   return nullptr;
 }
 
@@ -342,7 +350,7 @@ Window::~Window() {
   extern void ForgetPostedFor(Window*);
   ForgetPostedFor(this);
   if (QWidget* w = impl_->widget.data()) {
-    w->setProperty("qlmWindow", QVariant());
+    ForgetWindowOf(w);
     impl_->widget.clear();
     delete w;
   }
@@ -403,7 +411,7 @@ void Window::DestroyWindow() {
   QWidget* w = impl_->widget.data();
   impl_->widget.clear();
   if (w) {
-    w->setProperty("qlmWindow", QVariant());
+    ForgetWindowOf(w);
     // Events still queued for the widget must not reach the window object, which may be
     // gone before the widget is deleted.
     if (auto* f = dynamic_cast<ForwardingOwner*>(w)) f->Detach();
@@ -521,25 +529,9 @@ Point Window::ScreenToClient(Point p) const {
 }
 
 
-namespace {
-// Requests to the display wait in a buffer until the program next waits for input. Asking the
-// display a question sends them at once: a window being shown is then mapped (and its first
-// paint asked for) while the program goes on working, opening the recording named at the start.
-void SendDisplayRequests() {
-  if (QGuiApplication::platformName() == QLatin1String("xcb")) (void)QGuiApplication::queryKeyboardModifiers();
-}
-}  // namespace
-
 void Window::ShowWindow(int cmd) {
   QWidget* w = impl_->widget.data();
   if (!w) return;
-  const bool appears = cmd != SW_HIDE && w->isWindow() && !w->isVisible();
-  struct SendAtEnd {
-    bool send;
-    ~SendAtEnd() {
-      if (send) SendDisplayRequests();
-    }
-  } sendAtEnd{appears};
   // A top-level window opens inside the screen's work area.
   if (cmd != SW_HIDE && w->isWindow() && !w->isVisible()) FitIntoWorkArea(w, false);
   switch (cmd) {
