@@ -181,18 +181,24 @@ TEST(Dialogs, ModelessDialogCallsBackWhenItEnds) {
   EXPECT_EQ(code, ui::IDCANCEL);
 }
 
-TEST(DialogBars, RouteTheirControlsToTheFrameAndFollowUpdateHandlers) {
+// A frame, the program's main window, with one dialog bar of the given rows docked in it.
+struct BarInFrame : ::testing::Test {
   ui::App app;
   ui::Frame frame;
-  ASSERT_TRUE(frame.LoadFrame(0));
-  app.SetMainWnd(&frame);
   ui::DialogBar bar;
-  ASSERT_TRUE(bar.CreateBar(&frame,
-                            Template("row\n  button 33009 \"Open\"\n  button 33010 \"Save\"\n"
-                                     "  combo 1446\nend\n",
-                                     162),
-                            59403));
-  frame.DockControlBar(&bar, true);
+  void Make(const char* rows) {
+    ASSERT_TRUE(frame.LoadFrame(0));
+    app.SetMainWnd(&frame);
+    ASSERT_TRUE(bar.CreateBar(&frame, Template(rows, 162), 59403));
+    frame.DockControlBar(&bar, true);
+  }
+  void TearDown() override { app.SetMainWnd(nullptr); }
+};
+
+using DialogBars = BarInFrame;
+
+TEST_F(DialogBars, RouteTheirControlsToTheFrameAndFollowUpdateHandlers) {
+  ASSERT_NO_FATAL_FAILURE(Make("row\n  button 33009 \"Open\"\n  button 33010 \"Save\"\n  combo 1446\nend\n"));
   std::vector<std::string> log;
   app.MapCommand(33009, [&] { log.push_back("open"); });
   frame.MapNotify(1446, ui::CBN_CLOSEUP, [&] { log.push_back("closeup"); });
@@ -206,21 +212,14 @@ TEST(DialogBars, RouteTheirControlsToTheFrameAndFollowUpdateHandlers) {
   EXPECT_TRUE(bar.Item(33009).IsEnabled());
   EXPECT_FALSE(bar.Item(33010).IsEnabled()) << "a button nobody handles is greyed";
   EXPECT_FALSE(bar.Item(1446).IsEnabled()) << "the update handler disabled the combo";
-  app.SetMainWnd(nullptr);
 }
 
 // A list of choices tells that it closed up only when it had opened: a bar hidden or docked
 // elsewhere hides its boxes, which closes no list (and must not hand the keyboard about).
-TEST(DialogBars, ACombosListClosesUpOnlyAfterItOpened) {
-  ui::App app;
-  ui::Frame frame;
-  ASSERT_TRUE(frame.LoadFrame(0));
-  app.SetMainWnd(&frame);
-  ui::DialogBar bar;
-  ASSERT_TRUE(bar.CreateBar(&frame, Template("row\n  combo 1446\nend\n", 162), 59403));
+TEST_F(DialogBars, ACombosListClosesUpOnlyAfterItOpened) {
+  ASSERT_NO_FATAL_FAILURE(Make("row\n  combo 1446\nend\n"));
   bar.Item(1446).AddString("one");
   bar.Item(1446).AddString("two");
-  frame.DockControlBar(&bar, true);
   int dropped = 0, closed = 0;
   frame.MapNotify(1446, ui::CBN_DROPDOWN, [&] { ++dropped; });
   frame.MapNotify(1446, ui::CBN_CLOSEUP, [&] { ++closed; });
@@ -241,7 +240,6 @@ TEST(DialogBars, ACombosListClosesUpOnlyAfterItOpened) {
   bar.ShowWindow(ui::SW_HIDE);
   testhooks::ProcessMessages();
   EXPECT_EQ(closed, 1);
-  app.SetMainWnd(nullptr);
 }
 
 TEST(CommonDialogs, FileDialogTakesTheScriptedAnswer) {
