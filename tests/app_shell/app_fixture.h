@@ -3,6 +3,7 @@
 // message loop: InitInstance, the test, then ExitInstance.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "app/application/qlm2_analyzer_app.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/stored_settings/frame_globals.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/frame/lyr_splitter_wnd.h"
 #include "app/frame/main_frame.h"
 #include "app/raw/raw_dummy_view.h"
@@ -60,6 +62,26 @@ class AppTest : public testing::Test {
     if (!app_) return;
     app_->ExitInstance();
     app_.reset();
+  }
+
+  // Shows the main window at 1280x860 and opens `path` in 30-s epochs, one a page, as the Epoch
+  // dialog sets them, whatever epoch the settings read at the opening bring.
+  testing::AssertionResult OpenInThirtySecondPages(const std::string& path) {
+    Frame().MoveWindow(ui::Rect{0, 0, 1280, 860});
+    Frame().ShowWindow(ui::SW_SHOW);
+    if (ui::App::Current()->OpenDocumentFile(path, false) == nullptr)
+      return testing::AssertionFailure() << path << " did not open: " << testing::PrintToString(BoxTexts());
+    if (EpochSeconds != 30 || PageSeconds != 30) {
+      EpochSeconds = 30;
+      PageSeconds = 30;
+      CQLM2_AnalyzerDoc& doc = Doc();
+      doc.RecordSeconds = std::max(doc.GetRecordSec(), 0) / 30 * 30;
+      doc.Init4ChangeEpochTime(doc.RecordSeconds / 30, 30, doc.RecordInfo.channelCount, 1);
+      doc.CurrentEpoch = 0;
+      doc.CurrentPage = 0;
+      doc.SetPageData();
+    }
+    return testing::AssertionSuccess();
   }
 
   CMainFrame& Frame() { return *app_->MainFrame(); }

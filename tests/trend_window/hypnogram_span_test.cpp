@@ -34,21 +34,7 @@ class HypnogramSpanMenu : public AppTest {
     EpochSeconds = 30;
     PageSeconds = 30;
     ASSERT_TRUE(Start());
-    Frame().MoveWindow(ui::Rect{0, 0, 1280, 860});
-    Frame().ShowWindow(ui::SW_SHOW);
-    ASSERT_NE(ui::App::Current()->OpenDocumentFile(*spanNight_, false), nullptr);
-    // The settings read at the opening bring their own epoch: 30-s epochs, one a page, as
-    // the Epoch dialog sets them.
-    if (EpochSeconds != 30 || PageSeconds != 30) {
-      EpochSeconds = 30;
-      PageSeconds = 30;
-      CQLM2_AnalyzerDoc& doc = Doc();
-      doc.RecordSeconds = std::max(doc.GetRecordSec(), 0) / 30 * 30;
-      doc.Init4ChangeEpochTime(doc.RecordSeconds / 30, 30, doc.RecordInfo.channelCount, 1);
-      doc.CurrentEpoch = 0;
-      doc.CurrentPage = 0;
-      doc.SetPageData();
-    }
+    ASSERT_TRUE(OpenInThirtySecondPages(*spanNight_));
     ASSERT_EQ(Doc().GetDivNum(EpochSeconds), 960);
     // A scored night: every epoch stage 2, so that the scroll bar spans the night.
     for (int e = 0; e < 960; ++e) Doc().EpochTables.SetStage(e, 3);

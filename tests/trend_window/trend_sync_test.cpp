@@ -48,21 +48,7 @@ class TrendSyncTest : public AppTest {
     EpochSeconds = 30;
     PageSeconds = 30;
     ASSERT_TRUE(Start());
-    Frame().MoveWindow(ui::Rect{0, 0, 1280, 860});
-    Frame().ShowWindow(ui::SW_SHOW);
-    ASSERT_NE(ui::App::Current()->OpenDocumentFile(*night_, false), nullptr) << testing::PrintToString(BoxTexts());
-    // The settings read at the opening bring their own epoch: 30-s epochs, one a page, as
-    // the Epoch dialog sets them.
-    if (EpochSeconds != 30 || PageSeconds != 30) {
-      EpochSeconds = 30;
-      PageSeconds = 30;
-      CQLM2_AnalyzerDoc& doc = Doc();
-      doc.RecordSeconds = std::max(doc.GetRecordSec(), 0) / 30 * 30;
-      doc.Init4ChangeEpochTime(doc.RecordSeconds / 30, 30, doc.RecordInfo.channelCount, 1);
-      doc.CurrentEpoch = 0;
-      doc.CurrentPage = 0;
-      doc.SetPageData();
-    }
+    ASSERT_TRUE(OpenInThirtySecondPages(*night_));
     ASSERT_EQ(Doc().GetDivNum(EpochSeconds), 240);
     ResultModifiedState = 1;
     Frame().KeyRepeatPauseMs = 0;
