@@ -39,11 +39,7 @@ std::string ManualMissingText(const std::string& path) {
   return text;
 }
 
-namespace {
-
-// Opens a manual beside the program with the desktop's PDF viewer; a missing manual or viewer
-// is told.
-int OpenManual(const std::string& path) {
+int OpenDocumentOrTell(const std::string& path) {
   // The desktop's opener may start and then find no program for PDF files: that is told
   // when it ends, as when there is no opener at all.
   const int result = sys::OpenDocument(path, [path](int) {
@@ -63,9 +59,7 @@ int OpenManual(const std::string& path) {
   return result;
 }
 
-}  // namespace
-
-int OpenHelpTopics() { return OpenManual(sys::PathBesideProgram("Vellisom.pdf")); }
+int OpenHelpTopics() { return OpenDocumentOrTell(sys::PathBesideProgram("Vellisom.pdf")); }
 
 int OpenVideoOptionHelp() {
   std::error_code ec;
@@ -73,5 +67,5 @@ int OpenVideoOptionHelp() {
     ui::MessageBox(res::LoadString(kIdsVideoOptionMissing), ui::MB_OK | ui::MB_ICONINFORMATION);
     return -1;
   }
-  return OpenManual(sys::PathBesideProgram("VIDEOPLAYER.pdf"));
+  return OpenDocumentOrTell(sys::PathBesideProgram("VIDEOPLAYER.pdf"));
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The Help menu's manuals: the user manual and the video option's manual, PDF documents
-// beside the program opened with the desktop's handler.
+// The Help menu's manuals (the user manual and the video option's manual) and the dialogs'
+// hints: PDF documents beside the program opened with the desktop's handler.
 #include <string>
 
 #include "app/video/video_player_library_name.h"
@@ -17,9 +17,19 @@ std::string NoPdfViewerText(const std::string& path);
 inline constexpr unsigned kIdsManualMissing = 61773;
 std::string ManualMissingText(const std::string& path);
 
+// The About window's title ("ABOUT").
+inline constexpr unsigned kIdsAboutTitle = 61774;
+
 // The text shown for a shell result when opening a document failed; empty for the results
 // that show nothing (success among them).
 std::string ShellErrorText(int shellResult);
+
+// Opens a document (a manual, a dialog's hint) with the desktop's PDF viewer. When no program
+// opens PDF files (no desktop opener, or the opener finds none), a message says so and where
+// the document is; so does a document that is missing; for other known errors of the shell a
+// message box shows its text followed directly by the document's path. Returns the shell's
+// result.
+int OpenDocumentOrTell(const std::string& path);
 
 // Opens "Vellisom.pdf" beside the program. When no program opens PDF files (no desktop
 // opener, or the opener finds none), a message says so and where the manual is; so does a

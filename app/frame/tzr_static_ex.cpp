@@ -85,10 +85,15 @@ bool TzrCStaticEx::OnSetCursor() { return !link_.empty(); }
 
 bool TzrCStaticEx::OnClicked() {
   if (link_.empty()) return false;
-  // A linked file that is not there is told, with where it belongs, instead of nothing.
-  std::error_code ec;
-  if (!file_.empty() && !std::filesystem::exists(file_, ec)) {
-    ui::MessageBox(ManualMissingText(file_), ui::MB_OK | ui::MB_ICONINFORMATION);
+  // A linked file opens as the Help menu's manual does: a file that is not there, or no
+  // program that shows it, is told with where the file lies, instead of nothing.
+  if (!file_.empty()) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file_, ec)) {
+      ui::MessageBox(ManualMissingText(file_), ui::MB_OK | ui::MB_ICONINFORMATION);
+      return true;
+    }
+    OpenDocumentOrTell(file_);
     return true;
   }
   sys::OpenDocument(link_);

@@ -104,7 +104,7 @@ TEST_F(HelpCommands, ManualIsOpenedBesideTheProgramAndShellErrorsAreShownWithThe
   const Case cases[] = {
       {42, ""}, {33, ""}, {1, ""},
       {2, ManualMissingText(pdf)}, {3, ManualMissingText(pdf)}, {0, "no memory" + pdf},
-      {31, "No program on this computer opens PDF files, so the manual cannot be shown here.\nThe manual is at:\n" + pdf},
+      {31, "No program on this computer opens PDF files, so the document cannot be shown here.\nIt is at:\n" + pdf},
       {32, "SE_ERR_DLLNOTFOUND\n" + pdf}, {26, "SE_ERR_SHARE\n" + pdf},
   };
   for (const Case& c : cases) {

@@ -7,6 +7,9 @@
 #include "app/frame/help_commands.h"
 #include "app/frame/icon_button_ex.h"
 #include "app/frame/tzr_static_ex.h"
+#include "app/scoring/lyr_dlg_fft_condition.h"
+#include "app/settings/lyr_raw_dlg_discussin.h"
+#include "app/settings/lyr_raw_dlg_other_fft.h"
 #include "platform/draw/dc.h"
 #include "platform/draw/gdi.h"
 #include "platform/draw/image.h"
@@ -225,4 +228,56 @@ TEST(LinkStatic, PaintsItsBrushThenItsTextWithoutATextBox) {
   }
   EXPECT_EQ(canvas.GetPixel(0, 0), draw::Rgb(0, 160, 0)) << "the background brush";
   EXPECT_TRUE(text) << "the text in its colour";
+}
+
+// The FFT dialogs' Hint links (Screening > Logic > Setting FFT, Multi-screening > FFT condition)
+// open their hint file as Help > Help Topics opens the manual: no program for PDF files, or a
+// file that is not there, is told with the file's place; an opened file says nothing.
+TEST(LinkStatic, HintLinksTellWhenTheirFileCannotBeShown) {
+  testhooks::TempProgramFolder folder;
+  std::filesystem::create_directory(folder.Path() + "/hint");
+  const std::string hint = folder.WriteFile("hint/QX_Hint_FFT_en.pdf", "%PDF-1.4");
+  int shellResult = sys::kShellOk;
+  std::vector<std::string> opened;
+  sys::SetOpenDocumentHandlerForTesting([&](const std::string& target) {
+    opened.push_back(target);
+    return shellResult;
+  });
+  LyrDlgFftCondition condition;
+  ASSERT_TRUE(condition.CreateModeless(nullptr));
+  condition.ShowWindow(ui::SW_SHOW);
+  LyrRawDlgSettingFFT setting;
+  ASSERT_TRUE(setting.CreateModeless(nullptr));
+  setting.ShowWindow(ui::SW_SHOW);
+  struct Link {
+    const char* name;
+    ui::Dialog* dialog;
+    int id;
+  };
+  for (const Link& link : {Link{"FFT condition", &condition, IDC_MSFFT_HINT}, Link{"Setting FFT", &setting.m_Fft, IDC_OFFT_HINT}}) {
+    SCOPED_TRACE(link.name);
+    struct Case {
+      int result;
+      std::string shown;  // empty: no message
+    };
+    for (const Case& c : {Case{sys::kShellOk, ""}, Case{sys::kShellNoAssociation, NoPdfViewerText(hint)},
+                          Case{2, ManualMissingText(hint)}}) {
+      testhooks::Reset();
+      opened.clear();
+      shellResult = c.result;
+      EXPECT_TRUE(testhooks::ClickControlWithMouse(*link.dialog, link.id));
+      EXPECT_EQ(opened, std::vector<std::string>{hint}) << c.result;
+      if (c.shown.empty()) {
+        EXPECT_TRUE(testhooks::ShownMessageBoxes().empty()) << c.result;
+      } else {
+        ASSERT_EQ(testhooks::ShownMessageBoxes().size(), 1u) << c.result;
+        EXPECT_EQ(testhooks::ShownMessageBoxes()[0].text, c.shown);
+        EXPECT_NE(c.shown.find(hint), std::string::npos);
+      }
+    }
+  }
+  setting.DestroyWindow();
+  condition.DestroyWindow();
+  sys::SetOpenDocumentHandlerForTesting({});
+  testhooks::ProcessMessages();
 }
