@@ -7,6 +7,7 @@
 #include "app/frame/help_commands.h"
 #include "app/frame/navigation_state.h"
 #include "platform/draw/dc.h"
+#include "platform/res/resource_store.h"
 #include "platform/system/program_folder.h"
 #include "platform/ui/messages.h"
 
@@ -135,7 +136,7 @@ bool ShowAboutWindow() {
     about = nullptr;
     return false;
   }
-  about->SetWindowText("ABOUT");
+  about->SetWindowText(res::LoadString(kIdsAboutTitle));
   about->ShowWindow(ui::SW_SHOW);
   return true;
 }

@@ -28,6 +28,7 @@ constexpr std::uint32_t kIdsLoadingMovies = 2426;
 constexpr std::uint32_t kIdsRun = 2422;
 constexpr std::uint32_t kIdsStop = 2423;
 constexpr std::uint32_t kIdsPreMark = 2458;
+constexpr std::uint32_t kIdsVideoPaneName = 62315;  // "Video", its tab in the workspace
 constexpr draw::ColorRef kNoPictureBlue = draw::Rgb(0, 0, 250);
 constexpr draw::ColorRef kStillBlue = draw::Rgb(0, 0, 255);
 constexpr int kScrollBarHeight = 17;
@@ -464,8 +465,9 @@ void LyrWorkspaceVideoFrame::OnFloatButton() {
 
 void LyrWorkspaceVideoFrame::FloatVideoWindow() {
   if (!IsWindow()) return;
+  // Named as its pane's tab.
+  SetWindowText(res::LoadString(kIdsVideoPaneName));
   Float();
-  SetWindowText("WorkspaceVideoFrame");
   Docked = 0;
   VideoShowingFlag = 1;
   RelayoutPanes();

@@ -1,5 +1,5 @@
-// The mark window's two places: docked in the mark pane of the tab strip, or floating beside
-// that pane on the screen.
+// The mark window's two places: docked in the mark pane of the tab strip, or floating on its
+// own (where it floated last, else over that pane).
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/frame/main_frame.h"
 #include "app/workspace/lyr_workspace_area_tab_ctrl.h"
@@ -18,11 +18,8 @@ void LyrWorkspaceFrame::FloatMarkWindow() {
   LyrWorkspaceDummyMarkView& pane = *tabs_->MarkPane;
   LyrWorkspaceMarkFrame* mark = pane.MarkFrame();
   if (mark == nullptr) return;
-  const ui::Rect client = pane.GetClientRect();
-  const ui::Point corner = pane.ClientToScreen(ui::Point{0, 0});
+  // Where it floated last, else over its pane, as every floating window.
   mark->Float();
-  // Its right edge meets the pane's left edge on the screen.
-  mark->MoveWindow(ui::Rect{corner.x - client.Width(), corner.y, corner.x, corner.y + client.Height()});
   mark->ShowWindow(ui::SW_SHOW);
   Invalidate();
   tabs_->MarkWindowDocked = 0;

@@ -36,6 +36,7 @@ struct ShownBox {
   bool scripted = false;   // false: no answer was queued (safe answer used)
   // Boxes drawn into a picture: the whole text shows inside the box, and the box on the screen.
   bool textFits = true;
+  bool titleFits = true;  // its title names it in the user's language, whole in its title bar
   ui::Rect frame;  // where the drawn box lay on the screen, title bar and borders included
 };
 // Every box shown since the last Reset, in order.

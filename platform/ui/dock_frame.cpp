@@ -8,7 +8,9 @@
 
 #include <algorithm>
 
+#include "platform/ui/menu.h"
 #include "platform/ui/qt_internal.h"
+#include "platform/ui/window_titles.h"
 
 namespace ui {
 
@@ -52,6 +54,11 @@ void DockFrame::Dock() {
   QWidget* w = WidgetOf(this);
   QWidget* hostWidget = WidgetOf(host_);
   if (!w || !hostWidget) return;
+  // Where it floated, for the next time it floats.
+  if (!docked_ && w->isWindow()) {
+    const QRect g = w->geometry();
+    floatedAt_ = Rect{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+  }
   w->setParent(hostWidget, Qt::Widget);
   impl()->parent = host_;
   docked_ = true;
@@ -59,20 +66,43 @@ void DockFrame::Dock() {
   w->show();
 }
 
+std::string DockFrame::NameOfMenuBar() const {
+  std::string name;
+  if (const Menu* menu = GetMenu())
+    for (int i = 0; i < menu->GetItemCount(); ++i) {
+      const std::string text = MenuTextWithoutMnemonic(menu->ItemAt(i).text);
+      if (text.empty()) continue;
+      if (!name.empty()) name += " / ";
+      name += text;
+    }
+  return name;
+}
+
 void DockFrame::Float() {
   QWidget* w = WidgetOf(this);
   if (!w) return;
+  if (!docked_ && w->isWindow()) {
+    w->show();
+    return;
+  }
   const Rect r = host_ ? host_->GetClientRect() : Rect{};
   const Point at = host_ && host_->IsWindow() ? host_->ClientToScreen(Point{0, 0}) : Point{0, 0};
+  // Named as its menu bar reads docked ("Analysis / Video"); a frame without one keeps its name.
+  if (const std::string name = NameOfMenuBar(); !name.empty()) SetWindowText(name);
   // A window of its own that its owner keeps below it, with a close box.
   w->setParent(nullptr, kOwnedFrameFlags);
   impl()->parent = nullptr;
   docked_ = false;
-  // Its frame takes the place the host had: beside the main window's bars, not over them.
-  const QMargins frame = FrameMarginsOf(w);
-  const int width = std::max(r.Width() - frame.left() - frame.right(), 100);
-  const int height = std::max(r.Height() - frame.top() - frame.bottom(), 100);
-  w->setGeometry(at.x + frame.left(), at.y + frame.top(), width, height);
+  if (!floatedAt_.IsEmpty()) {
+    // Where it floated last (the window routine keeps it inside the work area).
+    w->setGeometry(floatedAt_.left, floatedAt_.top, floatedAt_.Width(), floatedAt_.Height());
+  } else {
+    // Its frame takes the place the host had: beside the main window's bars, not over them.
+    const QMargins frame = FrameMarginsOf(w);
+    const int width = std::max(r.Width() - frame.left() - frame.right(), 100);
+    const int height = std::max(r.Height() - frame.top() - frame.bottom(), 100);
+    w->setGeometry(at.x + frame.left(), at.y + frame.top(), width, height);
+  }
   w->show();
   w->update();
 }

@@ -8,6 +8,7 @@
 // SetCloseEnabled(true); keys that its own windows leave unhandled are offered to the host's
 // top-level window (the main frame), as they are while docked.
 #include <cstdint>
+#include <string>
 
 #include "platform/ui/frame.h"
 
@@ -25,9 +26,13 @@ class DockFrame : public Frame {
 
   // Makes the frame a child of the host at (0, 0) with the host's client size.
   void Dock();
-  // Makes the frame a top-level window over the place the host has on the screen, with the
-  // host's client size (at least 100 x 100), title bar included, shown.
+  // Makes the frame a top-level window, shown: where it floated last, else over the place the
+  // host has on the screen, with the host's client size (at least 100 x 100), title bar
+  // included. A frame with a menu bar is titled as the bar reads ("Analysis / Video").
   void Float();
+  // The names of its menu bar's menus, as a title shows them ("Hypnogram / Trend graph"; empty
+  // without a menu bar).
+  std::string NameOfMenuBar() const;
   // The floating frame's close box or Escape: the owner docks it its own way (the states that
   // follow the docking); the default docks it.
   virtual void OnDockRequest() { Dock(); }
@@ -48,6 +53,7 @@ class DockFrame : public Frame {
   Window* host_ = nullptr;
   bool docked_ = true;
   bool closeEnabled_ = false;
+  Rect floatedAt_{};  // the floating window's place when it last docked (empty: never floated)
   struct Follower;
   Follower* follower_ = nullptr;  // owned
 };

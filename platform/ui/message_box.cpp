@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QGridLayout>
+#include <QSpacerItem>
 #include <QLabel>
 #include <QScreen>
 #include <QTimer>
@@ -11,6 +13,8 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
+
+#include <algorithm>
 
 #include "platform/res/resource_store.h"
 #include "platform/ui/app.h"
@@ -93,13 +97,26 @@ void BuildBox(QMessageBox& box, const std::string& cap, std::string_view text, s
   if (def < buttons.size()) box.setDefaultButton(buttons[def].button);
   for (const auto& b : buttons)
     if (b.id == IDCANCEL || (buttons.size() == 1)) box.setEscapeButton(b.button);
+  // The box is as wide as its title needs (a short text must not cut the program's name in the
+  // title bar), where the work area allows: the room goes into its layout, which the box
+  // sizes itself by.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    const QMargins frame = FrameMarginsOf(&box);
+    const QMargins inner = grid->contentsMargins();
+    const int most = ScreenWorkArea().Width() - frame.left() - frame.right();
+    const int need = std::min(TitleBarWidthFor(box.windowTitle()) - frame.left() - frame.right(), most) -
+                     inner.left() - inner.right();
+    if (need > 0)
+      grid->addItem(new QSpacerItem(need, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                    std::max(grid->columnCount(), 1));
+  }
 }
 
 // A picture of the box asked for by a test or a screenshot tool.
 // Draws the box into a PNG file; returns whether its whole text shows inside it and it lies on
-// the screen.
+// the screen, and tells whether its title shows whole in its title bar (in the user's language).
 bool SavePicture(Window* owner, const std::string& cap, std::string_view text, std::uint32_t type,
-                 const std::vector<ButtonSpec>& buttons, const ScriptState::BoxPicture& picture, Rect* where) {
+                 const std::vector<ButtonSpec>& buttons, const ScriptState::BoxPicture& picture, Rect* where, bool* titleFits) {
   QMessageBox box(OwnerWidgetFor(owner));
   BuildBox(box, cap, text, type, buttons);
   box.show();
@@ -125,6 +142,7 @@ bool SavePicture(Window* owner, const std::string& cap, std::string_view text, s
                                                     : label->sizeHint().width() <= label->width());
   }
   if (const QScreen* screen = box.screen()) fits = fits && screen->availableGeometry().contains(box.frameGeometry());
+  *titleFits = TitleProblem(&box).empty();
   if (picture.wholeScreen) {
     if (QScreen* screen = box.screen()) screen->grabWindow(0).save(Q(picture.path), "PNG");
   } else {
@@ -147,10 +165,10 @@ int MessageBox(Window* owner, std::string_view text, std::string_view caption, s
     return IDOK;
   }
   ScriptState& s = Script();
-  testhooks::ShownBox shown{std::string(text), cap, type, 0, false, true, {}};
+  testhooks::ShownBox shown{std::string(text), cap, type, 0, false, true, true, {}};
   const bool pictured = !s.boxPictures.empty();
   if (pictured) {
-    shown.textFits = SavePicture(owner, cap, text, type, buttons, s.boxPictures.front(), &shown.frame);
+    shown.textFits = SavePicture(owner, cap, text, type, buttons, s.boxPictures.front(), &shown.frame, &shown.titleFits);
     s.boxPictures.pop_front();
   }
   if (ScriptedUi() || pictured) {

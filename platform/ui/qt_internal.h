@@ -107,6 +107,16 @@ int TopLevelWindowsShown();
 // window's, else a title bar of 20 pixels.
 QMargins FrameMarginsOf(const QWidget* w);
 
+// Titles (platform/ui/window_titles.cpp). The width a window needs, frame included, for its
+// title bar to show the title whole.
+int TitleBarWidthFor(const QString& title);
+// A window of its own is made as wide as its title needs, where the work area allows (message
+// boxes size themselves: they get the room in their layout).
+void WidenForTitle(QWidget* w);
+// What is wrong with a window's title (empty: nothing): none, a class's name, not in the
+// user's language (unless declared in one language only), or cut by the window's width.
+std::string TitleProblem(const QWidget* w);
+
 // True when modal loops must not run (offscreen platform, tests).
 bool ScriptedUi();
 

@@ -202,6 +202,9 @@ void CheckShownWindow(const QWidget* w, const QWidget* owner) {
     if (owner == nullptr ? anyShows : !StandsOnScreen(owner))
       Breach(name + " shows without a visible window of the program owning it");
   }
+  // Its title names it for the user, in the user's language, whole in its title bar.
+  if (w != MainWindowWidget())
+    if (const std::string problem = TitleProblem(w); !problem.empty()) Breach(name + " " + problem);
   if (!PlacementApplies() || w == MainWindowWidget()) return;
   const Rect area = ScreenWorkArea();
   const QRect outer = OuterRect(w);
@@ -350,6 +353,7 @@ void PresentTopLevel(QWidget* w) {
   // A dialog nothing has placed yet (a message box) opens over its owner, where the toolkit
   // would have put it had this routine not moved it first; then it is kept inside the work area,
   // frame included.
+  WidenForTitle(w);
   if (qobject_cast<QDialog*>(w) != nullptr && !w->testAttribute(Qt::WA_Moved)) FitIntoWorkArea(w, true);
   KeepOnScreen(w);
   RecheckWhenFramed(w);
@@ -379,6 +383,7 @@ void PresentScriptedDialog(QWidget* w, bool begins) {
   }
   QWidget* owner = ResolveOwner(w, GivenOpener(w));
   if (owner != nullptr) RememberOwner(w, owner);
+  WidenForTitle(w);
   if (PlacementApplies()) {
     w->adjustSize();
     FitIntoWorkArea(w, true);

@@ -37,6 +37,8 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/dock_frame.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/window_titles.h"
 #include "tests/support/menu_commands.h"
 #include "tests/support/suite_night.h"
 #include "tests/desktop_windows/x_desktop.h"
@@ -942,6 +944,69 @@ void DesktopWindows::FrameAndFloatingWindows() {
         << "its close box docks it";
   } else {
     EXPECT_TRUE(EscapeEnds(markId, [mark] { return mark->IsDocked(); })) << "Escape docks it";
+  }
+}
+
+// The title bars as the window manager shows them, in both languages: the floating workspace,
+// trend and mark windows carry their pane's name as the docked menu bars read it, the
+// recognised-wave window a name of its own, and "Screening complete." a box as wide as its
+// title (the program's name) needs, on the screen.
+TEST_F(DesktopWindows, TitleBarsShowEachWindowsOwnNameWhole) {
+  if (!wm_) GTEST_SKIP() << "title bars need a window manager";
+  struct Names {
+    const char* lang;
+    const char* workspace;
+    const char* trend;
+    const char* mark;
+    const char* wave;
+  };
+  for (const Names& n : {Names{"en_US.UTF-8", "Analysis / Video", "Hypnogram / Trend graph", "Mark", "Recognized Waveform"},
+                         Names{"ja_JP.UTF-8", "解析 / ビデオ", "ヒプノグラム / トレンドグラフ", "マーク", "認識された波形"}}) {
+    SCOPED_TRACE(n.lang);
+    if (std::string(n.lang) != "en_US.UTF-8") {
+      Stop();
+      setenv("LANG", n.lang, 1);
+      sys::ResetThreadLocaleForTesting();
+      StartWithNight();
+    }
+    const auto expectTitle = [](std::uint64_t id, const std::string& name) {
+      EXPECT_TRUE(testhooks::WaitUntil([id] { return !FrameExtents(id).empty(); }, kMapMs)) << name << ": never framed";
+      EXPECT_EQ(WindowTitle(id), name);
+      ui::Rect frame{};
+      for (const auto& w : testhooks::ShownTopLevelWindows())
+        if (w.nativeId == id) frame = w.frame;
+      EXPECT_GE(frame.Width(), ui::TitleBarWidth(name)) << name << ": cut in its title bar";
+      EXPECT_TRUE(frame.left >= 0 && frame.top >= 0 && frame.right <= 1366 && frame.bottom <= 768) << name;
+    };
+    LyrTrendFrame& trend = *Frame().TrendView()->Frame();
+    ASSERT_TRUE(Choose(Workspace(), 32773));
+    expectTitle(testhooks::NativeWindowId(Workspace()), n.workspace);
+    Workspace().OnDockRequest();
+    ASSERT_TRUE(Choose(trend, kCmdTrendFloat));
+    expectTitle(testhooks::NativeWindowId(trend), n.trend);
+    trend.OnDockRequest();
+    Workspace().FloatMarkWindow();
+    expectTitle(testhooks::NativeWindowId(*Frame().WorkspaceTabs.MarkPane->MarkFrame()), n.mark);
+    Workspace().DockMarkWindow();
+    testhooks::ProcessMessages();
+
+    RecognizedWaveRecord wave;
+    wave.type = 1;
+    wave.durationMs = 800.0f;
+    ASSERT_TRUE(ShowWFRResultForWave(&Doc(), 2, &wave, 0, draw::Rect{400, 300, 440, 320}));
+    ASSERT_NE(WFRResultDlg(2), nullptr);
+    expectTitle(testhooks::NativeWindowId(*WFRResultDlg(2)), n.wave);
+    CloseWFRResultDlg(2);
+    testhooks::ProcessMessages();
+
+    testhooks::RenderNextMessageBoxOnScreenToPng(folder_->Path() + "/screening_complete.png");
+    ui::MessageBoxId(2386);
+    ASSERT_FALSE(testhooks::ShownMessageBoxes().empty());
+    const testhooks::ShownBox& box = testhooks::ShownMessageBoxes().back();
+    EXPECT_TRUE(box.textFits);
+    EXPECT_TRUE(box.titleFits);
+    EXPECT_GE(box.frame.Width(), ui::TitleBarWidth(box.caption)) << "the box cuts \"" << box.caption << "\"";
+    EXPECT_LE(box.frame.right, 1366);
   }
 }
 

@@ -60,6 +60,27 @@ inline std::vector<int> FrameExtents(std::uint64_t id) {
   return v.size() == 4 ? v : std::vector<int>{};
 }
 
+// The title the window manager shows for the window (_NET_WM_NAME, UTF-8; empty when none).
+inline std::string WindowTitle(std::uint64_t id) {
+  const std::string line = Output("LC_ALL=C.UTF-8 xprop -notype -id " + Hex(id) + " _NET_WM_NAME");
+  const std::size_t open = line.find('"');
+  const std::size_t close = line.rfind('"');
+  if (open == std::string::npos || close == open) return {};
+  // xprop writes the bytes it does not print as \ooo, a quote or backslash as \" and \\.
+  std::string title;
+  for (std::size_t i = open + 1; i < close; ++i) {
+    if (line[i] == '\\' && i + 3 < close && line[i + 1] >= '0' && line[i + 1] <= '7') {
+      title += static_cast<char>((line[i + 1] - '0') * 64 + (line[i + 2] - '0') * 8 + (line[i + 3] - '0'));
+      i += 3;
+    } else if (line[i] == '\\' && i + 1 < close) {
+      title += line[++i];
+    } else {
+      title += line[i];
+    }
+  }
+  return title;
+}
+
 inline void TypeKey(const std::string& key) { std::system(("xdotool key " + key + " >/dev/null 2>&1").c_str()); }
 inline void ClickScreenAt(int x, int y) {
   std::system(("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1 >/dev/null 2>&1").c_str());

@@ -321,6 +321,45 @@ TEST_F(MenuSweep, DockedAndUtilityWindowMenusByMouse) {
             << ", result comparison: " << utilityCommands << " commands chosen\n";
 }
 
+// Every window the menus of every window open, in a program started in Japanese: the window
+// routine, which every window passes as it shows, finds each titled with its own name (not a
+// class's name), in Japanese and whole in its title bar; the floating windows among them.
+TEST_F(MenuSweep, EveryWindowTheMenusOpenIsNamedInJapanese) {
+  Stop();
+  setenv("LANG", "ja_JP.UTF-8", 1);
+  sys::ResetThreadLocaleForTesting();
+  ASSERT_TRUE(Start());
+  ASSERT_NE(app_->OpenDocumentFile(night_), nullptr);
+  ASSERT_EQ(DocumentLoaded, 1);
+  testhooks::Reset();
+  std::vector<std::string> broken;
+  testhooks::SetWindowRuleBreachHandler([&broken](const std::string& what) { broken.push_back(what); });
+  CMainFrame& f = Frame();
+  auto closeOthers = [&f] {
+    for (ui::Window* w : testhooks::VisibleWindows())
+      if (w != &f && dynamic_cast<ui::DockFrame*>(w) == nullptr) testhooks::CloseByTitleBar(*w);
+    if (f.ResultCompareFrame != nullptr) testhooks::ClickMenuCommand(*f.ResultCompareFrame, {0}, ID_UTILITY_EXIT);
+  };
+  const int before = testhooks::WindowsShownThroughRoutine();
+  int chosen = Sweep(f, Way::Escape, false, closeOthers).Count();
+  for (ui::Frame* docked : {static_cast<ui::Frame*>(f.WorkspaceView()->Frame()), static_cast<ui::Frame*>(f.TrendView()->Frame())}) {
+    chosen += Sweep(*docked, Way::Cancel, false, closeOthers).Count();
+    // A window the sweep left floating goes back into its place.
+    if (auto* frame = dynamic_cast<ui::DockFrame*>(docked); frame != nullptr && !frame->IsDocked()) frame->OnDockRequest();
+  }
+  ASSERT_TRUE(testhooks::ClickMenuCommand(f, {3}, ID_RESULT_FILE_COMPARE));
+  ASSERT_NE(f.ResultCompareFrame, nullptr);
+  chosen += Sweep(*f.ResultCompareFrame, Way::Escape, false).Count();
+  ASSERT_TRUE(testhooks::ClickMenuCommand(*f.ResultCompareFrame, {0}, ID_UTILITY_EXIT));
+  testhooks::ProcessMessages();
+  testhooks::SetWindowRuleBreachHandler({});
+  const int windows = testhooks::WindowsShownThroughRoutine() - before;
+  std::cout << "in Japanese: " << chosen << " commands chosen, " << windows << " windows shown\n";
+  EXPECT_GT(chosen, 60);
+  EXPECT_GT(windows, 30);
+  for (const std::string& what : broken) ADD_FAILURE() << what;
+}
+
 // Tool > User Program Add... changes the Tool menu while its own command runs (its dialog adds
 // an entry); the new entry is then clicked and starts its program (noted, not run).
 TEST_F(MenuSweep, ToolMenuChangedByItsOwnCommandThenTheNewEntryClicked) {
