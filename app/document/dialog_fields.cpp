@@ -34,6 +34,7 @@ struct Table {
   // Two fields of a range whose order the dialog mends itself: named alike, not refused.
   std::map<int, std::vector<std::pair<int, int>>> namedPairs;
   std::map<int, std::vector<int>> storingButtons;
+  std::map<int, std::vector<int>> quietButtons;
 };
 
 // One template's part of the table.
@@ -64,6 +65,11 @@ class Declare {
   }
   Declare& Stores(int button) {
     table_.storingButtons[templateId_].push_back(button);
+    return *this;
+  }
+  // Push buttons that take no typed value: the check does not run before them.
+  Declare& StoresNothing(std::initializer_list<int> buttons) {
+    for (int b : buttons) table_.quietButtons[templateId_].push_back(b);
     return *this;
   }
 
@@ -206,8 +212,10 @@ Table BuildTable() {
   d(311).Path({9308});
   d(312).Number({9313}, kDurationMinutes).Number({9332}, kDurationHours);
   d(315).Number({9362, 9364}, kEpisodeSecondsTyped).Number({9363, 9365}, kEpochNumber).Number({9366}, kEpisodeAllowance);
-  d(327).Stores(3287).Path({3278}).Number({3279}, kAnimalChannels).Path({3293});
-  d(328).Number({3401}, kLogicConditions).Text({3443}, 64).Stores(3432);
+  // (The setting level and the bounds are drop-downs: their own entries, "Auto" or a named
+  // bound, are choices; anything else typed must be a number within the limit.)
+  d(327).Stores(3287).Path({3278}).Number({3279}, kAnimalChannels).Path({3293}).Number({3285}, kSignalLevel);
+  d(328).Number({3401}, kLogicConditions).Text({3443}, 64).Stores(3432).Number({3411, 3416, 3421, 3426}, kLogicBound);
   d(329)
       .Number({3321}, kSpinCount)
       .Name({3330, 3333, 3336, 3339, 3342, 3345}, 9)
@@ -215,7 +223,7 @@ Table BuildTable() {
       .Range(3331, 3332).Range(3334, 3335).Range(3337, 3338).Range(3340, 3341).Range(3343, 3344).Range(3346, 3347)
       .Range(3352, 3353);
   d(330).Number({3307, 3308}, kFrequencyTyped);
-  d(331).Number({3317}, kElapsedDays);
+  d(331).Number({3317}, kElapsedDays).Number({3319}, kAnalysisRangeHours);
   d(332)
       .Text({3360}, 64)
       .Number({3361, 3362, 3363, 3364, 3365, 3366, 3367, 3368, 3369, 3370, 3371, 3372, 3373, 3374, 3375, 3376, 3377},
@@ -289,6 +297,12 @@ std::vector<std::pair<int, int>> DeclaredRanges(int templateId) {
 
 std::vector<int> DeclaredStoringButtons(int templateId) {
   const auto& buttons = TheTable().storingButtons;
+  const auto it = buttons.find(templateId);
+  return it == buttons.end() ? std::vector<int>{} : it->second;
+}
+
+std::vector<int> DeclaredQuietButtons(int templateId) {
+  const auto& buttons = TheTable().quietButtons;
   const auto it = buttons.find(templateId);
   return it == buttons.end() ? std::vector<int>{} : it->second;
 }
@@ -398,6 +412,7 @@ void InstallDialogFieldRules() {
       out.fields.emplace_back(f.id, std::move(declaration));
     }
     out.storingButtons = DeclaredStoringButtons(templateId);
+    out.quietButtons = DeclaredQuietButtons(templateId);
     for (const auto& [low, high] : DeclaredRanges(templateId)) {
       out.crossChecks.push_back([low = low, high = high](const ui::Dialog& d) {
         const ui::Control lowField = d.Item(low), highField = d.Item(high);

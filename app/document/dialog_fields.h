@@ -1,5 +1,6 @@
 #pragma once
-// Every edit field of every dialog template, declared once: a number with its limit (from the
+// Every field of every dialog template that the user can type into (edits, drop-downs that take
+// typed text), declared once: a number with its limit (from the
 // table of stored_limits.h), a time, or free text with the longest text its store keeps. The
 // platform gives the checks of the numbers to each dialog as it is created (ui::SetFieldRules),
 // so OK and the template's storing buttons refuse a text before the dialog's own code reads it:
@@ -42,6 +43,9 @@ std::optional<DeclaredField> FindDeclaredField(int templateId, int id);
 std::vector<std::pair<int, int>> DeclaredRanges(int templateId);
 // The buttons of a template besides OK that take the typed values (Apply).
 std::vector<int> DeclaredStoringButtons(int templateId);
+// The push buttons of a template that take no typed value (the check does not run before them;
+// it runs before every other push button but Cancel and Help).
+std::vector<int> DeclaredQuietButtons(int templateId);
 
 // The check of a declared number as the platform runs it: empty when the text is taken.
 std::string RefuseTypedNumber(const std::string& text, const StoredLimit& limit, const std::string& label,

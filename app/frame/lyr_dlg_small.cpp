@@ -15,7 +15,15 @@
 // ---- EpochJump ------------------------------------------------------------------------------
 
 LyrDlgEpochJump::LyrDlgEpochJump(CQLM2_AnalyzerDoc* doc, ui::Window* parent)
-    : ui::Dialog(IDD_EPOCH_JUMP, parent), m_pDoc(doc) {}
+    : ui::Dialog(IDD_EPOCH_JUMP, parent), m_pDoc(doc) {
+  // The recording's epochs, not every number an epoch could have.
+  SetFieldCheck(IDC_EJ_EPOCH, EpochNumberCheck(
+                                  [this] {
+                                    const std::int32_t count = m_pDoc ? m_pDoc->GetDivNum(EpochSeconds) : 0;
+                                    return std::pair<std::int64_t, std::int64_t>(0, std::max(count - 1, 0));
+                                  },
+                                  [this] { return FieldLabelOf(IDC_EJ_EPOCH); }));
+}
 
 bool LyrDlgEpochJump::OnInitDialog() {
   SetDlgItemInt(IDC_EJ_EPOCH, m_pDoc ? m_pDoc->CurrentEpoch : 0);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/document/dialog_fields.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/stored_settings/program_settings.h"
 #include "app/frame/shared_dialog_strings.h"
@@ -25,6 +26,15 @@ std::string ClockText(int secondOfDay) {
 
 }  // namespace
 
+ui::FieldCheck EpochNumberCheck(std::function<std::pair<std::int64_t, std::int64_t>()> range,
+                                std::function<std::string()> label) {
+  return [range = std::move(range), label = std::move(label)](const std::string& text) {
+    const auto [low, high] = range();
+    const StoredLimit epochs{"epoch number", static_cast<double>(low), static_cast<double>(std::max(low, high)), true};
+    return RefuseTypedNumber(text, epochs, label(), false);
+  };
+}
+
 void TellTimeOutsideRange(const ui::Dialog& dialog, int timeFieldId) {
   const ui::Control field = dialog.Item(timeFieldId);
   std::string text = res::LoadString(IDS_SD_TIME_OUTSIDE);
@@ -36,8 +46,10 @@ void TellTimeOutsideRange(const ui::Dialog& dialog, int timeFieldId) {
 LyrTimePointPanel::LyrTimePointPanel(int templateId, ui::Window* parent) : ui::Dialog(templateId, parent) {
   MapNotify(IDC_TP_SLIDER, ui::TB_THUMBTRACK, [this] { OnSlider(); });
   MapNotify(IDC_TP_SLIDER, ui::TB_ENDTRACK, [this] { OnSlider(); });
+  // What is typed into the epoch field stays as typed (nothing rewrites it when it loses the
+  // focus); a number of the range moves the other controls, anything else is refused by the
+  // check of the dialog the panel lies in, naming the panel's field and the epochs it holds.
   MapNotify(IDC_TP_EPOCH, ui::EN_CHANGE, [this] { OnValueTextChange(); });
-  MapNotify(IDC_TP_EPOCH, ui::EN_KILLFOCUS, [this] { OnValueTextKillFocus(); });
   MapNotify(IDC_TP_TIME, ui::DTN_DATETIMECHANGE, [this] { OnTimeChange(); });
   MapNotify(IDC_TP_TIME, ui::DTN_OUTOFRANGE, [this] { TellTimeOutsideRange(*this, IDC_TP_TIME); });
   MapNotify(IDC_TP_DAY, ui::CBN_SELCHANGE, [this] { OnDayChange(); });
@@ -46,6 +58,14 @@ LyrTimePointPanel::LyrTimePointPanel(int templateId, ui::Window* parent) : ui::D
 bool LyrTimePointPanel::CreatePanel(ui::Window* owner, int holderId) {
   if (holderId != 0 && CreateInside(owner, holderId)) return true;
   return CreateModeless(owner);
+}
+
+void LyrTimePointPanel::OnCancel() {
+  if (auto* owner = dynamic_cast<ui::Dialog*>(GetParent()); owner != nullptr && owner->IsWindow()) {
+    owner->SendMessage(ui::WM_COMMAND, ui::MakeLong(ui::IDCANCEL, ui::BN_CLICKED), 0);
+    return;
+  }
+  ui::Dialog::OnCancel();
 }
 
 void LyrTimePointPanel::SetCaption(std::string_view text) { SetDlgItemText(IDC_TP_CAPTION, text); }
@@ -127,16 +147,14 @@ void LyrTimePointPanel::OnSlider() {
 
 void LyrTimePointPanel::OnValueTextChange() {
   if (writing_) return;
-  Store(GetDlgItemInt(IDC_TP_EPOCH));
+  bool whole = false;
+  const long long typed = GetDlgItemInt(IDC_TP_EPOCH, &whole);
+  const TimePointScale s = Scale();
+  if (!whole || s.Clamp(typed) != typed) return;
+  Store(typed);
   SelectDay();
   SetSlider();
   SetTime();
-}
-
-void LyrTimePointPanel::OnValueTextKillFocus() {
-  if (writing_) return;
-  OnValueTextChange();
-  ShowAll();
 }
 
 void LyrTimePointPanel::OnTimeChange() {
@@ -165,7 +183,15 @@ void LyrTimePointPanel::OnDayChange() {
 
 // ---- Epoch panel ----------------------------------------------------------------------------
 
-LyrDlgTimePoint::LyrDlgTimePoint(ui::Window* parent) : LyrTimePointPanel(IDD_TIME_POINT, parent) {}
+LyrDlgTimePoint::LyrDlgTimePoint(ui::Window* parent) : LyrTimePointPanel(IDD_TIME_POINT, parent) {
+  SetFieldCheck(IDC_TP_EPOCH, EpochNumberCheck([this] { return std::pair<std::int64_t, std::int64_t>(m_LowEpoch, m_HighEpoch); },
+                                               [this] {
+                                                 // "Start(<=) Epoch": the panel's caption and the field's label.
+                                                 const std::string caption = GetDlgItemText(IDC_TP_CAPTION);
+                                                 const std::string label = FieldLabelOf(IDC_TP_EPOCH);
+                                                 return caption.empty() ? label : caption + " " + label;
+                                               }));
+}
 
 void LyrDlgTimePoint::SetTimeMode(std::int16_t mode) {
   m_TimeMode = mode;

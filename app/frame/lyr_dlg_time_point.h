@@ -6,8 +6,11 @@
 //   LyrDlgTimePointCompact (template 183): the value is seconds from the recording start.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/frame/time_point_scale.h"
 #include "platform/ui/dialog.h"
@@ -18,6 +21,11 @@ class CQLM2_AnalyzerDoc;
 // with the field's limits (the recording's bounds on the day chosen); the field has gone back
 // to its value (its DTN_OUTOFRANGE notification).
 void TellTimeOutsideRange(const ui::Dialog& dialog, int timeFieldId);
+
+// The check of a typed epoch number against the epochs `range` gives when the check runs (the
+// recording's, "0 to 959"), naming the field as `label` gives it: empty when the text is taken.
+ui::FieldCheck EpochNumberCheck(std::function<std::pair<std::int64_t, std::int64_t>()> range,
+                                std::function<std::string()> label);
 
 inline constexpr int IDD_TIME_POINT = 177;
 inline constexpr int IDD_TIME_POINT_COMPACT = 183;
@@ -37,6 +45,8 @@ class LyrTimePointPanel : public ui::Dialog {
   void EnableControls(bool on);
   // Picker limits of the selected day, in seconds of the day.
   const DayTimeLimits& TimeLimits() const { return limits_; }
+  // Escape in a field of the panel is the Cancel of the dialog it belongs to.
+  void OnCancel() override;
 
   CQLM2_AnalyzerDoc* m_pDoc = nullptr;
 
@@ -57,7 +67,6 @@ class LyrTimePointPanel : public ui::Dialog {
 
   void OnSlider();
   void OnValueTextChange();
-  void OnValueTextKillFocus();
   void OnTimeChange();
   void OnDayChange();
 

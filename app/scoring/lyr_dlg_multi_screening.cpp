@@ -534,8 +534,11 @@ void LyrDlgMultiScreening::OnApply() {
     if (text == "auto" || text == "----") {
       read.LevelMode = 0;
     } else {
+      // The platform refused anything but a number within its limit before Apply ran.
+      double level = 0;
+      if (!ui::ParseNumber(text, &level)) return;
       read.LevelMode = 1;
-      read.Level = static_cast<float>(NumberOf(text));
+      read.Level = static_cast<float>(level);
     }
   }
   const std::vector<int> rows = SelectedChannelRows();

@@ -411,8 +411,12 @@ bool LyrDlgScreeningLogic::ApplyRow() {
           *kind = kKindOfItem[exact];
           return true;
         }
+        // A typed bound is wholly a number within its limit (the platform refused anything else
+        // before Apply or OK ran).
+        double typed = 0;
+        if (!ui::ParseNumber(text, &typed)) return Fail(MsLogicTermControl(t, f));
         *kind = kMsBoundValue;
-        *value = static_cast<float>(NumberOf(text));
+        *value = static_cast<float>(typed);
         return true;
       };
       if (!bound(0, &term.LowerKind, &term.LowerValue)) return false;

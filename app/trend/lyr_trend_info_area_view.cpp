@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/document/dialog_fields.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/document/trend_item_names.h"
 #include "app/stored_settings/frame_globals.h"
@@ -74,6 +75,15 @@ int LyrTrendInfoAreaView::OnCreate() {
     }
   }
   ui::CreateControl(*this, ui::ControlKind::Button, kUndoButtonId, res::LoadString(9702), {});
+  // The thresholds are logic bounds, checked before a set button takes them; the key pad and
+  // Undo take no typed value.
+  for (int i = 0; i < kRows; ++i)
+    for (int id : {kLowerEditFirstId + i, kUpperEditFirstId + i})
+      ui::DeclareTypedField(*this, id, [this, i](const std::string& text) {
+        return RefuseTypedNumber(text, limits::kLogicBound, ui::Control(this, kValueLabelFirstId + i).GetText(), false);
+      });
+  for (int k = 0; k <= 9; ++k) ui::DeclareButtonStoresNothing(*this, kKeypadFirstId + k);
+  ui::DeclareButtonStoresNothing(*this, kUndoButtonId);
   ui::Control(this, kUndoButtonId).Enable(false);
   for (int i = 0; i < kRows; ++i)
     for (int id : {kLowerSetFirstId + i, kUpperSetFirstId + i, kLowerEditFirstId + i, kUpperEditFirstId + i})

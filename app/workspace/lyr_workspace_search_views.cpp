@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "app/document/dialog_fields.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/stored_settings/frame_globals.h"
 #include "app/frame/main_frame.h"
@@ -238,6 +239,10 @@ int LyrWorkspaceSearchFreeView::OnCreate() {
   Item(kModeCombo).SetCurSel(0);
   AddControl(ui::ControlKind::Edit, kValueEdit);
   Item(kValueEdit).SetLimitText(10);
+  // The value searched for: any finite number (not stored), checked before Search takes it.
+  ui::DeclareTypedField(*this, kValueEdit, [](const std::string& text) {
+    return RefuseTypedNumber(text, limits::kFiniteFloat, res::LoadString(kStrAmplitude), false);
+  });
   AddControl(ui::ControlKind::Radio, kAtLeastRadio, ">=");
   AddControl(ui::ControlKind::Radio, kAtMostRadio, "<=");
   Item(kAtLeastRadio).SetCheck(1);

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "platform/ui/app.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/qt_internal.h"
 #include "platform/ui/script_state.h"
@@ -137,10 +138,27 @@ int FileDialog::DoModal() {
     paths_ = a.paths;
     if (!(flags_ & OFN_ALLOWMULTISELECT)) paths_.resize(1);
     if (onSelect_) onSelect_(paths_.front());
+    // A refused field of the panel is told; the script's answer was the only one it had.
+    if (!PreviewFieldsTaken()) {
+      paths_.clear();
+      return IDCANCEL;
+    }
     return IDOK;
   }
   std::vector<FileFilter> filters = ParseFileFilter(filter_);
-  QFileDialog dlg(ParentWidget(parent_), Q(title_));
+  // The fields of the panel (a range, memos) pass their checks before the file is taken; a
+  // refusal keeps the dialog open with the focus in the field.
+  class CheckedFileDialog : public QFileDialog {
+   public:
+    CheckedFileDialog(QWidget* parent, const QString& title, FileDialog* owner) : QFileDialog(parent, title), owner_(owner) {}
+    void accept() override {
+      if (owner_->PreviewFieldsTaken()) QFileDialog::accept();
+    }
+
+   private:
+    FileDialog* owner_;
+  };
+  CheckedFileDialog dlg(ParentWidget(parent_), Q(title_), this);
   dlg.setOption(QFileDialog::DontUseNativeDialog, preview_ != nullptr);
   dlg.setAcceptMode(open_ ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   if (open_) {
@@ -186,6 +204,11 @@ int FileDialog::DoModal() {
   QStringList names = dlg.nameFilters();
   filterIndex_ = static_cast<int>(names.indexOf(dlg.selectedNameFilter())) + 1;
   return paths_.empty() ? IDCANCEL : IDOK;
+}
+
+bool FileDialog::PreviewFieldsTaken() {
+  auto* panel = dynamic_cast<Dialog*>(preview_);
+  return panel == nullptr || !panel->IsWindow() || panel->CheckFields();
 }
 
 std::string FileDialog::GetFileName() const {

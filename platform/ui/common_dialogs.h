@@ -41,8 +41,11 @@ class FileDialog {
   void SetInitialFolder(std::string folder) { folder_ = std::move(folder); }
   // 1-based index of the filter shown first.
   void SetFilterIndex(int index) { filterIndex_ = index; }
-  // Preview panel: a window shown beside the file list, told of every selected file.
+  // Preview panel: a window shown beside the file list, told of every selected file. A panel
+  // that is a dialog has its typed fields checked before the file is taken.
   void SetPreview(Window* panel, std::function<void(const std::string& path)> onSelect);
+  // Whether the panel's typed fields pass their checks (true without a panel); a refusal is told.
+  bool PreviewFieldsTaken();
   // Told the 1-based index of the filter the user picks.
   void SetTypeChange(std::function<void(int index)> onType) { onType_ = std::move(onType); }
 

@@ -27,6 +27,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include <QPainter>
@@ -42,6 +43,8 @@
 #include "platform/ui/qt_internal.h"
 #include "platform/ui/time_field.h"
 #include "platform/ui/controls_internal.h"
+#include "platform/ui/app.h"
+#include "platform/ui/message_box.h"
 
 namespace ui {
 namespace control_parts {
@@ -60,12 +63,75 @@ void SetLineReadOnly(QLineEdit* e, bool readOnly) {
 
 bool IsQuiet(QWidget* w) { return w->property("qlmQuiet").toBool(); }
 
+namespace {
+// What a window declared for the edits it made in code, kept with its widget.
+class CodeFields : public QObject {
+ public:
+  explicit CodeFields(QObject* parent) : QObject(parent) { setObjectName("qlmCodeFields"); }
+  std::vector<std::pair<int, FieldCheck>> checks;
+  std::vector<int> quiet;
+};
+
+CodeFields* CodeFieldsOf(const Window& owner, bool make) {
+  QWidget* top = WidgetOf(&owner);
+  if (top == nullptr) return nullptr;
+  auto* fields = top->findChild<CodeFields*>("qlmCodeFields", Qt::FindDirectChildrenOnly);
+  if (fields == nullptr && make) fields = new CodeFields(top);
+  return fields;
+}
+
+// The edits the window made in code (CreateControl).
+std::vector<QWidget*> CodeEdits(const Window& owner) {
+  std::vector<QWidget*> edits;
+  if (QWidget* top = WidgetOf(&owner))
+    for (QWidget* w : top->findChildren<QWidget*>())
+      if (w->property("qlmMadeInCode").toBool() && WindowOfWidget(w) == &owner) edits.push_back(w);
+  return edits;
+}
+
+// Whether every edit the window made in code is declared; a test build stops at the first one
+// that is not, as soon as a control of the window is used.
+bool CodeFieldsDeclared(const Window& owner, int usedId) {
+  (void)usedId;
+  const std::vector<QWidget*> edits = CodeEdits(owner);
+  if (edits.empty()) return true;
+  const CodeFields* fields = CodeFieldsOf(owner, false);
+  for (QWidget* e : edits) {
+    const int id = ControlIdOfWidget(e);
+    const bool declared = fields != nullptr && std::any_of(fields->checks.begin(), fields->checks.end(),
+                                                           [id](const auto& c) { return c.first == id; });
+    if (declared) continue;
+#ifdef QLM_TEST_HOOKS
+    std::fprintf(stderr, "An edit made in code (control %d) is not declared\n", id);
+    std::abort();
+#endif
+  }
+  return true;
+}
+
+// Whether a click of the control runs the checks of the window's code-made fields first.
+bool CodeButtonChecks(const Window& owner, int id) {
+  const CodeFields* fields = CodeFieldsOf(owner, false);
+  if (fields == nullptr || id == IDCANCEL || id == IDHELP) return false;
+  if (std::find(fields->quiet.begin(), fields->quiet.end(), id) != fields->quiet.end()) return false;
+  return Control(&owner, id).Kind() == ControlKind::Button;
+}
+}  // namespace
+
+
+
 // A control's widget may outlive its window (widgets are deleted later): a window destroyed,
 // or whose object is gone, hears nothing from it.
 bool HostListens(const Window* host) { return IsLiveWindow(host) && host->IsWindow(); }
 
 void SendCommand(Window* host, int id, std::uint16_t code) {
   if (!HostListens(host)) return;
+  // A window with fields made in code checks them before its push buttons act, as a dialog
+  // does its own (a dialog runs them with the others).
+  if (dynamic_cast<Dialog*>(host) == nullptr) {
+    if (!CodeFieldsDeclared(*host, id)) return;
+    if (code == BN_CLICKED && CodeButtonChecks(*host, id) && !CheckTypedFields(*host)) return;
+  }
   host->SendMessage(WM_COMMAND, MakeLong(static_cast<std::uint16_t>(id), code), 0);
 }
 
@@ -316,6 +382,13 @@ std::string Control::GetText() const {
   if (auto* s = qobject_cast<QSpinBox*>(w)) return std::to_string(s->value());
   if (auto* d = qobject_cast<QDateTimeEdit*>(w)) return U(d->text());
   return {};
+}
+
+bool Control::TakesTyping() const {
+  QWidget* w = Find(owner_, id_);
+  if (auto* e = qobject_cast<QLineEdit*>(w)) return !e->isReadOnly();
+  if (auto* c = qobject_cast<QComboBox*>(w)) return c->isEditable();
+  return false;
 }
 
 void Control::Enable(bool enable) {
@@ -682,6 +755,38 @@ DateTime Control::GetDateTime() const {
   if (!d) return {};
   QDateTime t = d->dateTime();
   return {t.date().year(), t.date().month(), t.date().day(), t.time().hour(), t.time().minute(), t.time().second()};
+}
+
+void DeclareTypedField(Window& owner, int id, FieldCheck check) {
+  CodeFields* fields = CodeFieldsOf(owner, true);
+  if (fields == nullptr) return;
+  for (auto& [field, existing] : fields->checks)
+    if (field == id) {
+      existing = std::move(check);
+      return;
+    }
+  fields->checks.emplace_back(id, std::move(check));
+}
+
+void DeclareButtonStoresNothing(Window& owner, int buttonId) {
+  if (CodeFields* fields = CodeFieldsOf(owner, true)) fields->quiet.push_back(buttonId);
+}
+
+bool CheckTypedFields(Window& owner) {
+  const CodeFields* fields = CodeFieldsOf(owner, false);
+  if (fields == nullptr) return true;
+  for (const auto& [id, check] : fields->checks) {
+    Control field(&owner, id);
+    if (!field.Exists() || !field.IsEnabled() || !field.IsVisible() || field.IsReadOnly() || !check) continue;
+    const std::string refusal = check(field.GetText());
+    if (refusal.empty()) continue;
+    MessageBeep(MB_ICONEXCLAMATION);
+    MessageBox(&owner, refusal, MessageBoxCaption(), MB_OK | MB_ICONEXCLAMATION);
+    field.SetFocus();
+    field.SelectAll();
+    return false;
+  }
+  return true;
 }
 
 }  // namespace ui

@@ -562,6 +562,8 @@ bool CreateControl(Window& owner, ControlKind kind, int id, std::string_view tex
   QWidget* w = b.MakeControl(node, top);
   if (!w) return false;
   if (auto* t = qobject_cast<QTreeWidget*>(w)) t->setUniformRowHeights(true);
+  // An edit made here is declared by its window (DeclareTypedField) before it is used.
+  if (kind == ControlKind::Edit) w->setProperty("qlmMadeInCode", true);
   if (!rect.IsEmpty()) w->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
   w->setVisible(visible);
   return true;

@@ -34,6 +34,7 @@ struct Dialog::State {
   std::function<void(int)> onClose;
   std::vector<std::pair<int, FieldCheck>> fieldChecks;
   std::vector<int> checkingButtons;
+  std::vector<int> quietButtons;
   // What the program declared for the template's fields (templates from the resources only).
   bool fromResource = false;
   std::vector<std::pair<int, FieldDeclaration::Kind>> declaredKinds;
@@ -43,6 +44,8 @@ struct Dialog::State {
   int refusedId = 0;  // the field the last refusal named
   // Pages and panels built inside this dialog: their fields are checked with its own.
   std::vector<QPointer<QWidget>> pages;
+  // Built inside another dialog (CreatePage, CreateInside).
+  bool embedded = false;
 };
 
 Dialog::Dialog(int templateId, Window* parent) : Window(WindowKind::Dialog), state_(std::make_unique<State>()) {
@@ -86,7 +89,8 @@ FieldRules& Rules() {
 
 void CollectEdits(const std::vector<res::DialogNode>& nodes, std::vector<int>& ids) {
   for (const res::DialogNode& n : nodes) {
-    if (n.kind == "edit" && n.id > 0) ids.push_back(n.id);
+    const bool typed = n.kind == "edit" || (n.kind == "combo" && n.HasStyle("dropdown"));
+    if (typed && n.id > 0) ids.push_back(n.id);
     CollectEdits(n.children, ids);
   }
 }
@@ -123,6 +127,7 @@ void Dialog::TakeFieldRules() {
     }
   }
   for (int button : declared->storingButtons) CheckFieldsBefore(button);
+  for (int button : declared->quietButtons) StoresNothing(button);
   state_->crossChecks = std::move(declared->crossChecks);
   for (int id : TemplateEditIds()) {
     if (DeclaredKind(id)) continue;
@@ -131,7 +136,7 @@ void Dialog::TakeFieldRules() {
     } else {
 #ifdef QLM_TEST_HOOKS
       // Test builds stop on a field that no declaration names, so a new dialog cannot forget one.
-      std::fprintf(stderr, "Dialog template %d: edit field %d is not declared\n", state_->templateId, id);
+      std::fprintf(stderr, "Dialog template %d: typed field %d is not declared\n", state_->templateId, id);
       std::abort();
 #endif
     }
@@ -231,7 +236,10 @@ bool Dialog::CreatePage(Window* parent, const Rect& rectInParent) {
   w->setWindowFlags(Qt::Widget);
   if (!rectInParent.IsEmpty()) w->setGeometry(rectInParent.left, rectInParent.top, rectInParent.Width(), rectInParent.Height());
   w->hide();
-  if (auto* owner = dynamic_cast<Dialog*>(state_->parent)) owner->state_->pages.emplace_back(w);
+  if (auto* owner = dynamic_cast<Dialog*>(state_->parent)) {
+    owner->state_->pages.emplace_back(w);
+    state_->embedded = true;
+  }
   OnInitDialog();
   extern void GrowPageRoom(Window&, QWidget*);
   GrowPageRoom(*state_->parent, w);
@@ -248,7 +256,10 @@ bool Dialog::CreateInside(Window* parent, int holderId) {
   QWidget* w = WidgetOf(this);
   w->setWindowFlags(Qt::Widget);
   if (!EmbedInControlOf(*state_->parent, holderId, w)) return false;
-  if (auto* owner = dynamic_cast<Dialog*>(state_->parent)) owner->state_->pages.emplace_back(w);
+  if (auto* owner = dynamic_cast<Dialog*>(state_->parent)) {
+    owner->state_->pages.emplace_back(w);
+    state_->embedded = true;
+  }
   w->show();
   OnInitDialog();
   // The parent's layout makes room for the panel before it is first shown.
@@ -280,10 +291,15 @@ bool Dialog::OnCommand(std::uintptr_t wParam, std::intptr_t) {
   auto id = LowWord(wParam);
   auto code = HighWord(wParam);
   if (code != BN_CLICKED) return DispatchOwnNotify(id, code);
-  // Nothing is taken while a typed field is refused.
-  const bool stores = id == IDOK || std::find(state_->checkingButtons.begin(), state_->checkingButtons.end(),
-                                              static_cast<int>(id)) != state_->checkingButtons.end();
-  if (stores && !CheckFields()) return true;
+  // Nothing is taken while a typed field is refused: the checks of the whole dialog (a page's
+  // or panel's with the dialog it lies in) run before every button that acts.
+  if (ChecksBefore(static_cast<int>(id))) {
+    Dialog* whole = this;
+    while (whole->state_->embedded)
+      if (auto* outer = dynamic_cast<Dialog*>(whole->state_->parent)) whole = outer;
+      else break;
+    if (!whole->CheckFields()) return true;
+  }
   if (DispatchOwn(id, CmdMode::Execute, nullptr)) return true;
   if (id == IDOK) {
     OnOK();
@@ -407,6 +423,22 @@ void Dialog::SetFieldCheck(int id, FieldCheck check) {
 
 void Dialog::AddCrossCheck(CrossCheck check) { state_->crossChecks.push_back(std::move(check)); }
 
+void Dialog::StoresNothing(int buttonId) {
+  if (std::find(state_->quietButtons.begin(), state_->quietButtons.end(), buttonId) == state_->quietButtons.end())
+    state_->quietButtons.push_back(buttonId);
+}
+
+bool Dialog::ChecksBefore(int controlId) const {
+  if (controlId == IDOK) return true;
+  if (controlId == IDCANCEL || controlId == IDHELP) return false;
+  const auto named = [controlId](const std::vector<int>& ids) {
+    return std::find(ids.begin(), ids.end(), controlId) != ids.end();
+  };
+  if (named(state_->checkingButtons)) return true;
+  if (named(state_->quietButtons)) return false;
+  return Item(controlId).Kind() == ControlKind::Button;
+}
+
 void Dialog::CheckFieldsBefore(int buttonId) {
   if (std::find(state_->checkingButtons.begin(), state_->checkingButtons.end(), buttonId) ==
       state_->checkingButtons.end())
@@ -442,9 +474,16 @@ bool Dialog::CheckFields() {
     const Control field = Item(id);
     if (!field.Exists() || !field.IsEnabled() || !field.IsVisible()) continue;
     if (field.IsReadOnly()) continue;
-    const std::string refusal = check(field.GetText());
+    const std::string text = field.GetText();
+    // A drop-down's own entries ("Auto", a named bound) are choices, not typed values.
+    if (field.Kind() == ControlKind::Combo) {
+      const std::size_t a = text.find_first_not_of(" \t"), b = text.find_last_not_of(" \t");
+      if (a != std::string::npos && field.FindStringExact(text.substr(a, b - a + 1)) >= 0) continue;
+    }
+    const std::string refusal = check(text);
     if (!refusal.empty()) return refuse(id, refusal);
   }
+  if (!CheckTypedFields(*this)) return false;
   // Ranges between fields once each field holds its own.
   for (const CrossCheck& cross : state_->crossChecks) {
     const CrossCheckResult result = cross(*this);

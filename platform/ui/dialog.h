@@ -15,7 +15,8 @@
 // HDN_ITEMCHANGED; tabs
 // TCN_SELCHANGE; trees TVN_SELCHANGED; date-time DTN_DATETIMECHANGE (and DTN_OUTOFRANGE); spins UDN_DELTAPOS;
 // sliders TB_THUMBTRACK). Handlers are mapped with MapCommand (clicks) and MapNotify (the
-// rest). IDOK and IDCANCEL clicks, Enter and Esc end in OnOK and OnCancel unless mapped.
+// rest). IDOK and IDCANCEL clicks, Enter and Esc end in OnOK and OnCancel unless mapped; in a
+// page or panel built inside a dialog they are the OK and Cancel of that dialog.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -58,17 +59,21 @@ struct CrossCheckResult {
 using CrossCheck = std::function<CrossCheckResult(const Dialog& dialog)>;
 struct TemplateFields {
   std::vector<std::pair<int, FieldDeclaration>> fields;
-  // Buttons besides OK that take the typed values (Apply, a page's Set).
+  // Buttons besides OK that take the typed values (Apply, a page's Set). Every push button is
+  // checked before unless it is among `quietButtons`; the list stays for buttons named so.
   std::vector<int> storingButtons;
+  // Push buttons that take no typed value (a browse or pick button, a key of a key pad): the
+  // check does not run before them. Cancel and Help never run it.
+  std::vector<int> quietButtons;
   std::vector<CrossCheck> crossChecks;
 };
 struct FieldRules {
   // The declarations of a template's fields (the dialog asks as it is created); nullopt for a
   // template the program does not know.
   std::function<std::optional<TemplateFields>(const Dialog& dialog)> declarations;
-  // Called with an edit field of a template that no declaration names. Without a handler the
-  // field goes unchecked; under the testing platform the run stops, so that every test that
-  // opens such a dialog fails.
+  // Called with a field of a template that the user can type into (an edit, a drop-down that
+  // takes typed text) and that no declaration names. Without a handler the field goes
+  // unchecked; in test builds the run stops, so that every test that opens such a dialog fails.
   std::function<void(int templateId, int controlId)> undeclared;
 };
 void SetFieldRules(FieldRules rules);
@@ -137,6 +142,9 @@ class Control {
   int GetCheck() const;
   // Moves the control within its owner's client area (controls placed by the program).
   void Move(const Rect& rectInOwner);
+  // Whether the user can type a value into the control now or once enabled: an edit that is
+  // not read-only, or a drop-down whose field takes typed text.
+  bool TakesTyping() const;
   // Edits and rich edits.
   void SetReadOnly(bool readOnly);
   bool IsReadOnly() const;
@@ -241,6 +249,17 @@ class Control {
 // addressed with Control(&window, id). False for another kind or a window not created.
 bool CreateControl(Window& owner, ControlKind kind, int id, std::string_view text, const Rect& rectInOwner,
                    bool visible = true);
+// An edit placed by the program (CreateControl) is declared with the check of what it takes, as
+// a template's fields are: the checks of a window's declared fields run before every push button
+// of the window acts (a dialog's with its own), unless the button is declared to store nothing.
+// A refused text is told in a message box owned by the window, naming what the check names,
+// and its field takes the focus with its text selected. An edit made in code that no
+// declaration names stops a test build as soon as it or a button of its window is used.
+void DeclareTypedField(Window& owner, int id, FieldCheck check);
+void DeclareButtonStoresNothing(Window& owner, int buttonId);
+// Runs the checks of the window's declared code-made fields that the user can type into now;
+// false (told, focus in the field) at the first refusal.
+bool CheckTypedFields(Window& owner);
 
 // Shared by dialogs and dialog bars: the controls built from a template.
 class ControlHost {
@@ -316,6 +335,12 @@ class Dialog : public Window, public ControlHost {
   using FieldCheck = ui::FieldCheck;
   void SetFieldCheck(int id, FieldCheck check);
   void CheckFieldsBefore(int buttonId);
+  // A push button that takes no typed value (a browse or pick button): the checks do not run
+  // before it. Every other push button of the dialog runs them first (OK, Apply, Preview, Save,
+  // Start, Add...), Cancel and Help never do.
+  void StoresNothing(int buttonId);
+  // Whether a click of the control runs the checks first.
+  bool ChecksBefore(int controlId) const;
   // A check over several fields that depends on what the dialog knows (a recording's sampling
   // rate), run with the declared checks of ranges, after every field holds its own.
   void AddCrossCheck(CrossCheck check);
@@ -333,7 +358,8 @@ class Dialog : public Window, public ControlHost {
   // row of column titles) the row's label and the column's title together ("Delta: Peak detect
   // level (x volt)").
   std::string FieldLabelOf(int id) const;
-  // The edit fields of the dialog's template, in reading order.
+  // The fields of the dialog's template the user can type into (edits, drop-downs that take
+  // typed text), in reading order.
   std::vector<int> TemplateEditIds() const;
   // The kind a field was declared with (Text when undeclared).
   std::optional<FieldDeclaration::Kind> DeclaredKind(int id) const;

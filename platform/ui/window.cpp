@@ -171,7 +171,11 @@ class DialogWidget : public Forwarding<QDialog> {
   // Enter and Esc become the OK and Cancel commands, decided by the dialog's handlers.
   void keyPressEvent(QKeyEvent* e) override {
     if (e->key() == Qt::Key_Escape) {
-      if (Window* w = WindowOfWidget(this)) w->SendMessage(WM_COMMAND, MakeLong(IDCANCEL, BN_CLICKED), 0);
+      // In a page or panel it is the Cancel of the dialog it lies in, never the panel's own.
+      QWidget* target = this;
+      if (!this->isWindow())
+        if (QWidget* top = this->window(); dynamic_cast<DialogWidget*>(top) != nullptr) target = top;
+      if (Window* w = WindowOfWidget(target)) w->SendMessage(WM_COMMAND, MakeLong(IDCANCEL, BN_CLICKED), 0);
       return;
     }
     // Return that the field or list with the focus left unused presses the default button.

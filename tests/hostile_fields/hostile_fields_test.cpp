@@ -23,6 +23,8 @@
 #include "tests/support/menu_commands.h"
 #include "app/trend/trend_settings.h"
 #include "app/workspace/lyr_workspace_frame.h"
+#include "app/workspace/lyr_workspace_area_tab_ctrl.h"
+#include "app/workspace/lyr_workspace_search_views.h"
 #include "app_shell/app_fixture.h"
 #include "platform/system/file_io.h"
 #include "platform/res/resource_store.h"
@@ -53,12 +55,40 @@ struct Field {
   int id = 0;
 };
 
-// A field the user can type a number into now (free text, names and paths take any text).
+// A field the user can type a number into now: an edit, a drop-down that takes typed text, the
+// epoch field of a time panel (free text, names and paths take any text).
 bool Typeable(ui::Dialog& host, int id) {
   const ui::Control c = host.Item(id);
-  if (c.Kind() != ui::ControlKind::Edit || !c.IsEnabled() || !c.IsVisible() || c.IsReadOnly()) return false;
+  if (!c.TakesTyping() || !c.IsEnabled() || !c.IsVisible() || c.IsReadOnly()) return false;
   const auto declared = FindDeclaredField(host.TemplateId(), id);
   return !declared || declared->kind == DeclaredField::Kind::Number;
+}
+
+// The kind of a typeable field, as the closing line counts them.
+const char* KindOf(ui::Dialog& host, int id) {
+  if (host.TemplateId() == 177) return "time panel field";
+  return host.Item(id).Kind() == ui::ControlKind::Combo ? "typed drop-down" : "edit";
+}
+
+// Types a text into a field as the keyboard does, over what it held.
+void TypeOver(ui::Dialog& host, int id, const std::string& text) {
+  host.SetDlgItemText(id, "");
+  if (!text.empty()) testhooks::TypeIntoControl(host, id, text);
+}
+
+// The push buttons of a dialog and of its pages that check the fields before they act, with
+// their hosts (OK left to the caller).
+std::vector<std::pair<ui::Dialog*, int>> ActingButtons(ui::Dialog& d) {
+  std::vector<std::pair<ui::Dialog*, int>> buttons;
+  std::vector<ui::Dialog*> hosts = {&d};
+  for (ui::Dialog* page : d.Pages()) hosts.push_back(page);
+  for (ui::Dialog* host : hosts)
+    for (int id : host->ControlIds()) {
+      const ui::Control c = host->Item(id);
+      if (id == ui::IDOK || c.Kind() != ui::ControlKind::Button || !c.IsEnabled() || !c.IsVisible()) continue;
+      if (host->ChecksBefore(id)) buttons.emplace_back(host, id);
+    }
+  return buttons;
 }
 
 // Whether the field's declaration takes the text (an undeclared field takes nothing).
@@ -260,19 +290,41 @@ class HostileFields : public AppTest {
     for (; p.field < fields.size(); ++p.field, p.value = 0) {
       const Field f = fields[p.field];
       const std::string was = f.host->GetDlgItemText(f.id);
+      kinds_[where + " " + std::to_string(f.host->TemplateId()) + ":" + std::to_string(f.id)] = KindOf(*f.host, f.id);
       for (; p.value < kHostileCount; ++p.value) {
+        const std::string text = kHostileTexts[p.value];
+        TypeOver(*f.host, f.id, text);
+        const bool takes = DeclarationTakes(*f.host, f.id, text);
+        // A text the declaration refuses is refused by every button that acts, before it acts,
+        // and stays as typed.
+        if (!takes)
+          for (const auto& [host, button] : ActingButtons(d)) {
+            const std::size_t before = testhooks::ShownMessageBoxes().size();
+            testhooks::ClickControl(*host, button);
+            ++pressed_;
+            if (d.IsEnded() || (shown && !d.IsWindowVisible())) {
+              ADD_FAILURE() << where << " button " << button << " acted on \"" << text << "\" in field " << f.id;
+              ++p.value;
+              return true;
+            }
+            if (testhooks::ShownMessageBoxes().size() == before)
+              ADD_FAILURE() << where << " button " << button << " took \"" << text << "\" in field " << f.id
+                            << " without a word";
+            if (f.host->HasControl(f.id) && f.host->GetDlgItemText(f.id) != text)
+              ADD_FAILURE() << where << " field " << f.id << " was rewritten from \"" << text << "\" to \""
+                            << f.host->GetDlgItemText(f.id) << "\"";
+            if (!f.host->HasControl(f.id)) break;
+          }
         const std::size_t boxes = testhooks::ShownMessageBoxes().size();
-        f.host->SetDlgItemText(f.id, kHostileTexts[p.value]);
         testhooks::ClickControl(d, ui::IDOK);
         ++typed_;
-        const bool takes = DeclarationTakes(*f.host, f.id, kHostileTexts[p.value]);
         if (d.IsEnded() || (shown && !d.IsWindowVisible())) {
-          if (!takes) ADD_FAILURE() << where << " field " << f.id << " took \"" << kHostileTexts[p.value] << "\"";
+          if (!takes) ADD_FAILURE() << where << " field " << f.id << " took \"" << text << "\"";
           ++p.value;
           return true;
         }
         if (testhooks::ShownMessageBoxes().size() == boxes)
-          ADD_FAILURE() << where << " field " << f.id << " refused \"" << kHostileTexts[p.value] << "\" without a word";
+          ADD_FAILURE() << where << " field " << f.id << " refused \"" << text << "\" without a word";
         // Fields may have been refilled by the refusal: look them up again.
         fields = FieldsOf(d);
         if (p.field >= fields.size() || fields[p.field].id != f.id) break;
@@ -560,8 +612,15 @@ class HostileFields : public AppTest {
       fields += p.fields;
       std::cout << "swept: " << where << ", " << p.fields << " fields\n";
     }
-    std::cout << commands << " commands, " << dialogs << " dialogs, " << fields << " fields reached, " << typed_
-              << " texts given\n";
+    std::map<std::string, int> byKind;
+    for (const auto& [field, kind] : kinds_) ++byKind[kind];
+    std::cout << commands << " commands, " << dialogs << " dialogs, " << fields << " fields reached (";
+    for (const char* kind : {"edit", "typed drop-down", "time panel field"})
+      std::cout << (std::string(kind) == "edit" ? "" : ", ") << byKind[kind] << " " << kind << "s";
+    std::cout << "), " << typed_ << " texts given, " << pressed_ << " other buttons pressed\n";
+    // Every kind of typeable control of the dialogs is reached.
+    for (const char* kind : {"edit", "typed drop-down", "time panel field"})
+      EXPECT_GT(byKind[kind], 0) << "no " << kind << " was typed into";
     // Every template with a number field is reached, from a menu or from a button of a dialog.
     std::set<int> withNumbers;
     for (const DeclaredField& f : DeclaredFields()) {
@@ -656,7 +715,9 @@ class HostileFields : public AppTest {
   static constexpr int kRowsWalked = 6;
   // "Show PageFFT" of a wave row's menu.
   static constexpr std::uint32_t kShowPageFft = 33171;
-  std::size_t typed_ = 0;
+  std::size_t typed_ = 0, pressed_ = 0;
+  // The kind of every field typed into, by dialog and id.
+  std::map<std::string, std::string> kinds_;
   // Templates this sweep does not open yet (a pick on the wave page, a view's or a bar's own
   // button, a mode of a window that runs a screening): their fields are checked by the sweep over
   // every template (tests/stored_limits) until the sweep reaches them. The list may only shrink.
@@ -679,6 +740,34 @@ TEST_F(HostileFields, EveryDialogOfEveryWindowKeepsTheSettingsReadable) {
   CheckSettings("the whole sweep");
   Report(commands);
   EXPECT_GT(progress_.size(), 40u);
+}
+
+// The edits a window makes in code are checked as a dialog's are: each hostile text typed into
+// the workspace's free-search value is refused by name at Search, which then lists nothing.
+TEST_F(HostileFields, EditsMadeInCodeRefuseHostileTextsAtTheirButtons) {
+  ASSERT_NE(Frame().WorkspaceTabs.SearchStrip, nullptr);
+  ASSERT_NE(Frame().WorkspaceTabs.SearchStrip->FreePane, nullptr);
+  LyrWorkspaceSearchFreeView& pane = *Frame().WorkspaceTabs.SearchStrip->FreePane;
+  pane.FillChannelCombo();
+  ui::Control value(&pane, LyrWorkspaceSearchFreeView::kValueEdit);
+  int typed = 0;
+  for (const char* text : kHostileTexts) {
+    const bool takes = ui::ParseNumber(text, nullptr) && std::abs(std::atof(text)) <= limits::kFiniteFloat.high;
+    value.SetText("");
+    if (*text != '\0') {
+      ASSERT_TRUE(testhooks::TypeIntoControl(pane, LyrWorkspaceSearchFreeView::kValueEdit, text));
+    }
+    testhooks::Reset();
+    pane.List().DeleteAllItems();
+    ASSERT_TRUE(testhooks::ClickControl(pane, LyrWorkspaceSearchFreeView::kSearchButton));
+    ++typed;
+    if (takes) continue;
+    ASSERT_EQ(testhooks::ShownMessageBoxes().size(), 1u) << text;
+    EXPECT_EQ(testhooks::ShownMessageBoxes()[0].text.rfind("Amplitude: ", 0), 0u) << testhooks::ShownMessageBoxes()[0].text;
+    EXPECT_EQ(pane.List().GetCount(), 0) << text;
+    EXPECT_EQ(value.GetText(), text) << "the typed text stays to be mended";
+  }
+  std::cout << "1 code-made edit, " << typed << " texts given\n";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The "Human report" dialog and its "Time" dialog, driven by control id: the sections it
 // offers, the tests before a report, the output path and the time markers.
 #include "app/frame/lyr_dlg_time_point.h"
+#include "platform/testing/ui_testing.h"
 #include "platform/ui/app.h"
 #include "platform/ui/common_dialogs.h"
 #include "platform/ui/messages.h"
@@ -175,6 +176,52 @@ TEST_F(ReportDialog, TimeDialogPicksAMarkerEvenOutOfOrder) {
   OutputToClipboard = 1;
   ASSERT_TRUE(d.ClickButton(ui::IDOK));
   EXPECT_EQ(Texts(), std::vector<std::string>{"There is a contradiction in Time. "});
+}
+
+// The Epoch field of the Time dialog keeps what was typed when it loses the focus; OK (a mouse
+// click) refuses a text that is not one of the recording's epochs, naming the field and the
+// epochs, and stores nothing; Escape in the field is the dialog's Cancel.
+TEST_F(ReportDialog, TimeEpochTypedIsRefusedByNameAndEscapeCancelsTheDialog) {
+  LyrDlgReport& d = Open();
+  ASSERT_EQ(BedOutEpoch, 39);
+  for (const char* text : {"abc", "12a", "40", "-1", ""}) {
+    SCOPED_TRACE(text);
+    ASSERT_TRUE(d.ClickButton(LyrDlgReport::kBedOut));
+    LyrDlgReportTime* time = d.TimeDialog();
+    ASSERT_NE(time, nullptr);
+    LyrDlgTimePoint* picker = d.TimePanel();
+    time->ShowWindow(ui::SW_SHOW);
+    ui::PumpPendingMessages();
+    picker->SetDlgItemText(IDC_TP_EPOCH, "");
+    if (*text != '\0') {
+      ASSERT_TRUE(testhooks::TypeIntoControl(*picker, IDC_TP_EPOCH, text));
+    }
+    picker->Item(IDC_TP_SLIDER).SetFocus();
+    picker->SendMessage(ui::WM_COMMAND, ui::MakeLong(IDC_TP_EPOCH, ui::EN_KILLFOCUS), 0);
+    EXPECT_EQ(picker->GetDlgItemText(IDC_TP_EPOCH), text) << "nothing rewrites the field";
+    testhooks::Reset();
+    ASSERT_TRUE(testhooks::ClickControlWithMouse(*time, ui::IDOK));
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_EQ(Texts()[0].rfind("Start(<=) Epoch: ", 0), 0u) << Texts()[0];
+    EXPECT_NE(Texts()[0].find("0 to 39"), std::string::npos) << Texts()[0];
+    EXPECT_EQ(d.TimeDialog(), time) << "the dialog stays to be mended";
+    EXPECT_EQ(BedOutEpoch, 39);
+    // Escape in the field closes the dialog as Cancel (not the panel alone).
+    ASSERT_TRUE(testhooks::SendToolkitKeyToControl(*picker, IDC_TP_EPOCH, ui::VK_ESCAPE));
+    ui::PumpPendingMessages();
+    EXPECT_EQ(d.TimeDialog(), nullptr);
+    EXPECT_EQ(BedOutEpoch, 39);
+    EXPECT_TRUE(d.IsWindowVisible());
+  }
+  // A number of the recording is taken as typed.
+  ASSERT_TRUE(d.ClickButton(LyrDlgReport::kBedOut));
+  LyrDlgTimePoint* picker = d.TimePanel();
+  picker->SetDlgItemText(IDC_TP_EPOCH, "");
+  ASSERT_TRUE(testhooks::TypeIntoControl(*picker, IDC_TP_EPOCH, "38"));
+  testhooks::Reset();
+  ASSERT_TRUE(d.TimeDialog()->ClickButton(ui::IDOK));
+  EXPECT_TRUE(Texts().empty());
+  EXPECT_EQ(BedOutEpoch, 38);
 }
 
 }  // namespace

@@ -510,7 +510,7 @@ TEST_F(MultiScreeningDialogsTest, LogicRowsDeleteAndApply) {
   logic.Item(MsLogicTermControl(0, 0)).SetText("");
   testhooks::Reset();
   EXPECT_TRUE(logic.ClickButton(IDC_MSL_APPLY));
-  EXPECT_EQ(Boxes(), std::vector<std::string>{"Parameter is not selected."});
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"Lower: \"\" is not a number.\nEnter a number from -1000000000 to 1000000000."});
   logic.Item(MsLogicTermControl(0, 0)).SetText("auto");
   logic.Item(MsLogicTermControl(0, 0)).SetCurSel(0);
   EXPECT_TRUE(logic.ApplyRow());
@@ -730,4 +730,94 @@ TEST_F(MultiScreeningDialogsTest, LogicCountKeepsTheConditionsOfCountsPassedWhil
     ASSERT_EQ(dlg.Settings.Conditions.size(), static_cast<std::size_t>(count));
     dlg.Settings.Conditions = users;
   }
+}
+
+// What the user types into the drop-downs of bounds and of the setting level is a named entry
+// or a number within its limit: anything else is refused by name at every button that would
+// take it (mouse clicks), and nothing is stored.
+TEST_F(MultiScreeningDialogsTest, TypedBoundsAndLevelsAreRefusedByNameAtEveryButton) {
+  const std::string a = Write("a");
+  ASSERT_NE(app_->OpenDocumentFile(a), nullptr);
+  LyrDlgMultiScreening& dlg = Open();
+  dlg.Settings.ChannelAttributes[0].Attribute = kMsEeg;
+  dlg.ShowWindow(ui::SW_SHOW);
+  const auto retype = [](ui::Dialog& d, int id, const std::string& text) {
+    d.SetDlgItemText(id, "");
+    if (!text.empty()) {
+      EXPECT_TRUE(testhooks::TypeIntoControl(d, id, text));
+    }
+  };
+  const char* const hostile[] = {"abc", "1e999", "nan", "5000abc", "", "99999999999", "-2000000000"};
+
+  // The setting level of a Locomotion row, Apply.
+  SelectRows(dlg, IDC_MS_CHANNEL_LIST, {0});
+  Choose(dlg, IDC_MS_ATTRIBUTE, kMsLocomotion);
+  const MultiScreeningChannelAttribute kept = dlg.Settings.ChannelAttributes[0];
+  for (const char* text : hostile) {
+    SCOPED_TRACE(text);
+    retype(dlg, IDC_MS_LEVEL, text);
+    testhooks::Reset();
+    ASSERT_TRUE(testhooks::ClickControlWithMouse(dlg, IDC_MS_APPLY));
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].rfind("Setting level: ", 0), 0u) << Boxes()[0];
+    EXPECT_EQ(dlg.Settings.ChannelAttributes[0], kept);
+    EXPECT_EQ(dlg.GetDlgItemText(IDC_MS_LEVEL), text) << "the typed text stays to be mended";
+  }
+  for (const auto& [text, mode, level] : {std::tuple{"2.5", 1, 2.5f}, std::tuple{"auto", 0, 0.0f}}) {
+    retype(dlg, IDC_MS_LEVEL, text);
+    testhooks::Reset();
+    ASSERT_TRUE(testhooks::ClickControlWithMouse(dlg, IDC_MS_APPLY));
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(dlg.Settings.ChannelAttributes[0].LevelMode, mode);
+    if (mode == 1) {
+      EXPECT_FLOAT_EQ(dlg.Settings.ChannelAttributes[0].Level, level);
+    }
+  }
+
+  // Row 1's Lower bound of the Logic window: Apply and OK refuse it by name; a named bound and
+  // a number are taken.
+  ASSERT_TRUE(dlg.ClickButton(IDC_MS_LOGIC));
+  LyrDlgScreeningLogic* logic = dlg.LogicDlg();
+  ASSERT_NE(logic, nullptr);
+  logic->ShowWindow(ui::SW_SHOW);
+  testhooks::ProcessMessages();
+  logic->SelectRow(0);
+  Notify(*logic, IDC_MSL_LIST, ui::NM_CLICK);
+  const MultiScreeningCondition before = logic->Values.Conditions[0];
+  for (const char* text : hostile) {
+    SCOPED_TRACE(text);
+    retype(*logic, MsLogicTermControl(0, 0), text);
+    for (int button : {IDC_MSL_APPLY, static_cast<int>(ui::IDOK)}) {
+      testhooks::Reset();
+      ASSERT_TRUE(testhooks::ClickControlWithMouse(*logic, button));
+      ASSERT_EQ(Boxes().size(), 1u) << button;
+      EXPECT_EQ(Boxes()[0].rfind("Lower: ", 0), 0u) << Boxes()[0];
+      EXPECT_EQ(logic->Values.Conditions[0], before);
+      ASSERT_EQ(dlg.LogicDlg(), logic) << "the window stays open";
+    }
+  }
+  retype(*logic, MsLogicTermControl(0, 0), "Median");
+  retype(*logic, MsLogicTermControl(0, 5), "12.5");
+  testhooks::Reset();
+  ASSERT_TRUE(testhooks::ClickControlWithMouse(*logic, IDC_MSL_APPLY));
+  EXPECT_TRUE(Boxes().empty()) << Boxes().front();
+  EXPECT_EQ(logic->Values.Conditions[0].First.LowerKind, kMsBoundMedian);
+  EXPECT_EQ(logic->Values.Conditions[0].First.UpperKind, kMsBoundValue);
+  EXPECT_FLOAT_EQ(logic->Values.Conditions[0].First.UpperValue, 12.5f);
+  logic->ClickButton(ui::IDCANCEL);
+  testhooks::ProcessMessages();
+
+  // The hours of the Analysis Range dialog.
+  testhooks::ScriptDialog(IDD_MS_RANGE, [&retype](ui::Dialog& d) {
+    d.ShowWindow(ui::SW_SHOW);
+    EXPECT_TRUE(d.ClickButton(IDC_MSR_END_ELAPSED));
+    retype(d, IDC_MSR_HOURS, "6abc");
+    testhooks::Reset();
+    EXPECT_TRUE(testhooks::ClickControlWithMouse(d, ui::IDOK));
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].find("\"6abc\" is not a number"), std::string::npos) << Boxes()[0];
+    EXPECT_FALSE(d.IsEnded());
+    d.ClickButton(ui::IDCANCEL);
+  });
+  EXPECT_TRUE(dlg.ClickButton(IDC_MS_SET_TIME));
 }

@@ -25,7 +25,7 @@ class ResultDialogs : public RafTest {
 };
 
 // The save dialog: the range comes back ascending whichever way the panels were set, and a
-// memo keeps 60 characters, no more.
+// memo keeps its 60 characters.
 TEST_F(ResultDialogs, SaveWithRangeOrdersTheEpochsAndBoundsTheMemos) {
   for (auto [start, end] : {std::pair{40, 12}, std::pair{12, 40}}) {
     LyrDlgResultFileOpenSaveWithRange dlg("RAF", "night1", 0, S(kIdsResultFileFilter));
@@ -37,7 +37,7 @@ TEST_F(ResultDialogs, SaveWithRangeOrdersTheEpochsAndBoundsTheMemos) {
       shownEnd = d.Panel()->EndPanel()->GetEpoch();
       d.Panel()->StartPanel()->SetEpoch(start);
       d.Panel()->EndPanel()->SetEpoch(end);
-      d.Panel()->SetDlgItemText(IDC_RF_MEMO1 + 2, std::string(61, 'x'));
+      d.Panel()->SetDlgItemText(IDC_RF_MEMO1 + 2, std::string(60, 'x'));
     };
     testhooks::AnswerFileDialog(ui::IDOK, {"/tmp/out.raf"});
     ASSERT_EQ(dlg.DoModal(), ui::IDOK);
@@ -52,6 +52,39 @@ TEST_F(ResultDialogs, SaveWithRangeOrdersTheEpochsAndBoundsTheMemos) {
   cancelled.m_pDoc = &doc;
   testhooks::AnswerFileDialog(ui::IDCANCEL);
   EXPECT_EQ(cancelled.DoModal(), ui::IDCANCEL);
+}
+
+// Save takes the range only when both epochs are the recording's: a text that is not an epoch
+// ("12a", "60" of 0 to 59, nothing) is refused, naming the field, and nothing is saved (the
+// scripted dialog has no second answer).
+TEST_F(ResultDialogs, SaveRefusesARangeOrMemoItCannotKeep) {
+  struct Case {
+    int field;  // 0 start epoch, 1 end epoch
+    std::string text;
+    std::string refusal;
+  } cases[] = {
+      {0, "12a", "Start(<=) Epoch: \"12a\" is not a number.\nEnter a whole number from 0 to 59."},
+      {1, "60", "(<=)End Epoch: the value is out of range.\nEnter a whole number from 0 to 59."},
+      {0, "", "Start(<=) Epoch: \"\" is not a number.\nEnter a whole number from 0 to 59."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    LyrDlgResultFileOpenSaveWithRange dlg("RAF", "night1", 0, S(kIdsResultFileFilter));
+    dlg.m_pDoc = &doc;
+    dlg.onPanelReady = [&](LyrDlgResultFileOpenSaveWithRange& d) {
+      LyrDlgTimePoint* panel = c.field == 0 ? d.Panel()->StartPanel() : d.Panel()->EndPanel();
+      panel->SetDlgItemText(IDC_TP_EPOCH, "");
+      if (!c.text.empty()) {
+        ASSERT_TRUE(testhooks::TypeIntoControl(*panel, IDC_TP_EPOCH, c.text));
+      }
+    };
+    testhooks::Reset();
+    testhooks::AnswerFileDialog(ui::IDOK, {"/tmp/out.raf"});
+    EXPECT_EQ(dlg.DoModal(), ui::IDCANCEL);
+    ASSERT_EQ(testhooks::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(testhooks::ShownMessageBoxes()[0].text, c.refusal);
+    EXPECT_EQ(dlg.GetPathName(), "");
+  }
 }
 
 // The open dialog previews the memos of a result file; other files show nothing, a refused

@@ -101,14 +101,24 @@ TEST_F(SmallDialogs, CalibrationApplyCheckAndCancel) {
   EXPECT_EQ(doc.CalibrationChanged, 1u);
 }
 
-TEST_F(SmallDialogs, EpochJumpRefusesOutOfRange) {
+// The jump offers the recording's epochs (0 to 3599 here), not every number an epoch could be,
+// and refuses once, by the field's name.
+TEST_F(SmallDialogs, EpochJumpRefusesWhatIsNotAnEpochOfTheRecording) {
   doc.CurrentEpoch = 17;
-  testhooks::ScriptDialog(IDD_EPOCH_JUMP, [](ui::Dialog& d) {
+  const std::pair<const char*, const char*> refused[] = {
+      {"-1", "Input epoch number: the value is out of range.\nEnter a whole number from 0 to 3599."},
+      {"3600", "Input epoch number: the value is out of range.\nEnter a whole number from 0 to 3599."},
+      {"12a", "Input epoch number: \"12a\" is not a number.\nEnter a whole number from 0 to 3599."},
+  };
+  testhooks::ScriptDialog(IDD_EPOCH_JUMP, [&refused](ui::Dialog& d) {
     EXPECT_EQ(d.GetDlgItemText(IDC_EJ_EPOCH), "17");
-    for (const char* bad : {"-1", "3600"}) {
+    for (const auto& [bad, message] : refused) {
+      testhooks::Reset();
       d.SetDlgItemText(IDC_EJ_EPOCH, bad);
       d.ClickButton(ui::IDOK);
       EXPECT_FALSE(d.IsEnded()) << bad;
+      ASSERT_EQ(testhooks::ShownMessageBoxes().size(), 1u) << bad;
+      EXPECT_EQ(testhooks::ShownMessageBoxes()[0].text, message);
     }
     d.SetDlgItemText(IDC_EJ_EPOCH, "3599");
     d.ClickButton(ui::IDOK);
@@ -116,10 +126,6 @@ TEST_F(SmallDialogs, EpochJumpRefusesOutOfRange) {
   LyrDlgEpochJump dlg(&doc);
   EXPECT_EQ(dlg.DoModal(), ui::IDOK);
   EXPECT_EQ(dlg.m_Epoch, 3599);
-  ASSERT_EQ(testhooks::ShownMessageBoxes().size(), 2u);
-  EXPECT_EQ(testhooks::ShownMessageBoxes()[0].text,
-            "Input epoch number: the value is out of range.\nEnter a whole number from 0 to 2147483647.");
-  EXPECT_EQ(testhooks::ShownMessageBoxes()[1].text, "Invalid Epoch");
 }
 
 TEST_F(SmallDialogs, SelectChannelsKeepsOneRate) {
@@ -218,10 +224,18 @@ TEST_F(SmallDialogs, DetectedWaveListFindJumpAndOutput) {
   std::vector<std::int32_t> jumps;
   d.m_JumpToEpoch = [&](std::int32_t e) { jumps.push_back(e); };
   ASSERT_TRUE(d.CreateModeless());
-  d.SetDlgItemText(IDC_DL_DIVISION, "0");
   d.EndPanel()->SetSeconds(180);
+  // A division below its least is refused by name before Find lists anything, and stays.
+  d.SetDlgItemText(IDC_DL_DIVISION, "0");
+  testhooks::Reset();
   d.ClickButton(IDC_DL_FIND);
-  EXPECT_EQ(d.GetDlgItemText(IDC_DL_DIVISION), "1");
+  ASSERT_EQ(testhooks::ShownMessageBoxes().size(), 1u);
+  EXPECT_NE(testhooks::ShownMessageBoxes()[0].text.find("from 1 to 86400"), std::string::npos)
+      << testhooks::ShownMessageBoxes()[0].text;
+  EXPECT_EQ(d.GetDlgItemText(IDC_DL_DIVISION), "0");
+  EXPECT_EQ(d.Item(IDC_DL_LIST).GetCount(), 0);
+  d.SetDlgItemText(IDC_DL_DIVISION, "1");
+  d.ClickButton(IDC_DL_FIND);
   EXPECT_EQ(TimeDivisionMinutes, 1);
   ui::Control list = d.Item(IDC_DL_LIST);
   ASSERT_EQ(list.GetCount(), 4);

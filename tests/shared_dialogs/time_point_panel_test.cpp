@@ -46,13 +46,17 @@ TEST_F(TimePointPanel, EpochPanelMovesEveryControlTogether) {
   EXPECT_EQ(p.GetDlgItemText(IDC_TP_EPOCH), "1800");
   EXPECT_EQ(TimeText(p), "13:00:00");
 
-  // Typing beyond the highest epoch keeps the text while typing; losing the focus shows the
-  // highest epoch.
-  p.SetDlgItemText(IDC_TP_EPOCH, "99999");
+  // An epoch typed moves the others; a text beyond the highest epoch (or no number) moves
+  // nothing and stays as typed when the field loses the focus, for the check to refuse.
+  p.SetDlgItemText(IDC_TP_EPOCH, "3599");
   EXPECT_EQ(p.GetEpoch(), 3599);
-  EXPECT_EQ(p.GetDlgItemText(IDC_TP_EPOCH), "99999");
-  p.SendMessage(ui::WM_COMMAND, ui::MakeLong(IDC_TP_EPOCH, ui::EN_KILLFOCUS), 0);
-  EXPECT_EQ(p.GetDlgItemText(IDC_TP_EPOCH), "3599");
+  EXPECT_EQ(day.GetCurSel(), 2);
+  for (const char* text : {"99999", "12a", ""}) {
+    p.SetDlgItemText(IDC_TP_EPOCH, text);
+    EXPECT_EQ(p.GetEpoch(), 3599);
+    p.SendMessage(ui::WM_COMMAND, ui::MakeLong(IDC_TP_EPOCH, ui::EN_KILLFOCUS), 0);
+    EXPECT_EQ(p.GetDlgItemText(IDC_TP_EPOCH), text);
+  }
   EXPECT_EQ(day.GetCurSel(), 2);
 
   // The first day yields the lowest epoch; its time limit ends at 23:59:50.
