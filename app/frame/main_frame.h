@@ -450,6 +450,9 @@ class CMainFrame : public ui::Frame, public DocumentFrame {
   void OnResultFileCompare();
   // "Video file Open...": a video file chosen for the recording, then the video-sync dialog.
   void OnVideoFileOpen();
+  // After a chosen video failed to open: the library is let go and the recording's own video
+  // set, when it has one, is opened again, as opening the recording did.
+  void RestoreRecordingVideo();
   // Makes the video-sync dialog anew (the previous one goes) and brings the video pane forward.
   void OpenVideoSyncDlg();
   // Called by the video-sync dialog when it ends: 1 OK, other Cancel.

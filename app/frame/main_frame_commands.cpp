@@ -72,6 +72,17 @@ std::vector<std::string> SplitCommandLine(const std::string& text) {
   return parts;
 }
 
+// Why a chosen video does not open, with the file's name, in the user's language.
+std::string VideoOpenFailureText(const std::string& path) {
+  std::uint32_t cause = IDS_SD_VIDEO_UNREADABLE;
+  if (!sys::FileExists(path)) cause = IDS_SD_VIDEO_MISSING;
+  else if (sys::FileSize(path).value_or(0) == 0) cause = IDS_SD_VIDEO_EMPTY;
+  std::string text = res::LoadString(IDS_SD_VIDEO_NOT_OPENED);
+  for (const std::string& part : {path, res::LoadString(cause)})
+    if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, part);
+  return text;
+}
+
 }  // namespace
 
 void CMainFrame::MapFrameCommands() {
@@ -199,14 +210,21 @@ void CMainFrame::OnVideoFileOpen() {
     video->UnloadVideoDll();
     if (video->LoadVideoDll() != 0) video->InitVideoDll();
   };
+  const std::string previousVideo = VideoFilePath;
   rebind();
   VideoFilePath = path;
   WaveFollowFlag = 0;
   VideoFollowsWave = 0;
+  // A file the player cannot open is named with the cause; the recording keeps the video it
+  // had (or none), and every command stays as it was before.
+  auto fail = [&] {
+    ui::MessageBeep(ui::MB_ICONEXCLAMATION);
+    ui::MessageBox(VideoOpenFailureText(path), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    VideoFilePath = previousVideo;
+    RestoreRecordingVideo();
+  };
   if (video->LoadVideoFileTable(path) == 0) {
-    ui::MessageBox(res::LoadString(IDS_SD_CANNOT_OPEN_FILE));
-    rebind();
-    WaveFollowFlag = 1;
+    fail();
     return;
   }
   // The video window and its first picture show before the synchronisation asks for the
@@ -216,12 +234,27 @@ void CMainFrame::OnVideoFileOpen() {
   WorkspaceTabs.SelectPane(12);
   WorkspaceTabs.ShowSelectedPane(12);
   if (ws != nullptr) ws->VideoPane.VideoShowingFlag = 1;
-  if (video->OpenVideo(0) == 0) return;
+  if (video->OpenVideo(0) == 0 || video->OpenState == 0) {
+    fail();
+    return;
+  }
   if (ws != nullptr) {
     ws->VideoSetOpened();
     ws->VideoPane.RelayoutPanes();
   }
   OpenVideoSyncDlg();
+}
+
+void CMainFrame::RestoreRecordingVideo() {
+  CVPInfoExchange* video = VideoController();
+  if (video != nullptr) video->UnloadVideoDll();
+  WaveFollowFlag = 1;
+  VideoFollowsWave = 1;
+  if (LyrWorkspaceDummyView* ws = WorkspaceView()) ws->MarkNoVideo();
+  // The recording's own set, when it has one, opens again as it did with the recording.
+  if (const CQLM2_AnalyzerDoc* doc = GetDocument(); doc != nullptr && DocumentLoaded != 0)
+    OpenRecordingVideo(doc->RecordInfo.path);
+  RedrawWorkspaceViews();
 }
 
 void CMainFrame::OpenVideoSyncDlg() {

@@ -302,7 +302,11 @@ bool CMainFrame::EditBoxHasFocus() const {
 }
 
 void CMainFrame::ToggleVideoPlayback() {
-  if (LyrWorkspaceDummyView* ws = WorkspaceView()) ws->VideoPane.SetPlaying();
+  // Without an open video there is nothing to play: the key neither starts a play clock nor
+  // moves a cursor (a playing one is still stopped).
+  LyrWorkspaceDummyView* ws = WorkspaceView();
+  if (ws == nullptr || (!ws->Video.IsVideoAttached() && !ws->VideoPane.Playing)) return;
+  ws->VideoPane.SetPlaying();
 }
 
 void CMainFrame::MarkVideoPosition(int spaceState) {

@@ -17,7 +17,10 @@ void CMainFrame::FillWorkspaceForRecording() {
 
 void CMainFrame::RefreshWindowsAfterOpen() {
   if (LyrWorkspaceDummyView* ws = WorkspaceView()) ws->RefreshRecordingViews();
-  if (LyrTrendDummyView* trend = TrendView()) trend->ResetInfoArea();
+  if (LyrTrendDummyView* trend = TrendView()) {
+    trend->StartForRecording();
+    trend->ResetInfoArea();
+  }
 }
 
 void CMainFrame::OpenRecordingVideo(const std::string& recordingPath) {

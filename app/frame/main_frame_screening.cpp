@@ -254,6 +254,9 @@ void CMainFrame::FinishScreenedRecording() {
   if (EpochBar != nullptr) EpochBar->EnableCombos(true);
   if (doc != nullptr) screening::ApplyLastStage(*doc);
   RunSleepDisturbanceRecognition(1);
+  // The wave page drew nothing while the run stepped through it: it shows the recording again
+  // before any closing message stands over it.
+  if (ScreeningRunning == 0) RefreshAllViews(-1);
   RedrawTrendViews(1);
   RedrawWorkspaceViews();
   // The tool bar's stage buttons show the stages of the last page and of the last-stage rules.

@@ -17,6 +17,11 @@ inline constexpr std::uint32_t IDS_SD_VIDEO_DIFFERS = 61211;
 inline constexpr std::uint32_t IDS_SD_VIDEO_FILTER = 61212;
 inline constexpr std::uint32_t IDS_SD_HYPNOGRAM_UTILITY = 61213;
 inline constexpr std::uint32_t IDS_SD_VIDEO_MENU_ITEM = 61214;
+// A chosen video that does not open: "... \"%s\" (the file) ...: %s (one of the causes)".
+inline constexpr std::uint32_t IDS_SD_VIDEO_NOT_OPENED = 61240;
+inline constexpr std::uint32_t IDS_SD_VIDEO_MISSING = 61241;
+inline constexpr std::uint32_t IDS_SD_VIDEO_EMPTY = 61242;
+inline constexpr std::uint32_t IDS_SD_VIDEO_UNREADABLE = 61243;
 // Column title pieces of "Peak Information", joined without blanks.
 inline constexpr std::uint32_t IDS_SD_PI_TOP = 61215;
 inline constexpr std::uint32_t IDS_SD_PI_BOTTOM = 61216;

@@ -178,6 +178,9 @@ void CMainFrame::OpenResultFile(const std::string& path) {
   d->CurrentPage = 0;
   if (EpochSeconds > 0) PageSeconds = std::max(PageSeconds / EpochSeconds, 1) * EpochSeconds;
   ResultFilePath = path;
+  // The pages around the first one are read anew at the results' epoch and page length: the
+  // buffers still held the page shown before, laid out for its own length.
+  d->SetPageData();
   UpdateFrameBarTime();
   RefreshAllViews(-1);
   // The logic pane comes forward with the results' logic; the other lists follow them.

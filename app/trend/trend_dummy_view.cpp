@@ -273,6 +273,12 @@ void LyrTrendDummyView::AfterEpochLengthChanged() {
   if (frame_) frame_->ApplyDisplaySetting(HypnogramLinesHeld(), MinutesPerLineHeld(), TrendGraphCountHeld());
 }
 
+void LyrTrendDummyView::StartForRecording() {
+  TrendZoomState = 0;
+  ClearGraphMarks();
+  AfterEpochLengthChanged();
+}
+
 void LyrTrendDummyView::ScreeningStarted() {
   if (LyrTrendInfoAreaView* info = InfoArea()) info->ClearUndo();
 }

@@ -94,6 +94,10 @@ class LyrTrendDummyView : public ui::View {
   // The epoch length changed: the epochs per line follow it (the lines keep their minutes)
   // and the panes start again from the first epoch, where the raw page now stands.
   void AfterEpochLengthChanged();
+  // A recording was opened: the lines, their span and the graphs are laid out anew from the
+  // settings, from the first epoch, with no cursor and no armed zoom, as in a fresh program;
+  // nothing of the recording shown before is kept.
+  void StartForRecording();
   // A screening run starts (the undo history is emptied) or ends (the thresholds it left
   // are shown, pushed on the history and their edits enabled).
   void ScreeningStarted();

@@ -8,7 +8,9 @@ std::uint16_t TrendZoomState = 0;
 
 int HypnogramLinesHeld() { return std::clamp<int>(static_cast<std::int16_t>(TrendSettingWord1), 1, 12); }
 int TrendGraphCountHeld() { return std::clamp<int>(static_cast<std::int16_t>(TrendSettingWord2), 1, kMaxTrendGraphs); }
-int EpochsPerLineHeld() { return std::max<int>(TrendTimeEpochs, 1); }
+// Taken from the minutes at the epoch length of now, so that a line spans its minutes whatever
+// epoch length the last recording, the Epoch dialog or a preset left.
+int EpochsPerLineHeld() { return std::max<int>(TrendEpochsFor(TrendTimeMinutes, EpochSeconds), 1); }
 int MinutesPerLineHeld() { return std::max<int>(TrendTimeMinutes, 1); }
 int ShownEpochs() { return HypnogramLinesHeld() * EpochsPerLineHeld(); }
 double& TrendHypnogramRowRatio() { return TrendSplitRatio1; }

@@ -13,7 +13,7 @@ extern std::uint16_t TrendZoomState;
 int HypnogramLinesHeld();
 // Trend graphs shown, 1..20.
 int TrendGraphCountHeld();
-// Epochs per line, at least 1.
+// Epochs per line: the minutes per line at the current epoch length, at least 1.
 int EpochsPerLineHeld();
 // Minutes per line, at least 1.
 int MinutesPerLineHeld();

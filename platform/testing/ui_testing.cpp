@@ -56,6 +56,7 @@ namespace testhooks {
 using ui::Script;
 
 void AnswerMessageBox(int answer) { Script().boxAnswers.push_back(answer); }
+void WatchMessageBoxes(std::function<void(const std::string& text)> watcher) { Script().boxWatcher = std::move(watcher); }
 void RenderNextMessageBoxToPng(std::string path) { Script().boxPictures.push_back({std::move(path), false}); }
 void RenderNextMessageBoxOnScreenToPng(std::string path) { Script().boxPictures.push_back({std::move(path), true}); }
 const std::vector<ShownBox>& ShownMessageBoxes() { return Script().shownBoxes; }
@@ -149,6 +150,7 @@ void Reset() {
   ui::ScriptState& s = Script();
   s.boxAnswers.clear();
   s.boxPictures.clear();
+  s.boxWatcher = nullptr;
   s.shownBoxes.clear();
   s.beeps.clear();
   s.dialogs.clear();
@@ -608,6 +610,21 @@ draw::Image RenderWindow(ui::Window& window) {
 bool RenderWindowToPng(ui::Window& window, const std::string& path) {
   QImage image;
   return Grab(window, image) && image.save(ui::Q(path), "PNG");
+}
+
+draw::Image ShownImage(ui::Window& window) {
+  QWidget* w = ui::WidgetOf(&window);
+  if (w == nullptr || !w->isVisible()) return {};
+  ProcessMessages();
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+  QWidget* top = w->window();
+  QWindow* handle = top->windowHandle();
+  if (handle == nullptr || handle->screen() == nullptr) return {};
+  const QPoint at = w->mapTo(top, QPoint(0, 0));
+  const QPixmap shot = handle->screen()->grabWindow(top->winId(), at.x(), at.y(), w->width(), w->height());
+  if (shot.isNull()) return {};
+  return draw::ImageFromQt(shot.toImage().convertToFormat(QImage::Format_RGB32));
 }
 
 void RunLater(int ms, std::function<void()> task) { QTimer::singleShot(ms, qApp, std::move(task)); }

@@ -48,6 +48,9 @@ void RenderNextMessageBoxToPng(std::string path);
 // The same, the picture being the whole screen once the window system shows the box over the
 // window that raised it.
 void RenderNextMessageBoxOnScreenToPng(std::string path);
+// Runs `watcher` with the text of every box as it shows, before it is answered (until Reset):
+// the test sees the windows as they stand under the box.
+void WatchMessageBoxes(std::function<void(const std::string& text)> watcher);
 // Beeps (MessageBeep types) since the last Reset, in order.
 const std::vector<std::uint32_t>& Beeps();
 
@@ -197,6 +200,10 @@ void SetVirtualScreen(int widthPx, int heightPx, int widthMm, int heightMm);
 // window does not exist) or a PNG file (false on failure).
 draw::Image RenderWindow(ui::Window& window);
 bool RenderWindowToPng(ui::Window& window, const std::string& path);
+// What the screen shows of a window now, once its pending repaints are done: the picture its
+// top-level window holds for the window system (null when none is shown). Unlike RenderWindow,
+// nothing is drawn afresh, so a part left blank or stale by an earlier paint shows as it is.
+draw::Image ShownImage(ui::Window& window);
 // Runs `task` once after `ms` milliseconds of the event loop (also inside a modal loop that
 // runs meanwhile), and closes the window that runs a modal loop now (a toolkit dialog too).
 void RunLater(int ms, std::function<void()> task);

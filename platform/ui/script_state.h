@@ -38,6 +38,8 @@ struct ScriptState {
     bool wholeScreen = false;  // the screen with the box over its owner, not the box alone
   };
   std::deque<BoxPicture> boxPictures;
+  // Told of every box as it shows, before it is answered.
+  std::function<void(const std::string& text)> boxWatcher;
   std::vector<testhooks::ShownBox> shownBoxes;
   std::vector<std::uint32_t> beeps;
   std::deque<ScriptedDialog> dialogs;
