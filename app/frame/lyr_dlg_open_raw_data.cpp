@@ -69,7 +69,8 @@ void LyrDlgOpenRawData::OnFileNameChange(const std::string& path) {
 
 bool LyrDlgOpenRawData::CreatePanel() {
   panel_ = std::make_unique<LyrOpenRawPanel>(parent_);
-  const bool made = panel_->CreateModeless(parent_);
+  // Made hidden: it shows inside the file dialog, never as a window of its own.
+  const bool made = panel_->Create(parent_, IDD_OPEN_RAW_PANEL, {}, false);
   OnInitDialog();
   return made;
 }

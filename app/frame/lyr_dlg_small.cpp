@@ -175,7 +175,7 @@ bool LyrDlgSetDoseTime::OnInitDialog() {
   m_DoseTime = static_cast<std::int32_t>(std::clamp<std::int64_t>(SecondsBetween(base, dose), 0, length));
 
   panel_ = std::make_unique<LyrDlgTimePointCompact>(this);
-  panel_->CreatePanel(this);
+  panel_->CreatePanel(this, IDC_DOSE_PANEL_FRAME);
   panel_->m_pDoc = m_pDoc;
   panel_->SetCaption(res::LoadString(IDS_SD_SET_TIME));
   panel_->SetTimeMode(static_cast<std::int16_t>(ClockTimeDisplay));

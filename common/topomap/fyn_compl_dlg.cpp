@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "common/topomap/fyn_topomap.h"
+#include "platform/ui/window_titles.h"
 #include "platform/ui/common_dialogs.h"
 #include "platform/ui/message_box.h"
 
@@ -42,6 +43,8 @@ int FynComplDlg::ElectrodeOfButton(int buttonId) {
 }
 
 bool FynComplDlg::OnInitDialog() {
+  // The library's dialogs are in Japanese only, whatever the program's language.
+  ui::DeclareTitleInOneLanguage(*this);
   RefreshAll();
   return true;
 }
@@ -119,6 +122,8 @@ FynCDataTypeDlg::FynCDataTypeDlg(ui::Window* parent, int* dataType, int* channel
     : ui::Dialog(Fyn_IDD_COMPL_DATATYPE_001, parent), dataType_(dataType), channel_(channel), channelCount_(channelCount) {}
 
 bool FynCDataTypeDlg::OnInitDialog() {
+  // The library's dialogs are in Japanese only, whatever the program's language.
+  ui::DeclareTitleInOneLanguage(*this);
   const int checked = *dataType_ == fyn_topo::kTypeChannel   ? kChannel
                       : *dataType_ == fyn_topo::kTypeFormula ? kFormula
                                                              : kNumber;
@@ -154,6 +159,8 @@ FynCChDlg::FynCChDlg(ui::Window* parent, int* channel, int channelCount)
     : ui::Dialog(Fyn_IDD_COMPL_CHSEL_001, parent), channel_(channel), channelCount_(channelCount) {}
 
 bool FynCChDlg::OnInitDialog() {
+  // The library's dialogs are in Japanese only, whatever the program's language.
+  ui::DeclareTitleInOneLanguage(*this);
   ui::Control combo = Item(kCombo);
   char text[32];
   for (int c = 1; c <= channelCount_; ++c) {

@@ -121,6 +121,10 @@ int TitleBarWidthFor(const QString& title) {
 
 int TitleBarWidth(std::string_view title) { return TitleBarWidthFor(Q(title)); }
 
+void DeclareTitleInOneLanguage(Window& window) {
+  if (QWidget* w = WidgetOf(&window)) w->setProperty("qlmTitleInOneLanguage", true);
+}
+
 void WidenForTitle(QWidget* w) {
   if (w == nullptr || qobject_cast<QMessageBox*>(w) != nullptr) return;
   const QMargins frame = FrameMarginsOf(w);

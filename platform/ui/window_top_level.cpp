@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <typeinfo>
 #include <unordered_set>
 
 #include "platform/ui/app.h"
@@ -202,9 +203,17 @@ void CheckShownWindow(const QWidget* w, const QWidget* owner) {
     if (owner == nullptr ? anyShows : !StandsOnScreen(owner))
       Breach(name + " shows without a visible window of the program owning it");
   }
-  // Its title names it for the user, in the user's language, whole in its title bar.
-  if (w != MainWindowWidget())
-    if (const std::string problem = TitleProblem(w); !problem.empty()) Breach(name + " " + problem);
+  // Its title names it for the user, in the user's language, whole in its title bar (a
+  // window of the program: one that shows while the program's main window exists).
+  if (w != MainWindowWidget() && MainWindowWidget() != nullptr)
+    if (const std::string problem = TitleProblem(w); !problem.empty()) {
+      const Window* win = WindowOfWidget(w);
+      const auto* dialog = dynamic_cast<const Dialog*>(win);
+      const std::string what = dialog != nullptr && dialog->TemplateId() != 0 ? "dialog " + std::to_string(dialog->TemplateId())
+                               : win != nullptr ? std::string(typeid(*win).name())
+                                                : std::string(w->metaObject()->className());
+      Breach(name + " (" + what + ") " + problem);
+    }
   if (!PlacementApplies() || w == MainWindowWidget()) return;
   const Rect area = ScreenWorkArea();
   const QRect outer = OuterRect(w);

@@ -985,10 +985,21 @@ TEST_F(DesktopWindows, TitleBarsShowEachWindowsOwnNameWhole) {
     ASSERT_TRUE(Choose(trend, kCmdTrendFloat));
     expectTitle(testhooks::NativeWindowId(trend), n.trend);
     trend.OnDockRequest();
-    Workspace().FloatMarkWindow();
-    expectTitle(testhooks::NativeWindowId(*Frame().WorkspaceTabs.MarkPane->MarkFrame()), n.mark);
-    Workspace().DockMarkWindow();
-    testhooks::ProcessMessages();
+    // The mark window, floated again and again, opens in one place each time.
+    LyrWorkspaceMarkFrame& mark = *Frame().WorkspaceTabs.MarkPane->MarkFrame();
+    ui::Rect first{};
+    for (int round = 0; round < 3; ++round) {
+      Workspace().FloatMarkWindow();
+      const std::uint64_t markId = testhooks::NativeWindowId(mark);
+      expectTitle(markId, n.mark);
+      if (round == 0) first = FrameOf(markId);
+      EXPECT_TRUE(testhooks::WaitUntil(
+          [&] { return FrameOf(markId).left == first.left && FrameOf(markId).top == first.top; }, kMapMs))
+          << "floated " << round + 1 << " times: at (" << FrameOf(markId).left << ", " << FrameOf(markId).top
+          << "), first at (" << first.left << ", " << first.top << ")";
+      Workspace().DockMarkWindow();
+      testhooks::ProcessMessages();
+    }
 
     RecognizedWaveRecord wave;
     wave.type = 1;
