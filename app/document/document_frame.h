@@ -29,6 +29,9 @@ class DocumentFrame {
   virtual void ClearFrameWorkingText() = 0;
   virtual void ClearParameterBarValues() = 0;
 
+  // The recording is closed: the bars and the workspace show what they show at start-up.
+  virtual void ShowNoRecording() = 0;
+
   // A recording opens: commands go to the raw wave view, its rows are laid out for the new
   // channels, the workspace and the bars are filled, the windows refreshed and the recording's
   // video opened.

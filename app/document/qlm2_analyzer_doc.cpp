@@ -135,5 +135,6 @@ bool CQLM2_AnalyzerDoc::OnNewDocument() {
   }
   ResetExperimentRecord();
   DocumentLoaded = 0;
+  if (frame != nullptr) frame->ShowNoRecording();
   return true;
 }

@@ -241,6 +241,17 @@ void LyrFrameBar::DrawEpochStrip(std::int32_t epoch) {
   Item(kEpochStrip).Invalidate();
 }
 
+void LyrFrameBar::ShowNoRecording() {
+  if (!IsWindow()) return;
+  SetDlgItemText(kTimeLabel, std::string());
+  SetDlgItemText(kEpochNumber, std::string());
+  SetDlgItemText(kHours, std::string());
+  for (int k = 0; k <= 10; ++k) SetDlgItemText(kFirstStageButton + k, "-");
+  for (int combo : {kGainCombo, kPageCombo, kShowTypeCombo}) Item(combo).ResetContent();
+  Item(kSlider).SetPos(0);
+  DrawEpochStrip(-1);
+}
+
 void LyrFrameBar::SetAutoScrollText(const std::string& text) {
   SetDlgItemText(kAutoScroll, text);
   EnableItem(kAutoScroll, true);

@@ -83,6 +83,9 @@ class LyrFrameBar : public TzrCInitDialogBar {
   void UpdateStageButtons(std::int32_t epoch);
   void DrawEpochStrip(std::int32_t epoch);
   void SetAutoScrollText(const std::string& text);
+  // No recording open: the bar shows what it shows at start-up (no time, no epoch, no stages,
+  // empty combos, the slider at its start and an empty strip).
+  void ShowNoRecording();
   // Seconds of the chosen "Page:" row; "Free" asks for a free length. -1 when none.
   std::int32_t GetSelectedPageSeconds();
   // Slider notifications (WM_HSCROLL codes) with the slider's position.

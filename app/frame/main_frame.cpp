@@ -283,7 +283,6 @@ void CMainFrame::ShowRecentFiles(ui::Menu& filePopup) {
 }
 
 void CMainFrame::UpdateSleepDisturbanceMenu() {
-  if (DocumentLoaded == 0) return;
   ui::Menu* menu = GetMenu();
   CQLM2_AnalyzerDoc* doc = GetDocument();
   if (menu == nullptr || doc == nullptr || menu->GetItemCount() < 3) return;
@@ -295,8 +294,11 @@ void CMainFrame::UpdateSleepDisturbanceMenu() {
                                    p.snore.channel,   p.legLeft.channel,  p.legRight.channel, p.ecgChannel,
                                    p.positionChannel, p.arousal.channel};
   const std::int32_t count = doc->RecordInfo.channelCount;
-  const bool used = count >= 1 && std::any_of(std::begin(channels), std::end(channels),
-                                              [count](std::int32_t ch) { return ch >= 0 && ch < count; });
+  // With no recording open the menu is the one the program starts with: the item is there
+  // (greyed), whatever the recording closed last took away.
+  const bool used = DocumentLoaded == 0 ||
+                    (count >= 1 && std::any_of(std::begin(channels), std::end(channels),
+                                               [count](std::int32_t ch) { return ch >= 0 && ch < count; }));
   if (used) {
     if (third->Contains(kCmdSleepDisturbance)) return;
     const int logic = third->FindPosition(kCmdModifyLogic);

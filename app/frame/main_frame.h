@@ -103,6 +103,7 @@ class CMainFrame : public ui::Frame, public DocumentFrame {
   void FillBarsForRecording() override;
   void RefreshWindowsForOpenRecording() override;
   void OpenVideoOfRecording(const std::string& recordingPath) override;
+  void ShowNoRecording() override;
   void RedrawAllViews(std::int16_t row) override;
 
   // --- Window ----------------------------------------------------------------
@@ -453,6 +454,8 @@ class CMainFrame : public ui::Frame, public DocumentFrame {
   // After a chosen video failed to open: the library is let go and the recording's own video
   // set, when it has one, is opened again, as opening the recording did.
   void RestoreRecordingVideo();
+  // The workspace's first pane (the data information) in front, as at start-up.
+  void ShowFirstWorkspacePane();
   // Makes the video-sync dialog anew (the previous one goes) and brings the video pane forward.
   void OpenVideoSyncDlg();
   // Called by the video-sync dialog when it ends: 1 OK, other Cancel.

@@ -4,8 +4,12 @@
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/frame/lyr_frame_bar.h"
 #include "app/frame/main_frame.h"
+#include "app/frame/parameter_bar.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/raw/raw_dummy_view.h"
+#include "app/trend/trend_dummy_view.h"
 #include "platform/ui/app.h"
+#include "platform/ui/control_bar.h"
 
 DocumentFrame* DocumentFrame::Current() {
   ui::App* app = ui::App::Current();
@@ -27,6 +31,19 @@ void CMainFrame::ClearWorkspaceForClose() { ClearWorkspaceLists(); }
 void CMainFrame::ForgetRecordingChoices() { ForgetPreviousRecording(); }
 void CMainFrame::ClearFrameWorkingText() { ClearWorkingText(); }
 void CMainFrame::ClearParameterBarValues() { ClearParameterBar(); }
+
+void CMainFrame::ShowNoRecording() {
+  // The bars and the workspace show what they show at start-up.
+  if (auto* bar = dynamic_cast<ui::DialogBar*>(ParameterBar))
+    for (int slot = 0; slot < kParameterBarSlots; ++slot) bar->Item(kParameterBarCombo[slot]).ResetContent();
+  if (EpochBar != nullptr) EpochBar->ShowNoRecording();
+  ShowFirstWorkspacePane();
+  if (LyrTrendDummyView* trend = TrendView()) trend->ResetCursorEpoch(2);
+  // Panes drawn while the recording was still being let go are drawn again without it.
+  RedrawWindow();
+  RedrawTrendViews(1);
+  RedrawWorkspaceViews();
+}
 
 void CMainFrame::ActivateRawView() {
   if (RawView() != nullptr) SetActiveView(RawView());

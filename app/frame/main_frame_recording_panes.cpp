@@ -9,6 +9,7 @@
 
 namespace {
 constexpr int kVideoPane = 12;
+constexpr int kFirstPane = 0;  // the data information list, in front at start-up
 }
 
 void CMainFrame::FillWorkspaceForRecording() {
@@ -38,4 +39,12 @@ void CMainFrame::OpenRecordingVideo(const std::string& recordingPath) {
     AddVideoMenuItem();
     ws->MarkNoVideo();
   }
+  // The video pane of the recording before does not stay in front of one without a video: the
+  // workspace shows its first pane, as at start-up.
+  if (WorkspaceTabs.CurrentPane == kVideoPane) ShowFirstWorkspacePane();
+}
+
+void CMainFrame::ShowFirstWorkspacePane() {
+  WorkspaceTabs.SelectPane(kFirstPane);
+  WorkspaceTabs.ShowSelectedPane(kFirstPane);
 }

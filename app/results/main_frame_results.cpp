@@ -182,12 +182,17 @@ void CMainFrame::OpenResultFile(const std::string& path) {
   // buffers still held the page shown before, laid out for its own length.
   d->SetPageData();
   UpdateFrameBarTime();
-  RefreshAllViews(-1);
   // The logic pane comes forward with the results' logic; the other lists follow them.
   WorkspaceTabs.SelectPane(4);
   WorkspaceTabs.ShowSelectedPane(4);
   if (LyrWorkspaceDummyView* ws = WorkspaceView()) ws->RefreshResultPanes(0);
-  if (LyrTrendDummyView* trend = TrendView()) trend->AfterResultFileOpened();
+  if (LyrTrendDummyView* trend = TrendView()) {
+    trend->AfterResultFileOpened();
+    // The cursor is placed anew on the first epoch, its values taken from the results read.
+    trend->ResetCursorEpoch(2);
+  }
+  // The wave page last, whole, once every window that draws on it has the results.
+  RefreshAllViews(-1);
 }
 
 void CMainFrame::MapResultFileCommands() {

@@ -343,7 +343,8 @@ void LyrTrendStageAreaView::OnSize(std::uint32_t, int, int) {
 
 void LyrTrendStageAreaView::OnPaint(draw::Dc& dc) {
   OnDraw(dc);
-  if (Container == nullptr) return;
+  // No recording, no cursor: the positions it would take are those of the recording before.
+  if (Container == nullptr || !IsLoaded()) return;
   const std::int32_t cursor = GetCursorEpoch(0);
   const std::int32_t first = Container->GetEpochAt(0) + lineNo_ * epochsPerLine_;
   if (cursor >= first && cursor < first + epochsPerLine_) DrawCursor(dc, true);

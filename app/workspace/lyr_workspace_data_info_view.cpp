@@ -31,6 +31,8 @@ int LyrWorkspaceDataInfoView::OnCreate() {
   const ui::Rect r = GetClientRect();
   AddControl(ui::ControlKind::ReportList, kListId, {}, r);
   InitList();
+  // Empty until a recording opens, but drawn: not a black pane.
+  List().SetRedraw(true);
   return 0;
 }
 
