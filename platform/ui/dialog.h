@@ -67,8 +67,8 @@ struct FieldRules {
   // template the program does not know.
   std::function<std::optional<TemplateFields>(const Dialog& dialog)> declarations;
   // Called with an edit field of a template that no declaration names. Without a handler the
-  // field goes unchecked; under the testing platform the run stops, so that every test that
-  // opens such a dialog fails.
+  // field goes unchecked, or is told to the platform's fallback (the testing hooks stop the
+  // run there, so that every test that opens such a dialog fails).
   std::function<void(int templateId, int controlId)> undeclared;
 };
 void SetFieldRules(FieldRules rules);

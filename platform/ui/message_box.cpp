@@ -147,7 +147,7 @@ int MessageBox(Window* owner, std::string_view text, std::string_view caption, s
     return IDOK;
   }
   ScriptState& s = Script();
-  testhooks::ShownBox shown{std::string(text), cap, type, 0, false, true, {}};
+  ShownBox shown{std::string(text), cap, type, 0, false, true, {}};
   const bool pictured = !s.boxPictures.empty();
   if (pictured) {
     shown.textFits = SavePicture(owner, cap, text, type, buttons, s.boxPictures.front(), &shown.frame);
