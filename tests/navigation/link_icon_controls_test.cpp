@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/frame/help_commands.h"
-#include "app/frame/icon_button_ex.h"
+#include "app/widgets/icon_button_ex.h"
 #include "app/frame/tzr_static_ex.h"
 #include "platform/draw/dc.h"
 #include "platform/draw/gdi.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string_view>
 
-#include "app/frame/time_point_scale.h"
+#include "app/widgets/time_point_scale.h"
 #include "platform/ui/dialog.h"
 
 class CQLM2_AnalyzerDoc;

@@ -1,4 +1,4 @@
-#include "app/frame/icon_button_ex.h"
+#include "app/widgets/icon_button_ex.h"
 
 #include <algorithm>
 
