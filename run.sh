@@ -6,8 +6,10 @@ cd "$(dirname "$0")"
 ./scripts/deps.sh
 
 BUILD_DIR=${BUILD_DIR:-build}
-cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQLM_BUILD_TESTS=OFF >/dev/null
-cmake --build "$BUILD_DIR" -j "$(nproc)"
+# Only what it runs: the program, its plug-ins and manuals, the tools beside it and the sample
+# tools (the target "program"); the tests and benchmarks are built by ./test.sh and ./bench.sh.
+cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQLM_BUILD_TESTS=OFF -DQLM_BUILD_BENCH=OFF >/dev/null
+cmake --build "$BUILD_DIR" -j "$(nproc)" --target program
 
 BIN="$BUILD_DIR/bin"
 args=("$@")

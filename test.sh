@@ -6,13 +6,16 @@ cd "$(dirname "$0")"
 # Dialog code reads no number from text by itself.
 ./scripts/check_number_reads.sh
 
-# No file includes a header of a floor above its own (docs/architecture.md).
+# No file includes a header of a floor above its own (docs/architecture.md), whatever the form
+# of the include (the script's own test first).
+./scripts/test_check_floors.sh
 ./scripts/check_floors.sh
 
 BUILD_DIR=${BUILD_DIR:-build-test}
 JOBS=${JOBS:-$(nproc)}
 cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Debug -DQLM_SANITIZE=ON -DQLM_WERROR=ON >/dev/null
 cmake --build "$BUILD_DIR" -j "$JOBS"
+# (Among them release_libraries: the program and every library beside it hold no test code.)
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS"
 
 # Fuzz targets (clang's libFuzzer) run for a fixed time each on their seed corpora.

@@ -215,16 +215,12 @@ int CQLM2_AnalyzerDoc::CopyBlock(void* destination, const void* source, std::siz
 
 int CQLM2_AnalyzerDoc::SetPageData() {
   ShiftOfRead shift;
-  if (PageReads.failNextReloads > 0) {
-    --PageReads.failNextReloads;
-    return 1;
-  }
   ++PageReads.fullReloads;
   ui::WaitCursor wait;
   int failed = 0;
   bool readFailed = false;
   for (short kind = 0; kind < LyrRecordInfo::kPageBufferCount; ++kind) {
-    const int r = SetPageRawData(kind);
+    const int r = PageSlotRead ? PageSlotRead(kind) : SetPageRawData(kind);
     if (r == kPageSlotNoMemory) return 1;
     if (r == kPageSlotRead) {
       if (calcDiviedPageFFTData(static_cast<unsigned>(kind)) == 0) return 1;

@@ -58,8 +58,10 @@ class CQLM2_AnalyzerDoc : public ui::Document {
     int edgePageReads = 0;
     int edgeSpectrumMoves = 0;
     int epochSpectra = 0;
-    int failNextReloads = 0;  // the next n full reloads fail (tests)
   } PageReads;
+  // The read of one page slot in a full reload (SetPageData): SetPageRawData(kind) unless
+  // replaced by another source of pages; returns a page slot result (page_buffer.h).
+  std::function<int(short kind)> PageSlotRead;
 
   // The main frame of the program, or null before it exists; for the windows (defined with the
   // frame). The document's own steps reach the frame through DocumentFrame.

@@ -179,9 +179,12 @@ double LimitedFieldValue(const ui::Dialog& dialog, int id);
 
 // Writers of stored files (settings, templates, result files) check what they write against the
 // same limits as their readers. A value the reader would refuse is a fault of the program: it is
-// reported here, naming the file and the value, before the writer keeps it out of the file. In
-// the test builds (QLM_TEST_HOOKS) the report stops the program, so that the test that wrote it
-// fails; a test of the writer itself takes the reports with SetWriteFaultHandler (an empty
-// handler restores the default). The program users run only reports.
+// reported here, naming the file and the value, before the writer keeps it out of the file.
+// By default the report goes to the error output and then to the follow-up, when one is
+// installed (the test programs install one that stops the run, so that the test that wrote the
+// value fails); a test of the writer itself takes the reports with SetWriteFaultHandler (an
+// empty handler restores the default). The program users run installs no follow-up: it only
+// reports.
 void ReportWriteFault(const std::string& file, const std::string& what);
 void SetWriteFaultHandler(void (*handler)(const std::string& file, const std::string& what));
+void SetWriteFaultFollowUp(void (*followUp)(const std::string& file, const std::string& what));

@@ -7,7 +7,7 @@
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/document/stored_limits.h"
 #include "app/frame/calibration_math.h"
-#include "app/frame/shared_dialog_strings.h"
+#include "app/widgets/shared_dialog_strings.h"
 #include "platform/res/resource_store.h"
 #include "platform/ui/app.h"
 #include "platform/ui/message_box.h"

@@ -7,9 +7,9 @@
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/document/seizure_finding.h"
 #include "app/frame/detect_list_scan.h"
-#include "app/frame/lyr_dlg_time_point.h"
+#include "app/widgets/lyr_dlg_time_point.h"
 #include "app/stored_settings/program_settings.h"
-#include "app/frame/shared_dialog_strings.h"
+#include "app/widgets/shared_dialog_strings.h"
 #include "platform/res/resource_store.h"
 #include "platform/ui/common_dialogs.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/frame/shared_dialog_rules.h"
+#include "app/widgets/shared_dialog_rules.h"
 #include "platform/ui/dialog.h"
 
 inline constexpr int IDD_OUTPUT_PROGRESS = 102;

@@ -6,7 +6,7 @@
 
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/stored_settings/program_settings.h"
-#include "app/frame/shared_dialog_strings.h"
+#include "app/widgets/shared_dialog_strings.h"
 #include "app/workspace/lyr_workspace_zoom_view.h"
 #include "platform/res/resource_store.h"
 

@@ -6,7 +6,7 @@
 #include "app/frame/lyr_frame_bar.h"
 #include "app/frame/navigation_state.h"
 #include "app/stored_settings/program_settings.h"
-#include "app/frame/shared_dialog_strings.h"
+#include "app/widgets/shared_dialog_strings.h"
 #include "app/raw/lyr_raw_dlg_epoch.h"
 #include "app/raw/raw_display_dialog_strings.h"
 #include "platform/res/resource_store.h"

@@ -9,7 +9,7 @@
 #include "app/document/dialog_fields.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/frame/main_frame.h"
-#include "app/frame/shared_dialog_strings.h"
+#include "app/widgets/shared_dialog_strings.h"
 #include "app/raw/raw_display_dialog_strings.h"
 #include "platform/res/resource_store.h"
 #include "platform/ui/message_box.h"

@@ -9,10 +9,10 @@
 
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/stored_settings/frame_globals.h"
-#include "app/frame/lyr_dlg_small.h"
-#include "app/frame/lyr_dlg_time_point.h"
+#include "app/widgets/lyr_dlg_small.h"
+#include "app/widgets/lyr_dlg_time_point.h"
 #include "app/stored_settings/program_settings.h"
-#include "app/frame/shared_dialog_strings.h"
+#include "app/widgets/shared_dialog_strings.h"
 #include "platform/res/resource_store.h"
 #include "platform/ui/app.h"
 #include "platform/ui/common_dialogs.h"

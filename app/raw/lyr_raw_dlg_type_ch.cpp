@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/shared_dialog_strings.h"
+#include "app/widgets/shared_dialog_strings.h"
 #include "app/raw/lyr_raw_dlg_show_ch.h"
 #include "app/raw/raw_display_dialog_strings.h"
 #include "platform/res/resource_store.h"

@@ -84,18 +84,19 @@ bool WaveRecognitionReadsChannel(const WaveFormRecognitionParam& param, int chan
   return param.emgChannel == channel;
 }
 
+namespace {
+void (*g_positionFault)(const std::string& what) = nullptr;
+}
+
+void SetRecordedPositionFaultHandler(void (*handler)(const std::string& what)) { g_positionFault = handler; }
+
 long long WaveChannelPage::RecordedPosition(long long pageStartSecond, long long index) const {
   const auto size = static_cast<long long>(samples.size());
-  if (delay != 0 || index < -size || index > size) {
-#ifndef NDEBUG
-    // Test builds: a recogniser that reports what a display filter drew, or a position that
-    // is not of its page, stops the test that ran it.
-    std::fprintf(stderr,
-                 "A recogniser reported a position that is not a recorded one: index %lld of a page of %lld "
-                 "samples drawn %d samples late\n",
-                 index, size, delay);
-    std::abort();
-#endif
+  if ((delay != 0 || index < -size || index > size) && g_positionFault != nullptr) {
+    // A recogniser that reports what a display filter drew, or a position that is not of its
+    // page: told to whoever watches for it (the test programs stop the test that ran it).
+    g_positionFault("index " + std::to_string(index) + " of a page of " + std::to_string(size) + " samples drawn " +
+                    std::to_string(delay) + " samples late");
   }
   return pageStartSecond * rate + index - delay;
 }

@@ -108,10 +108,14 @@ struct WaveChannelPage {
 
   // Recording position of the wave at index `index` of `samples` of a page starting at
   // `pageStartSecond`: the one way a recogniser turns what it found into a position it
-  // reports. The index lies on the page (or on the page before it, negative); in test builds
-  // a position of a delayed page, or one past the page, stops the program.
+  // reports. The index lies on the page (or on the page before it, negative); a position of a
+  // delayed page, or one past the page, is told to the handler below.
   long long RecordedPosition(long long pageStartSecond, long long index) const;
 };
+
+// Who is told when a recogniser reports a position that is not a recorded one (null: nobody;
+// the test programs install a handler that stops the test that ran it).
+void SetRecordedPositionFaultHandler(void (*handler)(const std::string& what));
 
 // Whether a detector of the wave-form recognition reads the channel.
 bool WaveRecognitionReadsChannel(const WaveFormRecognitionParam& param, int channel);

@@ -8,7 +8,7 @@
 #include "app/document/text_sink.h"
 #include "app/stored_settings/frame_globals.h"
 #include "app/stored_settings/program_settings.h"
-#include "app/frame/shared_dialog_strings.h"
+#include "app/widgets/shared_dialog_strings.h"
 #include "app/results/human_report_strings.h"
 #include "app/results/lyr_dlg_report.h"
 #include "platform/res/resource_store.h"

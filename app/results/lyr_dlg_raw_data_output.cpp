@@ -4,9 +4,9 @@
 #include <filesystem>
 
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/lyr_dlg_time_point.h"
+#include "app/widgets/lyr_dlg_time_point.h"
 #include "app/stored_settings/program_settings.h"
-#include "app/frame/shared_dialog_strings.h"
+#include "app/widgets/shared_dialog_strings.h"
 #include "app/results/raw_output_file.h"
 #include "platform/res/resource_store.h"
 #include "platform/ui/app.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/frame/lyr_dlg_time_point.h"
+#include "app/widgets/lyr_dlg_time_point.h"
 #include "app/stored_settings/program_settings.h"
 #include "platform/res/resource_store.h"
 #include "platform/system/file_system.h"

@@ -9,7 +9,7 @@
 #include "app/document/import_plugin_abi.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/stored_settings/program_settings.h"
-#include "app/frame/time_point_scale.h"
+#include "app/widgets/time_point_scale.h"
 #include "common/fileaccess/fyn_byte_io.h"
 #include "common/fileaccess/fyn_file_access_raw.h"
 #include "common/fileaccess/fyn_file_io.h"

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/frame/icon_button_ex.h"
+#include "app/widgets/icon_button_ex.h"
 #include "app/scoring/multi_screening_setting.h"
 #include "platform/ui/dialog.h"
 

@@ -11,7 +11,7 @@
 #include "app/document/epoch_table_bindings.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/stored_settings/frame_globals.h"
-#include "app/frame/lyr_dlg_small.h"
+#include "app/widgets/lyr_dlg_small.h"
 #include "app/frame/parameter_bar.h"
 #include "app/stored_settings/program_settings.h"
 #include "app/scoring/lyr_dlg_rk_rules.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/document/analysis_param_blocks.h"
-#include "app/frame/icon_button_ex.h"
+#include "app/widgets/icon_button_ex.h"
 #include "app/settings/logic_template_file.h"
 #include "app/settings/lyr_raw_dlg_other_fft.h"
 #include "platform/ui/dialog.h"

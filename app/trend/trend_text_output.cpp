@@ -12,7 +12,7 @@
 #include "app/document/text_sink.h"
 #include "app/document/trend_item_names.h"
 #include "app/stored_settings/program_settings.h"
-#include "app/frame/shared_dialog_strings.h"
+#include "app/widgets/shared_dialog_strings.h"
 #include "app/trend/lyr_trend_tool.h"
 #include "app/trend/lyr_trend_values.h"
 #include "app/trend/trend_settings.h"

@@ -6,7 +6,7 @@
 #include <exception>
 
 #include "app/stored_settings/frame_globals.h"
-#include "app/frame/lyr_dlg_time_point.h"
+#include "app/widgets/lyr_dlg_time_point.h"
 #include "app/stored_settings/program_settings.h"
 #include "app/video/lyr_dlg_video_owner.h"
 #include "platform/res/resource_store.h"

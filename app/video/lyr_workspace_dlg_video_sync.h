@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "app/frame/time_point_scale.h"
+#include "app/widgets/time_point_scale.h"
 #include "app/video/video_time_pick.h"
 #include "platform/ui/dialog.h"
 

@@ -9,7 +9,7 @@
 #include "app/frame/main_frame.h"
 #include "app/document/display_fonts.h"
 #include "app/stored_settings/program_settings.h"
-#include "app/frame/time_point_scale.h"
+#include "app/widgets/time_point_scale.h"
 #include "app/video/lyr_workspace_dlg_wait.h"
 #include "app/video/lyr_workspace_video_location_view.h"
 #include "app/video/video_wave_sync.h"

@@ -8,7 +8,7 @@
 #include "app/stored_settings/frame_globals.h"
 #include "app/frame/main_frame.h"
 #include "app/stored_settings/program_settings.h"
-#include "app/frame/time_point_scale.h"
+#include "app/widgets/time_point_scale.h"
 #include "app/video/cvp_info_exchange.h"
 #include "platform/draw/dc.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/frame/time_point_scale.h"
+#include "app/widgets/time_point_scale.h"
 #include "app/video/video_time_fields.h"
 
 inline constexpr std::int64_t kSecondsPerDay = 86400;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/frame/time_point_scale.h"
+#include "app/widgets/time_point_scale.h"
 
 // The items of a day list ("%2d" days of month) for a recording of lengthSeconds starting at
 // base: with clock time the days of month it touches (passing a month end: to the end of the

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "app/document/text_sink.h"
-#include "app/frame/shared_dialog_rules.h"
+#include "app/widgets/shared_dialog_rules.h"
 #include "platform/res/resource_store.h"
 
 namespace ffttext {

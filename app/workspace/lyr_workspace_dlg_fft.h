@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/document/analysis_param_blocks.h"
-#include "app/frame/lyr_spin_button_ctrl.h"
+#include "app/widgets/lyr_spin_button_ctrl.h"
 #include "platform/ui/dialog.h"
 
 class CQLM2_AnalyzerDoc;

@@ -12,7 +12,7 @@
 #include "app/document/stored_limits.h"
 #include "app/document/text_sink.h"
 #include "app/stored_settings/frame_globals.h"
-#include "app/frame/lyr_dlg_time_point.h"
+#include "app/widgets/lyr_dlg_time_point.h"
 #include "app/frame/main_frame.h"
 #include "app/stored_settings/program_settings.h"
 #include "app/workspace/lyr_workspace_area_tab_ctrl.h"

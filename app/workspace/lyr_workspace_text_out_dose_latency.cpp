@@ -8,7 +8,7 @@
 #include "app/document/stage_names.h"
 #include "app/document/text_sink.h"
 #include "app/stored_settings/program_settings.h"
-#include "app/frame/time_point_scale.h"
+#include "app/widgets/time_point_scale.h"
 #include "app/scoring/lyr_re_stage_with_episode.h"
 #include "platform/res/resource_store.h"
 #include "platform/ui/message_box.h"

@@ -3,7 +3,7 @@
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/stored_settings/frame_globals.h"
 #include "app/stored_settings/program_settings.h"
-#include "app/frame/shared_dialog_strings.h"
+#include "app/widgets/shared_dialog_strings.h"
 #include "platform/res/resource_store.h"
 #include "platform/system/file_system.h"
 #include "platform/ui/app.h"

@@ -8,7 +8,7 @@
 #include "app/stored_settings/frame_globals.h"
 #include "app/frame/main_frame.h"
 #include "app/stored_settings/program_settings.h"
-#include "app/frame/shared_dialog_strings.h"
+#include "app/widgets/shared_dialog_strings.h"
 #include "app/workspace/workspace_settings.h"
 #include "app/workspace/workspace_stage_strings.h"
 #include "platform/res/resource_store.h"

@@ -36,6 +36,9 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "platform/draw/dc.h"
 #include "platform/draw/dc_qt.h"
 #include "platform/system/key_state.h"
@@ -50,6 +53,11 @@ void SetEventModifiers(bool have, Qt::KeyboardModifiers mods);
 bool ClickControlOf(Window& host, int id);
 int NextUserInputStamp();
 }
+
+// The window system's own entry point, as the toolkit's test library uses it.
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
+                                      Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
+                                      Qt::KeyboardModifiers mods, int timestamp);
 
 namespace testhooks {
 
@@ -66,9 +74,7 @@ void ScriptDialog(int templateId, std::function<void(ui::Dialog&)> script) {
   Script().dialogs.push_back({templateId, std::move(script)});
 }
 const std::vector<int>& ShownDialogs() { return Script().shownDialogs; }
-#ifdef QLM_TEST_HOOKS
 const std::vector<std::uint32_t>& ColorDialogStarts() { return Script().colorStarts; }
-#endif
 const std::vector<ShownWindow>& ShownWindows() { return Script().shownWindows; }
 
 void ScriptEveryDialog(std::function<void(ui::Dialog&)> script) { Script().everyDialog = std::move(script); }
@@ -95,7 +101,6 @@ void AnswerFileDialog(int result, std::vector<std::string> paths) {
   Script().commonAnswers.push_back(std::move(a));
 }
 
-#ifdef QLM_TEST_HOOKS
 void AnswerFileDialogWithProposal() {
   ui::CommonAnswer a;
   a.kind = ui::CommonAnswer::Kind::File;
@@ -105,7 +110,6 @@ void AnswerFileDialogWithProposal() {
 }
 
 const std::vector<FileDialogStart>& FileDialogStarts() { return Script().fileStarts; }
-#endif
 
 void AnswerFolderDialog(int result, std::string folder) {
   ui::CommonAnswer a;
@@ -160,10 +164,8 @@ void Reset() {
   s.shownWindowKeys.clear();
   s.commonAnswers.clear();
   s.popupAnswers.clear();
-#ifdef QLM_TEST_HOOKS
   s.colorStarts.clear();
   s.fileStarts.clear();
-#endif
   s.unanswered = 0;
   s.menuCommands.clear();
   s.clickPopupMenus = false;
@@ -315,45 +317,6 @@ bool ChooseMenuCommand(ui::Frame& frame, const std::vector<int>& path, std::uint
 
 }  // namespace testhooks
 
-// The window system's own entry points, as the toolkit's test library uses them.
-Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
-                                      Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
-                                      Qt::KeyboardModifiers mods, int timestamp);
-Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
-                                    const QString& text, bool autorep, ushort count);
-
-namespace ui {
-int NextUserInputStamp() {
-  // Far apart: two clicks are never taken for a double click.
-  static int stamp = 0;
-  stamp += 1000;
-  return stamp;
-}
-
-void SendUserClick(QWidget* widget, const QPoint& at, bool rightButton) {
-  QWidget* top = widget->window();
-  QWindow* window = top->windowHandle();
-  if (window == nullptr) return;
-  const QPointF local = QPointF(widget->mapTo(top, at));
-  const QPointF global = QPointF(widget->mapToGlobal(at));
-  QPointer<QWindow> guard(window);
-  const Qt::MouseButton button = rightButton ? Qt::RightButton : Qt::LeftButton;
-  qt_handleMouseEvent(window, local, global, button, button, QEvent::MouseButtonPress, Qt::NoModifier, NextUserInputStamp());
-  if (!guard) return;
-  qt_handleMouseEvent(window, local, global, Qt::NoButton, button, QEvent::MouseButtonRelease, Qt::NoModifier,
-                      NextUserInputStamp());
-}
-
-void SendUserKey(QWidget* widget, int key, int modifiers, const QString& text) {
-  QWindow* window = widget->window()->windowHandle();
-  if (window == nullptr) return;
-  QPointer<QWindow> guard(window);
-  const auto mods = Qt::KeyboardModifiers(modifiers);
-  qt_handleKeyEvent(window, QEvent::KeyPress, key, mods, text, false, 1);
-  if (guard) qt_handleKeyEvent(window, QEvent::KeyRelease, key, mods, text, false, 1);
-}
-
-}  // namespace ui
 
 namespace testhooks {
 namespace {
@@ -979,8 +942,41 @@ void CloseTopLevel(std::uint64_t nativeId) {
     }
 }
 
+namespace {
+
+// A run that breaks a window rule stops, so the test that broke it fails.
+void StopOnWindowRuleBreach(const std::string& what) {
+  std::fprintf(stderr, "window rule broken: %s\n", what.c_str());
+  std::fflush(stderr);
+  std::abort();
+}
+
+// A dialog with an edit field that no declaration names stops the run, so a new dialog cannot
+// forget one.
+void StopOnUndeclaredField(int templateId, int controlId) {
+  std::fprintf(stderr, "Dialog template %d: typed field %d is not declared\n", templateId, controlId);
+  std::fflush(stderr);
+  std::abort();
+}
+
+// A program that links the hooks runs scripted under the offscreen platform, with the stops
+// above, and says at its end how many windows it showed (and so checked).
+[[maybe_unused]] const bool kArmed = [] {
+  ui::SetScriptedAnswers(true);
+  ui::SetTopLevelRuleBreachHandler(StopOnWindowRuleBreach);
+  ui::UndeclaredFieldFallback() = StopOnUndeclaredField;
+  std::atexit([] {
+    if (const int shown = ui::TopLevelWindowsShown(); shown > 0)
+      std::fprintf(stderr, "windows shown through the window routine: %d\n", shown);
+  });
+  return true;
+}();
+
+}  // namespace
+
 void SetWindowRuleBreachHandler(std::function<void(const std::string& what)> handler) {
-  ui::SetTopLevelRuleBreachHandler(std::move(handler));
+  if (handler) ui::SetTopLevelRuleBreachHandler(std::move(handler));
+  else ui::SetTopLevelRuleBreachHandler(StopOnWindowRuleBreach);
 }
 void CheckWindowRules(bool on) { ui::CheckTopLevelRules(on); }
 

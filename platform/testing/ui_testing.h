@@ -14,6 +14,7 @@
 
 #include "platform/draw/image.h"
 #include "platform/ui/geometry.h"
+#include "platform/ui/shown_records.h"
 
 namespace ui {
 class Dialog;
@@ -28,17 +29,10 @@ namespace testhooks {
 // Queues the answer (IDYES, IDNO, IDOK, IDCANCEL...) of the next box shown.
 void AnswerMessageBox(int answer);
 
-struct ShownBox {
-  std::string text;
-  std::string caption;
-  std::uint32_t type = 0;  // MB_* flags as given
-  int answer = 0;          // what the caller got
-  bool scripted = false;   // false: no answer was queued (safe answer used)
-  // Boxes drawn into a picture: the whole text shows inside the box, and the box on the screen.
-  bool textFits = true;
-  bool titleFits = true;  // its title names it in the user's language, whole in its title bar
-  ui::Rect frame;  // where the drawn box lay on the screen, title bar and borders included
-};
+// text, caption, type (MB_* flags as given), answer (what the caller got), scripted (false: no
+// answer was queued, the safe one was used), and for boxes drawn into a picture textFits, titleFits
+// (its title names it in the user's language, whole in its title bar) and frame (where the box lay on the screen, title bar and borders included).
+using ShownBox = ui::ShownBox;
 // Every box shown since the last Reset, in order.
 const std::vector<ShownBox>& ShownMessageBoxes();
 // The next box shown is drawn, as the user would see it, into the PNG file `path`; it is then
@@ -70,11 +64,7 @@ const std::vector<int>& ShownDialogs();
 // Every window of its own (dialogs, floating windows; not the main window) shown since the last
 // Reset, with where it lies on the screen: a modal dialog as its script starts, any other the
 // last place it was shown or moved to.
-struct ShownWindow {
-  int templateId = 0;  // 0: not built from a template
-  std::string title;
-  ui::Rect rect;
-};
+using ShownWindow = ui::ShownWindow;  // templateId (0: not built from a template), title, rect
 const std::vector<ShownWindow>& ShownWindows();
 
 // --- Common dialogs ---------------------------------------------------------------
@@ -83,20 +73,13 @@ void AnswerFileDialog(int result, std::vector<std::string> paths = {});
 void AnswerFolderDialog(int result, std::string folder = {});
 void AnswerColorDialog(int result, std::uint32_t colorref = 0);
 // The folder and file name each file dialog since the last Reset opened on, in order.
-struct FileDialogStart {
-  std::string folder;
-  std::string fileName;
-};
-#ifdef QLM_TEST_HOOKS
-// Test builds only: the program users run keeps no record of where its dialogs started and
-// takes no proposal by script.
+using FileDialogStart = ui::FileDialogStart;
 // Next file dialog: OK on the folder and file name it proposes (the default extension added
 // to a name without one), as a user who accepts the proposal.
 void AnswerFileDialogWithProposal();
 const std::vector<FileDialogStart>& FileDialogStarts();
 // The colour (COLORREF) each colour dialog since the last Reset opened on, in order.
 const std::vector<std::uint32_t>& ColorDialogStarts();
-#endif
 // The font answer is applied by the font dialog's own hook (height, weight, face).
 void AnswerFontDialog(int result, int height = 0, int weight = 400, std::string face = {});
 // Next print dialog: IDOK prints into the PDF file pdfPath, or with an empty path on the
@@ -109,10 +92,7 @@ void AnswerPopupMenu(std::uint32_t command);
 // Commands chosen from frames' menus (by mouse, keys or ChooseMenuCommand) since the last Reset,
 // in order, each with whether the item, its menu and the menus above it still existed when the
 // command returned.
-struct MenuCommandRun {
-  std::uint32_t command = 0;
-  bool sourcesKept = false;
-};
+using MenuCommandRun = ui::MenuCommandRun;  // command, sourcesKept
 const std::vector<MenuCommandRun>& MenuCommandsRun();
 
 // Number of shown boxes and dialogs that found no scripted answer.

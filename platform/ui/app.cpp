@@ -51,7 +51,7 @@ ScriptState& Script() {
 }
 
 void NoteMenuCommandRun(std::uint32_t id, bool kept) {
-  // Recorded for the tests only (the offscreen platform).
+  // Kept for whoever drives a scripted run.
   if (ScriptedUi()) Script().menuCommands.push_back({id, kept});
 }
 
@@ -390,7 +390,14 @@ void EnsureToolkit() {
   EnsureToolkit();
 }
 
+namespace {
+bool g_scriptedAnswers = false;
+}
+
+void SetScriptedAnswers(bool on) { g_scriptedAnswers = on; }
+
 bool ScriptedUi() {
+  if (!g_scriptedAnswers) return false;
   EnsureToolkit();
   return QGuiApplication::platformName() == QLatin1String("offscreen");
 }

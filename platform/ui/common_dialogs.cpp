@@ -1,4 +1,6 @@
-// Common dialogs over Qt's standard dialogs, scripted under the offscreen platform.
+// Common dialogs over Qt's standard dialogs, scripted under the offscreen platform. Each is the
+// toolkit's own dialog, never the desktop's: only then does the one routine that shows windows
+// (PresentTopLevel) see it, give it its owner and place it in the work area.
 #include "platform/ui/common_dialogs.h"
 
 #include <QClipboard>
@@ -121,19 +123,15 @@ void FileDialog::SetPreview(Window* panel, std::function<void(const std::string&
 
 int FileDialog::DoModal() {
   paths_.clear();
-#ifdef QLM_TEST_HOOKS
-  Script().fileStarts.push_back({folder_, fileName_});
-#endif
   if (CommonDialogScripted(CommonAnswer::Kind::File)) {
+    Script().fileStarts.push_back({folder_, fileName_});
     CommonAnswer a;
     Scripted(CommonAnswer::Kind::File, a);
-#ifdef QLM_TEST_HOOKS
     if (a.takeProposal && !fileName_.empty()) {
       std::string name = fileName_;
       if (!defaultExt_.empty() && name.find('.') == std::string::npos) name += "." + defaultExt_;
       a.paths = {folder_.empty() ? name : folder_ + "/" + name};
     }
-#endif
     if (a.result != IDOK || a.paths.empty()) return IDCANCEL;
     paths_ = a.paths;
     if (!(flags_ & OFN_ALLOWMULTISELECT)) paths_.resize(1);
@@ -159,7 +157,7 @@ int FileDialog::DoModal() {
     FileDialog* owner_;
   };
   CheckedFileDialog dlg(ParentWidget(parent_), Q(title_), this);
-  dlg.setOption(QFileDialog::DontUseNativeDialog, preview_ != nullptr);
+  dlg.setOption(QFileDialog::DontUseNativeDialog, true);
   dlg.setAcceptMode(open_ ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   if (open_) {
     dlg.setFileMode((flags_ & OFN_ALLOWMULTISELECT) ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
@@ -185,7 +183,7 @@ int FileDialog::DoModal() {
       if (onSelect_) onSelect_(U(p));
     });
   }
-  if (dlg.testOption(QFileDialog::DontUseNativeDialog)) ShowPlaceAndTypeWhole(dlg);
+  ShowPlaceAndTypeWhole(dlg);
   if (onType_) {
     QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, [this, &dlg](const QString& f) {
       onType_(static_cast<int>(dlg.nameFilters().indexOf(f)) + 1);
@@ -237,17 +235,16 @@ int BrowseForFolder(Window* parent, std::string_view title, std::string& folder)
     folder = a.paths.front();
     return IDOK;
   }
-  QString chosen = QFileDialog::getExistingDirectory(ParentWidget(parent), Q(title), Q(folder));
+  QString chosen = QFileDialog::getExistingDirectory(ParentWidget(parent), Q(title), Q(folder),
+                                                     QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
   if (chosen.isEmpty()) return IDCANCEL;
   folder = U(chosen);
   return IDOK;
 }
 
 int ChooseColor(Window* parent, std::uint32_t& colorref) {
-#ifdef QLM_TEST_HOOKS
-  Script().colorStarts.push_back(colorref);
-#endif
   if (CommonDialogScripted(CommonAnswer::Kind::Color)) {
+    Script().colorStarts.push_back(colorref);
     CommonAnswer a;
     Scripted(CommonAnswer::Kind::Color, a);
     if (a.result != IDOK) return IDCANCEL;
@@ -256,7 +253,7 @@ int ChooseColor(Window* parent, std::uint32_t& colorref) {
   }
   QColor initial(static_cast<int>(colorref & 0xFF), static_cast<int>((colorref >> 8) & 0xFF),
                  static_cast<int>((colorref >> 16) & 0xFF));
-  QColor c = QColorDialog::getColor(initial, ParentWidget(parent));
+  QColor c = QColorDialog::getColor(initial, ParentWidget(parent), QString(), QColorDialog::DontUseNativeDialog);
   if (!c.isValid()) return IDCANCEL;
   colorref = static_cast<std::uint32_t>(c.red()) | (static_cast<std::uint32_t>(c.green()) << 8) |
              (static_cast<std::uint32_t>(c.blue()) << 16);
@@ -278,7 +275,7 @@ int ChooseFont(Window* parent, draw::LogFont& font) {
   initial.setBold(font.weight >= 600);
   initial.setItalic(font.italic != 0);
   bool ok = false;
-  QFont f = QFontDialog::getFont(&ok, initial, ParentWidget(parent));
+  QFont f = QFontDialog::getFont(&ok, initial, ParentWidget(parent), QString(), QFontDialog::DontUseNativeDialog);
   if (!ok) return IDCANCEL;
   font.height = -(f.pixelSize() > 0 ? f.pixelSize() : QFontInfo(f).pixelSize());
   font.weight = f.bold() ? 700 : 400;

@@ -73,7 +73,8 @@ struct FieldRules {
   std::function<std::optional<TemplateFields>(const Dialog& dialog)> declarations;
   // Called with a field of a template that the user can type into (an edit, a drop-down that
   // takes typed text) and that no declaration names. Without a handler the field goes
-  // unchecked; in test builds the run stops, so that every test that opens such a dialog fails.
+  // unchecked, or is told to the platform's fallback (the testing hooks stop the run there, so
+  // that every test that opens such a dialog fails).
   std::function<void(int templateId, int controlId)> undeclared;
 };
 void SetFieldRules(FieldRules rules);

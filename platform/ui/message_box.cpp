@@ -165,7 +165,7 @@ int MessageBox(Window* owner, std::string_view text, std::string_view caption, s
     return IDOK;
   }
   ScriptState& s = Script();
-  testhooks::ShownBox shown{std::string(text), cap, type, 0, false, true, true, {}};
+  ShownBox shown{std::string(text), cap, type, 0, false, true, true, {}};
   if (s.boxWatcher) s.boxWatcher(shown.text);
   const bool pictured = !s.boxPictures.empty();
   if (pictured) {

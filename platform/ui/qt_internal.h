@@ -98,8 +98,9 @@ void InstallTopLevelRoutine();
 // starts; else it has ended), and for a message box answered by script.
 void PresentScriptedDialog(QWidget* w, bool begins);
 void NoteScriptedBox(Window* given, const std::string& caption);
-// Testing: what a broken rule does (null: the program stops), whether the rules are checked on
-// a real display too (always under the offscreen platform), and how many windows were checked.
+// Who is told of a broken rule: the rules are checked only while a handler is installed (a
+// program that drives the windows by script installs one), under the offscreen platform, or on
+// a real display too once CheckTopLevelRules is on; the count is that of the windows checked.
 void SetTopLevelRuleBreachHandler(std::function<void(const std::string&)> handler);
 void CheckTopLevelRules(bool on);
 int TopLevelWindowsShown();
@@ -117,7 +118,15 @@ void WidenForTitle(QWidget* w);
 // user's language (unless declared in one language only), or cut by the window's width.
 std::string TitleProblem(const QWidget* w);
 
-// True when modal loops must not run (offscreen platform, tests).
+// True when modal loops must not run: the dialogs, boxes and menus take scripted answers. Only
+// a program that has turned the scripted answers on (SetScriptedAnswers) runs so, and only
+// under the offscreen platform, where nobody could answer a modal loop; any other program runs
+// its modal loops as on a screen.
 bool ScriptedUi();
+void SetScriptedAnswers(bool on);
+
+// Who is told of an edit field of a template that no declaration names when the field rules
+// name nobody (FieldRules::undeclared): without either, the field goes unchecked.
+std::function<void(int templateId, int controlId)>& UndeclaredFieldFallback();
 
 }  // namespace ui

@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/ui_testing.h"
+#include "platform/ui/shown_records.h"
 
 namespace ui {
+
+class Dialog;
 
 struct ScriptedDialog {
   int templateId = 0;
@@ -25,9 +27,7 @@ struct CommonAnswer {
   int fontWeight = 400;
   std::string fontFace;
   std::string printer;
-#ifdef QLM_TEST_HOOKS
   bool takeProposal = false;  // a file dialog's OK on the folder and name it proposes
-#endif
 };
 
 struct ScriptState {
@@ -40,21 +40,19 @@ struct ScriptState {
   std::deque<BoxPicture> boxPictures;
   // Told of every box as it shows, before it is answered.
   std::function<void(const std::string& text)> boxWatcher;
-  std::vector<testhooks::ShownBox> shownBoxes;
+  std::vector<ShownBox> shownBoxes;
   std::vector<std::uint32_t> beeps;
   std::deque<ScriptedDialog> dialogs;
   std::function<void(Dialog&)> everyDialog;  // for dialogs without a script of their own
   std::vector<int> shownDialogs;
-  std::vector<testhooks::ShownWindow> shownWindows;
+  std::vector<ShownWindow> shownWindows;
   std::vector<const void*> shownWindowKeys;  // the widget of each entry of shownWindows
   std::deque<CommonAnswer> commonAnswers;
   std::deque<std::uint32_t> popupAnswers;
-#ifdef QLM_TEST_HOOKS
   std::vector<std::uint32_t> colorStarts;  // the colour each colour dialog opened on
-  std::vector<testhooks::FileDialogStart> fileStarts;  // what each file dialog proposed
-#endif
+  std::vector<FileDialogStart> fileStarts;  // what each file dialog proposed
   int unanswered = 0;
-  std::vector<testhooks::MenuCommandRun> menuCommands;
+  std::vector<MenuCommandRun> menuCommands;
   bool clickPopupMenus = false;  // context menus show and take their answer as a click
   std::vector<std::uint32_t> lastPopupCommands;  // the enabled commands the last popup offered
   std::vector<std::uint32_t> popupChoices;       // what each popup returned (0: none)
@@ -88,4 +86,6 @@ namespace ui {
 // release sent to the window the widget lies in (the focus and any open popup take it there).
 void SendUserClick(QWidget* widget, const QPoint& at, bool rightButton = false);
 void SendUserKey(QWidget* widget, int key, int modifiers, const QString& text);
+// The time stamp of the next input so sent (far apart: never a double click).
+int NextUserInputStamp();
 }  // namespace ui

@@ -11,8 +11,8 @@
 
 #include "app/document/stage_names.h"
 #include "app/frame/lyr_dlg_output_progress.h"
-#include "app/frame/lyr_dlg_small.h"
-#include "app/frame/lyr_dlg_time_point.h"
+#include "app/widgets/lyr_dlg_small.h"
+#include "app/widgets/lyr_dlg_time_point.h"
 #include "app/results/lyr_dlg_animal_report.h"
 #include "app/scoring/lyr_re_stage_with_episode.h"
 #include "app/workspace/lyr_workspace_area_tab_ctrl.h"

@@ -1,6 +1,6 @@
 // The "Human report" dialog and its "Time" dialog, driven by control id: the sections it
 // offers, the tests before a report, the output path and the time markers.
-#include "app/frame/lyr_dlg_time_point.h"
+#include "app/widgets/lyr_dlg_time_point.h"
 #include "platform/testing/ui_testing.h"
 #include "platform/ui/app.h"
 #include "platform/ui/common_dialogs.h"

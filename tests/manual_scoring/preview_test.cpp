@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/frame/lyr_dlg_analysis_range.h"
-#include "app/frame/lyr_dlg_time_point.h"
+#include "app/widgets/lyr_dlg_time_point.h"
 #include "platform/testing/ui_testing.h"
 #include "scoring_fixture.h"
 

@@ -7,7 +7,7 @@
 #include <map>
 #include <set>
 
-#include "app/frame/icon_button_ex.h"
+#include "app/widgets/icon_button_ex.h"
 #include "app/stored_settings/program_settings.h"
 #include "app/frame/window_command_states.h"
 #include "app/results/lyr_utility_hypnogram_frame.h"

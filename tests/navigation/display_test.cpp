@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "app/stored_settings/program_settings.h"
+#include "support/page_read_faults.h"
 #include "app/document/resume_file.h"
 #include "app/raw/lyr_raw_dlg_epoch.h"
 #include "app/trend/lyr_trend_stage_area.h"
@@ -108,7 +109,7 @@ TEST_F(EpochLength, UnsavedScoringIsNotDroppedSilently) {
   // No: given up on purpose; asked only once although the dialog comes back
   // after a failed page read.
   testhooks::Reset();
-  Doc().PageReads.failNextReloads = 1;
+  FailNextReloads(Doc(), 1);
   ScriptEpochDialog(kRadio20, 2);
   ScriptEpochDialog(kRadio20, 2);
   testhooks::AnswerMessageBox(ui::IDNO);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/frame/help_commands.h"
-#include "app/frame/icon_button_ex.h"
+#include "app/widgets/icon_button_ex.h"
 #include "app/frame/tzr_static_ex.h"
 #include "app/scoring/lyr_dlg_fft_condition.h"
 #include "app/settings/lyr_raw_dlg_discussin.h"

@@ -4,7 +4,7 @@
 
 #include "app/frame/lyr_frame_bar.h"
 #include "app/frame/lyr_page_scroll_bar.h"
-#include "app/frame/lyr_spin_button_ctrl.h"
+#include "app/widgets/lyr_spin_button_ctrl.h"
 #include "app/frame/lyr_splitter_wnd.h"
 #include "platform/draw/dc.h"
 #include "platform/draw/gdi.h"

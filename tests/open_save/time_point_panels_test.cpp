@@ -1,7 +1,7 @@
 // The time-point panels of the analysis range and of the result save dialog are children laid
 // out inside their dialogs: each lies within its dialog's rectangle and is painted with it.
 #include "app/frame/lyr_dlg_analysis_range.h"
-#include "app/frame/lyr_dlg_time_point.h"
+#include "app/widgets/lyr_dlg_time_point.h"
 #include "app/results/lyr_dlg_result_file.h"
 #include "open_save_fixture.h"
 

@@ -7,7 +7,7 @@
 
 #include "app/frame/window_command_states.h"
 #include "app/frame/lyr_dlg_calibration.h"
-#include "app/frame/lyr_dlg_time_point.h"
+#include "app/widgets/lyr_dlg_time_point.h"
 #include "app/stored_settings/program_settings.h"
 #include "app/results/lyr_dlg_raw_data_output.h"
 #include "app_shell/app_fixture.h"

@@ -6,8 +6,8 @@
 #include <set>
 
 #include "../shared_dialogs/dialog_fixture.h"
-#include "app/frame/lyr_dlg_small.h"
-#include "app/frame/lyr_dlg_time_point.h"
+#include "app/widgets/lyr_dlg_small.h"
+#include "app/widgets/lyr_dlg_time_point.h"
 #include "app/raw/lyr_raw_dlg_text_output.h"
 #include "platform/res/ui_resource.h"
 #include "platform/ui/app.h"

@@ -15,7 +15,7 @@
 #include "app/document/analysis_param_blocks.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/stored_settings/program_settings.h"
-#include "app/frame/time_point_scale.h"
+#include "app/widgets/time_point_scale.h"
 #include "app/scoring/lyr_re_stage_with_episode.h"
 #include "app/workspace/lyr_workspace_text_out_dose_latency.h"
 #include "platform/testing/ui_testing.h"

@@ -1,5 +1,5 @@
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/frame/lyr_dlg_time_point.h"
+#include "app/widgets/lyr_dlg_time_point.h"
 #include "app/results/lyr_dlg_result_file.h"
 #include "app/results/result_strings.h"
 #include "platform/testing/ui_testing.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/stored_settings/frame_globals.h"
+#include "support/page_read_faults.h"
 #include "app/frame/lyr_frame_bar.h"
 #include "app/frame/main_frame.h"
 #include "app/scoring/resp_event_recognition.h"
@@ -141,7 +142,7 @@ TEST_F(ScreeningTest, StartCommandsArmTheTimerOnlyForARunThatStarted) {
     Frame().KillTimer(kTimerScreeningStep);
     Frame().JumpToEpoch(9, 1);
     Doc().LastScreenedEpoch = 20;
-    Doc().PageReads.failNextReloads = c.failReloads;
+    FailNextReloads(Doc(), c.failReloads);
     EXPECT_TRUE(ui::QueryCommandState(Frame(), c.command).IsEnabled());
     ASSERT_TRUE(ui::ExecuteCommand(Frame(), c.command));
     EXPECT_EQ(ScreeningRunning, c.running);

@@ -1,6 +1,6 @@
 // The frame's modeless windows: created into their slot, greying their command while open,
 // and taken back by the frame when they close.
-#include "app/frame/lyr_dlg_time_point.h"
+#include "app/widgets/lyr_dlg_time_point.h"
 #include "app/stored_settings/program_settings.h"
 #include "app/frame/window_command_states.h"
 #include "app/results/lyr_dlg_report.h"

@@ -3,8 +3,8 @@
 
 #include "app/frame/lyr_dlg_analysis_range.h"
 #include "app/frame/lyr_dlg_output_progress.h"
-#include "app/frame/lyr_dlg_time_point.h"
-#include "app/frame/shared_dialog_rules.h"
+#include "app/widgets/lyr_dlg_time_point.h"
+#include "app/widgets/shared_dialog_rules.h"
 #include "dialog_fixture.h"
 #include "platform/ui/message_box.h"
 

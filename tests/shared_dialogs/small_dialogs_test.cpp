@@ -8,8 +8,8 @@
 #include "app/document/seizure_finding.h"
 #include "app/frame/lyr_dlg_calibration.h"
 #include "app/frame/lyr_dlg_detect_list.h"
-#include "app/frame/lyr_dlg_small.h"
-#include "app/frame/lyr_dlg_time_point.h"
+#include "app/widgets/lyr_dlg_small.h"
+#include "app/widgets/lyr_dlg_time_point.h"
 #include "dialog_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <set>
 
-#include "app/frame/shared_dialog_strings.h"
+#include "app/widgets/shared_dialog_strings.h"
 #include "platform/res/resource_store.h"
 #include "platform/res/ui_resource.h"
 #include "shared_dialogs/dialog_fixture.h"

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "app/frame/lyr_dlg_time_point.h"
+#include "app/widgets/lyr_dlg_time_point.h"
 #include "dialog_fixture.h"
 #include "platform/testing/ui_testing.h"
 #include "platform/testing/ui_testing_input.h"

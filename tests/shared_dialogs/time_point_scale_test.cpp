@@ -1,4 +1,4 @@
-#include "app/frame/time_point_scale.h"
+#include "app/widgets/time_point_scale.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "app/frame/lyr_dlg_analysis_range.h"
 #include "app/stored_settings/program_settings.h"
 #include "app/document/resume_file.h"
-#include "app/frame/shared_dialog_rules.h"
+#include "app/widgets/shared_dialog_rules.h"
 #include "app/raw/lyr_dlg_display_option.h"
 #include "app/results/lyr_dlg_animal_report.h"
 #include "app_shell/app_fixture.h"

@@ -3,7 +3,7 @@
 // through the started program's trend frame.
 #include <gtest/gtest.h>
 
-#include "app/frame/lyr_dlg_time_point.h"
+#include "app/widgets/lyr_dlg_time_point.h"
 #include "app/stored_settings/program_settings.h"
 #include "app/trend/lyr_trend_frame.h"
 #include "app/trend/lyr_trend_hypno_setting.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/frame/lyr_dlg_analysis_range.h"
-#include "app/frame/lyr_dlg_time_point.h"
+#include "app/widgets/lyr_dlg_time_point.h"
 #include "app/frame/navigation_state.h"
 #include "app/trend/lyr_dlg_trend_graph_setting.h"
 #include "app/stored_settings/program_settings.h"

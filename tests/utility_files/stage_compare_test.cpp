@@ -1,5 +1,5 @@
 // Stage comparison of two loaded files: the computation and dialog 230.
-#include "app/frame/lyr_dlg_time_point.h"
+#include "app/widgets/lyr_dlg_time_point.h"
 #include "app/results/lyr_dlg_stage_compare.h"
 #include "platform/testing/ui_testing.h"
 #include "platform/ui/app.h"

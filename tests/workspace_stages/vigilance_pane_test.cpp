@@ -11,7 +11,7 @@
 
 #include "app/document/stage_names.h"
 #include "app/scoring/lyr_re_stage_with_episode.h"
-#include "app/frame/lyr_dlg_time_point.h"
+#include "app/widgets/lyr_dlg_time_point.h"
 #include "app/workspace/lyr_workspace_dlg_vsp.h"
 #include "app/workspace/lyr_workspace_frame.h"
 #include "app/workspace/lyr_workspace_search_views.h"

@@ -1,7 +1,7 @@
 // Pictures of the dialogs that hold time-point panels: the analysis range and the result save
 // dialog's range and memo panel, each with its two panels laid out inside.
 #include "app/frame/lyr_dlg_analysis_range.h"
-#include "app/frame/lyr_dlg_time_point.h"
+#include "app/widgets/lyr_dlg_time_point.h"
 #include "app/frame/main_frame.h"
 #include "app/results/lyr_dlg_result_file.h"
 #include "platform/testing/ui_testing.h"

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <utility>
 
-#include "app/frame/time_point_scale.h"
+#include "app/widgets/time_point_scale.h"
 #include "platform/ui/dialog.h"
 
 class CQLM2_AnalyzerDoc;

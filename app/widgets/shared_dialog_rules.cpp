@@ -1,4 +1,4 @@
-#include "app/frame/shared_dialog_rules.h"
+#include "app/widgets/shared_dialog_rules.h"
 
 #include <cctype>
 #include <string>

@@ -1,4 +1,4 @@
-#include "app/frame/lyr_spin_button_ctrl.h"
+#include "app/widgets/lyr_spin_button_ctrl.h"
 
 #include "platform/ui/dialog.h"
 #include "platform/ui/messages.h"

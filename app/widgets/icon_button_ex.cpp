@@ -1,8 +1,7 @@
-#include "app/frame/icon_button_ex.h"
+#include "app/widgets/icon_button_ex.h"
 
 #include <algorithm>
 
-#include "app/frame/oo_toolbar.h"
 #include "platform/draw/dc.h"
 #include "platform/system/process.h"
 #include "platform/ui/control_bar.h"

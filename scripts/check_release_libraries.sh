@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Checks that the program users run holds no test code: the program, every library and plug-in
+# beside it and the tools that ./run.sh builds define no symbol of the testing hooks
+# (testhooks::) and carry none of the texts that only the test stops print. Every build
+# compiles the program alike (the hooks and the stops are libraries of their own that only the
+# tests, the benchmarks and the picture tool link), so the test build's binaries stand for the
+# release program's.
+#   scripts/check_release_libraries.sh BIN_DIR [LIB_DIR]
+# BIN_DIR: the build's bin folder; LIB_DIR: its folder of static libraries (default BIN_DIR/../lib).
+set -euo pipefail
+bin=${1:?usage: check_release_libraries.sh BIN_DIR [LIB_DIR]}
+lib=${2:-$bin/../lib}
+
+# Texts that only the test stops print. Each must be found in the test libraries (else this
+# list has gone stale) and in no product binary.
+test_only_texts=(
+  "window rule broken"
+  "windows shown through the window routine"
+  "is not declared"
+  "A recogniser reported a position that is not a recorded one"
+  "qlm2-test-"
+)
+
+# What only developers run, and the test libraries themselves.
+developer_only() {
+  case "$(basename "$1")" in
+    test_* | bench_* | fuzz_* | seed_* | raw_screenshots | qlm_test_pch | dsp_reference_dump | \
+      libqlmtesthooks.* | libqlmteststops.* | *test_plugin* | *rxqd_imp_test*) return 0 ;;
+  esac
+  return 1
+}
+
+is_elf() { [ -f "$1" ] && [ "$(head -c 4 "$1" | od -An -c | tr -d ' ')" = '177ELF' ]; }
+
+product=()
+while IFS= read -r -d '' f; do
+  is_elf "$f" || continue
+  developer_only "$f" && continue
+  product+=("$f")
+done < <(find "$bin" -type f -print0 | sort -z)
+
+if [ ! -x "$bin/QLM2_Analyzer" ] || [ ${#product[@]} -eq 0 ]; then
+  echo "No program in $bin to check." >&2
+  exit 1
+fi
+
+# The test libraries (shared in the test builds, static otherwise) must hold every listed text.
+testlibs=()
+for f in "$bin"/libqlmtesthooks.so "$lib"/libqlmtesthooks.a "$lib"/libqlmteststops.a; do
+  [ -f "$f" ] && testlibs+=("$f")
+done
+bad=0
+if [ ${#testlibs[@]} -gt 0 ]; then
+  for text in "${test_only_texts[@]}"; do
+    found=0
+    for t in "${testlibs[@]}"; do
+      if strings -a "$t" | grep -qF -- "$text"; then found=1; break; fi
+    done
+    if [ $found -eq 0 ]; then
+      echo "The test-only text \"$text\" is in no test library: the list in $0 is stale." >&2
+      bad=1
+    fi
+  done
+fi
+
+for f in "${product[@]}"; do
+  # Dynamic symbols, and the full symbol table where the file has one.
+  symbols=$( { nm -DC --defined-only "$f" 2>/dev/null || true; nm -C --defined-only "$f" 2>/dev/null || true; } |
+               grep -F 'testhooks::' | head -3 || true)
+  if [ -n "$symbols" ]; then
+    echo "$f defines testing hooks:" >&2
+    echo "$symbols" | sed 's/^/    /' >&2
+    bad=1
+  fi
+  texts=$(strings -a "$f" | grep -F "${test_only_texts[@]/#/-e}" | sort -u | head -3 || true)
+  if [ -n "$texts" ]; then
+    echo "$f carries texts of the test stops:" >&2
+    echo "$texts" | sed 's/^/    /' >&2
+    bad=1
+  fi
+done
+
+if [ $bad -ne 0 ]; then
+  echo "The program users run holds test code (see above)." >&2
+  exit 1
+fi
+echo "Release libraries: ${#product[@]} binaries of the program hold no testing hook and no text of the test stops."
