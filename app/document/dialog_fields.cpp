@@ -21,6 +21,7 @@ constexpr std::uint32_t kIdsRangeHighEnd = 63579;
 constexpr std::uint32_t kIdsAboveNyquist = 63635;
 constexpr std::uint32_t kIdsTextTooLongChars = 63636;
 constexpr std::uint32_t kIdsTextTooLongBytes = 63637;
+constexpr std::uint32_t kIdsDisplayRange = 65485;
 
 // The longest path the program's files keep (a fixed field of 260 bytes with its terminator).
 constexpr int kPathBytes = 259;
@@ -35,6 +36,9 @@ struct Table {
   std::map<int, std::vector<std::pair<int, int>>> namedPairs;
   std::map<int, std::vector<int>> storingButtons;
   std::map<int, std::vector<int>> quietButtons;
+  // Fields whose label is not their name (a "0.0 Hz -" before a range's high end): the string
+  // that names them.
+  std::map<std::pair<int, int>, std::uint32_t> names;
 };
 
 // One template's part of the table.
@@ -61,6 +65,10 @@ class Declare {
   }
   Declare& Pair(int low, int high) {
     table_.namedPairs[templateId_].emplace_back(low, high);
+    return *this;
+  }
+  Declare& NamedBy(std::initializer_list<int> ids, std::uint32_t stringId) {
+    for (int id : ids) table_.names[{templateId_, id}] = stringId;
     return *this;
   }
   Declare& Stores(int button) {
@@ -169,7 +177,11 @@ Table BuildTable() {
   d(220).NumberOrEmpty({1834, 1835, 1832, 1833}, kCalibrationValue).NumberOrEmpty({1836}, kSensitivity).Stores(1514);
   d(221).Stores(1514).Stores(1276).Number({9137}, kLogicConditions).Number({1442, 1450, 1448, 1454}, kLogicBound).Pair(1442, 1448).Pair(1450, 1454);
   d(222).Number({1617}, kHypnogramHours);
-  d(223).Text({1838, 1839, 1843, 1850, 1852, 1854, 1856, 1857, 1858, 1860, 1862, 1864}, 19);
+  d(223)
+      .Text({1838, 1839, 1843, 1850, 1852, 1854, 1856, 1857, 1860}, 19)
+      .Number({1858}, kSubjectAge)
+      .Number({1862}, kSubjectHeight)
+      .Number({1864}, kSubjectWeight);
   d(229).NumberOrEmpty({1617}, kWholeHeld);
   d(257).Number({1934}, kFreePageHours);
   d(259).Number({1958}, kEpochNumber);
@@ -242,12 +254,13 @@ Table BuildTable() {
   d(20290)
       .Number({1710, 1720, 1731, 1740}, kSpinCount)
       .Number({1713, 1723, 1743}, kFrequencyTyped)
+      .NamedBy({1713, 1723, 1743}, kIdsDisplayRange)
       .Text({1760, 1765, 1770, 1775, 1780, 1785}, 8)
       .Number({1761, 1762, 1766, 1767, 1771, 1772, 1776, 1777, 1781, 1782, 1786, 1787, 1798, 1799}, kFrequencyTyped)
       .Range(1761, 1762).Range(1766, 1767).Range(1771, 1772).Range(1776, 1777).Range(1781, 1782).Range(1786, 1787)
       .Range(1798, 1799);
-  // (The scale takes the value's size, held to a floor.)
-  d(20291).Number({1695}, kScaleBound);
+  // (A maximum below 0.001 is raised to it.)
+  d(20291).Number({1695}, kSpectrumMaxTyped).Stores(1696).Stores(1697);
   d(20298).Number({1003}, kVideoQuality);
   return t;
 }
@@ -337,6 +350,8 @@ std::string RefuseTypedText(const std::string& text, int maxLength, Unit unit, c
 }
 
 std::string DeclaredFieldLabel(const ui::Dialog& dialog, int id) {
+  if (const auto named = TheTable().names.find({dialog.TemplateId(), id}); named != TheTable().names.end())
+    return res::LoadString(named->second);
   std::vector<std::pair<int, int>> pairs = DeclaredRanges(dialog.TemplateId());
   if (const auto named = TheTable().namedPairs.find(dialog.TemplateId()); named != TheTable().namedPairs.end())
     pairs.insert(pairs.end(), named->second.begin(), named->second.end());
@@ -359,6 +374,18 @@ std::string DeclaredFieldLabel(const ui::Dialog& dialog, int id) {
     if (const std::string above = dialog.FieldLabelOf(*it); !PlainLabel(above).empty()) return above;
   }
   return dialog.GetWindowText();
+}
+
+std::string RefuseDeclaredField(const ui::Dialog& dialog, int id) {
+  const std::optional<DeclaredField> f = FindDeclaredField(dialog.TemplateId(), id);
+  if (!f || f->kind != Kind::Number) return {};
+  return RefuseTypedNumber(dialog.Item(id).GetText(), f->limit, DeclaredFieldLabel(dialog, id), f->emptyTaken);
+}
+
+void NarrowDeclaredField(ui::Dialog& dialog, int id, const StoredLimit& narrowed) {
+  const std::optional<DeclaredField> f = FindDeclaredField(dialog.TemplateId(), id);
+  dialog.SetFieldCheck(id, [narrowed, label = DeclaredFieldLabel(dialog, id), empty = f && f->emptyTaken](
+                               const std::string& text) { return RefuseTypedNumber(text, narrowed, label, empty); });
 }
 
 void CheckRangesBelowNyquist(ui::Dialog& dialog, std::function<NyquistLimit()> limit) {

@@ -55,6 +55,14 @@ std::string RefuseTypedText(const std::string& text, int maxLength, DeclaredFiel
 // The name the refusals give a field of a dialog (its label; the high end of a range is named
 // after the range's label).
 std::string DeclaredFieldLabel(const ui::Dialog& dialog, int id);
+// The refusal of a declared number field's present text, as the platform gives it (empty when
+// taken or not a declared number): for a dialog that reads a field the platform's check passed
+// by (one on a page not shown).
+std::string RefuseDeclaredField(const ui::Dialog& dialog, int id);
+// Binds a declared number field to its limit held to what the dialog knows now (the high end a
+// recording allows): the platform's check, by the field's declared name, then refuses the
+// range `narrowed` gives.
+void NarrowDeclaredField(ui::Dialog& dialog, int id, const StoredLimit& narrowed);
 
 // The highest frequency a band of the dialog may reach: half the sampling rate of the channel
 // its spectra are taken from, with the channel's name; hz 0 or less while no channel is known.

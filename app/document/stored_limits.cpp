@@ -47,13 +47,13 @@ constexpr std::array kAll{
     limits::kHalfWaveCount,    limits::kLfHfSeconds,         limits::kLfHfPointsIndex,
     limits::kPositionsInUse,   limits::kLmLeastCount,        limits::kArousalThreshold,
     limits::kMarkInvalidSeconds, limits::kLastStageMode,     limits::kChannel, limits::kAnimalChannels,
-    limits::kLearningShare,    limits::kLearningCount,
+    limits::kLearningShare,    limits::kLearningCount, limits::kSubjectAge, limits::kSubjectHeight, limits::kSubjectWeight,
     limits::kGainTyped, limits::kScaleTyped, limits::kSignalLevel, limits::kDetectLevel, limits::kPositiveLevel, limits::kFrequencyTyped, limits::kBandHz,
     limits::kDurationMs, limits::kDurationSeconds, limits::kPercent, limits::kAngleDegrees, limits::kLogicBound,
     limits::kLogicConditions, limits::kArtifactLevel, limits::kCalibrationValue, limits::kSensitivity,
     limits::kTimeDivision, limits::kEpochNumber, limits::kFreePageHours, limits::kVideoMilliseconds,
     limits::kVideoQuality, limits::kDisplayHours, limits::kElapsedDays, limits::kDayHours, limits::kDurationMinutes,
-    limits::kDurationHours, limits::kScaleBound, limits::kSpectrumMax, limits::kSpinCount, limits::kWholeHeld,
+    limits::kDurationHours, limits::kScaleBound, limits::kSpectrumMax, limits::kSpectrumMaxTyped, limits::kSpinCount, limits::kWholeHeld,
 };
 
 }  // namespace

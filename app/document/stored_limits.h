@@ -95,6 +95,10 @@ inline constexpr StoredLimit kLearningShare{"learning threshold or level", 0, 1,
 inline constexpr StoredLimit kLearningCount{"learning count", 1, 100, true};
 
 // Typed into the dialogs (see dialog_fields.h, which names the limit of every edit field).
+// The subject of a learning record: age in whole years, height and weight.
+inline constexpr StoredLimit kSubjectAge{"age", 0, 1000, true};
+inline constexpr StoredLimit kSubjectHeight{"height", 0, 1000};
+inline constexpr StoredLimit kSubjectWeight{"weight", 0, 10000};
 inline constexpr StoredLimit kGainTyped{"gain", 0.00001, 100000};
 inline constexpr StoredLimit kScaleTyped{"scale value", 0.00001, 100000};
 // A level of the signal in its own unit (ranges of the character display, calibration, marks).
@@ -126,13 +130,23 @@ inline constexpr StoredLimit kElapsedDays{"elapsed days", 0, 10, true};
 inline constexpr StoredLimit kAnalysisRangeHours{"range hours", 0, 65535, true};
 inline constexpr StoredLimit kDayHours{"hours of the day", 0, 24};
 inline constexpr StoredLimit kDurationMinutes{"duration min", 0, 5000, true};
-inline constexpr StoredLimit kDurationHours{"duration hours", 0, 9999, true};
+inline constexpr StoredLimit kDurationHours{"duration hours", 0, 64, true};
 inline constexpr StoredLimit kScaleBound{"scale bound", -1000000000, 1000000000};
 inline constexpr StoredLimit kSpectrumMax{"spectrum maximum", 0, 1000000000, false, true};
+// A spectrum or content maximum as typed: not negative (a maximum below 0.001 is raised to it).
+inline constexpr StoredLimit kSpectrumMaxTyped{"spectrum maximum typed", 0, 1000000000};
 // A whole number whose dialog holds it to its own span (a display time falls back to a day, a
 // longer one is held to its longest).
 inline constexpr StoredLimit kWholeHeld{"whole number held by its dialog", -1000000000, 1000000000, true};
 inline constexpr StoredLimit kSpinCount{"averaging or divided count", 0, 100, true};
+
+// A limit held to a high end known only while a dialog is open (the epochs of a recording),
+// never wider than the limit itself.
+constexpr StoredLimit UpTo(const StoredLimit& limit, double high) {
+  StoredLimit held = limit;
+  if (high < held.high) held.high = high;
+  return held;
+}
 
 // Every limit above, for the tests that walk the whole table.
 std::span<const StoredLimit> All();

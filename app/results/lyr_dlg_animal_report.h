@@ -141,7 +141,7 @@ class LyrDlgReportObjectPage : public ui::Dialog {
 
  private:
   // A number field read as an integer within low..high; a range message and focus otherwise.
-  bool ReadNumber(int id, int low, int high, int* value, bool tell);
+  bool ReadNumber(int id, int* value, bool tell);
 };
 
 // Page "Set Episode length".

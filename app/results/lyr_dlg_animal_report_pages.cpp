@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/document/dialog_fields.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/document/typed_numbers.h"
 #include "app/document/stored_limits.h"
@@ -31,10 +32,6 @@ constexpr std::uint32_t kStrDosingTime = 2528;
 constexpr std::uint32_t kStrSelectEpisodeRow = 64961;
 constexpr std::uint32_t kStrColStage = 64965;
 constexpr std::uint32_t kStrNone = 64969;
-constexpr std::uint32_t kStrEnterNumber = 20801;
-constexpr std::uint32_t kStrEnterNumberRange = 20802;
-constexpr int kMaxMinutes = 5000;
-constexpr int kMaxHours = 64;
 // Room a vertical scroll bar takes from the list's width.
 constexpr int kScrollBarWidth = 18;
 
@@ -169,7 +166,7 @@ bool LyrDlgReportObjectPage::OnInitDialog() {
   for (int k = 0; k < 3; ++k) DoseFromSeconds(k, ReportEpochSelections[static_cast<std::size_t>(k)]);
   const std::int32_t d = TextOutputTimeDivision;
   const std::int64_t epochs = d > 0 && d <= m_LastEpoch ? d : m_LastEpoch;
-  m_Hours = static_cast<int>(std::clamp<std::int64_t>(epochs * Epoch() / 3600, 0, kMaxHours));
+  m_Hours = static_cast<int>(std::clamp<std::int64_t>(epochs * Epoch() / 3600, 0, static_cast<std::int64_t>(limits::kDurationHours.high)));
   SetDlgItemInt(kVsHours, epochs * Epoch() / 3600);
   CheckRadioButton(kTrimManual, kTrimAuto, VigilanceTrimmingMode == 1 ? kTrimAuto : kTrimManual);
   ui::Control combo = Item(kChannel);
@@ -206,32 +203,26 @@ void LyrDlgReportObjectPage::UpdateEnables() {
   for (int id : {kTrimLabel, kTrimManual, kTrimAuto}) EnableItem(id, vigilance);
 }
 
-bool LyrDlgReportObjectPage::ReadNumber(int id, int low, int high, int* value, bool tell) {
-  long long v = 0;
-  const bool ok = ParseWhole(GetDlgItemText(id), &v);
-  if (!ok || v < low || v > high) {
+bool LyrDlgReportObjectPage::ReadNumber(int id, int* value, bool tell) {
+  // Refused as the platform's check refuses it (a field disabled now is not checked there).
+  if (const std::string refusal = RefuseDeclaredField(*this, id); !refusal.empty()) {
     if (!tell) return false;
-    std::string message = res::LoadString(ok ? kStrEnterNumberRange : kStrEnterNumber);
-    if (ok) {
-      for (const auto& [key, n] : {std::pair{"%1", low}, std::pair{"%2", high}})
-        if (const std::size_t at = message.find(key); at != std::string::npos) message.replace(at, 2, std::to_string(n));
-    }
-    ui::MessageBox(message, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    ui::MessageBox(refusal, ui::MB_OK | ui::MB_ICONEXCLAMATION);
     FocusAndSelect(*this, id);
     return false;
   }
-  *value = static_cast<int>(v);
+  *value = static_cast<int>(LimitedFieldValue(*this, id));
   return true;
 }
 
 bool LyrDlgReportObjectPage::TakeValues(bool tell) {
   if (!tell) {
     // Closing: a field out of its range keeps the value it had.
-    ReadNumber(kSgMinutes, 0, kMaxMinutes, &m_Minutes, false);
-    ReadNumber(kVsHours, 0, kMaxHours, &m_Hours, false);
+    ReadNumber(kSgMinutes, &m_Minutes, false);
+    ReadNumber(kVsHours, &m_Hours, false);
     return true;
   }
-  return ReadNumber(kSgMinutes, 0, kMaxMinutes, &m_Minutes, true) && ReadNumber(kVsHours, 0, kMaxHours, &m_Hours, true);
+  return ReadNumber(kSgMinutes, &m_Minutes, true) && ReadNumber(kVsHours, &m_Hours, true);
 }
 
 bool LyrDlgReportObjectPage::Validate() {

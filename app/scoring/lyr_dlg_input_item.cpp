@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "app/document/stored_limits.h"
 #include "app/scoring/lyr_dlg_rk_rules.h"
 #include "platform/res/resource_store.h"
 #include "platform/ui/message_box.h"
@@ -11,8 +12,6 @@
 
 namespace {
 
-constexpr std::uint32_t kStrEnterNumber = 20801;
-constexpr std::uint32_t kStrEnterNumberRange = 20802;
 constexpr std::size_t kItemChars = 19;
 
 std::string Format(const char* format, double v) {
@@ -53,34 +52,9 @@ bool LyrDlgInputItem::OnInitDialog() {
 }
 
 void LyrDlgInputItem::OnOK() {
-  // The numbers first: a value out of its range keeps the dialog open on its edit.
-  struct Number {
-    int id;
-    double low, high;
-    bool integer;
-    const char* lowText;
-    const char* highText;
-  };
-  const Number numbers[] = {{IDC_AGE, 0, 1000, true, "0", "1000"},
-                            {IDC_HEIGHT, 0.0, 1000.0, false, "0.0", "1000.0"},
-                            {IDC_WEIGHT, 0.0, 10000.0, false, "0.0", "10000.0"}};
-  double values[3] = {};
-  for (std::size_t i = 0; i < 3; ++i) {
-    const Number& n = numbers[i];
-    const std::optional<double> v = ParseNumberText(GetDlgItemText(n.id));
-    const bool isNumber = v && (!n.integer || std::floor(*v) == *v);
-    if (!isNumber || *v < n.low || *v > n.high) {
-      std::string message = res::LoadString(v ? kStrEnterNumberRange : kStrEnterNumber);
-      if (v) {
-        for (const auto& [key, value] : {std::pair{"%1", n.lowText}, std::pair{"%2", n.highText}})
-          if (const std::size_t at = message.find(key); at != std::string::npos) message.replace(at, 2, value);
-      }
-      ui::MessageBox(message, ui::MB_OK | ui::MB_ICONEXCLAMATION);
-      Item(n.id).SetFocus();
-      return;
-    }
-    values[i] = *v;
-  }
+  // The platform's check has held the numbers to their limits.
+  const double values[3] = {LimitedFieldValue(*this, IDC_AGE), LimitedFieldValue(*this, IDC_HEIGHT),
+                            LimitedFieldValue(*this, IDC_WEIGHT)};
   record.Day = Cut(GetDlgItemText(IDC_DAY));
   record.No = Cut(GetDlgItemText(IDC_NO));
   record.Service = Cut(GetDlgItemText(IDC_SERVICE));

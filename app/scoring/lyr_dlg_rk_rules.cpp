@@ -7,14 +7,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/document/dialog_fields.h"
 #include "app/document/qlm2_analyzer_doc.h"
+#include "app/document/stored_limits.h"
 #include "platform/res/resource_store.h"
 #include "platform/ui/message_box.h"
 
 namespace {
 
-constexpr std::uint32_t kStrEnterNumber = 20801;
-constexpr std::uint32_t kStrEnterNumberRange = 20802;
 constexpr std::uint32_t kStrNoEmgUnit = 20803;
 
 std::string FormatLevel(float level) {
@@ -64,25 +64,12 @@ bool LyrDlgRkRules::OnInitDialog() {
 void LyrDlgRkRules::OnOK() {
   // The level is checked before anything is written: a refused level leaves the block as it
   // was, and the dialog open with the field to correct.
-  const std::string text = GetDlgItemText(IDC_RK_EMG_LEVEL);
-  const std::optional<float> level = ParseRemEmgLevel(text);
+  // The platform's check has held the level to its limit (above 0); one too small for a float
+  // is refused with the same range.
+  const std::optional<float> level = ParseRemEmgLevel(GetDlgItemText(IDC_RK_EMG_LEVEL));
   if (!level) {
-    std::string message;
-    char low[32], high[32];
-    std::snprintf(low, sizeof low, "%.8g", static_cast<double>(FLT_MIN));
-    std::snprintf(high, sizeof high, "%.8g", static_cast<double>(FLT_MAX));
-    if (!ParseNumberText(text)) {
-      message = res::LoadString(kStrEnterNumber);
-    } else {
-      message = res::LoadString(kStrEnterNumberRange);
-      const auto replace = [&message](std::string_view key, const std::string& value) {
-        const std::size_t at = message.find(key);
-        if (at != std::string::npos) message.replace(at, key.size(), value);
-      };
-      replace("%1", low);
-      replace("%2", high);
-    }
-    ui::MessageBox(message, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    ui::MessageBox(OutOfRangeMessage(DeclaredFieldLabel(*this, IDC_RK_EMG_LEVEL), limits::kPositiveLevel),
+                   ui::MB_OK | ui::MB_ICONEXCLAMATION);
     Item(IDC_RK_EMG_LEVEL).SetFocus();
     return;
   }

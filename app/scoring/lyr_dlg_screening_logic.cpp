@@ -22,7 +22,6 @@ namespace {
 
 constexpr std::uint32_t kIdsColumns = 2503;
 constexpr std::uint32_t kIdsWidths = 2504;
-constexpr std::uint32_t kIdsCountRange = 2529;
 constexpr std::uint32_t kIdsBounds = 2551;
 constexpr std::uint32_t kIdsPreviousStage = 2263;
 constexpr std::uint32_t kIdsNotSpecified = 2311;
@@ -84,7 +83,6 @@ std::optional<int> ParseCount(const std::string& text) {
 LyrDlgScreeningLogic::LyrDlgScreeningLogic(LyrDlgMultiScreening* owner, const LyrMultiScreeningSetting& values)
     : ui::Dialog(IDD_SCREENING_LOGIC, owner), Values(values), owner_(owner) {
   MapNotify(IDC_MSL_COUNT, ui::EN_CHANGE, [this] { OnCountChange(); });
-  MapNotify(IDC_MSL_COUNT, ui::EN_KILLFOCUS, [this] { OnCountKillFocus(); });
   MapNotify(IDC_MSL_COUNT_SPIN, ui::UDN_DELTAPOS, [this] { SetDlgItemInt(IDC_MSL_COUNT, Item(IDC_MSL_COUNT_SPIN).GetPos()); });
   MapNotify(IDC_MSL_LIST, ui::NM_CLICK, [this] {
     if (!filling_ && SelectedRow() >= 0) ShowCondition(SelectedRow());
@@ -474,16 +472,6 @@ void LyrDlgScreeningLogic::OnCountChange() {
   if (!n || *n < 1 || *n > kMsMaxConditions) return;
   Item(IDC_MSL_COUNT_SPIN).SetPos(*n);
   if (*n != static_cast<int>(Values.Conditions.size())) SetCount(*n);
-}
-
-void LyrDlgScreeningLogic::OnCountKillFocus() {
-  if (!initialised_) return;
-  const std::optional<int> n = ParseCount(GetDlgItemText(IDC_MSL_COUNT));
-  if (n && *n >= 1 && *n <= kMsMaxConditions) return;
-  ui::MessageBeep(0);
-  ui::MessageBox(res::LoadString(kIdsCountRange), ui::MB_OK | ui::MB_ICONEXCLAMATION);
-  Item(IDC_MSL_COUNT).SetFocus();
-  Item(IDC_MSL_COUNT).SetSel(0, -1);
 }
 
 void LyrDlgScreeningLogic::OnDelete() {

@@ -77,7 +77,6 @@ class LyrDlgScreeningLogic : public ui::Dialog {
   void EnableLastStage();
   void SetCount(int count);
   void OnCountChange();
-  void OnCountKillFocus();
   void OnDelete();
   void OnMove(int delta);
   void OnTimeOccupancy();

@@ -18,8 +18,6 @@ namespace {
 constexpr std::uint32_t kStrNotSpecified = 2311;
 constexpr std::uint32_t kStrNameTooLong = 2536;
 constexpr std::uint32_t kStrGreaterThanZero = 2537;
-constexpr std::uint32_t kStrEnterNumber = 20801;
-constexpr std::uint32_t kStrEnterNumberRange = 20802;
 constexpr std::uint32_t kStrColNo = 64130;
 constexpr std::uint32_t kStrColCh = 64131;
 constexpr std::uint32_t kStrRectangular = 64132;
@@ -34,8 +32,6 @@ constexpr std::uint32_t kStrUnitTime = 64139;
 constexpr int kPointSizes = 10;
 constexpr int kMaxAveraging = 100;
 constexpr std::size_t kNameChars = 8;
-constexpr double kNumberLow = 0.0;
-constexpr double kNumberHigh = 10000.0;
 
 // Window values in the order of the window combo.
 constexpr std::array<std::uint16_t, 4> kWindowOfEntry = {0, 2, 1, 4};
@@ -47,11 +43,6 @@ std::string Format(const char* format, double value) {
 }
 
 double ReadNumber(const std::string& text) { return NumberOf(text); }
-
-// The whole text as a number (blanks around it allowed); false when it is not one.
-bool ParseWhole(const std::string& text, double* value) {
-  return ui::ParseNumber(text, value);
-}
 
 }  // namespace
 
@@ -262,34 +253,6 @@ void LyrRawDlgOtherFFT::FailAt(int id, const std::string& message) {
   Item(id).SetFocus();
 }
 
-// Every frequency edit, enabled or not, must hold a number from 0 to 10000.
-bool LyrRawDlgOtherFFT::ExchangeNumbers() {
-  std::vector<int> ids;
-  for (const auto& band : kOfftBandEdits) ids.push_back(band[2]);
-  for (const auto& band : kOfftBandEdits) ids.push_back(band[1]);
-  ids.push_back(IDC_OFFT_OPTIONAL_HIGH);
-  ids.push_back(IDC_OFFT_OPTIONAL_LOW);
-  for (int id : ids) {
-    double value = 0;
-    if (!ParseWhole(GetDlgItemText(id), &value)) {
-      FailAt(id, res::LoadString(kStrEnterNumber));
-      return false;
-    }
-    if (value < kNumberLow || value > kNumberHigh) {
-      std::string message = res::LoadString(kStrEnterNumberRange);
-      const auto replace = [&message](std::string_view key, const std::string& with) {
-        const std::size_t at = message.find(key);
-        if (at != std::string::npos) message.replace(at, key.size(), with);
-      };
-      replace("%1", "0");
-      replace("%2", "10000");
-      FailAt(id, message);
-      return false;
-    }
-  }
-  return true;
-}
-
 int LyrRawDlgOtherFFT::CheckSettings() {
   if (!AnyChannelOn()) return 1;
   const FFTBandParam& p = m_pDoc->Params.fftBand;
@@ -330,7 +293,6 @@ int LyrRawDlgOtherFFT::CheckSettings() {
 }
 
 int LyrRawDlgOtherFFT::ApplySettings() {
-  if (!ExchangeNumbers()) return 0;
   if (CheckSettings() == 0) return 0;
   if (m_pDoc == nullptr) return 1;
   FFTBandParam& p = m_pDoc->Params.fftBand;
@@ -357,8 +319,11 @@ int LyrRawDlgOtherFFT::ApplySettings() {
       band.toHz = ReadNumber(GetDlgItemText(ids[2]));
     }
   }
-  p.optionalFromHz = static_cast<float>(ReadNumber(GetDlgItemText(IDC_OFFT_OPTIONAL_LOW)));
-  p.optionalToHz = static_cast<float>(ReadNumber(GetDlgItemText(IDC_OFFT_OPTIONAL_HIGH)));
+  // The platform's check has held every field the user can type into to its limit. The optional
+  // band's fields are stored while disabled too: a text there that its limit refuses keeps the
+  // stored value.
+  for (auto [id, stored] : {std::pair{IDC_OFFT_OPTIONAL_LOW, &p.optionalFromHz}, std::pair{IDC_OFFT_OPTIONAL_HIGH, &p.optionalToHz}})
+    if (RefuseDeclaredField(*this, id).empty()) *stored = static_cast<float>(ReadNumber(GetDlgItemText(id)));
   return 1;
 }
 

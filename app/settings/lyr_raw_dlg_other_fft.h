@@ -71,7 +71,6 @@ class LyrRawDlgOtherFFT : public ui::Dialog, public LyrSpinOwner {
   void UpdateControlStates(bool readOnly);
   void UpdateRangeEdits();
   void ShowAnalysisTime();
-  bool ExchangeNumbers();
   void FailAt(int id, const std::string& message);
   void OnSelchangeFftPoint();
   void OnSelchangeEffectiveBand();

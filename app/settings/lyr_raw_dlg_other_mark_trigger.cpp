@@ -191,8 +191,8 @@ int LyrRawDlgOtherMarkTrigger::CheckSettings() {
     double typed = 0.0;
     if (IsBlank(level) && detect)
       fail(FormatArg(IDS_MT_NOT_SPECIFIED, FormatRow(IDS_MT_LEVEL_VALUE, row)), ids.level);
-    else if (!limits::kFiniteFloat.HoldsText(level, &typed))
-      fail(OutOfRangeMessage(FormatRow(IDS_MT_LEVEL_VALUE, row), limits::kFiniteFloat), ids.level);
+    else if (!limits::kSignalLevel.HoldsText(level, &typed))
+      fail(OutOfRangeMessage(FormatRow(IDS_MT_LEVEL_VALUE, row), limits::kSignalLevel), ids.level);
     else
       item.triggerLevel = static_cast<float>(typed);
     if (!detect) continue;

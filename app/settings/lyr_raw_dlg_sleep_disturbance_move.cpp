@@ -386,9 +386,9 @@ bool LyrRawDlgSleepDisturbanceMove::CheckPosition() {
     std::string name, lower, upper;
     GetPositionRow(k, &name, &lower, &upper);
     for (const std::string* text : {&lower, &upper}) {
-      if (limits::kFiniteDouble.HoldsText(*text, nullptr)) continue;
+      if (limits::kSignalLevel.HoldsText(*text, nullptr)) continue;
       ui::MessageBeep(ui::MB_ICONEXCLAMATION);
-      ui::MessageBox(this, OutOfRangeMessage(res::LoadString(kIdsPositionRange) + " " + name, limits::kFiniteDouble),
+      ui::MessageBox(this, OutOfRangeMessage(res::LoadString(kIdsPositionRange) + " " + name, limits::kSignalLevel),
                      ui::MessageBoxCaption(), ui::MB_OK | ui::MB_ICONEXCLAMATION);
       return false;
     }

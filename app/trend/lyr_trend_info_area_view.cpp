@@ -9,6 +9,7 @@
 
 #include "app/document/dialog_fields.h"
 #include "app/document/qlm2_analyzer_doc.h"
+#include "app/document/stored_limits.h"
 #include "app/document/trend_item_names.h"
 #include "app/stored_settings/frame_globals.h"
 #include "app/frame/main_frame.h"
@@ -26,7 +27,8 @@
 
 namespace {
 
-constexpr std::uint32_t kInputNumber = 9701;  // "Input number."
+constexpr std::uint32_t kLowerThreshold = 9707;  // "Lower threshold of graph %s"
+constexpr std::uint32_t kUpperThreshold = 9708;
 constexpr int kRows = 20;
 
 std::string Format3(float v) {
@@ -79,8 +81,10 @@ int LyrTrendInfoAreaView::OnCreate() {
   // Undo take no typed value.
   for (int i = 0; i < kRows; ++i)
     for (int id : {kLowerEditFirstId + i, kUpperEditFirstId + i})
-      ui::DeclareTypedField(*this, id, [this, i](const std::string& text) {
-        return RefuseTypedNumber(text, limits::kLogicBound, ui::Control(this, kValueLabelFirstId + i).GetText(), false);
+      ui::DeclareTypedField(*this, id, [i, upper = id >= kUpperEditFirstId](const std::string& text) {
+        const std::string name =
+            FillTextPlaces(res::LoadString(upper ? kUpperThreshold : kLowerThreshold), {std::to_string(i + 1)});
+        return RefuseTypedNumber(text, limits::kLogicBound, name, false);
       });
   for (int k = 0; k <= 9; ++k) ui::DeclareButtonStoresNothing(*this, kKeypadFirstId + k);
   ui::DeclareButtonStoresNothing(*this, kUndoButtonId);
@@ -321,27 +325,17 @@ int LyrTrendInfoAreaView::CheckThresholdEdit(std::vector<std::uint8_t>& changed)
   return changed.empty() ? 0 : 1;
 }
 
-bool LyrTrendInfoAreaView::IsThresholdNumber(const std::string& text) {
-  if (text.empty() || text.find_first_not_of("0123456789.-") != std::string::npos) return false;
-  // One decimal number: an optional leading minus, digits with at most one point, and at
-  // least one digit.
-  std::size_t i = text[0] == '-' ? 1 : 0;
-  int digits = 0, points = 0;
-  for (; i < text.size(); ++i) {
-    if (text[i] == '.') ++points;
-    else if (text[i] == '-') return false;
-    else ++digits;
-  }
-  return digits > 0 && points <= 1;
-}
-
 int LyrTrendInfoAreaView::ReadThresholdEdits(int mode, int graph, float& lower, float& upper) {
   if (graph < 0 || graph >= kRows) return 0;
   const auto read = [&](int id, float& out) {
     ui::Control edit(this, id);
     const std::string text = edit.GetText();
-    if (!IsThresholdNumber(text)) {
-      ui::MessageBox(res::LoadString(kInputNumber), ui::MB_ICONEXCLAMATION);
+    // A threshold is a bound of the Logic conditions: the Logic dialog's limit, the field named
+    // by its graph.
+    const std::string name = FillTextPlaces(res::LoadString(id < kUpperEditFirstId ? kLowerThreshold : kUpperThreshold),
+                                            {std::to_string(graph + 1)});
+    if (const std::string refusal = RefuseTypedNumber(text, limits::kLogicBound, name, false); !refusal.empty()) {
+      ui::MessageBox(refusal, ui::MB_ICONEXCLAMATION);
       edit.SetFocus();
       edit.SelectAll();
       return false;

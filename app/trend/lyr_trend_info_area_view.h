@@ -49,7 +49,8 @@ class LyrTrendInfoAreaView : public ui::View {
   // Shows the thresholds that changed elsewhere (the Logic pane); changed receives the graphs
   // whose pair changed. 1 when any did.
   int CheckThresholdEdit(std::vector<std::uint8_t>& changed);
-  // Reads the edits of a graph by mode; 0 after "Input number." on a text that is no number.
+  // Reads the edits of a graph by mode; 0 after a refusal naming the field (a text that is no
+  // number, or one outside the limit of the Logic bounds).
   int ReadThresholdEdits(int mode, int graph, float& lower, float& upper);
   void ApplyThreshold(int mode, int graph, float lower, float upper);
 
@@ -58,10 +59,6 @@ class LyrTrendInfoAreaView : public ui::View {
   const LogicParam& UndoCopy(int slot) const { return undoCopies_[static_cast<std::size_t>(slot)]; }
   // Key geometry of the last layout (tests): width, height.
   int KeyWidth = 0, KeyHeight = 0;
-
-  // A text is a number: non-empty, only digits, points and minus signs, and one decimal
-  // number as a whole ("-1.5", "2." yes; "-", "1.2.3", " 2", "1e3" no).
-  static bool IsThresholdNumber(const std::string& text);
 
  private:
   // Where a graph's row starts, and whether its edits fit under its value.

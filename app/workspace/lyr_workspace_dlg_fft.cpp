@@ -264,26 +264,19 @@ void LyrWorkspaceDlgFFTParameter::OnOK() {
     ui::MessageBox(text, ui::MB_OK | ui::MB_ICONEXCLAMATION);
     Item(focus).SetFocus();
   };
-  // A number beyond what its stored field holds ("1e999") is refused with the field's range.
-  auto outOfRange = [this](const std::string& what, int focus, const StoredLimit& limit) {
-    ui::MessageBeep(ui::MB_ICONEXCLAMATION);
-    ui::MessageBox(OutOfRangeMessage(what, limit), ui::MB_OK | ui::MB_ICONEXCLAMATION);
-    Item(focus).SetFocus();
-  };
-  for (int base : {kSimpleBase, kEpochBase, kPageBase})
-    if (!limits::kFiniteFloat.HoldsText(GetDlgItemText(base + kRange), nullptr))
-      return outOfRange(res::LoadString(kStrDisplayRange), base + kRange, limits::kFiniteFloat);
+  // A field the platform's check passed by (on a page not shown, or disabled) is held to its
+  // declared limit all the same, refused by its name with the check's range.
+  std::vector<int> typed = {kSimpleBase + kRange, kEpochBase + kRange, kPageBase + kRange};
   for (int b = 0; b < next.bandCount; ++b)
-    for (int edge : {1, 2})
-      if (!limits::kFiniteDouble.Holds(edge == 1 ? next.bands[static_cast<std::size_t>(b)].fromHz
-                                                 : next.bands[static_cast<std::size_t>(b)].toHz)) {
-        char name[64];
-        std::snprintf(name, sizeof name, res::LoadString(kStrBand).c_str(), b + 1);
-        return outOfRange(name, kBandFirst + 5 * b + edge, limits::kFiniteDouble);
-      }
-  for (int id : {kPercentLow, kPercentHigh})
-    if (!limits::kFiniteFloat.HoldsText(GetDlgItemText(id), nullptr))
-      return outOfRange(res::LoadString(kStrPercentage), id, limits::kFiniteFloat);
+    for (int edge : {1, 2}) typed.push_back(kBandFirst + 5 * b + edge);
+  typed.insert(typed.end(), {kPercentLow, kPercentHigh});
+  for (int id : typed)
+    if (const std::string refusal = RefuseDeclaredField(*this, id); !refusal.empty()) {
+      ui::MessageBeep(ui::MB_ICONEXCLAMATION);
+      ui::MessageBox(refusal, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+      Item(id).SetFocus();
+      return;
+    }
   const std::pair<float, int> ranges[] = {{next.simpleUpperHz, kSimpleBase}, {next.epochUpperHz, kEpochBase},
                                           {next.dividedUpperHz, kPageBase}};
   for (const auto& [range, base] : ranges)
@@ -314,6 +307,9 @@ LyrWorkspaceDlgFFTScale::LyrWorkspaceDlgFFTScale(CQLM2_AnalyzerDoc* doc, ui::Win
   for (int id : {kScaleAll, kScaleEach, kScaleManual}) MapCommand(id, [this] { OnMode(); });
   MapCommand(kApplySpectrum, [this] { Apply(false); });
   MapCommand(kApplyContent, [this] { Apply(true); });
+  // Both Apply buttons take the typed maximum: the field is checked before either acts.
+  CheckFieldsBefore(kApplySpectrum);
+  CheckFieldsBefore(kApplyContent);
 }
 
 bool LyrWorkspaceDlgFFTScale::OnInitDialog() {
@@ -331,6 +327,9 @@ bool LyrWorkspaceDlgFFTScale::OnInitDialog() {
   const int mode = std::clamp<int>(Scale.word, 0, 2);
   CheckRadioButton(kScaleAll, kScaleManual, kScaleAll + mode);
   OnMode();
+  // The field shows a maximum already stored (the first channel's spectrum maximum), so that
+  // OK never refuses a field the user did not type into.
+  if (limits::kSpectrumMaxTyped.Holds(Scale.lower[0])) SetDlgItemText(kScaleValue, Fmt("%.3f", Scale.lower[0]));
   return true;
 }
 
@@ -355,16 +354,10 @@ void LyrWorkspaceDlgFFTScale::OnMode() {
 }
 
 void LyrWorkspaceDlgFFTScale::Apply(bool content) {
-  double typed = 0.0;
-  if (!limits::kFiniteFloat.HoldsText(GetDlgItemText(kScaleValue), &typed)) {
-    ui::MessageBeep(ui::MB_ICONEXCLAMATION);
-    ui::MessageBox(OutOfRangeMessage(res::LoadString(kStrScaleCol), limits::kFiniteFloat),
-                   ui::MB_OK | ui::MB_ICONEXCLAMATION);
-    Item(kScaleValue).SetFocus();
-    return;
-  }
-  float v = static_cast<float>(std::fabs(typed));
-  if (v < 0.001f) v = 0.001f;
+  // The platform has held the typed value to its limit (not negative, finite) before this runs;
+  // a maximum below 0.001 is raised to it.
+  float v = static_cast<float>(LimitedFieldValue(*this, kScaleValue));
+  if (!(v >= 0.001f)) v = 0.001f;
   for (int r : Item(kScaleList).GetSelectedIndexes())
     if (r >= 0 && r < 32) (content ? Scale.upper : Scale.lower)[static_cast<std::size_t>(r)] = v;
   FillList();

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/document/dialog_fields.h"
 #include "app/document/qlm2_analyzer_doc.h"
+#include "app/document/stored_limits.h"
 #include "app/stored_settings/frame_globals.h"
 #include "app/widgets/lyr_dlg_time_point.h"
 #include "app/stored_settings/program_settings.h"
@@ -68,6 +70,8 @@ bool LyrWorkspaceDlgStageGraph::OnInitDialog() {
   CheckRadioButton(kOrigin, kSetting, StageGraphXAxisMode == 0 ? kOrigin : kSetting);
   CheckRadioButton(kLine, kBand, StageGraphType == 0 ? kLine : StageGraphType == 1 ? kBar : kBand);
   SetDlgItemText(kDivision, std::to_string(static_cast<long>(StageGraphTimeDivision)));
+  // The division is refused before anything is stored, with the range the recording allows.
+  NarrowDeclaredField(*this, kDivision, limits::UpTo(limits::kTimeDivision, DivisionLimit()));
 
   ui::Control list = Item(kStages);
   list.SetMultiSelect(true);
@@ -96,10 +100,8 @@ void LyrWorkspaceDlgStageGraph::OnOK() {
   std::int32_t first = start_ ? start_->GetEpoch() : 0;
   std::int32_t last = end_ ? end_->GetEpoch() : 0;
   if (first > last) std::swap(first, last);
-  // A division that is not wholly a number reads as none and is refused with the range below.
-  bool whole = false;
-  long long value = GetDlgItemInt(kDivision, &whole);
-  if (!whole) value = 0;
+  // The platform's check has held the division to 1 .. the recording's limit.
+  const long long value = static_cast<long long>(LimitedFieldValue(*this, kDivision));
   if (RangeEpochSeconds() == 8 && value % 2 != 0) {
     ui::MessageBeep(ui::MB_ICONEXCLAMATION);
     ui::MessageBoxId(IDS_SG_EVEN_ONLY, ui::MB_OK | ui::MB_ICONEXCLAMATION);
@@ -116,16 +118,6 @@ void LyrWorkspaceDlgStageGraph::OnOK() {
       EndDialog(ui::IDOK);
       return;
     }
-  }
-  // The division is checked before anything is stored.
-  const int limit = DivisionLimit();
-  if (value < 1 || value > limit) {
-    char text[256];
-    std::snprintf(text, sizeof text, res::LoadString(IDS_SG_RANGE).c_str(), 1, limit);
-    ui::MessageBeep(ui::MB_ICONEXCLAMATION);
-    ui::MessageBox(text, ui::MB_OK | ui::MB_ICONEXCLAMATION);
-    Item(kDivision).SetFocus();
-    return;
   }
   StoreChoices();
   StageGraphTimeDivision = static_cast<std::int32_t>(value);

@@ -451,7 +451,7 @@ TEST_F(MultiScreeningDialogsTest, LogicCountAutoRuleAndHandBack) {
     testhooks::Reset();
     Type(*logic, IDC_MSL_COUNT, bad);
     Command(*logic, IDC_MSL_COUNT, ui::EN_KILLFOCUS);
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"Input Used condition number 1 to 20."});
+    EXPECT_TRUE(Boxes().empty()) << "leaving the field refuses nothing; the check does";
     EXPECT_EQ(list.GetCount(), 20);
   }
   Type(*logic, IDC_MSL_COUNT, "3");
@@ -622,6 +622,39 @@ TEST(DestroyedDialogControls, SendNothingToTheGoneDialog) {
 
 // A number field with arrows shows one number: the arrows show none of their own, a typed
 // number is what they step from, and each click shows its step in the field.
+// The count is refused once, by the platform's check with the field's name and range, when OK
+// is clicked; a click on Cancel after typing a refused count closes without a word.
+TEST_F(MultiScreeningDialogsTest, LogicCountRefusedByNameAtOkAndNeverOnCancel) {
+  LyrDlgMultiScreening& dlg = Open();
+  ASSERT_TRUE(dlg.ClickButton(IDC_MS_LOGIC));
+  LyrDlgScreeningLogic* logic = dlg.LogicDlg();
+  ASSERT_NE(logic, nullptr);
+  logic->ShowWindow(ui::SW_SHOW);
+  testhooks::ProcessMessages();
+  const std::string range = "Enter a whole number from 1 to 20.";
+  for (const char* bad : {"21", "0", "-5", "99999999", "abc", "5000a"}) {
+    SCOPED_TRACE(bad);
+    testhooks::Reset();
+    logic->SetDlgItemText(IDC_MSL_COUNT, "");
+    ASSERT_TRUE(testhooks::TypeIntoControl(*logic, IDC_MSL_COUNT, bad));
+    ASSERT_TRUE(testhooks::ClickControl(*logic, ui::IDOK));
+    testhooks::ProcessMessages();
+    double v = 0;
+    const std::string expected = ui::ParseNumber(bad, &v)
+                                     ? "The number of condition used: the value is out of range.\n" + range
+                                     : "The number of condition used: \"" + std::string(bad) + "\" is not a number.\n" + range;
+    EXPECT_EQ(Boxes(), std::vector<std::string>{expected});
+    ASSERT_EQ(dlg.LogicDlg(), logic) << "the window stays open";
+  }
+  testhooks::Reset();
+  logic->SetDlgItemText(IDC_MSL_COUNT, "");
+  ASSERT_TRUE(testhooks::TypeIntoControl(*logic, IDC_MSL_COUNT, "25"));
+  ASSERT_TRUE(testhooks::ClickControl(*logic, ui::IDCANCEL));
+  testhooks::ProcessMessages();
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(dlg.LogicDlg(), nullptr);
+}
+
 TEST_F(MultiScreeningDialogsTest, NumberFieldsShowOneValueTypedAndClicked) {
   LyrDlgMultiScreening& dlg = Open();
   auto retype = [](ui::Dialog& d, int edit, const std::string& text) {
@@ -693,11 +726,10 @@ TEST_F(MultiScreeningDialogsTest, LogicCountKeepsTheConditionsOfCountsPassedWhil
   struct Case {
     std::vector<const char*> typed;  // the field's text after each keystroke (then it loses the focus)
     std::vector<int> rows;           // the rows listed after each keystroke
-    bool refused;                    // leaving the field gives the range message
   } cases[] = {
-      {{"2", "21"}, {2, 2}, true},
-      {{"1", "12"}, {1, 12}, false},
-      {{"2", "", "4"}, {2, 2, 4}, false},
+      {{"2", "21"}, {2, 2}},
+      {{"1", "12"}, {1, 12}},
+      {{"2", "", "4"}, {2, 2, 4}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed.back());
@@ -710,9 +742,10 @@ TEST_F(MultiScreeningDialogsTest, LogicCountKeepsTheConditionsOfCountsPassedWhil
       Type(*logic, IDC_MSL_COUNT, c.typed[k]);
       EXPECT_EQ(list.GetCount(), c.rows[k]) << "after \"" << c.typed[k] << "\"";
     }
+    // Leaving the field refuses nothing (the check at OK does).
     testhooks::Reset();
     Command(*logic, IDC_MSL_COUNT, ui::EN_KILLFOCUS);
-    EXPECT_EQ(Boxes().size(), c.refused ? 1u : 0u);
+    EXPECT_TRUE(Boxes().empty());
     const int count = c.rows.back();
     // The conditions kept are the user's, unchanged; growing again brings back the others.
     ASSERT_EQ(logic->Values.Conditions.size(), static_cast<std::size_t>(count));

@@ -202,8 +202,6 @@ TEST_F(FftPage, InvalidValuesKeepTheWindowOpen) {
       {kOfftBandEdits[2][2], "10001", "Band3 (to): the value is out of range.\nEnter a number above 0 and up to 10000."},
       {kOfftBandEdits[1][1], "abc", "Band2: \"abc\" is not a number.\nEnter a number above 0 and up to 10000."},
       {kOfftBandEdits[1][1], "nan", "Band2: \"nan\" is not a number.\nEnter a number above 0 and up to 10000."},
-      // A band above the count is not validated, but must still be a number in range.
-      {kOfftBandEdits[5][1], "20000", "Please enter a number between 0 and 10000."},
       {IDC_OFFT_OPTIONAL_HIGH, "0", "Optional band (to): the value is out of range.\nEnter a number above 0 and up to 10000."},
   };
   for (const Case& c : cases) {
@@ -223,6 +221,24 @@ TEST_F(FftPage, InvalidValuesKeepTheWindowOpen) {
     });
     EXPECT_EQ(doc.Params.fftBand.unit, 0);
   }
+}
+
+// A band above the count is neither stored nor refused; a disabled optional band keeps its
+// stored ends when its field holds text its limit refuses.
+TEST_F(FftPage, DisabledFieldsStoreNothingTheirLimitRefuses) {
+  doc.Params.fftBand.channelSwitch[0] = 1;
+  doc.Params.fftBand.contentRange = 0;
+  doc.Params.fftBand.optionalFromHz = 2.0f;
+  const double sixth = doc.Params.fftBand.bands[5].fromHz;
+  LyrRawDlgOther dlg;
+  EXPECT_EQ(Run(dlg, [](LyrRawDlgOther& d, LyrRawDlgOtherFFT& f) {
+    f.SetDlgItemText(kOfftBandEdits[5][1], "20000");
+    f.SetDlgItemText(IDC_OFFT_OPTIONAL_LOW, "abc");
+    ASSERT_TRUE(d.ClickButton(ui::IDOK));
+  }), ui::IDOK);
+  EXPECT_TRUE(testhooks::ShownMessageBoxes().empty());
+  EXPECT_EQ(doc.Params.fftBand.bands[5].fromHz, sixth);
+  EXPECT_EQ(doc.Params.fftBand.optionalFromHz, 2.0f);
 }
 
 // Without a channel nothing but the number check applies.

@@ -166,12 +166,6 @@ TEST_F(InfoAreaTest, EveryRowsValueStaysReadableAtEveryGraphCount) {
   EXPECT_TRUE(editsAtOne) << "one graph leaves room for its edits";
 }
 
-TEST(ThresholdNumber, OneDecimalNumberOnly) {
-  for (const char* good : {"-1.5", "2.", "0", ".5", "10"}) EXPECT_TRUE(LyrTrendInfoAreaView::IsThresholdNumber(good)) << good;
-  for (const char* bad : {"", "1e3", " 2", "-", "1.2.3", "1-2", "--1", ".", "-."})
-    EXPECT_FALSE(LyrTrendInfoAreaView::IsThresholdNumber(bad)) << bad;
-}
-
 TEST_F(InfoAreaTest, SetButtonsStoreTheThresholdAndUndoRestoresIt) {
   TrendSettingWord2 = 2;
   Info().SetThresholdText();
@@ -192,14 +186,26 @@ TEST_F(InfoAreaTest, SetButtonsStoreTheThresholdAndUndoRestoresIt) {
   EXPECT_TRUE(Item(kUndoButtonId).IsEnabled());
   EXPECT_EQ(ResultModifiedState, 2) << "the night was scored again";
 
-  // A refused text: one message, focus, nothing stored, nothing pushed.
-  for (const char* bad : {"1e3", "-", "1.2.3", "1e30"}) {
+  // A refused text: a message naming the field with the Logic bounds' limit, nothing stored,
+  // nothing pushed.
+  const std::string range = "Enter a number from -1000000000 to 1000000000.";
+  for (const char* bad : {"-", "1.2.3", "abc", "5000abc", "nan", "1e999", "", "1-2", " 2x"}) {
     testhooks::Reset();
     Item(kUpperEditFirstId + 1).SetText(bad);
     ASSERT_TRUE(testhooks::ClickControl(Info(), kUpperSetFirstId + 1));
-    ASSERT_EQ(BoxTexts().size(), 1u) << bad;
+    ASSERT_EQ(BoxTexts(), std::vector<std::string>{"Upper threshold of graph 2: \"" + std::string(bad) +
+                                                   "\" is not a number.\n" + range})
+        << bad;
     EXPECT_EQ(Info().UndoCount(), 1);
     EXPECT_FLOAT_EQ(Cond(1).term1.upper, 20.0f);
+  }
+  for (const char* beyond : {"1000000001", "-99999999999999", "1e30"}) {
+    testhooks::Reset();
+    Item(kLowerEditFirstId + 1).SetText(beyond);
+    ASSERT_TRUE(testhooks::ClickControl(Info(), kLowerSetFirstId + 1));
+    ASSERT_EQ(BoxTexts(), std::vector<std::string>{"Lower threshold of graph 2: the value is out of range.\n" + range})
+        << beyond;
+    EXPECT_FLOAT_EQ(Cond(1).term1.lower, 10.0f);
   }
 
   // Undo puts the sets back exactly and shows them.
@@ -315,7 +321,8 @@ TEST_F(InfoAreaTest, JapaneseTexts) {
   Item(kUpperEditFirstId).SetText("x");
   float lo = 0, hi = 0;
   EXPECT_EQ(Info().ReadThresholdEdits(kThresholdUpper, 0, lo, hi), 0);
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"数値を入力してください。"});
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{
+                           "グラフ1の上限しきい値: 「x」は数値ではありません。\n-1000000000 から 1000000000 までの数値を入力してください。"});
 }
 
 }  // namespace

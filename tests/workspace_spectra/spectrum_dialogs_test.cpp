@@ -121,6 +121,9 @@ TEST_F(SpectrumDialogs, OkRefusesContradictions) {
     const char* message;
   } cases[] = {
       {kEpochBase + kRange, "0", "There is a contradiction in Display range. "},
+      // Named as its label reads, on the page shown and on one not shown.
+      {kSimpleBase + kRange, "abc", "Display range: \"abc\" is not a number.\nEnter a number from 0 to 100000."},
+      {kPageBase + kRange, "1e6", "Display range: the value is out of range.\nEnter a number from 0 to 100000."},
       // A band's low end above its high end (5 .. 4 Hz), named by the field.
       {kBandFirst + 1, "5", "Band1: enter a number not above that of Band1 (to) (4.000)."},
   };
@@ -138,20 +141,78 @@ TEST_F(SpectrumDialogs, OkRefusesContradictions) {
   }
 }
 
-TEST_F(SpectrumDialogs, ScaleApplyTakesTheMagnitudeAndAFloor) {
-  for (auto [text, expected] : {std::pair{"0", 0.001f}, std::pair{"-5", 5.0f}}) {
-    Run(32825, IDD_FFT_SCALE, [text](ui::Dialog& d) {
+TEST_F(SpectrumDialogs, ScaleApplyTakesATypedMaximumWithAFloor) {
+  for (auto [text, shown, expected] : {std::tuple{"0", "0.001", 0.001f}, std::tuple{"7.5", "7.500", 7.5f}}) {
+    Run(32825, IDD_FFT_SCALE, [text, shown](ui::Dialog& d) {
       testhooks::ClickControl(d, kScaleManual);
       d.Item(kScaleList).SetSelected(1, true);
       d.SetDlgItemText(kScaleValue, text);
       testhooks::ClickControl(d, kApplySpectrum);
-      EXPECT_EQ(d.Item(kScaleList).GetItemText(1, 2), text == std::string("0") ? "0.001" : "5.000");
+      EXPECT_EQ(d.Item(kScaleList).GetItemText(1, 2), shown);
       testhooks::ClickControl(d, ui::IDOK);
     });
+    EXPECT_TRUE(Boxes().empty()) << text;
     EXPECT_EQ(Doc().Params.fftPageChannelValues.lower[1], expected);
     EXPECT_EQ(Doc().Params.fftPageChannelValues.lower[0], 50.0f);
     EXPECT_EQ(Doc().Params.fftPageChannelValues.word, 2);
   }
+}
+
+// Both Apply buttons check the typed maximum before they write: a refusal names the field with
+// the range the check applies, and neither table changes (not even by OK afterwards).
+TEST_F(SpectrumDialogs, ScaleApplyButtonsRefuseWhatTheLimitRefuses) {
+  const std::string range = "Enter a number from 0 to 1000000000.";
+  struct Case {
+    int button;
+    std::string text;
+    bool number;
+  };
+  const Case cases[] = {{kApplySpectrum, "-5", true},       {kApplyContent, "1e30", true},
+                        {kApplyContent, "99999999999", true}, {kApplySpectrum, "1e999", false},
+                        {kApplyContent, "nan", false},       {kApplySpectrum, "abc", false},
+                        {kApplyContent, "5000abc", false},   {kApplySpectrum, "", false},
+                        {kApplyContent, std::string(300, '7'), true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 12));
+    testhooks::Reset();
+    const FFTPageChannelValues before = Doc().Params.fftPageChannelValues;
+    bool open = false;
+    Run(32825, IDD_FFT_SCALE, [&](ui::Dialog& d) {
+      testhooks::ClickControl(d, kScaleManual);
+      d.Item(kScaleList).SetSelected(1, true);
+      d.SetDlgItemText(kScaleValue, c.text);
+      testhooks::ClickControl(d, c.button);
+      EXPECT_EQ(d.Item(kScaleList).GetItemText(1, c.button == kApplySpectrum ? 2 : 3),
+                c.button == kApplySpectrum ? "50.000" : "500.000");
+      testhooks::ClickControl(d, ui::IDOK);
+      open = !d.IsEnded();
+      testhooks::ClickControl(d, ui::IDCANCEL);
+    });
+    EXPECT_TRUE(open);
+    const std::vector<std::string> boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 2u) << "Apply and OK each refuse";
+    const std::string expected = c.number ? "Max. value: the value is out of range.\n" + range
+                                          : "Max. value: \"" + c.text + "\" is not a number.\n" + range;
+    EXPECT_EQ(boxes[0], expected);
+    EXPECT_EQ(Doc().Params.fftPageChannelValues.lower, before.lower);
+    EXPECT_EQ(Doc().Params.fftPageChannelValues.upper, before.upper);
+  }
+}
+
+// Reopened, the field shows a stored maximum, so OK takes a dialog the user did not type into.
+TEST_F(SpectrumDialogs, ScaleReopensWithAMaximumThatOkTakes) {
+  Doc().Params.fftPageChannelValues.word = 2;
+  Doc().Params.fftPageChannelValues.lower[0] = 12.5f;
+  std::string shown;
+  bool ended = false;
+  Run(32825, IDD_FFT_SCALE, [&](ui::Dialog& d) {
+    shown = d.GetDlgItemText(kScaleValue);
+    testhooks::ClickControl(d, ui::IDOK);
+    ended = d.IsEnded();
+  });
+  EXPECT_EQ(shown, "12.500");
+  EXPECT_TRUE(ended);
+  EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(SpectrumDialogs, SelectChannelsKeepsThreeAndOneRate) {

@@ -14,6 +14,7 @@
 #include "app/workspace/workspace_settings.h"
 #include "platform/draw/dc.h"
 #include "platform/draw/image.h"
+#include "platform/res/resource_store.h"
 #include "platform/system/file_system.h"
 #include "platform/testing/ui_testing.h"
 #include "platform/ui/common_dialogs.h"
@@ -261,22 +262,34 @@ TEST_F(StageGraphPane, CancelKeepsTheRangeAndItemsAndRefusesAnOutOfRangeDivision
   EXPECT_EQ(Graph().FirstEpoch, 2);
   EXPECT_EQ(Graph().LastEpoch, 30);
   EXPECT_EQ(Graph().StageItemFlags[0], 0);
-  // OK with a division above the limit keeps the dialog open and stores nothing.
-  testhooks::Reset();
-  bool open = false;
-  testhooks::ScriptDialog(187, [&](ui::Dialog& d) {
-    d.Item(1518).SetSelected(0, true);
-    d.CheckRadioButton(1513, 1515, 1515);
-    d.SetDlgItemText(1519, "11");
-    d.ClickButton(ui::IDOK);
-    open = !d.IsEnded();
-    d.EndDialog(ui::IDCANCEL);
-  });
-  StageGraphType = 0;
-  ASSERT_TRUE(ui::ExecuteCommand(WsFrame(), 32956));
-  EXPECT_TRUE(open);
-  ASSERT_FALSE(testhooks::ShownMessageBoxes().empty());
-  EXPECT_EQ(testhooks::ShownMessageBoxes()[0].text, "Enter a whole number from 1 to 10.");
+  // OK (by mouse) with a division above the recording's limit keeps the dialog open and stores
+  // nothing: one refusal, by the field's name, with the range the check applies (half the
+  // recording's 40 epochs of 30 s: 10 minutes), in both languages.
+  for (auto [language, message] :
+       {std::pair{res::Language::English, "Time division: the value is out of range.\nEnter a whole number from 1 to 10."},
+        std::pair{res::Language::Japanese, "時間区分: 値が範囲外です。\n1 から 10 までの整数を入力してください。"}}) {
+    res::SetLanguage(language);
+    for (const char* text : {"11", "86400"}) {
+      testhooks::Reset();
+      bool open = false;
+      testhooks::ScriptDialog(187, [&](ui::Dialog& d) {
+        d.Item(1518).SetSelected(0, true);
+        d.CheckRadioButton(1513, 1515, 1515);
+        d.SetDlgItemText(1519, text);
+        testhooks::ClickControl(d, ui::IDOK);
+        open = !d.IsEnded();
+        d.EndDialog(ui::IDCANCEL);
+      });
+      StageGraphType = 0;
+      ASSERT_TRUE(ui::ExecuteCommand(WsFrame(), 32956));
+      EXPECT_TRUE(open) << text;
+      std::vector<std::string> shown;
+      for (const auto& b : testhooks::ShownMessageBoxes()) shown.push_back(b.text);
+      EXPECT_EQ(shown, std::vector<std::string>{message}) << text;
+      EXPECT_EQ(StageGraphType, 0) << text;
+    }
+  }
+  res::SetLanguage(res::Language::English);
 }
 
 TEST_F(StageGraphPane, TextOutputSplitsAtTheLineLimitCountingTheHeader) {
