@@ -56,7 +56,9 @@ void LyrRawDlgUserProgram::OnAdd() {
   if (UserProgramTable.count >= kMaxUserPrograms) return;
   if (!panel_) {
     panel_ = std::make_unique<LyrRawDlgUserProgramFilePanel>(this);
-    if (!panel_->CreateModeless(this)) panel_.reset();
+    // Made hidden: it shows inside the file dialog, never as a window of its own.
+    if (panel_->Create(this, IDD_USER_PROGRAM_FILE_PANEL, {}, false)) panel_->OnInitDialog();
+    else panel_.reset();
   }
   if (panel_) panel_->SetDlgItemText(IDC_USER_PROGRAM_ITEM_NAME, "");
   ui::FileDialog dlg(true, {}, {}, ui::OFN_HIDEREADONLY | ui::OFN_OVERWRITEPROMPT | ui::OFN_FILEMUSTEXIST,

@@ -67,7 +67,8 @@ void LyrDlgResultFileOpenSave::OnFileNameChange(const std::string& path) {
 int LyrDlgResultFileOpenSave::DoModal() {
   panel_ = std::make_unique<LyrResultMemoPanel>(open_ ? IDD_RESULT_FILE_OPEN : IDD_RESULT_FILE_SAVE, parent_);
   if (!open_) panel_->initial = m_Memo;
-  panel_->CreateModeless(parent_);
+  // Made hidden: it shows inside the file dialog, never as a window of its own.
+  if (panel_->Create(parent_, open_ ? IDD_RESULT_FILE_OPEN : IDD_RESULT_FILE_SAVE, {}, false)) panel_->OnInitDialog();
   ui::FileDialog dlg(open_, defaultExt_, fileName_, flags_, filter_, parent_);
   if (!folder_.empty()) dlg.SetInitialFolder(folder_);
   dlg.SetPreview(panel_.get(), [this](const std::string& p) {
@@ -127,7 +128,7 @@ LyrDlgResultFileOpenSaveWithRange::~LyrDlgResultFileOpenSaveWithRange() = defaul
 int LyrDlgResultFileOpenSaveWithRange::DoModal() {
   panel_ = std::make_unique<LyrResultRangePanel>(m_pDoc, parent_);
   panel_->initial = m_Memo;
-  panel_->CreateModeless(parent_);
+  if (panel_->Create(parent_, IDD_RESULT_FILE_RANGE, {}, false)) panel_->OnInitDialog();
   if (onPanelReady) onPanelReady(*this);
   ui::FileDialog dlg(false, defaultExt_, fileName_, flags_, filter_, parent_);
   if (!folder_.empty()) dlg.SetInitialFolder(folder_);

@@ -95,6 +95,15 @@ bool LooksLikeClassName(const QString& title) {
   return pattern.match(title).hasMatch() || title.contains(QStringLiteral("::"));
 }
 
+// The width the window has as it shows: its own once sized, else what its layout asks, within
+// its limits.
+int ShownWidth(const QWidget* w) {
+  const int asked = w->testAttribute(Qt::WA_Resized) || w->layout() == nullptr
+                        ? w->width()
+                        : std::max(w->sizeHint().width(), w->minimumSizeHint().width());
+  return std::min(w->maximumWidth(), std::max(w->minimumWidth(), asked));
+}
+
 }  // namespace
 
 std::string MenuTextWithoutMnemonic(std::string_view text) {
@@ -131,7 +140,8 @@ void WidenForTitle(QWidget* w) {
   const Rect area = ScreenWorkArea();
   const int most = area.Width() - frame.left() - frame.right();
   const int need = std::min(TitleBarWidthFor(w->windowTitle()) - frame.left() - frame.right(), most);
-  if (need <= w->minimumWidth() || need <= 0) return;
+  // A window as wide as that already (as it will show) is left as it is.
+  if (need <= ShownWidth(w) || need <= 0) return;
   if (w->maximumWidth() < need) w->setMaximumWidth(need);
   w->setMinimumWidth(need);
   if (w->width() < need && w->testAttribute(Qt::WA_Resized)) w->resize(need, w->height());
@@ -150,7 +160,7 @@ std::string TitleProblem(const QWidget* w) {
   }
   // Its width, title bar included, once shown: at least what its layout and limits allow.
   const QMargins frame = FrameMarginsOf(w);
-  const int width = std::max({w->width(), w->minimumWidth(), w->minimumSizeHint().width()}) + frame.left() + frame.right();
+  const int width = ShownWidth(w) + frame.left() + frame.right();
   const int need = std::min(TitleBarWidthFor(title), ScreenWorkArea().Width());
   if (width < need)
     return "is " + std::to_string(width) + " pixels wide, too narrow for its title (" + std::to_string(need) + ")";

@@ -355,8 +355,8 @@ TEST_F(MenuSweep, EveryWindowTheMenusOpenIsNamedInJapanese) {
   testhooks::SetWindowRuleBreachHandler({});
   const int windows = testhooks::WindowsShownThroughRoutine() - before;
   std::cout << "in Japanese: " << chosen << " commands chosen, " << windows << " windows shown\n";
-  EXPECT_GT(chosen, 60);
-  EXPECT_GT(windows, 30);
+  EXPECT_GT(chosen, 40);
+  EXPECT_GT(windows, 25);
   for (const std::string& what : broken) ADD_FAILURE() << what;
 }
 

@@ -45,8 +45,11 @@ TEST_F(TimePointPanels, AnalysisRangeAndResultSaveHoldTheirPanels) {
   ExpectInside(range, range.StartPanel(), range.EndPanel(), "analysis_range.png");
   range.DestroyWindow();
 
+  // The panel lies inside the save dialog; here it is shown alone, named for the picture.
   LyrResultRangePanel save(&Doc(), &Frame());
-  ASSERT_TRUE(save.CreateModeless(&Frame()));
+  ASSERT_TRUE(save.Create(&Frame(), IDD_RESULT_FILE_RANGE, {}, false));
+  save.OnInitDialog();
+  save.SetWindowText("Save");
   save.ShowWindow(ui::SW_SHOW);
   testhooks::ProcessMessages();
   ExpectInside(save, save.StartPanel(), save.EndPanel(), "result_save.png");

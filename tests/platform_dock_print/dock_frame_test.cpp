@@ -74,6 +74,7 @@ TEST(DockFrameInHiddenWindow, ShowsNoWindowOfItsOwnAndFloatsOntoTheScreen) {
   EXPECT_TRUE(dock.IsWindowVisible());
   ASSERT_EQ(testhooks::ShownTopLevelWindows().size(), 1u) << "the main window alone";
 
+  dock.SetWindowText("Pane");
   dock.Float();
   testhooks::ProcessMessages();
   bool onScreen = false;
@@ -103,6 +104,7 @@ TEST_F(DockFixture, FloatsAsTopLevelAndDocksBack) {
   EXPECT_FALSE(dock.IsDocked());
   EXPECT_EQ(dock.GetParent(), nullptr);
   EXPECT_TRUE(dock.IsWindowVisible());
+  EXPECT_EQ(dock.GetWindowText(), "View") << "named as its menu bar reads";
   // It floats where the host lay, its frame (title bar and borders) inside the host's place.
   const ui::Rect placed = dock.GetWindowRect();
   EXPECT_GE(placed.left, corner.x);

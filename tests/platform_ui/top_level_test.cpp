@@ -145,6 +145,7 @@ struct TopLevelPicture : ui::Window {};
 TEST_F(TopLevelFixture, EscapeClosesAWindowOfItsOwnAndDocksAFloatingFrame) {
   TopLevelPicture picture;
   ASSERT_TRUE(picture.Create(nullptr, 0, ui::Rect{100, 100, 300, 200}));
+  picture.SetWindowText("Picture");
   picture.ShowWindow(ui::SW_SHOW);
   testhooks::SendToolkitKey(picture, ui::VK_ESCAPE);
   testhooks::ProcessMessages();
@@ -152,6 +153,7 @@ TEST_F(TopLevelFixture, EscapeClosesAWindowOfItsOwnAndDocksAFloatingFrame) {
 
   ui::DockFrame dock;
   ASSERT_TRUE(dock.CreateDocked(pane, 0, &ctx));
+  dock.SetWindowText("Pane");
   dock.Float();
   ASSERT_FALSE(dock.IsDocked());
   EXPECT_EQ(testhooks::OwnerOfWindow(dock), &main);
