@@ -305,7 +305,7 @@ void CMainFrame::ToggleVideoPlayback() {
   // Without an open video there is nothing to play: the key neither starts a play clock nor
   // moves a cursor (a playing one is still stopped).
   LyrWorkspaceDummyView* ws = WorkspaceView();
-  if (ws == nullptr || (!ws->Video.IsVideoAttached() && !ws->VideoPane.Playing)) return;
+  if (ws == nullptr || (!ws->VideoPane.FileOpen && !ws->VideoPane.Playing)) return;
   ws->VideoPane.SetPlaying();
 }
 

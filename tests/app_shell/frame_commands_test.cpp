@@ -104,12 +104,15 @@ TEST_F(FrameCommands, VideoOfAnotherNameAnsweredNoChangesNothing) {
   EXPECT_EQ(Frame().VideoFilePath, "");
   EXPECT_EQ(Frame().WaveFollowFlag, 1);
 
-  // Same name: the player cannot measure the file, so it is refused and nothing stays open.
+  // Same name: the player cannot measure the file, so it is refused, named with the cause, and
+  // nothing stays open.
   testhooks::Reset();
   testhooks::AnswerFileDialog(ui::IDOK, {folder_->Path() + "/night.mpg"});
   ASSERT_TRUE(ui::ExecuteCommand(Frame(), ID_VIDEO_FILE_OPEN));
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Cannot open this file."});
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"The video file \"" + folder_->Path() +
+                                                 "/night.mpg\" cannot be opened: the file does not exist or cannot be read."});
   EXPECT_EQ(Frame().VideoSyncDlg, nullptr);
+  EXPECT_EQ(Frame().VideoLibraryBound, 0);
   EXPECT_EQ(Frame().WaveFollowFlag, 1);
 }
 

@@ -1072,4 +1072,48 @@ TEST_F(DesktopWindows, ReturnInAFieldOrListPressesTheDefaultButton) {
   EXPECT_EQ(dialogs, 3);
 }
 
+// While "Screening complete." stands over the main window, the wave page under it shows the
+// recording as it does once Screening is closed: the run leaves no blank page on the screen.
+TEST_F(DesktopWindows, TheWavePageShowsUnderScreeningsClosingMessage) {
+  Frame().MoveWindow(ui::Rect{0, 0, 1366, 700});
+  testhooks::ProcessMessages();
+  ASSERT_TRUE(Choose(Frame(), ID_SCREENING));
+  LyrDlgScreening* screening = Frame().ScreeningDlg;
+  ASSERT_NE(screening, nullptr);
+  // Screening and its messages lie over the lower panes, away from the wave page.
+  const ui::Rect r = screening->GetWindowRect();
+  screening->MoveWindow(ui::Rect{1366 - r.Width() - 10, 760 - r.Height(), 1356, 760});
+  testhooks::ProcessMessages();
+  draw::Image underBox;
+  testhooks::WatchMessageBoxes([&](const std::string& text) {
+    if (text == "Screening complete.") underBox = testhooks::ShownImage(*Frame().RawView());
+  });
+  testhooks::AcceptMessageBoxes(true);
+  ASSERT_TRUE(testhooks::ClickControlWithMouse(*screening, IDC_SCR_STAGE_PARAMETER));
+  EXPECT_TRUE(testhooks::WaitUntil([&] { return ScreeningRunning == 0 && !underBox.IsNull(); }, 120000))
+      << "the run ends with its message";
+  testhooks::AcceptMessageBoxes(false);
+  ASSERT_FALSE(underBox.IsNull());
+  if (Frame().ScreeningDlg != nullptr) Frame().CloseScreeningSettingDlgs();
+  testhooks::ProcessMessages();
+  const draw::Image closed = testhooks::ShownImage(*Frame().RawView());
+  ASSERT_EQ(underBox.Width(), closed.Width());
+  ASSERT_EQ(underBox.Height(), closed.Height());
+  // The top third of the page (the Screening window may reach over the rest).
+  int same = 0, all = 0;
+  std::set<draw::ColorRef> colours;
+  for (int y = 0; y < closed.Height() / 3; y += 2)
+    for (int x = 0; x < closed.Width(); x += 2) {
+      ++all;
+      same += underBox.GetPixel(x, y) == closed.GetPixel(x, y) ? 1 : 0;
+      colours.insert(underBox.GetPixel(x, y));
+    }
+  EXPECT_GT(colours.size(), 3u) << "the page under the message is blank";
+  EXPECT_GE(same * 10, all * 9) << same << " of " << all << " pixels as the page shows once Screening is closed";
+  if (const char* out = std::getenv("QLM_SCREENSHOT_DIR"); out != nullptr && same * 10 < all * 9) {
+    underBox.SavePng(std::string(out) + "/wave page under the message.png");
+    closed.SavePng(std::string(out) + "/wave page after Screening.png");
+  }
+}
+
 }  // namespace

@@ -71,15 +71,18 @@ TEST_F(NavTest, ScoringRefillsTheMarkListOnlyWhenItMustFollow) {
 TEST_F(NavTest, VideoKeysDriveTheVideoPane) {
   LyrWorkspaceDummyView* ws = Frame().WorkspaceView();
   ASSERT_NE(ws, nullptr);
+  // F1 plays and stops only a video file that is open.
   Frame().HandleNavigationKey(ui::WM_KEYUP, ui::VK_F1, 0, 0);
-  EXPECT_TRUE(ws->VideoPane.Playing);
-  Frame().HandleNavigationKey(ui::WM_KEYUP, ui::VK_F1, 0, 0);
-  EXPECT_FALSE(ws->VideoPane.Playing);
+  EXPECT_FALSE(ws->VideoPane.Playing) << "no video file";
 
   // Space opens the mark menu only with a video file open, from the matching menu state.
   KeyDown(ui::VK_SPACE);
   EXPECT_EQ(ws->VideoPane.MarkMenuRuns, 0) << "no video file";
   ws->VideoPane.FileOpen = true;
+  Frame().HandleNavigationKey(ui::WM_KEYUP, ui::VK_F1, 0, 0);
+  EXPECT_TRUE(ws->VideoPane.Playing);
+  Frame().HandleNavigationKey(ui::WM_KEYUP, ui::VK_F1, 0, 0);
+  EXPECT_FALSE(ws->VideoPane.Playing);
   KeyDown(ui::VK_SPACE);
   EXPECT_EQ(ws->VideoPane.MarkMenuRuns, 1) << "key down from idle";
   Frame().HandleNavigationKey(ui::WM_KEYUP, ui::VK_SPACE, 0, 0);
