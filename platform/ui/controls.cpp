@@ -80,6 +80,7 @@ CodeFields* CodeFieldsOf(const Window& owner, bool make) {
   return fields;
 }
 
+#ifdef QLM_TEST_HOOKS
 // The edits the window made in code (CreateControl).
 std::vector<QWidget*> CodeEdits(const Window& owner) {
   std::vector<QWidget*> edits;
@@ -88,25 +89,26 @@ std::vector<QWidget*> CodeEdits(const Window& owner) {
       if (w->property("qlmMadeInCode").toBool() && WindowOfWidget(w) == &owner) edits.push_back(w);
   return edits;
 }
+#endif
 
-// Whether every edit the window made in code is declared; a test build stops at the first one
-// that is not, as soon as a control of the window is used.
-bool CodeFieldsDeclared(const Window& owner, int usedId) {
-  (void)usedId;
+// A test build stops at an edit the window made in code that no declaration names, as soon as
+// a control of the window is used.
+void StopOnUndeclaredCodeEdits(const Window& owner) {
+#ifdef QLM_TEST_HOOKS
   const std::vector<QWidget*> edits = CodeEdits(owner);
-  if (edits.empty()) return true;
+  if (edits.empty()) return;
   const CodeFields* fields = CodeFieldsOf(owner, false);
   for (QWidget* e : edits) {
     const int id = ControlIdOfWidget(e);
     const bool declared = fields != nullptr && std::any_of(fields->checks.begin(), fields->checks.end(),
                                                            [id](const auto& c) { return c.first == id; });
     if (declared) continue;
-#ifdef QLM_TEST_HOOKS
     std::fprintf(stderr, "An edit made in code (control %d) is not declared\n", id);
     std::abort();
-#endif
   }
-  return true;
+#else
+  (void)owner;
+#endif
 }
 
 // Whether a click of the control runs the checks of the window's code-made fields first.
@@ -118,8 +120,6 @@ bool CodeButtonChecks(const Window& owner, int id) {
 }
 }  // namespace
 
-
-
 // A control's widget may outlive its window (widgets are deleted later): a window destroyed,
 // or whose object is gone, hears nothing from it.
 bool HostListens(const Window* host) { return IsLiveWindow(host) && host->IsWindow(); }
@@ -129,7 +129,7 @@ void SendCommand(Window* host, int id, std::uint16_t code) {
   // A window with fields made in code checks them before its push buttons act, as a dialog
   // does its own (a dialog runs them with the others).
   if (dynamic_cast<Dialog*>(host) == nullptr) {
-    if (!CodeFieldsDeclared(*host, id)) return;
+    StopOnUndeclaredCodeEdits(*host);
     if (code == BN_CLICKED && CodeButtonChecks(*host, id) && !CheckTypedFields(*host)) return;
   }
   host->SendMessage(WM_COMMAND, MakeLong(static_cast<std::uint16_t>(id), code), 0);
