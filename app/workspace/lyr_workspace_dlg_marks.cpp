@@ -1,4 +1,6 @@
 #include "app/workspace/lyr_workspace_dlg_marks.h"
+
+#include "app/document/dialog_fields.h"
 #include "app/document/typed_numbers.h"
 
 #include <algorithm>
@@ -178,6 +180,12 @@ bool LyrWorkspaceDlgMarkSumUp::OnInitDialog() {
   std::snprintf(label, sizeof label, res::LoadString(IDS_MK_RANGE_LABEL).c_str(), "1", most.c_str());
   SetDlgItemText(kRangeLabel, label);
   SetDlgItemText(kDivision, std::to_string(std::min<long long>(MarkSumUpTimeDivision, minutes)));
+  // The division is refused by the range the label shows (the recording's minutes), not by every
+  // division a setting could hold, and before the file is touched.
+  const StoredLimit divisions{"mark sum-up division", 1, static_cast<double>(std::max(minutes, 1)), true};
+  SetFieldCheck(kDivision, [divisions, label = FieldLabelOf(kDivision)](const std::string& text) {
+    return RefuseTypedNumber(text, divisions, label, false);
+  });
   return true;
 }
 

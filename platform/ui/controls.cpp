@@ -89,22 +89,22 @@ std::vector<QWidget*> CodeEdits(const Window& owner) {
   return edits;
 }
 
-// Whether every edit the window made in code is declared; a test build stops at the first one
-// that is not, as soon as a control of the window is used.
-bool CodeFieldsDeclared(const Window& owner, int usedId) {
-  (void)usedId;
+// An edit the window made in code that no declaration names is told to the platform's fallback
+// (the tests stop there), as soon as a control of the window is used; without a fallback the
+// edits are not looked for.
+void StopOnUndeclaredCodeEdits(const Window& owner) {
+  const auto& told = UndeclaredFieldFallback();
+  if (!told) return;
   const std::vector<QWidget*> edits = CodeEdits(owner);
-  if (edits.empty()) return true;
+  if (edits.empty()) return;
   const CodeFields* fields = CodeFieldsOf(owner, false);
   for (QWidget* e : edits) {
     const int id = ControlIdOfWidget(e);
     const bool declared = fields != nullptr && std::any_of(fields->checks.begin(), fields->checks.end(),
                                                            [id](const auto& c) { return c.first == id; });
-    if (declared) continue;
-    // Told as a field of template 0: the tests stop there, so a window cannot forget one.
-    if (const auto& told = UndeclaredFieldFallback()) told(0, id);
+    // Told as a field of template 0.
+    if (!declared) told(0, id);
   }
-  return true;
 }
 
 // Whether a click of the control runs the checks of the window's code-made fields first.
@@ -116,8 +116,6 @@ bool CodeButtonChecks(const Window& owner, int id) {
 }
 }  // namespace
 
-
-
 // A control's widget may outlive its window (widgets are deleted later): a window destroyed,
 // or whose object is gone, hears nothing from it.
 bool HostListens(const Window* host) { return IsLiveWindow(host) && host->IsWindow(); }
@@ -127,7 +125,7 @@ void SendCommand(Window* host, int id, std::uint16_t code) {
   // A window with fields made in code checks them before its push buttons act, as a dialog
   // does its own (a dialog runs them with the others).
   if (dynamic_cast<Dialog*>(host) == nullptr) {
-    if (!CodeFieldsDeclared(*host, id)) return;
+    StopOnUndeclaredCodeEdits(*host);
     if (code == BN_CLICKED && CodeButtonChecks(*host, id) && !CheckTypedFields(*host)) return;
   }
   host->SendMessage(WM_COMMAND, MakeLong(static_cast<std::uint16_t>(id), code), 0);

@@ -292,11 +292,14 @@ class HostileFields : public AppTest {
       const std::string was = f.host->GetDlgItemText(f.id);
       kinds_[where + " " + std::to_string(f.host->TemplateId()) + ":" + std::to_string(f.id)] = KindOf(*f.host, f.id);
       for (; p.value < kHostileCount; ++p.value) {
-        const std::string text = kHostileTexts[p.value];
-        TypeOver(*f.host, f.id, text);
+        // A field of digits only keeps what its keys allow ("5" of "-5"): that is what is given.
+        TypeOver(*f.host, f.id, kHostileTexts[p.value]);
+        const std::string text = f.host->GetDlgItemText(f.id);
         const bool takes = DeclarationTakes(*f.host, f.id, text);
         // A text the declaration refuses is refused by every button that acts, before it acts,
         // and stays as typed.
+        // (The controls of a dialog that has ended go with the deletions the loop runs.)
+        if (!takes) testhooks::ProcessMessages();
         if (!takes)
           for (const auto& [host, button] : ActingButtons(d)) {
             const std::size_t before = testhooks::ShownMessageBoxes().size();
@@ -308,8 +311,8 @@ class HostileFields : public AppTest {
               return true;
             }
             if (testhooks::ShownMessageBoxes().size() == before)
-              ADD_FAILURE() << where << " button " << button << " took \"" << text << "\" in field " << f.id
-                            << " without a word";
+              ADD_FAILURE() << where << " button " << button << " of " << host->TemplateId() << " took \"" << text
+                            << "\" in field " << f.id << " without a word";
             if (f.host->HasControl(f.id) && f.host->GetDlgItemText(f.id) != text)
               ADD_FAILURE() << where << " field " << f.id << " was rewritten from \"" << text << "\" to \""
                             << f.host->GetDlgItemText(f.id) << "\"";
@@ -630,7 +633,7 @@ class HostileFields : public AppTest {
       bool typeable = tmpl.has_value();
       std::function<void(const std::vector<res::DialogNode>&)> find = [&](const std::vector<res::DialogNode>& nodes) {
         for (const res::DialogNode& n : nodes) {
-          if (n.id == f.id && n.kind == "edit" && n.HasStyle("readonly")) typeable = false;
+          if (n.id == f.id && (n.kind == "edit" || n.kind == "combo") && n.HasStyle("readonly")) typeable = false;
           find(n.children);
         }
       };

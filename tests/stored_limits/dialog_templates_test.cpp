@@ -26,7 +26,8 @@ struct TemplateFile {
 
 void CollectEditNodes(const std::vector<res::DialogNode>& nodes, std::vector<const res::DialogNode*>& out) {
   for (const res::DialogNode& n : nodes) {
-    if (n.kind == "edit") out.push_back(&n);
+    // Every field the user can type into: edits and drop-downs that take typed text.
+    if (n.kind == "edit" || (n.kind == "combo" && n.HasStyle("dropdown"))) out.push_back(&n);
     CollectEditNodes(n.children, out);
   }
 }

@@ -233,7 +233,8 @@ TEST_F(Marks, SumUpDialogChecksTheDivisionBeforeTouchingTheFile) {
   ASSERT_TRUE(ui::ExecuteCommand(WsFrame(), 33155));
   EXPECT_EQ(label, "(min.1-max45)");
   ASSERT_EQ(testhooks::ShownMessageBoxes().size(), 1u);
-  EXPECT_EQ(testhooks::ShownMessageBoxes()[0].text, "There is a contradiction in Time division. ");
+  EXPECT_EQ(testhooks::ShownMessageBoxes()[0].text,
+            "Time division: the value is out of range.\nEnter a whole number from 1 to 45.");
   EXPECT_EQ(Slurp(path), "older");
 }
 
