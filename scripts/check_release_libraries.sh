@@ -50,12 +50,13 @@ for f in "$bin"/libqlmtesthooks.so "$lib"/libqlmtesthooks.a "$lib"/libqlmteststo
   [ -f "$f" ] && testlibs+=("$f")
 done
 bad=0
+texts_of_tests=$(mktemp)
+trap 'rm -f "$texts_of_tests"' EXIT
 if [ ${#testlibs[@]} -gt 0 ]; then
+  for t in "${testlibs[@]}"; do strings -a "$t" >>"$texts_of_tests"; done
   for text in "${test_only_texts[@]}"; do
     found=0
-    for t in "${testlibs[@]}"; do
-      if strings -a "$t" | grep -qF -- "$text"; then found=1; break; fi
-    done
+    grep -qF -- "$text" "$texts_of_tests" && found=1
     if [ $found -eq 0 ]; then
       echo "The test-only text \"$text\" is in no test library: the list in $0 is stale." >&2
       bad=1

@@ -23,17 +23,18 @@ expect() {  # expect pass|fail DIR what
   fi
 }
 
-mkdir -p "$work/program"
-cp "$bin/QLM2_Analyzer" "$work/program/"
+# Each folder holds the program and the testing hooks' own library (which the check reads for
+# the stops' texts and leaves out of the program).
+for d in program hooks texts; do
+  mkdir -p "$work/$d"
+  cp "$bin/QLM2_Analyzer" "$work/$d/"
+  [ -f "$bin/libqlmtesthooks.so" ] && cp "$bin/libqlmtesthooks.so" "$work/$d/"
+done
 expect pass "$work/program" "the program alone"
 
-mkdir -p "$work/hooks"
-cp "$bin/QLM2_Analyzer" "$work/hooks/"
 cp "$hooks" "$work/hooks/libqlmextra.so"
 expect fail "$work/hooks" "the testing hooks as a library of the program"
 
-mkdir -p "$work/texts"
-cp "$bin/QLM2_Analyzer" "$work/texts/"
 # An ELF file that carries a stop's text and no hook symbol.
 { head -c 64 "$bin/QLM2_Analyzer"; printf '\0window rule broken: x\0'; } >"$work/texts/libqlmtexts.so"
 expect fail "$work/texts" "a text of the test stops in a library of the program"

@@ -9,7 +9,7 @@
 #include "app/frame/lyr_frame_bar.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/navigation_state.h"
-#include "app/frame/oo_toolbar.h"
+#include "app/widgets/oo_toolbar.h"
 #include "app/stored_settings/program_settings.h"
 #include "app/raw/lyr_raw_dlg_epoch.h"
 #include "app/trend/lyr_trend_frame.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/widgets/oo_toolbar.h"
 #include "platform/draw/dc.h"
 #include "platform/system/process.h"
 #include "platform/ui/control_bar.h"

@@ -1,7 +1,7 @@
 #include <cstdlib>
 
 #include "app/frame/lyr_frame_bar.h"
-#include "app/frame/oo_toolbar.h"
+#include "app/widgets/oo_toolbar.h"
 #include "app/frame/parameter_bar.h"
 #include "platform/draw/dc.h"
 #include "platform/draw/gdi.h"

@@ -1,4 +1,4 @@
-#include "app/frame/oo_toolbar.h"
+#include "app/widgets/oo_toolbar.h"
 
 #include <algorithm>
 #include <charconv>
