@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <utility>
 
+#include "app/document/dialog_fields.h"
 #include "app/document/epoch_table_bindings.h"
 #include "app/document/qlm2_analyzer_doc.h"
+#include "app/document/stored_limits.h"
 #include "app/stored_settings/frame_globals.h"
 #include "app/widgets/lyr_dlg_small.h"
 #include "app/frame/parameter_bar.h"
@@ -109,7 +111,6 @@ LyrRawDlgDiscussin::LyrRawDlgDiscussin(CQLM2_AnalyzerDoc* doc, int caller, ui::W
   MapCommand(IDC_LOGIC_LOAD, [this] { OnBTemplateRead(); });
   MapCommand(IDC_LOGIC_SAVE, [this] { OnBTemplateSave(); });
   MapNotify(IDC_LOGIC_COUNT, ui::EN_CHANGE, [this] { OnChangeCount(); });
-  MapNotify(IDC_LOGIC_COUNT, ui::EN_KILLFOCUS, [this] { OnKillFocusCount(); });
   MapNotify(IDC_LOGIC_COUNT_SPIN, ui::UDN_DELTAPOS, [this] { OnSpinCount(); });
   MapNotify(IDC_LOGIC_PARAM1, ui::CBN_SELCHANGE, [this] { OnSelChangeParam(0); });
   MapNotify(IDC_LOGIC_PARAM2, ui::CBN_SELCHANGE, [this] { OnSelChangeParam(1); });
@@ -602,17 +603,13 @@ void LyrRawDlgDiscussin::OnSpinCount() {
   SetDlgItemInt(IDC_LOGIC_COUNT, n);
 }
 
-void LyrRawDlgDiscussin::OnKillFocusCount() {
-  const std::optional<int> n = ParseCount(GetDlgItemText(IDC_LOGIC_COUNT));
-  if (n && *n >= 1 && *n <= kMaxConditions) return;
-  Fail(res::LoadString(kStrCountRange), IDC_LOGIC_COUNT);
-  Item(IDC_LOGIC_COUNT).SetSel(0, -1);
-}
-
 bool LyrRawDlgDiscussin::CheckCountField() {
   const std::optional<int> n = ParseCount(GetDlgItemText(IDC_LOGIC_COUNT));
   if (n && *n >= 1 && *n <= kMaxConditions && m_LastUsed >= 0) return true;
-  Fail(res::LoadString(kStrCountRange), IDC_LOGIC_COUNT);
+  // Refused as the field check refuses it: by the field's name, with the range of its limit.
+  std::string refusal = RefuseDeclaredField(*this, IDC_LOGIC_COUNT);
+  if (refusal.empty()) refusal = OutOfRangeMessage(DeclaredFieldLabel(*this, IDC_LOGIC_COUNT), limits::kLogicConditions);
+  Fail(refusal, IDC_LOGIC_COUNT);
   Item(IDC_LOGIC_COUNT).SetSel(0, -1);
   return false;
 }

@@ -141,7 +141,7 @@ class LyrRawDlgDiscussin : public ui::Dialog {
   void SelectRow(int row);
   void UpdateMoveButtons();
   void Fail(const std::string& text, int focusId);
-  // The count field holds 1..20 and the list has rows; otherwise says so (2529).
+  // The count field holds 1..20 and the list has rows; otherwise refuses the field by its name.
   bool CheckCountField();
 
   void OnListSelect();
@@ -150,7 +150,6 @@ class LyrRawDlgDiscussin : public ui::Dialog {
   void OnMode(int mode);
   void OnParameter();
   void OnChangeCount();
-  void OnKillFocusCount();
   void OnSpinCount();
   void OnDelete();
   void OnMoveUp();

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/settings/lyr_raw_dlg_discussin.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/messages.h"
 #include "shared_dialogs/dialog_fixture.h"
 
@@ -131,13 +132,31 @@ TEST_F(LogicDialog, CountFieldShowsTheSetsRecordsAndRefusesWhatIsNoCount) {
   LeaveCount();
   EXPECT_TRUE(Boxes().empty());
 
+  // What is no count is refused once, by the field check at OK (a mouse click), naming the field
+  // with its range; leaving the field refuses nothing, and a click on Cancel closes without a word.
+  const std::string range = "Enter a whole number from 1 to 20.";
+  dlg_->ShowWindow(ui::SW_SHOW);
+  testhooks::ProcessMessages();
   for (const char* bad : {"21", "x", "0", ""}) {
     testhooks::Reset();
     dlg_->SetDlgItemText(IDC_LOGIC_COUNT, bad);
     LeaveCount();
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"Input Used condition number 1 to 20."}) << bad;
-    EXPECT_EQ(testhooks::Beeps().size(), 1u) << bad;
+    EXPECT_TRUE(Boxes().empty()) << bad;
+    ASSERT_TRUE(testhooks::ClickControl(*dlg_, ui::IDOK));
+    double v = 0;
+    const std::string expected = ui::ParseNumber(bad, &v)
+                                     ? "The number of condition used: the value is out of range.\n" + range
+                                     : "The number of condition used: \"" + std::string(bad) + "\" is not a number.\n" + range;
+    EXPECT_EQ(Boxes(), std::vector<std::string>{expected}) << bad;
+    EXPECT_FALSE(dlg_->IsEnded()) << bad;
   }
+  testhooks::Reset();
+  dlg_->SetDlgItemText(IDC_LOGIC_COUNT, "25");
+  dlg_->Item(IDC_LOGIC_COUNT).SetFocus();
+  ASSERT_TRUE(testhooks::ClickControl(*dlg_, ui::IDCANCEL));
+  testhooks::ProcessMessages();
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_TRUE(dlg_->IsEnded());
 }
 
 // OK with a count of 0 once cleared every record and staged every epoch 1: the count is

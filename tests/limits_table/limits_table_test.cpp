@@ -160,21 +160,26 @@ bool RowHolds(const Row& row, double v) {
   return !row.whole || v == std::trunc(v);
 }
 
-// What is typed into a field of the row, and whether the row's range takes it.
-std::vector<std::pair<std::string, bool>> Probes(const Row& row) {
+// What is typed into a field of the row, and whether the row's range takes it: the ends, a step
+// beyond each, a half where the value is whole, and the hostile texts whose fate depends on the
+// range (the texts refused whatever the range, "1e999", "nan", "5000abc", 300 digits, are swept
+// over every field by dialog_templates_test; "abc" stays to see the range in that message). In
+// the second language only the messages are looked at: one number beyond the range, one text.
+std::vector<std::pair<std::string, bool>> Probes(const Row& row, res::Language lang) {
   std::vector<std::pair<std::string, bool>> out;
   const double step = row.whole ? 1 : std::max(std::fabs(row.high) * 1e-6, 0.001);
-  out.emplace_back(Text(row.high), true);
   out.emplace_back(Text(row.high + step), false);
+  out.emplace_back("abc", false);
+  if (lang != res::Language::English) return out;
+  out.emplace_back(Text(row.high), true);
   out.emplace_back(Text(row.low), !row.lowOpen);
   out.emplace_back(Text(row.low - std::max(step, std::fabs(row.low) * 1e-6)), false);
   if (row.whole && row.low + 0.5 < row.high) out.emplace_back(Text(row.low + 0.5), false);
-  for (const char* hostile : {"99999999", "-5", "1e999", "nan", "abc", "5000abc"}) {
+  for (const char* hostile : {"99999999", "-5"}) {
     double v = 0;
     out.emplace_back(hostile, ui::ParseNumber(hostile, &v) && RowHolds(row, v));
   }
   out.emplace_back("", row.emptyTaken);
-  out.emplace_back(std::string(300, '9'), false);
   return out;
 }
 
@@ -270,7 +275,7 @@ TEST_F(LimitsTable, EveryNumberFieldTakesItsRowsRangeAndNoMore) {
         const int id = key.second;
         ASSERT_TRUE(edits.count(id) != 0) << templateId << "/" << id << " is no edit field";
         if (edits.at(id)->HasStyle("readonly")) continue;
-        for (const auto& [text, takes] : Probes(*row)) {
+        for (const auto& [text, takes] : Probes(*row, lang)) {
           for (int button : buttons) {
             SCOPED_TRACE(std::to_string(templateId) + " (" + std::string(res::LanguageFolder(lang)) + ") field " +
                          std::to_string(id) + " [" + row->kind + "] \"" + text.substr(0, 20) + "\" at " +
@@ -305,7 +310,7 @@ TEST_F(LimitsTable, EveryNumberFieldTakesItsRowsRangeAndNoMore) {
       if (dialog && dialog->IsWindow()) dialog->DestroyWindow();
     }
   }
-  EXPECT_GT(probes, 5000u);
+  EXPECT_GT(probes, 3000u);
 }
 
 }  // namespace limits_table
