@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <limits>
 #include <new>
 
@@ -217,19 +216,21 @@ BeatShape EcgBeatShape(std::span<const float> x, int rate) {
   // running windows; the swing is the smaller of the rise and the fall.
   const long long h = std::max<long long>(1, std::llround(rate * 0.06));
   std::vector<float> lowBefore(static_cast<std::size_t>(n)), lowAfter(static_cast<std::size_t>(n));
-  std::deque<long long> lows;
+  // The candidates for the window's lowest sample, rising in value: [head, tail) of `lows`.
+  std::vector<long long> lows(static_cast<std::size_t>(n));
+  std::size_t head = 0, tail = 0;
   for (long long i = 0; i < n; ++i) {
-    while (!lows.empty() && smooth[std::size_t(lows.back())] >= smooth[std::size_t(i)]) lows.pop_back();
-    lows.push_back(i);
-    if (lows.front() < i - h) lows.pop_front();
-    lowBefore[std::size_t(i)] = smooth[std::size_t(lows.front())];
+    while (tail > head && smooth[std::size_t(lows[tail - 1])] >= smooth[std::size_t(i)]) --tail;
+    lows[tail++] = i;
+    if (lows[head] < i - h) ++head;
+    lowBefore[std::size_t(i)] = smooth[std::size_t(lows[head])];
   }
-  lows.clear();
+  head = tail = 0;
   for (long long i = n - 1; i >= 0; --i) {
-    while (!lows.empty() && smooth[std::size_t(lows.back())] >= smooth[std::size_t(i)]) lows.pop_back();
-    lows.push_back(i);
-    if (lows.front() > i + h) lows.pop_front();
-    lowAfter[std::size_t(i)] = smooth[std::size_t(lows.front())];
+    while (tail > head && smooth[std::size_t(lows[tail - 1])] >= smooth[std::size_t(i)]) --tail;
+    lows[tail++] = i;
+    if (lows[head] > i + h) ++head;
+    lowAfter[std::size_t(i)] = smooth[std::size_t(lows[head])];
   }
   // By the page's ends, where one side is cut short, the side that is whole tells.
   shape.swing.resize(std::size_t(n));
