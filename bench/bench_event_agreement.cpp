@@ -12,16 +12,22 @@
 // inverted by the lab; small ones with hum, and their upright twin), hypopneas just before
 // apneas, and the sample night with its ECG drawn through a causal (IIR) band filter. Last,
 // the R peaks alone of nights with a wandering baseline, mains hum, both, and downward
-// complexes, each with no ECG filter, the FIR filters and the IIR filters.
+// complexes, each with no ECG filter, the FIR filters and the IIR filters; and the table of R
+// peaks under every kind of display filter at the cut-offs a lab uses for an ECG, on nights of
+// seeds of its own (one row a night and filter).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/application/qlm2_analyzer_app.h"
 #include "app/document/qlm2_analyzer_doc.h"
@@ -48,12 +54,48 @@ struct Night {
   std::function<void(CQLM2_AnalyzerDoc&)> lab;
 };
 
-void ScreenNight(benchmark::State& state, const Night& night, bool beatsOnly = false) {
+// How a screened night is printed: the whole agreement table, or one line of its beats.
+using Printer = std::function<void(const std::string& title, const agreement::Result&)>;
+
+// Nights kept for several runs, written once each: the table below screens each night under
+// every filter, each run a copy. They go when the program ends.
+struct KeptNights {
+  std::string folder = sys::TempFolder() + "/event_agreement_kept_" + std::to_string(::getpid());
+  std::vector<std::pair<std::uint32_t, std::string>> paths;  // the folder of each seed's night
+  ~KeptNights() {
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  }
+};
+KeptNights& Kept() {
+  static KeptNights kept;
+  return kept;
+}
+
+void ScreenNight(benchmark::State& state, const Night& night, bool beatsOnly = false, const Printer& printer = {},
+                 bool keep = false) {
   const std::string folder = sys::TempFolder() + "/event_agreement_" + std::to_string(::getpid());
   std::filesystem::create_directories(folder);
-  const std::string path = folder + "/night.fyd";
+  std::string path = folder + "/night.fyd";
   std::string error;
-  if (!samples::WriteSampleRecording(night.options, path, &error)) {
+  const auto kept = std::find_if(Kept().paths.begin(), Kept().paths.end(),
+                                 [&](const auto& k) { return keep && k.first == night.options.seed; });
+  if (keep && kept == Kept().paths.end()) {
+    // Written once into a folder of its own; each run screens a fresh copy of it.
+    const std::string own = Kept().folder + "/" + std::to_string(night.options.seed);
+    std::filesystem::create_directories(own);
+    if (!samples::WriteSampleRecording(night.options, own + "/night.fyd", &error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    Kept().paths.emplace_back(night.options.seed, own);
+    return ScreenNight(state, night, beatsOnly, printer, keep);
+  }
+  if (kept != Kept().paths.end()) {
+    for (const auto& file : std::filesystem::directory_iterator(kept->second))
+      std::filesystem::copy_file(file.path(), folder + "/" + file.path().filename().string(),
+                                 std::filesystem::copy_options::overwrite_existing);
+  } else if (!samples::WriteSampleRecording(night.options, path, &error)) {
     state.SkipWithError(error.c_str());
     return;
   }
@@ -82,7 +124,8 @@ void ScreenNight(benchmark::State& state, const Night& night, bool beatsOnly = f
       while (frame.IsTimerArmed(kTimerScreeningStep)) frame.OnTimer(kTimerScreeningStep);
     }
     const agreement::Result result = agreement::Compare(doc, truth, HumanReportSettings.value - 3.0);
-    if (beatsOnly) agreement::PrintBeats(night.title, result);
+    if (printer) printer(night.title, result);
+    else if (beatsOnly) agreement::PrintBeats(night.title, result);
     else agreement::Print(night.title, result);
     ScreeningRunning = 0;
     app->ExitInstance();
@@ -264,6 +307,78 @@ void BM_BeatsWhateverFilter(benchmark::State& state) {
 }
 BENCHMARK(BM_BeatsWhateverFilter)
     ->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2, 3, 4, 5, 6}})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
+// The table of R peaks under every kind of display filter the Data Processing dialog offers,
+// at the cut-offs a lab chooses for an ECG (high-pass 0.05-5 Hz, low-pass 15-150 Hz, bands,
+// with and without the notch), on nights of other seeds than those above. One row a night and
+// filter: precision, share within 20 ms, heart-rate error and doubtful epochs over the night,
+// the same figures over the epochs not doubted, and whether the row holds.
+struct TableFilter {
+  const char* name;
+  int kind;  // 0 FIR, 1 IIR
+  int mode;  // 0 low-pass, 1 high-pass, 2 band-pass, 4 none
+  double cut1, cut2;
+  int notch;
+};
+constexpr TableFilter kTableFilters[] = {
+    {"none", 0, 4, 0.0, 0.0, 0},
+    {"FIR high 0.05", 0, 1, 0.05, 0.05, 0},  {"FIR high 0.3", 0, 1, 0.3, 0.3, 0},
+    {"FIR high 0.5", 0, 1, 0.5, 0.5, 0},    {"FIR high 1", 0, 1, 1.0, 1.0, 0},
+    {"FIR high 2", 0, 1, 2.0, 2.0, 0},      {"FIR high 5", 0, 1, 5.0, 5.0, 0},
+    {"FIR low 15", 0, 0, 15.0, 15.0, 0},    {"FIR low 25", 0, 0, 25.0, 25.0, 0},
+    {"FIR low 40", 0, 0, 40.0, 40.0, 0},    {"FIR low 70", 0, 0, 70.0, 70.0, 0},
+    {"FIR low 150", 0, 0, 150.0, 150.0, 0}, {"FIR band 0.3-70", 0, 2, 0.3, 70.0, 0},
+    {"FIR band 1-40", 0, 2, 1.0, 40.0, 0},  {"FIR band 5-15", 0, 2, 5.0, 15.0, 0},
+    {"FIR notch", 0, 4, 0.0, 0.0, 1},       {"FIR high 1 + notch", 0, 1, 1.0, 1.0, 1},
+    {"FIR band 0.5-40 + notch", 0, 2, 0.5, 40.0, 1},
+    {"IIR high 0.05", 1, 1, 0.05, 0.05, 0}, {"IIR high 0.3", 1, 1, 0.3, 0.3, 0},
+    {"IIR high 0.5", 1, 1, 0.5, 0.5, 0},    {"IIR high 1", 1, 1, 1.0, 1.0, 0},
+    {"IIR high 2", 1, 1, 2.0, 2.0, 0},      {"IIR high 5", 1, 1, 5.0, 5.0, 0},
+    {"IIR low 15", 1, 0, 15.0, 15.0, 0},    {"IIR low 25", 1, 0, 25.0, 25.0, 0},
+    {"IIR low 40", 1, 0, 40.0, 40.0, 0},    {"IIR low 70", 1, 0, 70.0, 70.0, 0},
+    {"IIR low 150", 1, 0, 150.0, 150.0, 0}, {"IIR band 0.3-70", 1, 2, 0.3, 70.0, 0},
+    {"IIR band 1-40", 1, 2, 1.0, 40.0, 0},  {"IIR band 5-15", 1, 2, 5.0, 15.0, 0},
+    {"IIR notch", 1, 4, 0.0, 0.0, 1},       {"IIR high 1 + notch", 1, 1, 1.0, 1.0, 1},
+    {"IIR band 0.5-40 + notch", 1, 2, 0.5, 40.0, 1},
+};
+constexpr int kTableFilterCount = static_cast<int>(std::size(kTableFilters));
+constexpr std::uint32_t kTableSeed = 301;
+
+int& TableFailures() {
+  static int failures = 0;
+  return failures;
+}
+
+void BM_BeatsUnderDisplayFilter(benchmark::State& state) {
+  const int night = static_cast<int>(state.range(0));
+  const TableFilter& f = kTableFilters[state.range(1)];
+  samples::Options o = HardNight(night);
+  o.seed = kTableSeed + static_cast<std::uint32_t>(night);
+  if (night == 0 && state.range(1) == 0)
+    std::printf("\n| %-18s | %-23s | prec. | 20 ms | rate  | doubted | prec. | 20 ms | rate  | row      |\n"
+                "| %-18s | %-23s | night | night | error | epochs  | sure  | sure  | sure  |          |\n",
+                "night, seed", "ECG filter", "", "");
+  const std::string night_name = std::string(kHardNights[night]) + " " + std::to_string(o.seed);
+  ScreenNight(state, {night_name.c_str(), o,
+                      [f](CQLM2_AnalyzerDoc& doc) {
+                        LyrChInfo& ch = doc.ChInfo[kEcgChannel];
+                        ch.filterKind = f.kind;
+                        ch.filterMode = static_cast<std::uint16_t>(f.mode);
+                        ch.cut1Hz = f.cut1;
+                        ch.cut2Hz = f.cut2;
+                        ch.notch = f.notch;
+                      }},
+              true,
+              [&](const std::string& title, const agreement::Result& r) {
+                if (!agreement::PrintBeatRow(title, f.name, r)) ++TableFailures();
+              },
+              /*keep=*/true);
+  state.counters["failing rows"] = TableFailures();
+}
+BENCHMARK(BM_BeatsUnderDisplayFilter)
+    ->ArgsProduct({{0, 1, 2, 3}, benchmark::CreateDenseRange(0, kTableFilterCount - 1, 1)})
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 

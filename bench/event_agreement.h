@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "app/document/epoch_parameter.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/document/sleep_dstrb_tables.h"
+#include "app/stored_settings/program_settings.h"
 #include "sample_recording.h"
 
 namespace agreement {
@@ -167,7 +169,30 @@ struct Result {
   double foundRate = 0.0;
   // Epochs with an R-R interval, and those of them whose R peaks the program calls doubtful.
   std::size_t rateEpochs = 0, doubtfulEpochs = 0;
+  // The R peaks of the epochs the program does not doubt: precision and share found within
+  // 20 ms, and the heart rate of those epochs (beats a minute, found and true).
+  Row sureBeats;
+  double sureFoundRate = 0.0, sureTrueRate = 0.0;
 };
+
+// The beats of the epochs not called doubtful, each beat of the epoch its time falls in.
+inline void CompareSureEpochs(Result& res, const std::vector<double>& truth, const std::vector<double>& found,
+                              const std::vector<std::uint8_t>& doubts, double epochSeconds, double lastSecond) {
+  auto sure = [&](double t) {
+    const auto e = static_cast<std::size_t>(t / epochSeconds);
+    return t < lastSecond && !(e < doubts.size() && doubts[e] != 0);
+  };
+  std::vector<double> t, f;
+  std::copy_if(truth.begin(), truth.end(), std::back_inserter(t), sure);
+  std::copy_if(found.begin(), found.end(), std::back_inserter(f), sure);
+  res.sureBeats = MatchBeats(t, f, 0.020);
+  std::size_t sureEpochs = 0;
+  for (std::size_t e = 0; static_cast<double>(e + 1) * epochSeconds <= lastSecond; ++e)
+    sureEpochs += !(e < doubts.size() && doubts[e] != 0);
+  const double minutes = static_cast<double>(sureEpochs) * epochSeconds / 60.0;
+  res.sureFoundRate = minutes > 0.0 ? static_cast<double>(f.size()) / minutes : 0.0;
+  res.sureTrueRate = minutes > 0.0 ? static_cast<double>(t.size()) / minutes : 0.0;
+}
 
 // The recognition tables of a screened night against its truth. `desaturationLevel`: the
 // SpO2 a desaturation falls below (the report's criteria level less 3 %).
@@ -192,6 +217,9 @@ inline Result Compare(CQLM2_AnalyzerDoc& doc, const Truth& truth, double desatur
     ++res.rateEpochs;
     res.doubtfulEpochs += e < doubts.size() && doubts[e] != 0;
   }
+  if (EpochSeconds > 0)
+    CompareSureEpochs(res, truth.beats, found, doubts, EpochSeconds,
+                      static_cast<double>(doc.RecordSeconds / EpochSeconds) * EpochSeconds);
 
   const std::vector<std::uint8_t>& resp = t.RespRcgnz();
   auto code = [&](std::uint8_t c) { return Runs(resp, 0.25, [c](std::uint8_t v) { return v == c; }); };
@@ -245,6 +273,27 @@ inline void PrintBeats(const std::string& title, const Result& r) {
               title.c_str(), beats.precision, beats.sensitivity, r.foundRate, r.trueRate, r.foundRate - r.trueRate,
               r.doubtfulEpochs, r.rateEpochs);
   std::fflush(stdout);
+}
+
+// Whether the beats meet what a heart rate needs: precision at least 98 %, at least 97 % of
+// the true beats found within 20 ms, the mean heart rate within 0.5 a minute.
+inline bool BeatsHold(const Row& beats, double rateError) {
+  return beats.precision >= 98.0 && beats.sensitivity >= 97.0 && std::fabs(rateError) <= 0.5;
+}
+
+// One row of the table of R peaks under a display filter: the night, the filter, the figures
+// over the night and over the epochs not doubted, and whether the row holds: the whole night
+// meets the figures, or the epochs the program gives as sure do.
+inline bool PrintBeatRow(const std::string& night, const std::string& filter, const Result& r) {
+  const Row& all = r.rows.front();
+  const bool whole = BeatsHold(all, r.foundRate - r.trueRate);
+  const bool sure = BeatsHold(r.sureBeats, r.sureFoundRate - r.sureTrueRate);
+  std::printf("| %-18s | %-23s | %5.1f | %5.1f | %+5.2f | %3zu/%-3zu | %5.1f | %5.1f | %+5.2f | %-8s |\n",
+              night.c_str(), filter.c_str(), all.precision, all.sensitivity, r.foundRate - r.trueRate,
+              r.doubtfulEpochs, r.rateEpochs, r.sureBeats.precision, r.sureBeats.sensitivity,
+              r.sureFoundRate - r.sureTrueRate, whole ? "holds" : sure ? "doubted" : "FAILS");
+  std::fflush(stdout);
+  return whole || sure;
 }
 
 }  // namespace agreement

@@ -102,10 +102,12 @@ double ListedMeanInterval(const EcgRcgnzTable& list, long long from, long long t
   return static_cast<double>(*(last - 1) - *first) * 1000.0 / rate / static_cast<double>(n - 1);
 }
 
-// Whether the finder seems to have passed over a beat among the listed R peaks of the
-// recording's samples [from, to): an R-R interval of at least 1.75 times the usual one there.
-// A heart rate made without that beat would be too low.
-bool PassedOverBeat(const EcgRcgnzTable& list, long long from, long long to) {
+// Whether the listed R peaks of the recording's samples [from, to) cannot be a heart's beats
+// one by one: an R-R interval of at least 1.75 times the usual one there (the finder passed
+// over a beat, and a heart rate made without it would be too low), or of at most half of it
+// (something other than a beat was taken, and the rate would be too high). A heart's early
+// beat comes no sooner than about 60 % of its usual interval.
+bool BeatsInDoubt(const EcgRcgnzTable& list, long long from, long long to) {
   const auto count = static_cast<std::size_t>(std::clamp<long long>(list.count, 0, static_cast<long long>(list.positions.size())));
   const auto end = list.positions.begin() + static_cast<std::ptrdiff_t>(count);
   const auto first = std::lower_bound(list.positions.begin(), end, from);
@@ -116,7 +118,8 @@ bool PassedOverBeat(const EcgRcgnzTable& list, long long from, long long to) {
   std::vector<long long> sorted = intervals;
   std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
   const long long usual = sorted[sorted.size() / 2];
-  return std::any_of(intervals.begin(), intervals.end(), [usual](long long i) { return 4 * i >= 7 * usual; });
+  return std::any_of(intervals.begin(), intervals.end(),
+                     [usual](long long i) { return 4 * i >= 7 * usual || 2 * i <= usual; });
 }
 
 void DrawTick(draw::Dc& dc, draw::Point pt, draw::ColorRef colour) {
@@ -136,6 +139,19 @@ void TickListedPeaks(const EcgRcgnzTable& list, long long pageStart, long long f
     draw::Point pt;
     if (page.map && page.map(static_cast<int>(*it - pageStart), &pt) == 0) DrawTick(dc, pt, colour);
   }
+}
+
+// The direction of a lead whose largest deflections do not tell it (a narrow band filter makes
+// each complex swing both ways about alike): the way its complexes rise and fall more sharply,
+// when one way clearly does; 0 otherwise.
+int PolarityByShape(std::span<const float> x, int rate) {
+  std::vector<float> turned(x.size());
+  std::transform(x.begin(), x.end(), turned.begin(), [](float v) { return -v; });
+  const double up = EcgBeatShape(x, rate).typical, down = EcgBeatShape(turned, rate).typical;
+  constexpr double kClear = 1.5;
+  if (up > kClear * down) return 1;
+  if (down > kClear * up) return -1;
+  return 0;
 }
 
 bool IsPreviewSlot(int slot) {
@@ -177,6 +193,65 @@ int EcgPolarity(std::span<const float> x, int rate) {
   if (up > kClear * down) return 1;
   if (down > kClear * up) return -1;
   return 0;
+}
+
+BeatShape EcgBeatShape(std::span<const float> x, int rate) {
+  // A beat swings at least this share of the typical one. Below half, as the breath moves an
+  // R wave's height or a step of the baseline shortens one side of a complex; far above the
+  // few tenths a T wave or a filter's ringing swings.
+  constexpr double kLeastShareOfTypical = 0.45;
+  BeatShape shape;
+  const long long n = static_cast<long long>(x.size());
+  if (rate <= 0 || n == 0) return shape;
+  // The wave smoothed over 20 ms, one period of 50-Hz hum (most of 60-Hz hum goes too).
+  const long long k = std::max<long long>(1, std::llround(rate * 0.02));
+  std::vector<double> sum(std::size_t(n) + 1, 0.0);
+  for (long long i = 0; i < n; ++i) sum[std::size_t(i + 1)] = sum[std::size_t(i)] + x[std::size_t(i)];
+  std::vector<float> smooth(static_cast<std::size_t>(n));
+  for (long long i = 0; i < n; ++i) {
+    const long long lo = std::max<long long>(0, i - k / 2), hi = std::min<long long>(n, lo + k);
+    smooth[std::size_t(i)] = static_cast<float>((sum[std::size_t(hi)] - sum[std::size_t(lo)]) / static_cast<double>(hi - lo));
+  }
+  // The lowest smoothed sample within 60 ms before each sample and within 60 ms after it, by
+  // running windows; the swing is the smaller of the rise and the fall.
+  const long long h = std::max<long long>(1, std::llround(rate * 0.06));
+  std::vector<float> lowBefore(static_cast<std::size_t>(n)), lowAfter(static_cast<std::size_t>(n));
+  // The candidates for the window's lowest sample, rising in value: [head, tail) of `lows`.
+  std::vector<long long> lows(static_cast<std::size_t>(n));
+  std::size_t head = 0, tail = 0;
+  for (long long i = 0; i < n; ++i) {
+    while (tail > head && smooth[std::size_t(lows[tail - 1])] >= smooth[std::size_t(i)]) --tail;
+    lows[tail++] = i;
+    if (lows[head] < i - h) ++head;
+    lowBefore[std::size_t(i)] = smooth[std::size_t(lows[head])];
+  }
+  head = tail = 0;
+  for (long long i = n - 1; i >= 0; --i) {
+    while (tail > head && smooth[std::size_t(lows[tail - 1])] >= smooth[std::size_t(i)]) --tail;
+    lows[tail++] = i;
+    if (lows[head] > i + h) ++head;
+    lowAfter[std::size_t(i)] = smooth[std::size_t(lows[head])];
+  }
+  // By the page's ends, where one side is cut short, the side that is whole tells.
+  shape.swing.resize(std::size_t(n));
+  for (long long i = 0; i < n; ++i) {
+    const std::size_t u = std::size_t(i);
+    const bool wholeBefore = i >= h, wholeAfter = i + h < n;
+    const float low = wholeBefore == wholeAfter ? (wholeBefore ? std::max(lowBefore[u], lowAfter[u])
+                                                               : std::min(lowBefore[u], lowAfter[u]))
+                                                : (wholeBefore ? lowBefore[u] : lowAfter[u]);
+    shape.swing[u] = smooth[u] - low;
+  }
+  // The typical beat: the median of the largest swing of each 1.5-s stretch.
+  const long long block = std::max<long long>(2, rate * 3 / 2);
+  std::vector<float> largest;
+  for (long long b = 0; b + block <= n; b += block)
+    largest.push_back(*std::max_element(shape.swing.begin() + b, shape.swing.begin() + b + block));
+  if (largest.empty()) return shape;
+  std::nth_element(largest.begin(), largest.begin() + static_cast<std::ptrdiff_t>(largest.size() / 2), largest.end());
+  shape.typical = largest[largest.size() / 2];
+  shape.least = kLeastShareOfTypical * shape.typical;
+  return shape;
 }
 
 double CalcEpochMean(std::span<const float> samples, int rate, int epochSeconds) {
@@ -231,7 +306,8 @@ int FillRepresentativeTable(LyrEpochParameter& tables, int slot, int epoch, std:
 
 int FindEpochPeaks(const SleepDstrbPageContext& ctx, int epochOffset, const WaveChannelPage& page,
                    std::vector<WaveExtremum>& peaks, double peakLevel, double minSpacingMs, double upperLimit,
-                   bool ticks, int perTenth, draw::ColorRef tickColour, PeakFinderState* state) {
+                   bool ticks, int perTenth, draw::ColorRef tickColour, PeakFinderState* state,
+                   const BeatShape* shape) {
   peaks.clear();
   const long long S = static_cast<long long>(page.rate) * ctx.epochSeconds;
   if (S <= 0 || epochOffset < 0 || epochOffset + S > static_cast<long long>(page.samples.size())) return 0;
@@ -276,7 +352,10 @@ int FindEpochPeaks(const SleepDstrbPageContext& ctx, int epochOffset, const Wave
         maxIdx = epochOffset + i;
       } else if (v <= runMax - P) {
         const long long idx = maxIdx;
-        if (lastPeak < 0 || base + idx - lastPeak > spacing) {
+        // A peak of the page before was judged there.
+        const bool beatLike = shape == nullptr || idx < 0 || idx >= static_cast<long long>(shape->swing.size()) ||
+                              shape->swing[std::size_t(idx)] >= shape->least;
+        if (beatLike && (lastPeak < 0 || base + idx - lastPeak > spacing)) {
           WaveExtremum p;
           p.index = static_cast<std::int32_t>(idx);
           p.value = static_cast<float>(runMax);
@@ -339,6 +418,7 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
   bool doubtful = false;
   std::vector<float> flipped;
   WaveChannelPage flippedPage;
+  BeatShape shape;
 
   try {
     for (int e = 0; e < n; ++e) {
@@ -375,6 +455,7 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
             // The complexes' direction from the page; a page that cannot tell keeps the
             // direction the pages before it told while a run lists them one after the other.
             polarity = EcgPolarity(page.samples, page.rate);
+            if (polarity == 0) polarity = PolarityByShape(page.samples, page.rate);
             if (polarity == 0 && listing && carry.next == pageStartSample) polarity = carry.polarity;
             doubtful = polarity == 0;
             ecgState = StartOfPage(carry, list, pageStartSample, listing, polarity);
@@ -385,9 +466,10 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
               flippedPage.samples = flipped;
             }
             if (doubtful && ctx.dc) DrawDoubtfulNote(page, ctx);
+            shape = EcgBeatShape(polarity < 0 ? flippedPage.samples : page.samples, page.rate);
           }
           FindEpochPeaks(ctx, offset, polarity < 0 ? flippedPage : page, peaks, p.ecgPeakLevel, p.rWaveInvalidMs,
-                         p.ecgAmplitudeMax, p.ecgShowPeak != 0, 20, ctx.ecgTickColour, &ecgState);
+                         p.ecgAmplitudeMax, p.ecgShowPeak != 0, 20, ctx.ecgTickColour, &ecgState, &shape);
           if (polarity < 0)
             for (WaveExtremum& pk : peaks) pk.value = -pk.value;
           // An epoch listed before (the page drawn again while the run is on it) is not listed twice.
@@ -416,7 +498,7 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
             if (late) setInterval(static_cast<long long>(epoch) - 1, epochStart - S);
             std::vector<std::uint8_t>& doubts = ctx.tables->ECGDoubtful();
             if (static_cast<std::size_t>(epoch) < doubts.size())
-              doubts[std::size_t(epoch)] = doubtful || PassedOverBeat(list, epochStart, epochStart + S) ? 1 : 0;
+              doubts[std::size_t(epoch)] = doubtful || BeatsInDoubt(list, epochStart, epochStart + S) ? 1 : 0;
             carry = ecgState;
             KeepCarry(*ctx.tables, list, carry);
           }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "app/document/sleep_dstrb_tables.h"
 #include "app/frame/window_command_states.h"
@@ -16,6 +17,10 @@
 namespace {
 
 constexpr int kEcgChannel = 5;
+// The night of the high-pass test: three hours, over which a filter's ringing taken for beats
+// would add them by the dozen.
+constexpr double kHighPassNightHours = 3.0;
+constexpr std::uint32_t kHighPassNightSeed = 23;
 
 class EcgLead : public SampleNightTest {};
 
@@ -163,6 +168,100 @@ TEST_F(EcgLead, BeatsOfAWanderingHummingLeadBehindTheIirBandFilterChosenInDataPr
   const double foundRate =
       60.0 * (found.count - 1) * rate / (found.positions[std::size_t(found.count - 1)] - found.positions[0]);
   EXPECT_NEAR(foundRate, trueRate, 0.5);
+  ScreeningRunning = 0;
+  Stop();
+  samples::RemoveSampleRecording(path);
+  std::filesystem::remove(ResumeFile::Path());
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+}
+
+// Step by step as a user would: a night with a wandering baseline and mains hum, the ECG row
+// put through the IIR high-pass filter at 1 Hz in Data Processing, then screened. The filter's
+// ringing between the beats, which the heart rate feeds when it is near the cut-off, must
+// neither make beats nor hide them: the beats are those of the recording, and an epoch whose
+// beats cannot be told is called doubtful rather than given a wrong heart rate.
+TEST_F(EcgLead, BeatsOfAWanderingHummingLeadBehindTheIirHighPassAtOneHertzChosenInDataProcessing) {
+  const std::string folder = sys::TempFolder() + "/ecg_iir_high_" + std::to_string(::getpid());
+  std::filesystem::create_directories(folder);
+  const std::string path = folder + "/night.fyd";
+  samples::Options o;
+  o.kind = samples::Kind::Human;
+  o.hours = kHighPassNightHours;
+  o.seed = kHighPassNightSeed;
+  o.baselineWander = o.mainsHum = true;
+  std::string error;
+  ASSERT_TRUE(samples::WriteSampleRecording(o, path, &error)) << error;
+  std::vector<double> truth;
+  std::ifstream beats(samples::CompanionPath(path, ".beats"));
+  for (double b = 0.0; beats >> b;) truth.push_back(b);
+  ASSERT_TRUE(samples::WriteSampleSettings(samples::Kind::Human, ResumeFile::Path(), &error)) << error;
+  ASSERT_TRUE(Start());
+  ASSERT_NE(app_->OpenDocumentFile(path, false), nullptr);
+
+  // Sleep > Data Processing...: IIR Filter, the ECG row, Select filter HighPathFilter, Cut 1 = 1.0.
+  testhooks::ScriptDialog(IDD_DATA_PROCESSING, [](ui::Dialog& dialog) {
+    using D = LyrRawDlgDataProcessing;
+    auto& d = dynamic_cast<D&>(dialog);
+    d.ClickButton(D::kIirRadio);
+    ui::Control list = d.Item(D::kChannelList);
+    for (int r = 0; r < list.GetCount(); ++r) list.SetSelected(r, r == kEcgChannel);
+    d.ShowSelectedRow();
+    if (d.IsDlgButtonChecked(D::kProcessingCheck) == 0) d.ClickButton(D::kProcessingCheck);
+    d.ClickButton(D::kFilterRadio);
+    if (d.IsDlgButtonChecked(D::kSelectFilterCheck) == 0) d.ClickButton(D::kSelectFilterCheck);
+    d.ClickButton(D::kHighPassRadio);
+    d.SetDlgItemText(D::kCut1Edit, "1.0");
+    d.ClickButton(D::kApplyButton);
+    EXPECT_EQ(list.GetItemText(kEcgChannel, 4), "HPF:1.00");
+    d.ClickButton(ui::IDOK);
+  });
+  ASSERT_TRUE(ui::ExecuteCommand(Frame(), ID_DATA_PROCESSING));
+  const LyrChInfo& ecg = Doc().ChInfo[kEcgChannel];
+  ASSERT_EQ(ecg.filterKind, 1);
+  ASSERT_EQ(ecg.filterMode, 1);
+  ASSERT_DOUBLE_EQ(ecg.cut1Hz, 1.0);
+
+  Screen();
+  const EcgRcgnzTable& found = Doc().RecognitionTables.ECGRcgnz();
+  const double rate = ecg.rate;
+  const double end = Doc().RecordSeconds;
+  std::erase_if(truth, [&](double b) { return b > end - 0.05; });
+  ASSERT_GT(found.count, 1);
+  const std::vector<std::uint8_t>& doubts = Doc().RecognitionTables.ECGDoubtful();
+  // The beats of the epochs given as sure, each in the epoch its time falls in.
+  auto sure = [&](double t) {
+    const auto e = static_cast<std::size_t>(t / EpochSeconds);
+    return !(e < doubts.size() && doubts[e] != 0);
+  };
+  std::vector<double> trueSure, foundSure;
+  std::copy_if(truth.begin(), truth.end(), std::back_inserter(trueSure), sure);
+  for (std::int32_t i = 0; i < found.count; ++i)
+    if (sure(found.positions[std::size_t(i)] / rate)) foundSure.push_back(found.positions[std::size_t(i)] / rate);
+  const std::size_t epochs = static_cast<std::size_t>(end / EpochSeconds);
+  const auto doubted = static_cast<std::size_t>(std::count(doubts.begin(), doubts.begin() + std::min(epochs, doubts.size()), 1));
+  // Doubting is for the epochs that cannot be told, not a way out for the night.
+  EXPECT_LE(doubted, epochs / 20) << "doubtful epochs";
+  ASSERT_GT(trueSure.size(), 1000u);
+  std::size_t j = 0, hit = 0;
+  for (double b : trueSure) {
+    while (j < foundSure.size() && foundSure[j] < b - 0.02) ++j;
+    if (j < foundSure.size() && std::fabs(foundSure[j] - b) <= 0.02) {
+      ++hit;
+      ++j;
+    }
+  }
+  // A clean lead under a filter that keeps its complexes: the beats of the recording, nearly
+  // to the last (what a lab needs of a whole night is 98 % precise, 97 % within 20 ms and the
+  // heart rate within 0.5 a minute; three hours hold a third of a night's errors).
+  EXPECT_GE(static_cast<double>(hit), 0.995 * static_cast<double>(foundSure.size()))
+      << "precision: " << hit << " of " << foundSure.size();
+  EXPECT_GE(static_cast<double>(hit), 0.99 * static_cast<double>(trueSure.size()))
+      << "within 20 ms: " << hit << " of " << trueSure.size();
+  const double sureMinutes = static_cast<double>(epochs - doubted) * EpochSeconds / 60.0;
+  EXPECT_NEAR(static_cast<double>(foundSure.size()) / sureMinutes, static_cast<double>(trueSure.size()) / sureMinutes,
+              0.25)
+      << "heart rate of the epochs given as sure";
   ScreeningRunning = 0;
   Stop();
   samples::RemoveSampleRecording(path);

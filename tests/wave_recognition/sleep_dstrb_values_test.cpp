@@ -147,6 +147,17 @@ std::vector<float> Ecg(int seconds, double firstS = 0.5, double rrS = 0.8) {
   return x;
 }
 
+// A lead whose every complex swings down as far and as sharply as it swings up: neither its
+// largest deflections nor its steepest tell its direction.
+std::vector<float> UpAndDownAlike(int seconds) {
+  const std::vector<float> up = Ecg(seconds);
+  std::vector<float> both = up;
+  for (std::size_t i = 0; i + 10 < up.size(); ++i)
+    if (up[i] == 120.0f)
+      for (std::size_t k = 0; k < 5; ++k) both[i + 4 + k] = -up[i - 2 + k];
+  return both;
+}
+
 void SetUpEcg(SleepPage& page) {
   page.param.ecgChannel = 3;
   page.param.ecgPeakLevel = 50;
@@ -259,10 +270,7 @@ TEST(EcgPeaks, DownwardFoundAndUndecidedMarkedDoubtful) {
   EXPECT_EQ(page.tables.ECGRcgnz().positions[0], 120 * kRate + 100);
   EXPECT_EQ(page.tables.ECGDoubtful()[4], 0);
 
-  std::vector<float> both = Ecg(60);
-  for (std::size_t i = 0; i + 4 < both.size(); ++i) {
-    if (both[i] == 120.0f) both[i + 4] = -120.0f;
-  }
+  const std::vector<float> both = UpAndDownAlike(60);
   SleepPage undecided(60);
   SetUpEcg(undecided);
   ASSERT_TRUE(WaveFormRespirationTransaction(undecided.ctx, 3, Channel(both)));
@@ -272,13 +280,59 @@ TEST(EcgPeaks, DownwardFoundAndUndecidedMarkedDoubtful) {
   EXPECT_EQ(undecided.tables.ECGDoubtful()[6], 0);  // not on the page
 }
 
+// What a display filter adds between the beats is no beat: slow lobes (a high-pass filter's
+// ringing, a T wave it raises) that rise and fall by more than the peak level, 0.45 s after each
+// beat, neither are listed nor keep the next beat away. A sharp peak that does come between two
+// beats is listed, but its epoch is called doubtful, as is one whose beat was passed over.
+TEST(EcgPeaks, SlowLobesAreNoBeatsAndIntervalsThatNoHeartMakesAreDoubtful) {
+  const struct {
+    const char* name;
+    double lobeHeight;   // a lobe 0.2 s wide, 0.45 s after each beat; 0 for none
+    double extraAt;      // a sharp peak 0.42 s after the beat at this time; 0 for none
+    double droppedAt;    // the beat at this time taken out; 0 for none
+    int listed;
+    bool epoch4Doubtful;
+  } cases[] = {
+      {"slow lobes after the beats", 80.0, 0.0, 0.0, 75, false},
+      {"a sharp peak between two beats", 0.0, 130.9, 0.0, 76, true},
+      {"a beat passed over", 0.0, 0.0, 130.9, 74, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<float> x = Ecg(60);
+    for (double beat = 0.5; beat < 60 - 0.05; beat += 0.8) {
+      for (std::size_t i = 0; i < x.size(); ++i) {
+        const double d = (double(i) / kRate - (beat + 0.45)) / 0.1;
+        x[i] += static_cast<float>(c.lobeHeight * std::exp(-d * d));
+      }
+    }
+    const float shape[] = {40, 80, 120, 80, 40};
+    if (c.extraAt > 0)
+      for (int k = 0; k < 5; ++k) x[std::size_t(std::lround((c.extraAt - 120 + 0.42) * kRate) - 2 + k)] = shape[k];
+    if (c.droppedAt > 0)
+      for (int k = 0; k < 5; ++k) x[std::size_t(std::lround((c.droppedAt - 120) * kRate) - 2 + k)] = 0;
+    SleepPage page(60);
+    SetUpEcg(page);
+    // Beats may come 200 ms apart, so that the peak between two beats keeps neither away.
+    page.param.rWaveInvalidMs = 200;
+    ASSERT_TRUE(WaveFormRespirationTransaction(page.ctx, 3, Channel(x)));
+    const EcgRcgnzTable& list = page.tables.ECGRcgnz();
+    ASSERT_EQ(list.count, c.listed);
+    for (std::int32_t i = 0; i < list.count; ++i) {
+      const long long at = list.positions[std::size_t(i)] - 120 * kRate;
+      const double beats = (static_cast<double>(at) / kRate - 0.5) / 0.8;
+      if (c.extraAt > 0 && at == std::lround((c.extraAt - 120 + 0.42) * kRate)) continue;
+      EXPECT_NEAR(beats, std::round(beats), 1e-9) << "a listed peak off the beats at sample " << at;
+    }
+    EXPECT_EQ(page.tables.ECGDoubtful()[4], c.epoch4Doubtful ? 1 : 0);
+    EXPECT_EQ(page.tables.ECGDoubtful()[5], 0);
+  }
+}
+
 // The note that the beats are doubtful starts at the lead's first sample, but never left of
 // where the page's notes may start (right of the channel names drawn over the waves).
 TEST(EcgPeaks, DoubtfulNoteStartsNoFurtherLeftThanThePageAllows) {
-  std::vector<float> both = Ecg(60);
-  for (std::size_t i = 0; i + 4 < both.size(); ++i) {
-    if (both[i] == 120.0f) both[i + 4] = -120.0f;
-  }
+  const std::vector<float> both = UpAndDownAlike(60);
   for (const int noteLeft : {0, 150}) {
     SCOPED_TRACE(noteLeft);
     SleepPage page(60);
