@@ -108,7 +108,9 @@ std::set<std::string> FirstSweepGreyed() {
 const std::set<std::string> kMainGreyedWithoutRecording = {
     "File > AVI Output...", "File > Bitmap Output...", "File > Parameter Output...", "File > Print...",
     "File > Raw data Output...", "File > Raw data Text Output...", "File > Result Analysis File Save...",
-    "Sleep > Calibration...", "Sleep > Data Processing...", "Sleep > Modify Logic...", "Sleep > Screening...",
+    "Sleep > Calibration...", "Sleep > Data Processing...", "Sleep > Modify Logic...",
+    // There greyed, as in a program started without a recording.
+    "Sleep > Modify Sleep Disturbance...", "Sleep > Screening...",
     "Tool > User Program Add...", "View > Channel Display Information...", "View > Color...",
     "View > Display option...", "View > Divied FFT", "View > Epoch Scroll > <  Previous",
     "View > Epoch Scroll > << Auto Previous", "View > Epoch Scroll > >  Next", "View > Epoch Scroll > >> Auto Next",
