@@ -141,10 +141,13 @@ void WidenForTitle(QWidget* w) {
   const int most = area.Width() - frame.left() - frame.right();
   const int need = std::min(TitleBarWidthFor(w->windowTitle()) - frame.left() - frame.right(), most);
   // A window as wide as that already (as it will show) is left as it is.
-  if (need <= ShownWidth(w) || need <= 0) return;
+  const int shown = ShownWidth(w);
+  if (need <= shown || need <= 0) return;
   if (w->maximumWidth() < need) w->setMaximumWidth(need);
   w->setMinimumWidth(need);
   if (w->width() < need && w->testAttribute(Qt::WA_Resized)) w->resize(need, w->height());
+  // A window its opener placed keeps its middle where it was put.
+  if (w->testAttribute(Qt::WA_Moved)) w->move(w->x() - (need - shown) / 2, w->y());
 }
 
 std::string TitleProblem(const QWidget* w) {

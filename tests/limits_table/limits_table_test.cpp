@@ -44,7 +44,7 @@ const std::vector<Row>& Rows() {
         {300, {1970, 1971, 1972, 1973, 1974, 1975, 1976, 1977, 1978, 1979}},
         {304, {1434}},
         {306, {9071, 9072, 9073, 9074, 9075, 9076, 9077, 9078, 9079, 9080}}}},
-      {"signal level", -1000000, 1000000, false, false, false, {{166, {1231, 1234}}}},
+      {"signal level", -1000000, 1000000, false, false, false, {{166, {1231, 1234}}, {327, {3285}}}},
       {"screen size (mm)", 1, 100000, false, true, false, {{140, {1033, 1039}}}},
       {"waiting time (s)", 0, 3600, true, false, false, {{141, {1134}}}},
       {"detection level or amplitude", 0, 1000000, false, false, false,
@@ -92,7 +92,8 @@ const std::vector<Row>& Rows() {
       {"calibration value", -1000000, 1000000, false, false, true, {{220, {1834, 1835, 1832, 1833}}}},
       {"sensitivity", 0.01, 1000000, false, false, true, {{220, {1836}}}},
       {"conditions in use", 1, 20, true, false, false, {{221, {9137}}, {328, {3401}}}},
-      {"logic bound", -kBig, kBig, false, false, false, {{221, {1442, 1450, 1448, 1454}}}},
+      {"logic bound", -kBig, kBig, false, false, false,
+       {{221, {1442, 1450, 1448, 1454}}, {328, {3411, 3416, 3421, 3426}}}},
       {"hypnogram hours a line", 1, 24, true, false, false, {{222, {1617}}}},
       {"age (years)", 0, 1000, true, false, false, {{223, {1858}}}},
       {"height", 0, 1000, false, false, false, {{223, {1862}}}},
@@ -108,6 +109,7 @@ const std::vector<Row>& Rows() {
       {"short interruptions", 0, 65535, true, false, false, {{315, {9366}}}},
       {"channels per animal", 1, 32, true, false, false, {{327, {3279}}}},
       {"elapsed days", 0, 10, true, false, false, {{331, {3317}}}},
+      {"elapsed hours (kept in 16 bits)", 0, 65535, true, false, false, {{331, {3319}}}},
       {"hours of the day", 0, 24, false, false, false, {{332, {3379, 3380}}}},
       {"REM cycle duration (min)", 1, 86400, true, false, false, {{481, {2714}}}},
       {"wake duration (s)", 1, 86400, true, false, false, {{481, {2715}}}},
@@ -188,7 +190,8 @@ std::string Taken(const Row& row) { return Text(row.lowOpen || row.whole ? row.h
 
 void CollectEditNodes(const std::vector<res::DialogNode>& nodes, std::map<int, const res::DialogNode*>& out) {
   for (const res::DialogNode& n : nodes) {
-    if (n.kind == "edit") out[n.id] = &n;
+    // Edits, and drop-downs that take typed text.
+    if (n.kind == "edit" || (n.kind == "combo" && n.HasStyle("dropdown"))) out[n.id] = &n;
     CollectEditNodes(n.children, out);
   }
 }
