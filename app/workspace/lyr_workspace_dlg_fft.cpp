@@ -72,7 +72,6 @@ LyrWorkspaceDlgFFTParameter::LyrWorkspaceDlgFFTParameter(CQLM2_AnalyzerDoc* doc,
   MapCommand(kIntegral, [this] { OnPercentMode(); });
   MapCommand(kPercentage, [this] { OnPercentMode(); });
   for (int base : {kSimpleBase, kEpochBase, kPageBase}) {
-    MapNotify(base + kRange, ui::EN_KILLFOCUS, [this, base] { OnRangeKillFocus(base); });
     MapNotify(base + kPoints, ui::CBN_SELCHANGE, [this, base] { OnPoints(base); });
   }
   MapCommand(kPageByEpoch, [this] {
@@ -208,7 +207,8 @@ void LyrWorkspaceDlgFFTParameter::OnPercentMode() {
   EnableItem(kPercentHigh, percent);
 }
 
-void LyrWorkspaceDlgFFTParameter::OnRangeKillFocus(int base) {
+// A display range is taken as OK takes the dialog, never as its field loses the focus.
+void LyrWorkspaceDlgFFTParameter::TakeRange(int base) {
   const float v = static_cast<float>(NumberOf(GetDlgItemText(base + kRange)));
   FFTPageParam& p = Live();
   (base == kSimpleBase ? p.simpleUpperHz : base == kEpochBase ? p.epochUpperHz : p.dividedUpperHz) = v;
@@ -237,7 +237,7 @@ void LyrWorkspaceDlgFFTParameter::OnSpinDelta(std::uint16_t kind, const NmUpDown
 
 void LyrWorkspaceDlgFFTParameter::OnOK() {
   if (doc_ == nullptr) return EndDialog(ui::IDOK);
-  for (int base : {kSimpleBase, kEpochBase, kPageBase}) OnRangeKillFocus(base);
+  for (int base : {kSimpleBase, kEpochBase, kPageBase}) TakeRange(base);
   // Everything is read first and checked before anything is stored.
   FFTPageParam next = Live();
   const int window = Item(kWindow).GetCurSel();

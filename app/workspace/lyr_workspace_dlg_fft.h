@@ -58,7 +58,7 @@ class LyrWorkspaceDlgFFTParameter : public ui::Dialog, public LyrSpinOwner {
   void ShowInfo();
   void OnBandCount();
   void OnColour(int index);
-  void OnRangeKillFocus(int base);
+  void TakeRange(int base);
   void OnPoints(int base);
   void OnPercentMode();
   CQLM2_AnalyzerDoc* doc_;
