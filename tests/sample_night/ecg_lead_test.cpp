@@ -22,7 +22,49 @@ constexpr int kEcgChannel = 5;
 constexpr double kHighPassNightHours = 3.0;
 constexpr std::uint32_t kHighPassNightSeed = 23;
 
-class EcgLead : public SampleNightTest {};
+class EcgLead : public SampleNightTest {
+ protected:
+  // Writes a night with a wandering baseline and mains hum, its true beats into `truth` and the
+  // sample's settings, starts the program and opens the night.
+  void OpenWanderingHummingNight(const std::string& path, double hours, std::uint32_t seed,
+                                 std::vector<double>& truth) {
+    samples::Options o;
+    o.kind = samples::Kind::Human;
+    o.hours = hours;
+    o.seed = seed;
+    o.baselineWander = o.mainsHum = true;
+    std::string error;
+    ASSERT_TRUE(samples::WriteSampleRecording(o, path, &error)) << error;
+    std::ifstream beats(samples::CompanionPath(path, ".beats"));
+    for (double b = 0.0; beats >> b;) truth.push_back(b);
+    ASSERT_TRUE(samples::WriteSampleSettings(samples::Kind::Human, ResumeFile::Path(), &error)) << error;
+    ASSERT_TRUE(Start());
+    ASSERT_NE(app_->OpenDocumentFile(path, false), nullptr);
+  }
+
+  // Sleep > Data Processing...: the IIR family, the ECG row, Select filter with `radio` and the
+  // cut-offs as the user types them (an empty Cut 2 is left alone); Apply shows `shown` in the row.
+  void ChooseIirEcgFilter(int radio, const char* cut1, const char* cut2, const std::string& shown) {
+    testhooks::ScriptDialog(IDD_DATA_PROCESSING, [=](ui::Dialog& dialog) {
+      using D = LyrRawDlgDataProcessing;
+      auto& d = dynamic_cast<D&>(dialog);
+      d.ClickButton(D::kIirRadio);
+      ui::Control list = d.Item(D::kChannelList);
+      for (int r = 0; r < list.GetCount(); ++r) list.SetSelected(r, r == kEcgChannel);
+      d.ShowSelectedRow();
+      if (d.IsDlgButtonChecked(D::kProcessingCheck) == 0) d.ClickButton(D::kProcessingCheck);
+      d.ClickButton(D::kFilterRadio);
+      if (d.IsDlgButtonChecked(D::kSelectFilterCheck) == 0) d.ClickButton(D::kSelectFilterCheck);
+      d.ClickButton(radio);
+      d.SetDlgItemText(D::kCut1Edit, cut1);
+      if (*cut2 != 0) d.SetDlgItemText(D::kCut2Edit, cut2);
+      d.ClickButton(D::kApplyButton);
+      EXPECT_EQ(list.GetItemText(kEcgChannel, 4), shown);
+      d.ClickButton(ui::IDOK);
+    });
+    ASSERT_TRUE(ui::ExecuteCommand(Frame(), ID_DATA_PROCESSING));
+  }
+};
 
 TEST_F(EcgLead, BeatsLieOnTheRecordedPeaksWhateverFilterOrDirection) {
   const struct {
@@ -107,42 +149,14 @@ TEST_F(EcgLead, BeatsOfAWanderingHummingLeadBehindTheIirBandFilterChosenInDataPr
   const std::string folder = sys::TempFolder() + "/ecg_iir_" + std::to_string(::getpid());
   std::filesystem::create_directories(folder);
   const std::string path = folder + "/night.fyd";
-  samples::Options o;
-  o.kind = samples::Kind::Human;
   // Three hours, over which beats made or moved by a filter's delay, phase or start at each
   // page would gather by the hundred.
-  o.hours = 3.0;
-  o.seed = 11;
-  o.baselineWander = o.mainsHum = true;
-  std::string error;
-  ASSERT_TRUE(samples::WriteSampleRecording(o, path, &error)) << error;
   std::vector<double> truth;
-  std::ifstream beats(samples::CompanionPath(path, ".beats"));
-  for (double b = 0.0; beats >> b;) truth.push_back(b);
-  ASSERT_TRUE(samples::WriteSampleSettings(samples::Kind::Human, ResumeFile::Path(), &error)) << error;
-  ASSERT_TRUE(Start());
-  ASSERT_NE(app_->OpenDocumentFile(path, false), nullptr);
-
-  // Sleep > Data Processing...: the IIR family, and the ECG row through the band filter
-  // 40 / 0.5 Hz as the user types it.
-  testhooks::ScriptDialog(IDD_DATA_PROCESSING, [](ui::Dialog& dialog) {
-    using D = LyrRawDlgDataProcessing;
-    auto& d = dynamic_cast<D&>(dialog);
-    d.ClickButton(D::kIirRadio);
-    ui::Control list = d.Item(D::kChannelList);
-    for (int r = 0; r < list.GetCount(); ++r) list.SetSelected(r, r == kEcgChannel);
-    d.ShowSelectedRow();
-    if (d.IsDlgButtonChecked(D::kProcessingCheck) == 0) d.ClickButton(D::kProcessingCheck);
-    d.ClickButton(D::kFilterRadio);
-    if (d.IsDlgButtonChecked(D::kSelectFilterCheck) == 0) d.ClickButton(D::kSelectFilterCheck);
-    d.ClickButton(D::kBandPassRadio);
-    d.SetDlgItemText(D::kCut1Edit, "40");
-    d.SetDlgItemText(D::kCut2Edit, "0.5");
-    d.ClickButton(D::kApplyButton);
-    EXPECT_EQ(list.GetItemText(kEcgChannel, 4), "BPF:40.00-0.50");
-    d.ClickButton(ui::IDOK);
-  });
-  ASSERT_TRUE(ui::ExecuteCommand(Frame(), ID_DATA_PROCESSING));
+  OpenWanderingHummingNight(path, 3.0, 11, truth);
+  if (HasFatalFailure()) return;
+  // The ECG row through the band filter 40 / 0.5 Hz as the user types it.
+  ChooseIirEcgFilter(LyrRawDlgDataProcessing::kBandPassRadio, "40", "0.5", "BPF:40.00-0.50");
+  if (HasFatalFailure()) return;
   const LyrChInfo& ecg = Doc().ChInfo[kEcgChannel];
   ASSERT_EQ(ecg.filterKind, 1);
   ASSERT_EQ(ecg.filterMode, 2);
@@ -185,38 +199,12 @@ TEST_F(EcgLead, BeatsOfAWanderingHummingLeadBehindTheIirHighPassAtOneHertzChosen
   const std::string folder = sys::TempFolder() + "/ecg_iir_high_" + std::to_string(::getpid());
   std::filesystem::create_directories(folder);
   const std::string path = folder + "/night.fyd";
-  samples::Options o;
-  o.kind = samples::Kind::Human;
-  o.hours = kHighPassNightHours;
-  o.seed = kHighPassNightSeed;
-  o.baselineWander = o.mainsHum = true;
-  std::string error;
-  ASSERT_TRUE(samples::WriteSampleRecording(o, path, &error)) << error;
   std::vector<double> truth;
-  std::ifstream beats(samples::CompanionPath(path, ".beats"));
-  for (double b = 0.0; beats >> b;) truth.push_back(b);
-  ASSERT_TRUE(samples::WriteSampleSettings(samples::Kind::Human, ResumeFile::Path(), &error)) << error;
-  ASSERT_TRUE(Start());
-  ASSERT_NE(app_->OpenDocumentFile(path, false), nullptr);
-
-  // Sleep > Data Processing...: IIR Filter, the ECG row, Select filter HighPathFilter, Cut 1 = 1.0.
-  testhooks::ScriptDialog(IDD_DATA_PROCESSING, [](ui::Dialog& dialog) {
-    using D = LyrRawDlgDataProcessing;
-    auto& d = dynamic_cast<D&>(dialog);
-    d.ClickButton(D::kIirRadio);
-    ui::Control list = d.Item(D::kChannelList);
-    for (int r = 0; r < list.GetCount(); ++r) list.SetSelected(r, r == kEcgChannel);
-    d.ShowSelectedRow();
-    if (d.IsDlgButtonChecked(D::kProcessingCheck) == 0) d.ClickButton(D::kProcessingCheck);
-    d.ClickButton(D::kFilterRadio);
-    if (d.IsDlgButtonChecked(D::kSelectFilterCheck) == 0) d.ClickButton(D::kSelectFilterCheck);
-    d.ClickButton(D::kHighPassRadio);
-    d.SetDlgItemText(D::kCut1Edit, "1.0");
-    d.ClickButton(D::kApplyButton);
-    EXPECT_EQ(list.GetItemText(kEcgChannel, 4), "HPF:1.00");
-    d.ClickButton(ui::IDOK);
-  });
-  ASSERT_TRUE(ui::ExecuteCommand(Frame(), ID_DATA_PROCESSING));
+  OpenWanderingHummingNight(path, kHighPassNightHours, kHighPassNightSeed, truth);
+  if (HasFatalFailure()) return;
+  // IIR Filter, the ECG row, Select filter HighPathFilter, Cut 1 = 1.0.
+  ChooseIirEcgFilter(LyrRawDlgDataProcessing::kHighPassRadio, "1.0", "", "HPF:1.00");
+  if (HasFatalFailure()) return;
   const LyrChInfo& ecg = Doc().ChInfo[kEcgChannel];
   ASSERT_EQ(ecg.filterKind, 1);
   ASSERT_EQ(ecg.filterMode, 1);
