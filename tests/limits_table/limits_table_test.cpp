@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 
+#include "tests/support/field_label.h"
 #include "app/document/dialog_fields.h"
 #include "platform/res/resource_store.h"
 #include "platform/res/ui_resource.h"
@@ -122,16 +123,7 @@ const std::vector<Row>& Rows() {
 }
 // clang-format on
 
-std::string Plain(std::string label) {
-  std::string name;
-  for (std::size_t at = label.find("(&"); at != std::string::npos && at + 3 < label.size() && label[at + 3] == ')';
-       at = label.find("(&"))
-    label.erase(at, 4);
-  for (char c : label)
-    if (c != '&') name += c == '\n' ? ' ' : c;
-  while (!name.empty() && (name.back() == ':' || name.back() == ' ' || name.back() == '-')) name.pop_back();
-  return name;
-}
+std::string Plain(std::string label) { return testsupport::PlainLabel(std::move(label)); }
 
 std::string Text(double v) {
   char buf[64];

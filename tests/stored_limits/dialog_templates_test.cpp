@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "tests/support/field_label.h"
 #include "app/document/dialog_fields.h"
 #include "platform/res/resource_store.h"
 #include "platform/res/ui_resource.h"
@@ -51,16 +52,7 @@ std::vector<TemplateFile> AllTemplates() {
   return out;
 }
 
-std::string Plain(std::string label) {
-  std::string name;
-  for (std::size_t at = label.find("(&"); at != std::string::npos && at + 3 < label.size() && label[at + 3] == ')';
-       at = label.find("(&"))
-    label.erase(at, 4);
-  for (char c : label)
-    if (c != '&') name += c == '\n' ? ' ' : c;
-  while (!name.empty() && (name.back() == ':' || name.back() == ' ' || name.back() == '-')) name.pop_back();
-  return name;
-}
+std::string Plain(std::string label) { return testsupport::PlainLabel(std::move(label)); }
 
 // A text the field takes: inside its limit, above the low end of its range.
 std::string Acceptable(const StoredLimit& limit, double above) {
