@@ -29,7 +29,7 @@ cases=(
   'app/raw/raw_view.cpp|#include "widgets/panel.h"|ok'
   'app/app_object.cpp|#include "frame/main_frame.h"|ok'
   'app/document/doc.cpp|#include <vector>|ok'
-  'app/document/doc.cpp|#include <QWidget>|ok'
+  'app/document/doc.cpp|#include <''QWidget>|ok'
   'app/document/doc.cpp|#include "../../../outside/frame.h"|ok'
   'app/document/doc.cpp|// #include "app/frame/main_frame.h"|ok'
 )
