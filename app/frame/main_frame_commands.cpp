@@ -1,6 +1,7 @@
 // The main frame's commands that open the display-look, data-processing, parameter-output,
 // raw data text output, result-compare and video windows, the video file menu entry, and the
 // user-program menu.
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -75,8 +76,14 @@ std::vector<std::string> SplitCommandLine(const std::string& text) {
 // Why a chosen video does not open, with the file's name, in the user's language.
 std::string VideoOpenFailureText(const std::string& path) {
   std::uint32_t cause = IDS_SD_VIDEO_UNREADABLE;
-  if (!sys::FileExists(path)) cause = IDS_SD_VIDEO_MISSING;
-  else if (sys::FileSize(path).value_or(0) == 0) cause = IDS_SD_VIDEO_EMPTY;
+  if (!sys::CanReadFile(path)) {
+    const int err = sys::LastFileError().osError;
+    if (err == ENOENT || err == ENOTDIR) cause = IDS_SD_VIDEO_MISSING;
+    else if (err == EACCES || err == EPERM) cause = IDS_SD_VIDEO_NOT_PERMITTED;
+    else cause = IDS_SD_VIDEO_READ_FAILED;
+  } else if (sys::FileSize(path).value_or(0) == 0) {
+    cause = IDS_SD_VIDEO_EMPTY;
+  }
   std::string text = res::LoadString(IDS_SD_VIDEO_NOT_OPENED);
   for (const std::string& part : {path, res::LoadString(cause)})
     if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, part);

@@ -66,8 +66,11 @@ std::optional<CommandState> WindowCommandState(std::uint32_t id, const FrameWind
       c.enabled = !s.screeningRunning && !s.screeningOpen && !s.reportOpen && !videoBusy;
       break;
     case ID_AUTO_SCROLL:
+      // Without a recording the button is up, as at start-up: a check left from the last
+      // recording would draw it pressed.
       if (!s.loaded) {
         c.enabled = false;
+        c.checked = 0;
       } else if (s.screeningRunning || videoBusy) {
         c.enabled = false;
         c.checked = 0;

@@ -135,7 +135,7 @@ LyrRawAreaView::LyrRawAreaView() { MapRangeCommands(); }
 LyrRawAreaView::~LyrRawAreaView() = default;
 
 void LyrRawAreaView::OnDraw(draw::Dc& dc) {
-  if (ScreeningRunning == 1 || PrintTarget != 0) return;
+  if (PrintTarget != 0) return;
   // The page is drawn off screen, so that its image can be kept, then shown in one copy.
   const ui::Rect c = GetClientRect();
   if (c.Width() <= 0 || c.Height() <= 0) return;
@@ -147,7 +147,11 @@ void LyrRawAreaView::OnDraw(draw::Dc& dc) {
   }
   {
     draw::Dc memory(frame_);
+    // While a screening run stands the page is shown as the run screens it; the run's own
+    // step recognises and stages the page, a repaint only draws it.
+    pictureOnly_ = ScreeningRunning == 1;
     DrawPage(memory);
+    pictureOnly_ = false;
   }
   const draw::Rect r{0, 0, c.Width(), c.Height()};
   dc.DrawImage(r, frame_, r);
@@ -599,8 +603,12 @@ void LyrRawAreaView::DrawPage(draw::Dc& dc) {
   const PageNumbers n = Numbers(doc, rowIndex_);
   const bool screening = ScreeningRunning == 1;
   const bool drawWaves = !(screening && ShowScreeningRaw == 0);
+  // The run's pass writes the page's results; a picture of the page during the run does not,
+  // and without the raw shown it has nothing of the page's waves to draw.
+  const bool pictureOnly = screening && pictureOnly_;
+  const bool runPass = screening && !pictureOnly;
   const PageDrawContext overlays = OverlayContext(dc, page);
-  if (!buffer.empty() && n.epochsPerPage > 0) {
+  if (!buffer.empty() && n.epochsPerPage > 0 && !(pictureOnly && !drawWaves)) {
     if (drawWaves) {
       DrawMarkStrips(overlays);
       DrawMarkNames(overlays);
@@ -620,6 +628,8 @@ void LyrRawAreaView::DrawPage(draw::Dc& dc) {
         WaveRecognitionContextForRow(*doc, CQLM2_AnalyzerDoc::MainFrame(), rowIndex_);
     recognitionCtx.dc = &dc;
     recognitionCtx.printOffsetX = printing ? printRect_.left : 0;
+    // Drawn as a repaint draws it: the marks, no per-epoch record of the run.
+    if (pictureOnly) recognitionCtx.screening = false;
     if (!recognition_) recognition_ = std::make_unique<RawPageRecognition>();
     recognition_->GetWFRAnaAlloc(recognitionCtx);
     SleepDstrbPageContext respiration = SleepDstrbContextForRow(*doc, rowIndex_);
@@ -698,7 +708,7 @@ void LyrRawAreaView::DrawPage(draw::Dc& dc) {
         return static_cast<int>(wave.GetDrawPt(0, static_cast<unsigned long>(std::max(index, 0)), point));
       };
       BindRecordedTiming(*doc, rowIndex_, static_cast<int>(c), channelPage, recordedSamples);
-      if (!printing) WaveFormRespirationTransaction(respiration, static_cast<int>(c), channelPage);
+      if (!printing && !pictureOnly) WaveFormRespirationTransaction(respiration, static_cast<int>(c), channelPage);
       if (drawn) {
         if (WaveFlag(ch)) {
           FynDrawWave copy(wave);
@@ -721,15 +731,15 @@ void LyrRawAreaView::DrawPage(draw::Dc& dc) {
         }
       }
       recognition_->WaveFormRecognitionTransaction(recognitionCtx, static_cast<int>(c), channelPage);
-      CalcChannelEpochValues(epochValues, static_cast<int>(c));
+      if (!pictureOnly) CalcChannelEpochValues(epochValues, static_cast<int>(c));
     }
     DrawChannelNames(dc, namedChannels, page);
     recognition_->CountEyeMovements(recognitionCtx);
     // The current page's values are in the frame's arrays: the parameter bar shows them.
-    if (rowIndex_ == kMiddleRow && !printing)
+    if (rowIndex_ == kMiddleRow && !printing && !pictureOnly)
       if (CMainFrame* frame = CQLM2_AnalyzerDoc::MainFrame()) frame->PageValuesComputed();
     if (!printing) DrawWaveDetectRanges(overlays);
-    if (screening && rowIndex_ == kMiddleRow) {
+    if (runPass && rowIndex_ == kMiddleRow) {
       doc->StagingEndEpoch = static_cast<std::int32_t>(
           std::min<std::int64_t>(doc->CurrentEpoch + n.epochsPerPage - 1, n.epochCount - 1));
       if (PageAutoStagingTransaction) PageAutoStagingTransaction(*doc, epochValues);

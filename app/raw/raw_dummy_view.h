@@ -180,6 +180,7 @@ class LyrRawAreaView : public ui::View {
   draw::Rect printRect_{};
   int labelMargin_ = 0;
   int readXReports_ = 0;
+  bool pictureOnly_ = false;  // a paint during a screening run: the page is drawn, not screened
 };
 
 // Divided-page spectrum pane under a row's page view: for each used channel slot, one bar

@@ -22,6 +22,8 @@ inline constexpr std::uint32_t IDS_SD_VIDEO_NOT_OPENED = 61240;
 inline constexpr std::uint32_t IDS_SD_VIDEO_MISSING = 61241;
 inline constexpr std::uint32_t IDS_SD_VIDEO_EMPTY = 61242;
 inline constexpr std::uint32_t IDS_SD_VIDEO_UNREADABLE = 61243;
+inline constexpr std::uint32_t IDS_SD_VIDEO_NOT_PERMITTED = 61244;
+inline constexpr std::uint32_t IDS_SD_VIDEO_READ_FAILED = 61245;
 // Column title pieces of "Peak Information", joined without blanks.
 inline constexpr std::uint32_t IDS_SD_PI_TOP = 61215;
 inline constexpr std::uint32_t IDS_SD_PI_BOTTOM = 61216;

@@ -39,6 +39,9 @@ bool SetPermissionBits(const std::string& path, std::uint32_t bits);
 bool FileExists(const std::string& path);    // a file, not a folder
 bool FolderExists(const std::string& path);
 std::optional<std::uint64_t> FileSize(const std::string& path);
+// Whether the system lets this program open the file for reading; false, with the cause in
+// LastFileError() (access denied for a file without read permission), when it refuses.
+bool CanReadFile(const std::string& path);
 std::optional<std::time_t> FileModifiedTime(const std::string& path);
 
 struct FoundFile {

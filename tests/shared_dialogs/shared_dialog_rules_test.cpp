@@ -117,7 +117,7 @@ TEST(WindowCommandStates, UpdateConditionsOverTheFrameStates) {
   FrameWindowState batch = idle;
   batch.screeningRunning = true;
   EXPECT_EQ(WindowCommandState(ID_AUTO_SCROLL, batch)->checked, 0);
-  EXPECT_EQ(WindowCommandState(ID_AUTO_SCROLL, FrameWindowState{})->checked, -1);
+  EXPECT_EQ(WindowCommandState(ID_AUTO_SCROLL, FrameWindowState{})->checked, 0) << "up, as at start-up";
   EXPECT_FALSE(WindowCommandState(57600, idle).has_value());
 }
 
