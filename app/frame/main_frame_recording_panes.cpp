@@ -47,9 +47,10 @@ void CMainFrame::OpenRecordingVideo(const std::string& recordingPath) {
 }
 
 void CMainFrame::MakeRecordingStateNew() {
-  // Made new: the video pane and its player's window; the workspace shows its first pane.
+  // Made new: the video pane and its player's window; the workspace shows its first pane, as
+  // at start-up (the recording's video or results bring theirs forward once they are read).
   if (LyrWorkspaceDummyView* ws = WorkspaceView()) ws->MakeVideoPaneNew();
-  if (WorkspaceTabs.CurrentPane == kVideoPane) ShowFirstWorkspacePane();
+  ShowFirstWorkspacePane();
   // Kept and applied again: where the trend window and the workspace stand (a floating one
   // stays floating where it stood).
   if (LyrTrendDummyView* trend = TrendView(); trend != nullptr && trend->Frame() != nullptr)

@@ -79,8 +79,8 @@ class LyrWorkspaceDummyView : public ui::View {
   void MarkNoVideo();
   // Between two recordings: the video pane is made anew, as a fresh program has it (no window,
   // so no transport bar, picture or clock; stopped, no file, no synchronised time or mark, no
-  // saved video table); the View menu's bar flags stay. Not while an auto-play run carries the
-  // pane from one recording to the next.
+  // saved video table, every bar of the Video menu's View shown). Not while an auto-play run
+  // carries the pane from one recording to the next.
   void MakeVideoPaneNew();
   int ListClears = 0;
   int ControlFills = 0;

@@ -129,7 +129,6 @@ int LyrWorkspaceDummyView::OpenVideoSet(const std::string& recordingPath) {
 
 void LyrWorkspaceDummyView::MakeVideoPaneNew() {
   if (Video.ActiveAutoPlayEntry != -1) return;
-  const VideoBarFlags bars = VideoPane.Bars;
   CMainFrame* main = VideoPane.Main;
   if (VideoPane.Playing) VideoPane.SetPlaying();
   if (VideoPane.IsWindow()) VideoPane.DestroyWindow();
@@ -138,7 +137,6 @@ void LyrWorkspaceDummyView::MakeVideoPaneNew() {
   std::construct_at(&VideoPane);
   VideoPane.Video = &Video;
   VideoPane.Main = main;
-  VideoPane.Bars = bars;
   Video.Host = &VideoPane;
   VideoSyncTime = -1.0;
   VideoMarkX = 0xFFFF;

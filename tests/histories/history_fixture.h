@@ -163,12 +163,21 @@ class Histories : public AppTest {
     AnswerCloseQuestions();
     return Choose(Frame(), ui::ID_FILE_NEW) && DocumentLoaded == 0;
   }
-  // File > Open... with the file typed in; or File > Result Analysis File Open... with the
-  // result file.
+  // File > Open... with the file typed in; or the tool bar's Result Analysis File Open button
+  // with the result file (results not saved are given up).
   bool OpenSubject(const std::string& path, bool throughResult) {
+    if (throughResult && ResultSaveState == 2) testhooks::AnswerMessageBox(ui::IDNO);
     AnswerCloseQuestions();
     testhooks::AnswerFileDialog(ui::IDOK, {throughResult ? raf_ : path});
-    if (!Choose(Frame(), throughResult ? ID_RESULT_FILE_OPEN : ui::ID_FILE_OPEN)) return false;
+    if (throughResult) {
+      auto* bar = dynamic_cast<ui::ToolBar*>(Frame().StandardBar);
+      if (bar == nullptr) return false;
+      bar->OnUpdateCmdUI(&Frame());  // as the idle loop sets the buttons
+      if (!bar->PressButton(ID_RESULT_FILE_OPEN)) return false;
+      testhooks::ProcessMessages();
+    } else if (!Choose(Frame(), ui::ID_FILE_OPEN)) {
+      return false;
+    }
     return DocumentLoaded == 1 && Doc().RecordInfo.path == path;
   }
   // File > Video file Open... with a chosen file; one that opens is synchronised with OK.
@@ -223,6 +232,29 @@ class Histories : public AppTest {
       if (e.is_regular_file() && !IsKept(e.path()) && files.count(e.path().filename().string()) == 0)
         std::filesystem::remove(e.path());
     for (const auto& [name, bytes] : files) std::ofstream(dir_ + "/" + name, std::ios::binary) << bytes;
+  }
+
+  // The folders the program keeps beside the recordings (a video set made by attaching a video),
+  // as they are now; put back for a fresh program.
+  std::map<std::string, std::string> TakeRecordingFolders() const {
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir_)) {
+      const std::filesystem::path rel = std::filesystem::relative(e.path(), dir_);
+      if (!e.is_regular_file() || rel.begin()->string() == "camera" || rel.parent_path().empty()) continue;
+      std::ifstream in(e.path(), std::ios::binary);
+      std::ostringstream s;
+      s << in.rdbuf();
+      files[rel.string()] = s.str();
+    }
+    return files;
+  }
+  void PutRecordingFolders(const std::map<std::string, std::string>& files) const {
+    for (const auto& e : std::filesystem::directory_iterator(dir_))
+      if (e.is_directory() && e.path().filename() != "camera") std::filesystem::remove_all(e.path());
+    for (const auto& [name, bytes] : files) {
+      std::filesystem::create_directories(std::filesystem::path(dir_ + "/" + name).parent_path());
+      std::ofstream(dir_ + "/" + name, std::ios::binary) << bytes;
+    }
   }
 
   // The result file of the animal day, screened once with the animal preset in a run of its own.

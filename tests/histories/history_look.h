@@ -4,6 +4,7 @@
 // menus, of the tool-bar buttons and of the video transport bar, and where each floating pane
 // stands. Two looks are compared name by name.
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <sstream>
 #include <string>
@@ -129,13 +130,24 @@ inline Look Capture(CMainFrame& f) {
   return look;
 }
 
-// The differences of a look after a history from a fresh program's, one a line.
-inline std::vector<std::string> Compare(const Look& after, const Look& fresh) {
+// The differences of a look after a history from a fresh program's, one a line. With
+// QLM_SCREENSHOT_DIR set, the two pictures of each difference go there, named from `stem`.
+inline std::vector<std::string> Compare(const Look& after, const Look& fresh, const std::string& stem = {}) {
   std::vector<std::string> out;
   for (const auto& [name, picture] : fresh.pictures) {
     const auto it = after.pictures.find(name);
-    const std::string d = Difference(it != after.pictures.end() ? it->second : draw::Image{}, picture);
-    if (!d.empty()) out.push_back("the " + name + " differs from a fresh program's: " + d);
+    const draw::Image none;
+    const draw::Image& mine = it != after.pictures.end() ? it->second : none;
+    const std::string d = Difference(mine, picture);
+    if (d.empty()) continue;
+    out.push_back("the " + name + " differs from a fresh program's: " + d);
+    if (const char* dir = std::getenv("QLM_SCREENSHOT_DIR"); dir != nullptr && !stem.empty()) {
+      std::string file = std::string(dir) + "/" + stem + " " + name;
+      for (char& ch : file)
+        if (ch == ' ') ch = '_';
+      if (!mine.IsNull()) mine.SavePng(file + "_after.png");
+      if (!picture.IsNull()) picture.SavePng(file + "_fresh.png");
+    }
   }
   for (const auto& [name, state] : fresh.states) {
     const auto it = after.states.find(name);

@@ -51,6 +51,7 @@ class RandomHistories : public Histories {
     std::map<std::string, std::string> settings;
     // The panes floating then, in the order they were floated.
     std::vector<Pane> floating;
+    std::map<std::string, std::string> folders;  // beside the recordings
     std::string subject;  // empty: no recording
     bool throughResult = false;
     history::Look look;
@@ -66,6 +67,7 @@ class RandomHistories : public Histories {
   history::Look FreshLook(const Checkpoint& c);
 
   Float floats_[2];
+  std::uint32_t historyNumber_ = 0;
   int floatCount_ = 0;
   std::map<std::string, history::Look> freshLooks_;
 };
@@ -112,15 +114,27 @@ std::vector<Action> RandomHistories::Table() {
       return t.PaneFrame(p).IsDocked() != on;
     };
   };
+  // The recording open now is not opened again: choosing it leaves it as it is.
+  auto notOpen = [](std::string RandomHistories::*file) {
+    return [file](Histories& base) {
+      auto& t = static_cast<RandomHistories&>(base);
+      return DocumentLoaded == 0 || t.Doc().RecordInfo.path != t.*file;
+    };
+  };
   auto floated = [](Pane p, bool on) {
     return [p, on](Histories& base) { return static_cast<RandomHistories&>(base).floats_[static_cast<int>(p)].on != on; };
   };
   return {
-      {"open a human night", [](Histories&) { return true; }, open("night.fyd (a human night)", &RandomHistories::night_, false)},
-      {"open another human night", [](Histories&) { return true; }, open("other.fyd (a human night)", &RandomHistories::other_, false)},
-      {"open an animal day", [](Histories&) { return true; }, open("animal.fyd (an animal day)", &RandomHistories::animal_, false)},
-      {"open an EDF recording", [](Histories&) { return true; }, open("\"edf night.edf\" (an EDF+ night)", &RandomHistories::edf_, false)},
-      {"open a result file", offered(ID_RESULT_FILE_OPEN), open("animal.RAF (the animal day's results)", &RandomHistories::animal_, true)},
+      {"open a human night", notOpen(&RandomHistories::night_), open("night.fyd (a human night)", &RandomHistories::night_, false)},
+      {"open another human night", notOpen(&RandomHistories::other_), open("other.fyd (a human night)", &RandomHistories::other_, false)},
+      {"open an animal day", notOpen(&RandomHistories::animal_), open("animal.fyd (an animal day)", &RandomHistories::animal_, false)},
+      {"open an EDF recording", notOpen(&RandomHistories::edf_), open("\"edf night.edf\" (an EDF+ night)", &RandomHistories::edf_, false)},
+      // Over another recording the results would be read into that one (after a question):
+      // opened with none open, or over their own recording.
+      {"open a result file",
+       [offered](Histories& t) {
+         return offered(ID_RESULT_FILE_OPEN)(t) && (DocumentLoaded == 0 || t.Doc().RecordInfo.path == t.animal_);
+       }, open("animal.RAF (the animal day's results)", &RandomHistories::animal_, true)},
       {"attach a video", loaded(ID_VIDEO_FILE_OPEN),
        [](Histories& base, Step& step) {
          auto& t = static_cast<RandomHistories&>(base);
@@ -185,10 +199,12 @@ std::vector<Action> RandomHistories::Table() {
 history::Look RandomHistories::FreshLook(const Checkpoint& c) {
   std::string key = c.subject + (c.throughResult ? "|raf|" : "|");
   for (Pane p : c.floating) key += p == Pane::Trend ? "T" : "W";
+  for (const auto& [name, bytes] : c.folders) key += "|" + name + ":" + bytes;
   for (const auto& [name, bytes] : c.settings) key += "|" + name + ":" + bytes;
   if (const auto it = freshLooks_.find(key); it != freshLooks_.end()) return it->second;
   testhooks::Reset();
   PutSettings(c.settings);
+  PutRecordingFolders(c.folders);
   StartShown();
   for (Pane p : c.floating) EXPECT_TRUE(Choose(PaneFrame(p), p == Pane::Trend ? kCmdTrendFloat : kCmdWorkspaceFloat));
   if (!c.subject.empty()) {
@@ -200,6 +216,21 @@ history::Look RandomHistories::FreshLook(const Checkpoint& c) {
   return look;
 }
 
+// The pane fractions of the settings file (seven doubles at 1,280), and putting them back.
+constexpr std::size_t kPaneLayoutAt = 1280, kPaneLayoutSize = 7 * sizeof(double);
+std::string PaneLayoutOf(const std::map<std::string, std::string>& settings) {
+  for (const auto& [name, bytes] : settings)
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".RSM" && bytes.size() >= kPaneLayoutAt + kPaneLayoutSize)
+      return bytes.substr(kPaneLayoutAt, kPaneLayoutSize);
+  return {};
+}
+void SetPaneLayout(std::map<std::string, std::string>& settings, const std::string& layout) {
+  if (layout.size() != kPaneLayoutSize) return;
+  for (auto& [name, bytes] : settings)
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".RSM" && bytes.size() >= kPaneLayoutAt + kPaneLayoutSize)
+      bytes.replace(kPaneLayoutAt, kPaneLayoutSize, layout);
+}
+
 // Runs one history from a fresh start; the troubles found, each with where it showed.
 std::vector<std::string> RandomHistories::RunHistory(int length, std::vector<Step>& steps, std::mt19937& rng) {
   const std::vector<Action> table = Table();
@@ -208,7 +239,11 @@ std::vector<std::string> RandomHistories::RunHistory(int length, std::vector<Ste
   floats_[0] = floats_[1] = Float{};
   testhooks::Reset();
   PutSettings({});
+  PutRecordingFolders({});
   StartShown();
+  // While a pane floats, the settings file holds fixed fractions for the panes to dock back
+  // into, not the run's: the fresh program is given the run's, from before the first float.
+  std::string layoutBeforeFloat;
   std::string subject;
   bool throughResult = false;
   for (int i = 0; i < length; ++i) {
@@ -220,6 +255,7 @@ std::vector<std::string> RandomHistories::RunHistory(int length, std::vector<Ste
     Step step;
     // The settings the run holds before an opening: a fresh program starts with them.
     std::map<std::string, std::string> before = TakeSettings();
+    const bool floatingBefore = floats_[0].on || floats_[1].on;
     if (!a.run(*this, step)) {
       steps.push_back(step);
       found.push_back("step " + std::to_string(steps.size()) + " (" + step.text + ") did not happen: " +
@@ -227,6 +263,7 @@ std::vector<std::string> RandomHistories::RunHistory(int length, std::vector<Ste
       break;
     }
     steps.push_back(step);
+    if (!floatingBefore && (floats_[0].on || floats_[1].on)) layoutBeforeFloat = PaneLayoutOf(before);
     if (step.kind == Step::Other) continue;
     Checkpoint c;
     c.afterStep = steps.size();
@@ -241,9 +278,11 @@ std::vector<std::string> RandomHistories::RunHistory(int length, std::vector<Ste
     }
     c.subject = subject;
     c.throughResult = throughResult;
+    c.folders = TakeRecordingFolders();
     for (Pane p : {Pane::Trend, Pane::Workspace})
       if (floats_[static_cast<int>(p)].on) c.floating.push_back(p);
     if (c.floating.size() == 2 && floats_[0].order > floats_[1].order) std::swap(c.floating[0], c.floating[1]);
+    if (!c.floating.empty()) SetPaneLayout(c.settings, layoutBeforeFloat);
     c.look = history::Capture(Frame());
     // A floating pane stays floating, where it stood.
     for (Pane p : {Pane::Trend, Pane::Workspace}) {
@@ -264,7 +303,8 @@ std::vector<std::string> RandomHistories::RunHistory(int length, std::vector<Ste
     const history::Look fresh = FreshLook(c);
     const std::string where = "after step " + std::to_string(c.afterStep) +
                               (c.subject.empty() ? " (no recording)" : " (" + std::filesystem::path(c.subject).filename().string() + ")");
-    for (const std::string& d : history::Compare(c.look, fresh)) found.push_back(where + ": " + d);
+    const std::string stem = "history" + std::to_string(historyNumber_) + "_step" + std::to_string(c.afterStep);
+    for (const std::string& d : history::Compare(c.look, fresh, stem)) found.push_back(where + ": " + d);
   }
   return found;
 }
@@ -289,6 +329,7 @@ TEST_F(RandomHistories, EveryOpeningAndCloseShowsWhatAFreshProgramShows) {
     std::uniform_int_distribution<int> length(3, 8);
     const int n = length(rng);
     std::vector<Step> steps;
+    historyNumber_ = h + 1;
     const std::vector<std::string> found = RunHistory(n, steps, rng);
     if (found.empty()) continue;
     ++failed;
