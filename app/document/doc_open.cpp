@@ -139,7 +139,10 @@ bool CQLM2_AnalyzerDoc::OnOpenDocument(const std::string& requestedPath) {
   }
   // Nothing of the previous recording is offered for this one.
   ForgetPreviousRecording();
-  if (frame != nullptr) frame->ForgetRecordingChoices();
+  if (frame != nullptr) {
+    frame->ForgetRecordingChoices();
+    frame->MakeRecordingStateNew();
+  }
   // 10.-11.
   WorkingText.clear();
   if (frame != nullptr) frame->ClearFrameWorkingText();

@@ -32,6 +32,12 @@ class DocumentFrame {
   // The recording is closed: the bars and the workspace show what they show at start-up.
   virtual void ShowNoRecording() = 0;
 
+  // Between two recordings (a recording let go at File > Close, or before the next one opens):
+  // what belongs to one recording is dropped and made new, as a fresh program has it; what the
+  // run keeps across recordings (the settings and the display flags they carry, where a floating
+  // pane stands) is applied again.
+  virtual void MakeRecordingStateNew() = 0;
+
   // A recording opens: commands go to the raw wave view, its rows are laid out for the new
   // channels, the workspace and the bars are filled, the windows refreshed and the recording's
   // video opened.

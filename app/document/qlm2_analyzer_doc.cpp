@@ -132,6 +132,7 @@ bool CQLM2_AnalyzerDoc::OnNewDocument() {
     frame->ClearWorkspaceForClose();
     frame->ClearFrameWorkingText();
     frame->ClearParameterBarValues();
+    frame->MakeRecordingStateNew();
   }
   ResetExperimentRecord();
   DocumentLoaded = 0;

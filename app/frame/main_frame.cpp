@@ -24,7 +24,9 @@
 #include "app/raw/wave_recognition.h"
 #include "app/scoring/lyr_dlg_multi_screening.h"
 #include "app/scoring/dsi_silent_open.h"
+#include "app/trend/lyr_trend_frame.h"
 #include "app/trend/trend_dummy_view.h"
+#include "app/workspace/lyr_workspace_frame.h"
 #include "app/workspace/workspace_dummy_view.h"
 #include "platform/system/key_state.h"
 #include "platform/ui/app.h"
@@ -105,6 +107,13 @@ CMainFrame::CMainFrame()
 }
 
 CMainFrame::~CMainFrame() {
+  // A floating trend window or workspace is docked first: the frame's windows then go down as
+  // they were made, inside their panes (a floating one left for last broke the ending).
+  LyrTrendDummyView* trend = TrendView();
+  LyrWorkspaceDummyView* ws = WorkspaceView();
+  for (ui::DockFrame* pane : {static_cast<ui::DockFrame*>(trend != nullptr ? trend->Frame() : nullptr),
+                              static_cast<ui::DockFrame*>(ws != nullptr ? ws->Frame() : nullptr)})
+    if (pane != nullptr && pane->IsWindow() && !pane->IsDocked()) pane->Dock();
   DestroyOpenToolDialogs();
   AutoPlayStart = 0;
   if (LyrUtilityHypnogramFrame* utility = ResultCompareFrame) {

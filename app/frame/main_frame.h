@@ -104,6 +104,7 @@ class CMainFrame : public ui::Frame, public DocumentFrame {
   void RefreshWindowsForOpenRecording() override;
   void OpenVideoOfRecording(const std::string& recordingPath) override;
   void ShowNoRecording() override;
+  void MakeRecordingStateNew() override;
   void RedrawAllViews(std::int16_t row) override;
 
   // --- Window ----------------------------------------------------------------

@@ -3,8 +3,10 @@
 #include <string>
 
 #include "app/frame/main_frame.h"
+#include "app/trend/lyr_trend_frame.h"
 #include "app/trend/trend_dummy_view.h"
 #include "app/video/cvp_info_exchange.h"
+#include "app/workspace/lyr_workspace_frame.h"
 #include "app/workspace/workspace_dummy_view.h"
 
 namespace {
@@ -42,6 +44,19 @@ void CMainFrame::OpenRecordingVideo(const std::string& recordingPath) {
   // The video pane of the recording before does not stay in front of one without a video: the
   // workspace shows its first pane, as at start-up.
   if (WorkspaceTabs.CurrentPane == kVideoPane) ShowFirstWorkspacePane();
+}
+
+void CMainFrame::MakeRecordingStateNew() {
+  // Made new: the video pane and its player's window; the workspace shows its first pane, as
+  // at start-up (the recording's video or results bring theirs forward once they are read).
+  if (LyrWorkspaceDummyView* ws = WorkspaceView()) ws->MakeVideoPaneNew();
+  ShowFirstWorkspacePane();
+  // Kept and applied again: where the trend window and the workspace stand (a floating one
+  // stays floating where it stood).
+  if (LyrTrendDummyView* trend = TrendView(); trend != nullptr && trend->Frame() != nullptr)
+    trend->Frame()->ApplyKeptDockState();
+  if (LyrWorkspaceDummyView* ws = WorkspaceView(); ws != nullptr && ws->Frame() != nullptr)
+    ws->Frame()->ApplyKeptDockState();
 }
 
 void CMainFrame::ShowFirstWorkspacePane() {

@@ -177,6 +177,15 @@ void LyrTrendFrame::FloatWindow(int notify) {
   }
 }
 
+void LyrTrendFrame::ApplyKeptDockState() {
+  if (!IsWindow()) return;
+  if (TrendWindowDockState == kDockFloating) {
+    if (IsDocked()) FloatWindow(0);
+  } else if (!IsDocked()) {
+    DockWindow(0);
+  }
+}
+
 void LyrTrendFrame::OnDocking() {
   if (WorkspaceWindowDockState == kDockShown) {
     PaneColumnRatio = SavedPaneColumnRatio;

@@ -54,6 +54,9 @@ class LyrTrendFrame : public ui::DockFrame, public LyrSplitterOwner {
   void DockWindow(int notify);
   // Floats as a top-level window; notify as for DockWindow.
   void FloatWindow(int notify);
+  // The stored dock state applied again when a recording opens or closes: a floating window
+  // stays floating where it stands, any other state is docked.
+  void ApplyKeptDockState();
   void GetStageTypeParam(StageTypeParam& out) const;
   void SetPopupGraph(int graph) { PopupGraph = graph; }
 

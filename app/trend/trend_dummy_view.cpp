@@ -84,7 +84,8 @@ int LyrTrendDummyView::OnCreate() {
 
 void LyrTrendDummyView::OnInitialUpdate() {
   ui::View::OnInitialUpdate();
-  if (frame_) frame_->DockWindow(0);
+  // Each opening and File > Close update the views: where the window stands is kept.
+  if (frame_) frame_->ApplyKeptDockState();
 }
 
 void LyrTrendDummyView::OnDraw(draw::Dc&) {}

@@ -138,6 +138,15 @@ void LyrWorkspaceFrame::FloatWindow(int remember) {
   }
 }
 
+void LyrWorkspaceFrame::ApplyKeptDockState() {
+  if (!IsWindow()) return;
+  if (WorkspaceWindowDockState == kDockFloating) {
+    if (IsDocked()) FloatWindow(0);
+  } else if (!IsDocked()) {
+    DockWindow(0);
+  }
+}
+
 void LyrWorkspaceFrame::OnFloat() {
   FloatGeometry g{SavedPaneColumnRatio, SavedPaneRowRatio, PaneRowRatio, PaneColumnRatio};
   FloatFractions(TrendWindowDockState, g);

@@ -50,6 +50,9 @@ class LyrWorkspaceFrame : public ui::DockFrame {
   // Out as a window of its own, its menu kept (remember: the dock state becomes 0 and the main
   // frame lays out).
   void FloatWindow(int remember);
+  // The stored dock state applied again when a recording opens or closes: a floating window
+  // stays floating where it stands, any other state is docked.
+  void ApplyKeptDockState();
   void OnFloat();
   void OnDocking();
   // The floating window's close box or Escape: Docking.

@@ -36,7 +36,8 @@ int LyrWorkspaceDummyView::OnCreate() {
 
 void LyrWorkspaceDummyView::OnInitialUpdate() {
   ui::View::OnInitialUpdate();
-  if (frame_) frame_->DockWindow(0);
+  // Each opening and File > Close update the views: where the window stands is kept.
+  if (frame_) frame_->ApplyKeptDockState();
 }
 
 void LyrWorkspaceDummyView::OnDraw(draw::Dc& dc) {

@@ -29,7 +29,8 @@ class LyrWorkspaceDummyView : public ui::View {
   ~LyrWorkspaceDummyView() override;
   // Makes the workspace frame (with the main frame's tab strip and the panes) inside the pane.
   int OnCreate() override;
-  // The frame starts docked, the stored dock state untouched.
+  // The frame keeps the stored dock state: docked at start-up, a floating one stays floating
+  // where it stands when a recording opens or closes.
   void OnInitialUpdate() override;
   void OnDraw(draw::Dc& dc) override;
   // The docked frame covers the whole pane.
@@ -76,6 +77,11 @@ class LyrWorkspaceDummyView : public ui::View {
   void VideoSetOpened();
   // The recording has no video: the video pane shows none.
   void MarkNoVideo();
+  // Between two recordings: the video pane is made anew, as a fresh program has it (no window,
+  // so no transport bar, picture or clock; stopped, no file, no synchronised time or mark, no
+  // saved video table, every bar of the Video menu's View shown). Not while an auto-play run
+  // carries the pane from one recording to the next.
+  void MakeVideoPaneNew();
   int ListClears = 0;
   int ControlFills = 0;
   int ViewRefreshes = 0;

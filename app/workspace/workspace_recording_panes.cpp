@@ -1,4 +1,6 @@
 // What opening and closing a recording ask of the workspace panes.
+#include <memory>
+
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/stored_settings/frame_globals.h"
 #include "app/frame/main_frame.h"
@@ -123,6 +125,28 @@ int LyrWorkspaceDummyView::OpenVideoSet(const std::string& recordingPath) {
   VideoSetOpened();
   if (Video.IsBound() && Video.ActiveAutoPlayEntry >= 0) Video.PlayAutoPlayEntry();
   return 1;
+}
+
+void LyrWorkspaceDummyView::MakeVideoPaneNew() {
+  if (Video.ActiveAutoPlayEntry != -1) return;
+  CMainFrame* main = VideoPane.Main;
+  if (VideoPane.Playing) VideoPane.SetPlaying();
+  if (VideoPane.IsWindow()) VideoPane.DestroyWindow();
+  // The whole pane object anew: nothing of the recording before can stay in one of its fields.
+  std::destroy_at(&VideoPane);
+  std::construct_at(&VideoPane);
+  VideoPane.Video = &Video;
+  VideoPane.Main = main;
+  Video.Host = &VideoPane;
+  VideoSyncTime = -1.0;
+  VideoMarkX = 0xFFFF;
+  FollowingVideo = false;
+  SavedVideo.reset();
+  VideoSetPath.clear();
+  if (main != nullptr) {
+    main->VideoOpenState = 0;
+    main->VideoOpen = 0;
+  }
 }
 
 void LyrWorkspaceDummyView::MarkNoVideo() {
