@@ -333,4 +333,27 @@ TEST_F(StoredTexts, AWesternNameAnEnglishRunSavedSurvivesASaveInAJapaneseRun) {
   }
 }
 
+// The wave-form template a fuzzer met (now among its seeds): an EMG channel name of the field's
+// twelve bytes, no terminator, ending in a lone lead byte. Read and saved it keeps its bytes, and
+// what the fuzz target checks holds: the block as the window takes it, saved, read and saved
+// again, is the same image.
+TEST_F(StoredTexts, TheTemplateNameThatChangedAtEachSaveKeepsItsBytes) {
+  Image image = WaveFormTemplateBytes(blocks_.waveForm);
+  const std::string name = "\x81\x7D" + std::string(9, 'A') + "\x81";
+  image.replace(768, 12, name);
+  for (const sys::Lcid run : {sys::kLcidEnglishUs, sys::kLcidJapanese}) {
+    sys::SetThreadLocale(run);
+    WaveFormRecognitionParam block;
+    SetDefaultWaveFormRecognitionParam(0, &block, 0);
+    ASSERT_EQ(ParseWaveFormTemplate(Bytes(image), &block), WaveTemplateRead::kRead);
+    EXPECT_EQ(WaveFormTemplateBytes(block), image) << run;
+    SetDefaultWaveFormRecognitionParam(1, &block, 8);
+    const Image saved = WaveFormTemplateBytes(block);
+    EXPECT_EQ(saved.substr(768, 12), name) << run;
+    WaveFormRecognitionParam again;
+    ASSERT_EQ(ParseWaveFormTemplate(Bytes(saved), &again), WaveTemplateRead::kRead);
+    EXPECT_EQ(WaveFormTemplateBytes(again), saved) << run;
+  }
+}
+
 }  // namespace stored_texts_test
