@@ -9,7 +9,7 @@
 #include "platform/system/code_page.h"
 
 using bytes::Get;
-using bytes::GetName;
+using bytes::GetText;
 using bytes::Put;
 using bytes::PutText;
 
@@ -53,7 +53,7 @@ void StageRecord::Store(std::span<std::uint8_t, kSize> b) const {
 }
 
 void StageRecord::Load(std::span<const std::uint8_t, kSize> b) {
-  name = GetName(b, 0, 4);
+  name = GetText(b, 0, 4);
   colour = Get<std::uint32_t>(b, 4);
   lineWeight = Get<std::uint16_t>(b, 8);
   showInHypnogram = Get<std::uint32_t>(b, 12);
@@ -174,7 +174,7 @@ void FrequencyBand::Store(std::span<std::uint8_t, kSize> b) const {
   Put<double>(b, 24, toHz);
 }
 void FrequencyBand::Load(std::span<const std::uint8_t, kSize> b) {
-  name = GetName(b, 0, 16);
+  name = GetText(b, 0, 16);
   fromHz = Get<double>(b, 16);
   toHz = Get<double>(b, 24);
 }
@@ -430,7 +430,7 @@ void SleepDstrbParam::Load(std::span<const std::uint8_t, kSize> b) {
   positionsInUse = Get<std::int32_t>(b, 460);
   for (std::size_t i = 0; i < positions.size(); ++i) {
     std::size_t off = 464 + i * Position::kSize;
-    positions[i].name = GetName(b, off, 16);
+    positions[i].name = GetText(b, off, 16);
     positions[i].from = Get<double>(b, off + 16);
     positions[i].to = Get<double>(b, off + 24);
   }
@@ -488,7 +488,7 @@ void StoreBandWave(bytes::Span b, std::size_t r, const BandWaveRecord& w) {
   Put<double>(b, r + 72, w.emgCancelLevel);
 }
 void LoadBandWave(bytes::CSpan b, std::size_t r, BandWaveRecord& w) {
-  w.name = GetName(b, r, 12);
+  w.name = GetText(b, r, 12);
   w.channel = Get<std::int32_t>(b, r + 12);
   w.show = Get<std::uint16_t>(b, r + 16);
   w.colour = Get<std::uint32_t>(b, r + 20);
@@ -514,7 +514,7 @@ void StoreEog(bytes::Span b, std::size_t r, const EogRecord& e) {
   Put<std::uint16_t>(b, r + 56, e.showPeak);
 }
 void LoadEog(bytes::CSpan b, std::size_t r, EogRecord& e) {
-  e.name = GetName(b, r, 12);
+  e.name = GetText(b, r, 12);
   e.channel = Get<std::int32_t>(b, r + 12);
   e.show = Get<std::uint16_t>(b, r + 16);
   e.colour = Get<std::uint32_t>(b, r + 20);
@@ -553,7 +553,7 @@ void WaveFormRecognitionParam::Load(std::span<const std::uint8_t, kSize> b) {
   precision = Get<std::uint16_t>(b, 2);
   for (std::size_t i = 0; i < bands.size(); ++i) LoadBandWave(b, 8 + i * BandWaveRecord::kSize, bands[i]);
   KComplexRecord& k = kComplex;
-  k.name = GetName(b, 568, 12);
+  k.name = GetText(b, 568, 12);
   k.channel = Get<std::int32_t>(b, 580);
   k.show = Get<std::uint16_t>(b, 584);
   k.colour = Get<std::uint32_t>(b, 588);
@@ -565,7 +565,7 @@ void WaveFormRecognitionParam::Load(std::span<const std::uint8_t, kSize> b) {
   k.showPeak = Get<std::uint16_t>(b, 632);
   LoadEog(b, 640, eogRight);
   LoadEog(b, 704, eogLeft);
-  emgName = GetName(b, 768, 12);
+  emgName = GetText(b, 768, 12);
   emgChannel = Get<std::int32_t>(b, 780);
 }
 
@@ -750,7 +750,7 @@ void MarkTypeParam::Load(std::span<const std::uint8_t, kSize> b) {
     Item& it = items[i];
     std::size_t r = 4 + i * Item::kSize;
     it.triggerDetect = Get<std::uint16_t>(b, r);
-    it.name = GetName(b, r + 2, 30);
+    it.name = GetText(b, r + 2, 30);
     it.show = Get<std::uint16_t>(b, r + 32);
     it.colour = Get<std::uint32_t>(b, r + 36);
     it.triggerChannel = Get<std::int16_t>(b, r + 40);

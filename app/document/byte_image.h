@@ -45,26 +45,20 @@ inline void GetArray(CSpan b, std::size_t off, std::array<T, N>& a) {
   for (std::size_t i = 0; i < N; ++i) a[i] = Get<T>(b, off + i * sizeof(T));
 }
 
-// Stores a UTF-8 text into a zero-terminated field of `width` bytes in the ANSI code page of
-// the user-interface language, zero-padded. A text too long for the field is cut between
-// characters so that the terminator always fits.
+// Stores a UTF-8 text into a field of `width` bytes, zero-padded: in the code page the one rule
+// of the program's files gives (sys::StoreFieldText), cut between characters where it is too
+// long so that the terminator fits. A text of the field's whole width (only a file brings one)
+// is stored as the reader took it, without terminator.
 void PutText(Span b, std::size_t off, std::size_t width, std::string_view text);
 
-// Reads a zero-terminated text field as UTF-8. A field without terminator yields its whole
-// width, never more.
+// Reads a text field (up to its first zero byte, or its whole width) as UTF-8, in the code page
+// the same rule gives: the language's own, or the other language's where the bytes leave no
+// doubt that a run in that language wrote them (sys::ReadStoredText).
 std::string GetText(CSpan b, std::size_t off, std::size_t width);
 
-// Names the user gives (show types, user programs, bands, marks) are stored as texts are, in the
-// code page of the language that wrote them. On reading, a name that the other language wrote
-// is taken in that language's code page where its bytes leave no doubt: Japanese double-byte
-// characters with lead bytes that are control codes, symbols or no character at all in the
-// Western code page (a Western name never holds those), or, in a Japanese run, bytes that are
-// not Japanese text at all. Anything else reads as GetText does.
-std::string GetName(CSpan b, std::size_t off, std::size_t width);
-
 // Paths are stored as the file system's own bytes (UTF-8), zero-padded and cut between
-// characters so that the terminator fits. On reading, a stored path that is not valid UTF-8
-// was written in the code page of the language and is decoded from it.
+// characters. On reading, a stored path that is not valid UTF-8 was written in a code page and
+// is read as a text is.
 void PutPath(Span b, std::size_t off, std::size_t width, std::string_view path);
 std::string GetPath(CSpan b, std::size_t off, std::size_t width);
 

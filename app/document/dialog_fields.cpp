@@ -21,6 +21,7 @@ constexpr std::uint32_t kIdsRangeHighEnd = 63579;
 constexpr std::uint32_t kIdsAboveNyquist = 63635;
 constexpr std::uint32_t kIdsTextTooLongChars = 63636;
 constexpr std::uint32_t kIdsTextTooLongBytes = 63637;
+constexpr std::uint32_t kIdsTextNotKept = 63638;
 constexpr std::uint32_t kIdsDisplayRange = 65485;
 
 // The longest path the program's files keep (a fixed field of 260 bytes with its terminator).
@@ -335,14 +336,24 @@ std::string RefuseTypedText(const std::string& text, int maxLength, Unit unit, c
   std::size_t length = 0;
   switch (unit) {
     case Unit::Chars:
+      // (Such texts are kept in a code page too: a character neither language's holds is refused.)
+      if (!sys::StoreText(text, text.size() * 2, sys::AnsiCodePage()).whole)
+        return FillTextPlaces(res::LoadString(kIdsTextNotKept), {PlainLabel(label)});
       for (unsigned char c : text) length += (c & 0xC0u) != 0x80u ? 1 : 0;
       break;
     case Unit::Utf8Bytes:
       length = text.size();
       break;
-    case Unit::CodePageBytes:
-      length = sys::FromUtf8(text, sys::AnsiCodePage()).size();
+    case Unit::CodePageBytes: {
+      // Held as the file's field holds it: in the code page the writer chooses for the bytes
+      // it stores, the whole text or refused.
+      const sys::CodePage language = sys::AnsiCodePage();
+      if (sys::StoreText(text, static_cast<std::size_t>(maxLength), language).whole) return {};
+      if (!sys::StoreText(text, text.size() * 2, language).whole)
+        return FillTextPlaces(res::LoadString(kIdsTextNotKept), {PlainLabel(label)});
+      length = static_cast<std::size_t>(maxLength) + 1;
       break;
+    }
   }
   if (length <= static_cast<std::size_t>(maxLength)) return {};
   return FillTextPlaces(res::LoadString(unit == Unit::Chars ? kIdsTextTooLongChars : kIdsTextTooLongBytes),

@@ -30,11 +30,7 @@ std::string IniPath() { return sys::PathBesideProgram("ML.ini"); }
 
 // The folder field holds the file system's bytes; a field written elsewhere in the language's
 // code page is taken as such.
-std::string ReadFolderField(bytes::CSpan rec) {
-  const std::string utf8 = sys::ReadFixedField(rec.subspan(0, kFolderField), sys::CodePage::Utf8);
-  if (utf8.find("\xEF\xBF\xBD") == std::string::npos) return utf8;
-  return bytes::GetText(rec, 0, kFolderField);
-}
+std::string ReadFolderField(bytes::CSpan rec) { return bytes::GetPath(rec, 0, kFolderField); }
 
 }  // namespace
 

@@ -236,7 +236,7 @@ void LoadGlobalRecord(bytes::CSpan b) {
   UserProgramTable.count = Get<std::uint16_t>(b, 7100);
   for (int i = 0; i < kMaxUserPrograms; ++i) {
     std::size_t r = 7102 + 292 * std::size_t(i);
-    UserProgramTable.entries[i].name = bytes::GetName(b, r, 32);
+    UserProgramTable.entries[i].name = bytes::GetText(b, r, 32);
     UserProgramTable.entries[i].commandLine = GetText(b, r + 32, 260);
   }
   StageGraphSearchSetting1 = Get<std::uint16_t>(b, 10022);
@@ -263,7 +263,7 @@ void LoadGlobalRecord(bytes::CSpan b) {
   ChannelShowTypeTable.current = Get<std::int16_t>(b, 10232);
   ChannelShowTypeTable.count = Get<std::int16_t>(b, 10234);
   for (int i = 0; i < kMaxShowTypes; ++i) {
-    ChannelShowTypeTable.names[i] = bytes::GetName(b, 10236 + 20 * std::size_t(i), 20);
+    ChannelShowTypeTable.names[i] = bytes::GetText(b, 10236 + 20 * std::size_t(i), 20);
     bytes::GetArray(b, 10416 + 64 * std::size_t(i), ChannelShowTypeTable.flags[i]);
   }
   HumanReportSettings.first = Get<std::int32_t>(b, 10992);

@@ -24,6 +24,6 @@ bool LyrRawDlgBandName::OnInitDialog() {
 
 void LyrRawDlgBandName::OnOK() {
   if (BandWaveRecord* b = FreeBand(doc_, band_))
-    b->name = sys::CutToCapacity(GetDlgItemText(kName), kMaxNameBytes + 1, sys::AnsiCodePage());
+    b->name = sys::HeldText(GetDlgItemText(kName), kMaxNameBytes, sys::AnsiCodePage());
   EndDialog(ui::IDOK);
 }

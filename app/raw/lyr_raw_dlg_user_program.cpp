@@ -20,7 +20,7 @@ constexpr const char* kProgramFilter = "Programs (*)|*||";
 
 std::string UserProgramItemName(const std::string& typed, const std::string& programPath) {
   const std::string name = typed.empty() ? sys::FileTitleOf(programPath) : typed;
-  return sys::CutToCapacity(name, kItemNameBytes, sys::AnsiCodePage());
+  return sys::HeldText(name, kItemNameBytes - 1, sys::AnsiCodePage());
 }
 
 LyrRawDlgUserProgram::LyrRawDlgUserProgram(ui::Window* parent) : ui::Dialog(IDD_USER_PROGRAM, parent) {

@@ -181,7 +181,7 @@ bool BuildResultFileBytes(const ResultFileDocument& doc, const ResultWriteReques
       doc.rawSampleSum ? doc.rawSampleSum(static_cast<int>(s), selection ? &flags : nullptr) : 0;
   bytes::Put<std::uint32_t>(b, raf::kInfoCheckValue, check);
   for (std::size_t k = 0; k < 5; ++k)
-    bytes::PutText(b, raf::kInfoMemo[k], raf::kMemoMaxChars + 1, req.memos[k]);
+    bytes::PutText(b, raf::kInfoMemo[k], raf::kMemoFieldSize, req.memos[k]);
   bytes::PutPath(b, raf::kInfoRawPath, raf::kRawPathTextSize, req.rawPath);
   StoreRecordInfo(doc.record, b, raf::kInfoRecordInfo);
   bytes::Put<std::uint16_t>(b, raf::kInfoStartTimeFlag, doc.record.startTimeValid);

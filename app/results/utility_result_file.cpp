@@ -328,7 +328,7 @@ std::string BuildUtilityResultFileBytes(const UtilityResultFileRec& file, const 
   std::vector<std::uint8_t> info(raf::kInfoBlockSize, 0);
   bytes::Span b(info);
   bytes::Put<std::uint32_t>(b, raf::kInfoVersion, raf::kVersion);
-  for (std::size_t k = 0; k < 5; ++k) bytes::PutText(b, raf::kInfoMemo[k], raf::kMemoMaxChars + 1, memos[k]);
+  for (std::size_t k = 0; k < 5; ++k) bytes::PutText(b, raf::kInfoMemo[k], raf::kMemoFieldSize, memos[k]);
   // The subject travels with the file; the raw data path stays empty.
   StoreRafRecordInfo(file.recordInfo, b, raf::kInfoRecordInfo);
   bytes::Put<std::uint16_t>(b, raf::kInfoStartTimeFlag, 0);

@@ -75,7 +75,7 @@ LyrDlgFftCondition::LyrDlgFftCondition(ui::Window* parent) : ui::Dialog(IDD_MS_F
 }
 
 std::string LyrDlgFftCondition::FitBandName(const std::string& name) {
-  return sys::CutToCapacity(name, kBandNameBytes, sys::AnsiCodePage(), sys::Terminator::None);
+  return sys::HeldText(name, kBandNameBytes, sys::AnsiCodePage());
 }
 
 bool LyrDlgFftCondition::OnInitDialog() {

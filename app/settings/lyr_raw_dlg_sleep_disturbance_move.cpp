@@ -317,7 +317,7 @@ void LyrRawDlgSleepDisturbanceMove::SavePosition() {
     std::string name, lower, upper;
     GetPositionRow(k, &name, &lower, &upper);
     SleepDstrbParam::Position& pos = p->positions[static_cast<std::size_t>(k)];
-    pos.name = sys::CutToCapacity(name, kPositionNameField, sys::AnsiCodePage());
+    pos.name = sys::HeldText(name, kPositionNameField - 1, sys::AnsiCodePage());
     // A bound still shown as stored keeps its digits (the texts may have been exchanged).
     const double from = pos.from, to = pos.to;
     const auto value = [from, to](const std::string& text) {

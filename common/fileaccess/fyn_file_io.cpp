@@ -1,5 +1,6 @@
 #include "common/fileaccess/fyn_file_io.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "platform/system/binary_file.h"
@@ -99,10 +100,16 @@ void FynRebuild::Abort() { writer_->Abort(); }
 std::int16_t FynRebuild::cause() const { return CauseOf(writer_->LastError()); }
 
 std::string DecodeFileText(std::string_view stored, std::size_t capacity) {
-  const sys::CodePage cp = sys::AnsiCodePage();
-  return sys::ToUtf8(stored.substr(0, sys::CharBoundaryAtOrBelow(stored, capacity, cp)), cp);
+  // What a field of the capacity holds of the text, cut between characters of the code page
+  // the bytes are in: Japanese text cut between its double-byte characters reads as Japanese.
+  const sys::CodePage language = sys::AnsiCodePage();
+  const std::string_view japanese = stored.substr(0, sys::CharBoundaryAtOrBelow(stored, capacity, sys::CodePage::Cp932));
+  if (sys::StoredTextCodePage(japanese, language) == sys::CodePage::Cp932) return sys::ReadStoredText(japanese, language);
+  return sys::ReadStoredText(stored.substr(0, std::min(stored.size(), capacity)), language);
 }
 
-std::string EncodeFileText(std::string_view text) { return sys::FromUtf8(text, sys::AnsiCodePage()); }
+std::string EncodeFileText(std::string_view text) {
+  return sys::StoreText(text, text.size() * 2, sys::AnsiCodePage()).bytes;
+}
 
 }  // namespace fyn

@@ -81,7 +81,9 @@ class FynRebuild {
 };
 
 // Texts are stored in the files in the ANSI code page and held in memory as UTF-8.
-// DecodeFileText takes at most `capacity` stored bytes, cut at a character boundary.
+// One rule for both (sys::ReadStoredText, sys::StoreText): the language's code page, or the other
+// language's where the bytes leave no doubt. DecodeFileText takes at most `capacity` stored bytes,
+// cut at a character boundary.
 std::string DecodeFileText(std::string_view stored, std::size_t capacity);
 std::string EncodeFileText(std::string_view text);
 

@@ -75,7 +75,7 @@ struct Brush {
 enum FontWeight : int { FW_DONTCARE = 0, FW_THIN = 100, FW_LIGHT = 300, FW_NORMAL = 400, FW_MEDIUM = 500,
                         FW_SEMIBOLD = 600, FW_BOLD = 700, FW_HEAVY = 900 };
 enum CharSet : int { ANSI_CHARSET = 0, DEFAULT_CHARSET = 1, SHIFTJIS_CHARSET = 128 };
-constexpr int kLogFontFaceSize = 32;
+constexpr int kLogFontFaceSize = 32;  // bytes of the face name in the stored record
 
 // A font description as the program stores it in its settings. Heights are in logical
 // units: negative gives the character height, positive the cell height (character plus
@@ -95,7 +95,9 @@ struct LogFont {
   std::uint8_t clipPrecision = 0;
   std::uint8_t quality = 0;
   std::uint8_t pitchAndFamily = 0;
-  std::array<char, kLogFontFaceSize> faceName{};
+  // UTF-8: room for every name the stored record's code-page bytes hold (a byte of the code
+  // page is at most three bytes of UTF-8).
+  std::array<char, kLogFontFaceSize * 3> faceName{};
 
   std::string FaceName() const;
   // Copies the name, cut at a character boundary so that it fits with its terminating zero.

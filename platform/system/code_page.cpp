@@ -339,3 +339,172 @@ std::size_t DecodeUtf8Char(std::string_view utf8, std::size_t pos, char32_t& c) 
 void AppendUtf8Char(std::string& out, char32_t c) { AppendUtf8(out, c); }
 
 }  // namespace sys
+
+namespace sys {
+namespace {
+
+constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
+
+bool AllAscii(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Whether the bytes are Japanese text: ASCII, single-byte katakana and double-byte characters
+// of code page 932 only (no lone lead byte, none of its five stand-in single bytes, no
+// user-defined character), that come back as the same bytes when written again.
+bool JapaneseText(std::string_view stored) {
+  for (std::size_t i = 0; i < stored.size();) {
+    const auto c = static_cast<std::uint8_t>(stored[i]);
+    if (c < 0x80 || (c >= 0xA1 && c <= 0xDF)) {
+      ++i;
+      continue;
+    }
+    if (!IsCp932LeadByte(c) || i + 1 >= stored.size()) return false;
+    const auto t = static_cast<std::uint8_t>(stored[i + 1]);
+    if (t < 0x40 || t == 0x7F || t > 0xFC) return false;
+    i += 2;
+  }
+  const std::string text = ToUtf8(stored, CodePage::Cp932);
+  if (text.find(kReplacementUtf8) != std::string::npos || FromUtf8(text, CodePage::Cp932) != stored) return false;
+  // The user-defined characters (lead bytes 0xF0-0xF9) are no one's text: a Western "ö" or "ñ"
+  // before a letter.
+  for (std::size_t pos = 0; pos < text.size();) {
+    char32_t c = 0;
+    pos += DecodeUtf8Char(text, pos, c);
+    if (c >= 0xE000 && c <= 0xF8FF) return false;
+  }
+  return true;
+}
+
+// Whether some double-byte character has a lead byte that the Western code page shows as a
+// control code, a symbol or nothing (its letters Š Œ Ž š œ ž Ÿ do not count): a Western text
+// seldom holds those.
+bool JapaneseLeadEvidence(std::string_view stored) {
+  for (std::size_t i = 0; i + 1 < stored.size();) {
+    const auto c = static_cast<std::uint8_t>(stored[i]);
+    if (!IsCp932LeadByte(c)) {
+      ++i;
+      continue;
+    }
+    if (c <= 0x9F && c != 0x8A && c != 0x8C && c != 0x8E && c != 0x9A && c != 0x9C && c != 0x9E && c != 0x9F)
+      return true;
+    i += 2;
+  }
+  return false;
+}
+
+bool WesternHolds(std::string_view utf8) {
+  return ToUtf8(FromUtf8(utf8, CodePage::Cp1252), CodePage::Cp1252) == utf8;
+}
+
+CodePage OtherLanguage(CodePage language) {
+  return language == CodePage::Cp932 ? CodePage::Cp1252 : CodePage::Cp932;
+}
+
+// The text in code page `cp`, cut between characters to the capacity; false when a character
+// kept is not in the code page. `kept` is the text the bytes stand for.
+bool EncodeIn(std::string_view utf8, CodePage cp, std::size_t capacity, std::string* bytes, std::string* kept) {
+  const std::string encoded = FromUtf8(utf8, cp);
+  *bytes = encoded.substr(0, CharBoundaryAtOrBelow(encoded, capacity, cp));
+  *kept = ToUtf8(*bytes, cp);
+  return utf8.substr(0, kept->size()) == *kept;
+}
+
+// The bytes of the code page in which the text, cut to the capacity, reads back as what was
+// kept of it, the most of it kept (the language's own code page where both keep as much).
+bool FirstReadBack(std::string_view utf8, std::size_t capacity, CodePage language, CodePage* cp, std::string* bytes,
+                   std::string* kept) {
+  bool found = false;
+  for (const CodePage c : {language, OtherLanguage(language)}) {
+    std::string b;
+    std::string k;
+    if (EncodeIn(utf8, c, capacity, &b, &k) && ReadStoredText(b, language) == k && (!found || k.size() > kept->size())) {
+      *cp = c;
+      *bytes = std::move(b);
+      *kept = std::move(k);
+      found = true;
+    }
+  }
+  return found;
+}
+
+// Whether stored bytes are what the writer gives for the text they read as, so that a save
+// after a read writes them again.
+bool WrittenAgainAlike(const std::string& bytes, std::size_t capacity, CodePage language) {
+  const std::string text = ReadStoredText(bytes, language);
+  CodePage cp{};
+  std::string again;
+  std::string kept;
+  return FirstReadBack(text, capacity, language, &cp, &again, &kept) && again == bytes;
+}
+
+}  // namespace
+
+CodePage StoredTextCodePage(std::string_view stored, CodePage language) {
+  if (AllAscii(stored)) return language;
+  switch (language) {
+    case CodePage::Cp932:
+      return JapaneseText(stored) ? CodePage::Cp932 : CodePage::Cp1252;
+    case CodePage::Cp1252:
+      // Japanese whose every character the Western code page also has (a "±" alone) could be
+      // either; it reads as Western, so that Western bytes never read as a text that would be
+      // written back as other bytes.
+      return JapaneseLeadEvidence(stored) && JapaneseText(stored) && !WesternHolds(ToUtf8(stored, CodePage::Cp932))
+                 ? CodePage::Cp932
+                 : CodePage::Cp1252;
+    case CodePage::Utf8:
+      break;
+  }
+  return language;
+}
+
+std::string ReadStoredText(std::string_view stored, CodePage language) {
+  if (AllAscii(stored)) return std::string(stored);
+  return ToUtf8(stored, StoredTextCodePage(stored, language));
+}
+
+StoredText StoreText(std::string_view utf8, std::size_t capacityBytes, CodePage language) {
+  if (const std::size_t zero = utf8.find('\0'); zero != std::string_view::npos) utf8 = utf8.substr(0, zero);
+  if (AllAscii(utf8))
+    return {std::string(utf8.substr(0, std::min(utf8.size(), capacityBytes))), utf8.size() <= capacityBytes};
+  if (language == CodePage::Utf8) {
+    const std::string valid = ValidUtf8(utf8);
+    const std::string bytes = valid.substr(0, CharBoundaryAtOrBelow(valid, capacityBytes, language));
+    return {bytes, bytes == utf8};
+  }
+  CodePage cp{};
+  std::string bytes;
+  std::string kept;
+  if (FirstReadBack(utf8, capacityBytes, language, &cp, &bytes, &kept)) {
+    // Cut, the text may read back as one the other code page would be chosen for: the bytes
+    // must be what a save of that text writes.
+    if (kept.size() == utf8.size() || WrittenAgainAlike(bytes, capacityBytes, language))
+      return {bytes, kept.size() == utf8.size()};
+  }
+  // The text cannot be held: each character the language's code page lacks becomes '?', and
+  // where even that does not read back so, each character beyond ASCII.
+  bytes = FromUtf8(utf8, language);
+  bytes.resize(CharBoundaryAtOrBelow(bytes, capacityBytes, language));
+  if (WrittenAgainAlike(bytes, capacityBytes, language)) return {bytes, false};
+  bytes.clear();
+  for (std::size_t pos = 0; pos < utf8.size() && bytes.size() < capacityBytes;) {
+    char32_t c = 0;
+    bool ok = true;
+    pos += DecodeUtf8(utf8, pos, c, ok);
+    bytes += ok && c < 0x80 ? static_cast<char>(c) : '?';
+  }
+  return {bytes, false};
+}
+
+StoredText StoreFieldText(std::string_view utf8, std::size_t widthBytes, CodePage language) {
+  StoredText stored = StoreText(utf8, widthBytes, language);
+  if (!stored.whole && widthBytes > 0 && stored.bytes.size() == widthBytes)
+    stored = StoreText(utf8, widthBytes - 1, language);
+  return stored;
+}
+
+std::string HeldText(std::string_view utf8, std::size_t capacityBytes, CodePage language) {
+  return ReadStoredText(StoreText(utf8, capacityBytes, language).bytes, language);
+}
+
+}  // namespace sys

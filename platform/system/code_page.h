@@ -52,6 +52,33 @@ std::string ReadFixedField(std::span<const std::uint8_t> field, CodePage cp);
 // Whether a byte starts a double-byte character of code page 932.
 bool IsCp932LeadByte(std::uint8_t b);
 
+// Texts of the program's files, as a run in `language` (1252 or 932) reads and writes them.
+// One rule tells which code page stored bytes are in, and the writer follows the same rule on
+// the bytes it is about to store (after the cut to the field), so that what is written reads
+// back as written, a text read and saved keeps its bytes, and a second save writes what the
+// first wrote. Bytes are in the language's own code page unless they leave no doubt that a run
+// in the other language wrote them: in an English run, Japanese double-byte text (a lead byte
+// that the Western code page shows as a control code, a symbol or nothing, and a character the
+// Western code page lacks); in a Japanese run, bytes that are not Japanese text.
+CodePage StoredTextCodePage(std::string_view stored, CodePage language);
+std::string ReadStoredText(std::string_view stored, CodePage language);
+
+// A text as a field of `capacityBytes` holds it: its bytes (at most the capacity, no
+// terminator) and whether they hold the whole text. The text is stored in the language's code
+// page where the rule reads it back so, else in the other one; a text too long is cut between
+// characters; a character neither code page can hold becomes '?'.
+struct StoredText {
+  std::string bytes;
+  bool whole = true;
+};
+StoredText StoreText(std::string_view utf8, std::size_t capacityBytes, CodePage language);
+// The same for a zero-padded field of `widthBytes`: a text that fits is stored whole (one of the
+// field's whole width, as only a file brings it, without terminator); a text cut to fit keeps
+// its terminator.
+StoredText StoreFieldText(std::string_view utf8, std::size_t widthBytes, CodePage language);
+// What a field of `capacityBytes` gives back of the text once stored (UTF-8).
+std::string HeldText(std::string_view utf8, std::size_t capacityBytes, CodePage language);
+
 }  // namespace sys
 
 namespace sys {

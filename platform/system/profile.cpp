@@ -104,11 +104,19 @@ class IniFile {
   static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
  private:
-  std::string Encode(const std::string& utf8) const { return FromUtf8(utf8, cp_); }
+  // A line of a code page follows the rule of the program's file texts: the language's code
+  // page, or the other language's where the bytes leave no doubt.
+  std::string Encode(const std::string& utf8) const {
+    if (cp_ == CodePage::Utf8) return FromUtf8(utf8, cp_);
+    return StoreText(utf8, utf8.size() * 2, cp_).bytes;
+  }
+  std::string Decode(std::string_view raw) const {
+    return cp_ == CodePage::Utf8 ? ToUtf8(raw, cp_) : ReadStoredText(raw, cp_);
+  }
 
   Line Parse(std::string raw) const {
     Line line;
-    const std::string text = ToUtf8(raw, cp_);
+    const std::string text = Decode(raw);
     line.raw = std::move(raw);
     const std::string_view t = Trim(text);
     if (t.empty() || t.front() == ';') return line;

@@ -5,6 +5,7 @@
 
 #include "common/fileaccess/fyn_file_access_raw.h"
 #include "fixture.h"
+#include "platform/system/code_page.h"
 #include "platform/system/locale.h"
 
 namespace {
@@ -49,6 +50,52 @@ TEST_F(CodePage, JapaneseNamesAreCutBetweenDoubleByteCharacters) {
   for (int i = 0; i < 63; ++i) expected += (i % 2 == 0) ? "\xE8\x84\xB3" : "\xE6\xB3\xA2";
   EXPECT_EQ(expected, g.name);
   EXPECT_EQ("EEG left central", g.comment) << "the next field is still found";
+}
+
+// A channel name of a raw file in both languages' runs: the bytes a file brought (Western,
+// Japanese, a lone lead byte, longer than the record holds) are read and written again alike
+// where the record holds them, and a second write moves nothing.
+TEST_F(CodePage, ChannelTextsReadAndWrittenAgainKeepTheirBytes) {
+  std::string japanese;
+  for (int i = 0; i < 70; ++i) japanese += "\x82\xA0";  // あ x 70: 140 bytes, cut at 128
+  const std::string stored[] = {"EEG C3", "M\xFCller", "\xB5V", "\x83\x65\x83\x58\x83\x67", "EEG \x95\x57\x8F\x80",
+                                "A\x81", "\x81\x7D" + std::string(9, 'A'), japanese, "A" + japanese};
+  for (const sys::Lcid run : {sys::kLcidEnglishUs, sys::kLcidJapanese}) {
+    ASSERT_TRUE(sys::SetThreadLocale(run));
+    for (const std::string& bytes : stored) {
+      SCOPED_TRACE(std::to_string(run) + " " + bytes);
+      // The bytes as a file holds them (a writer of another run, another program).
+      std::string current = dir.Path("brought.fyd");
+      auto spec = fixture::TwoChannelSpec();
+      spec.channels[0].name = std::string(bytes.size(), 'Q');
+      ASSERT_TRUE(fixture::WriteRaw(current, spec));
+      std::vector<unsigned char> file = fixture::ReadBytes(current);
+      const auto at = std::search(file.begin(), file.end(), spec.channels[0].name.begin(), spec.channels[0].name.end());
+      ASSERT_NE(at, file.end());
+      std::copy(bytes.begin(), bytes.end(), at);
+      fixture::WriteBytes(current, file);
+      // Read, written again, read and written again.
+      std::string first;
+      for (int round = 0; round < 2; ++round) {
+        FynFileAccessRaw r(current.c_str());
+        ASSERT_EQ(0, r.InitParams());
+        for (int ch = 0; ch < 2; ++ch) ASSERT_EQ(0, r.GetGroup2ParamRaw(ch, &spec.channels[static_cast<std::size_t>(ch)]));
+        const std::string again = dir.Path("again" + std::to_string(round) + ".fyd");
+        ASSERT_TRUE(fixture::WriteRaw(again, spec));
+        const std::vector<unsigned char> out = fixture::ReadBytes(again);
+        const std::string text(out.begin(), out.end());
+        if (round == 0) {
+          first = text;
+          if (bytes.size() <= 128) {
+            EXPECT_NE(text.find(bytes), std::string::npos) << "the name's bytes changed";
+          }
+        } else {
+          EXPECT_EQ(text, first) << "the second save moved bytes";
+        }
+        current = again;
+      }
+    }
+  }
 }
 
 }  // namespace

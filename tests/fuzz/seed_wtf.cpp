@@ -1,6 +1,6 @@
 // Writes the seed corpus of fuzz_wtf: templates saved by the template writer (the defaults, a
-// set-up with channels, names and limits) and refused forms, into the folder named on the
-// command line.
+// set-up with channels, names and limits), a name that once changed at each save, and refused
+// forms, into the folder named on the command line.
 #include <cstdio>
 #include <string>
 
@@ -28,8 +28,13 @@ int main(int argc, char** argv) {
   used.emgChannel = 4;
   std::string wrong = WaveFormTemplateBytes(fresh);
   wrong[0] = 2;
+  // An EMG channel name of the whole field, no terminator, that ends in a lone lead byte: cut
+  // by an earlier writer, it read as another text at each save.
+  std::string loneLead = WaveFormTemplateBytes(fresh);
+  loneLead.replace(768, 12, "\x81\x7D" + std::string(9, 'A') + "\x81");
   const bool ok = WriteWaveFormTemplate(folder + "/fresh.wtf", fresh) && WriteWaveFormTemplate(folder + "/used.wtf", used) &&
                   sys::WriteFileAtomic(folder + "/version2.wtf", wrong) &&
+                  sys::WriteFileAtomic(folder + "/lone_lead_emg_name.wtf", loneLead) &&
                   sys::WriteFileAtomic(folder + "/short.wtf", WaveFormTemplateBytes(used).substr(0, 400));
   if (!ok) {
     std::fprintf(stderr, "seed_wtf: could not write the seeds\n");

@@ -184,7 +184,7 @@ TEST(StoredNames, TheOtherLanguagesCodePageWhereTheBytesAreSure) {
     sys::ResetThreadLocaleForTesting();
     std::array<std::uint8_t, 20> field{};
     std::copy(c.stored.begin(), c.stored.end(), field.begin());
-    EXPECT_EQ(bytes::GetName(field, 0, 20), c.shown) << c.lang << " " << c.shown;
+    EXPECT_EQ(bytes::GetText(field, 0, 20), c.shown) << c.lang << " " << c.shown;
   }
   setenv("LANG", savedLang.c_str(), 1);
   sys::ResetThreadLocaleForTesting();

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <random>
+#include <string>
 
 namespace {
 
@@ -66,6 +68,86 @@ TEST(CodePage, FixedFieldsHoldTheFileCodePage) {
   std::array<std::uint8_t, 3> full{};
   EXPECT_EQ(sys::WriteFixedField(full, "abcd", CodePage::Cp1252, Terminator::None), 3u);
   EXPECT_EQ(sys::ReadFixedField(std::span<const std::uint8_t>(full), CodePage::Cp1252), "abc");  // no zero in field
+}
+
+// The one rule of the program's file texts, over any bytes a file may bring: read and written
+// again they are the same bytes, and what a write stores (cut to a smaller field too) is written
+// again as the same bytes after a read. The one exception is a Western text that a Japanese run
+// can also write in its own code page (every character of "“x”" exists in both); it is saved in
+// the Japanese code page as the same text.
+TEST(StoredTexts, ReadThenWrittenKeepsTheBytesAndASecondWriteMovesNothing) {
+  const std::uint8_t alphabet[] = {0x41, 0x7D, 0x40, 0x81, 0x82, 0xA0, 0x83, 0x65, 0x96, 0xB5, 0xE9, 0xFC,
+                                   0x8A, 0xE0, 0x9F, 0xFD, 0x85, 0x93, 0x94, 0x5C, 0xB1, 0x88, 0xEA, 0x80};
+  std::mt19937 random(85);
+  for (int n = 0; n < 20000; ++n) {
+    std::string stored;
+    const std::size_t length = random() % 9;
+    for (std::size_t i = 0; i < length; ++i) stored += static_cast<char>(alphabet[random() % std::size(alphabet)]);
+    for (const CodePage language : {CodePage::Cp1252, CodePage::Cp932}) {
+      const std::string text = sys::ReadStoredText(stored, language);
+      const sys::StoredText again = sys::StoreText(text, 8, language);
+      const bool bothPages = language == CodePage::Cp932 &&
+                             sys::StoredTextCodePage(stored, language) == CodePage::Cp1252 &&
+                             sys::ToUtf8(sys::FromUtf8(text, CodePage::Cp932), CodePage::Cp932) == text;
+      if (!bothPages) {
+        EXPECT_EQ(again.bytes, stored) << int(language) << " " << text;
+      }
+      EXPECT_TRUE(again.whole);
+      EXPECT_EQ(sys::ReadStoredText(again.bytes, language), text);
+      for (const std::size_t capacity : {std::size_t{3}, std::size_t{4}, std::size_t{5}}) {
+        const sys::StoredText cut = sys::StoreText(text, capacity, language);
+        EXPECT_LE(cut.bytes.size(), capacity);
+        EXPECT_EQ(sys::StoreText(sys::ReadStoredText(cut.bytes, language), capacity, language).bytes, cut.bytes)
+            << int(language) << " " << text << " cut to " << capacity;
+      }
+    }
+  }
+}
+
+// The first save of the wave-form template's EMG name that a fuzzer met: twelve bytes with no
+// terminator and a lone lead byte at the end, kept as they are in both languages.
+TEST(StoredTexts, AFullFieldEndingInALoneLeadByteKeepsItsBytes) {
+  const std::string stored = "\x81\x7D" + std::string(9, 'A') + "\x81";
+  for (const CodePage language : {CodePage::Cp1252, CodePage::Cp932}) {
+    const sys::StoredText again = sys::StoreText(sys::ReadStoredText(stored, language), 12, language);
+    EXPECT_EQ(again.bytes, stored);
+    EXPECT_TRUE(again.whole);
+    // Cut to eleven bytes, the rest is Japanese to a Japanese run and Western to an English one;
+    // either way it is written again as it was cut.
+    const sys::StoredText cut = sys::StoreText(sys::ReadStoredText(stored, language), 11, language);
+    EXPECT_EQ(sys::StoreText(sys::ReadStoredText(cut.bytes, language), 11, language).bytes, cut.bytes);
+  }
+}
+
+// Texts typed in one language's run, read in either: a Western name is stored in the Western
+// code page by a Japanese run too, a Japanese name in the Japanese code page by an English run; a
+// text neither holds is not whole (µ has no place in a Japanese run: its byte there is a
+// katakana).
+TEST(StoredTexts, EachLanguageWritesWhatTheOtherCanRead) {
+  struct Case {
+    std::string text;
+    bool wholeInEnglish, wholeInJapanese;
+  };
+  const Case cases[] = {{"Müller", true, true},   {"été", true, true},        {"テスト名", true, true},
+                        {"標準", true, true},     {"10µV", true, false},      {"±5", true, true},
+                        {"Müller テスト", false, false}, {"🙂", false, false}};
+  for (const Case& c : cases) {
+    for (const CodePage writer : {CodePage::Cp1252, CodePage::Cp932}) {
+      const bool whole = writer == CodePage::Cp1252 ? c.wholeInEnglish : c.wholeInJapanese;
+      const sys::StoredText stored = sys::StoreText(c.text, 31, writer);
+      EXPECT_EQ(stored.whole, whole) << c.text << " " << int(writer);
+      if (!whole) {
+        // What is stored instead is written again as it is.
+        EXPECT_EQ(sys::StoreText(sys::ReadStoredText(stored.bytes, writer), 31, writer).bytes, stored.bytes);
+        continue;
+      }
+      EXPECT_EQ(sys::ReadStoredText(stored.bytes, writer), c.text);
+      const CodePage reader = writer == CodePage::Cp1252 ? CodePage::Cp932 : CodePage::Cp1252;
+      if (c.text != "10µV" && c.text != "±5") {
+        EXPECT_EQ(sys::ReadStoredText(stored.bytes, reader), c.text) << c.text << " " << int(writer);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include "../shared_dialogs/dialog_fixture.h"
 #include "app/raw/lyr_raw_dlg_band_name.h"
+#include "app/settings/wave_form_template.h"
 #include "platform/res/ui_resource.h"
+#include "platform/system/locale.h"
 
 namespace {
 
@@ -66,6 +68,51 @@ TEST(BandNameTemplate, JapaneseTemplateCarriesTheNameEdit) {
   bool found = false;
   for (const auto& n : ja->nodes) found = found || n.id == LyrRawDlgBandName::kName;
   EXPECT_TRUE(found);
+}
+
+// In a Japanese run a Western name typed by keys is stored so that it reads back as typed (in
+// the Western code page, which the Japanese one lacks its letters for) through the template
+// file, saved and read twice; a name neither code page holds is refused by the field's name
+// before anything is stored.
+TEST_F(BandNameDialog, AWesternNameTypedInAJapaneseRunIsSavedAndReadBackAsTyped) {
+  sys::SetThreadLocale(sys::kLcidJapanese);
+  res::SetLanguage(res::Language::Japanese);
+  struct Case { std::string typed; bool taken; };
+  for (const Case& c : {Case{"Müller", true}, Case{"Köln", true}, Case{"A–B", false}}) {
+    SCOPED_TRACE(c.typed);
+    testhooks::Reset();
+    FreeBandName(doc, 1) = "Old";
+    testhooks::ScriptDialog(LyrRawDlgBandName::kTemplateId, [&](ui::Dialog& d) {
+      d.SetDlgItemText(LyrRawDlgBandName::kName, "");
+      ASSERT_TRUE(testhooks::TypeIntoControl(d, LyrRawDlgBandName::kName, c.typed));
+      d.ClickButton(ui::IDOK);
+      if (!c.taken) d.ClickButton(ui::IDCANCEL);
+    });
+    LyrRawDlgBandName dlg(&doc, 1);
+    EXPECT_EQ(dlg.DoModal(), c.taken ? ui::IDOK : ui::IDCANCEL);
+    if (!c.taken) {
+      // (The edit has no label of its own: the dialog's title names it.)
+      ASSERT_EQ(testhooks::ShownMessageBoxes().size(), 1u);
+      EXPECT_EQ(testhooks::ShownMessageBoxes()[0].text.rfind("帯域名", 0), 0u) << testhooks::ShownMessageBoxes()[0].text;
+      EXPECT_EQ(FreeBandName(doc, 1), "Old");
+      continue;
+    }
+    EXPECT_TRUE(testhooks::ShownMessageBoxes().empty());
+    EXPECT_EQ(FreeBandName(doc, 1), c.typed);
+    std::string saved = WaveFormTemplateBytes(doc.Params.waveForm);
+    for (int round = 0; round < 2; ++round) {
+      WaveFormRecognitionParam back;
+      SetDefaultWaveFormRecognitionParam(0, &back, 0);
+      ASSERT_EQ(ParseWaveFormTemplate(std::span(reinterpret_cast<const std::uint8_t*>(saved.data()), saved.size()),
+                                      &back),
+                WaveTemplateRead::kRead);
+      EXPECT_EQ(back.bands[WaveFormRecognitionParam::kBand1 + 1].name, c.typed);
+      EXPECT_EQ(WaveFormTemplateBytes(back), saved);
+      saved = WaveFormTemplateBytes(back);
+    }
+  }
+  sys::SetThreadLocale(sys::kLcidEnglishUs);
+  res::SetLanguage(res::Language::English);
 }
 
 }  // namespace

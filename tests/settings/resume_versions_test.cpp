@@ -231,9 +231,11 @@ TEST_F(SettingsVersions, ParameterBarCodesBeyondTheTableBecomeZero) {
   EXPECT_EQ(ParameterBarChannels[1], 31);
   EXPECT_EQ(UserProgramTable.count, 2);
   EXPECT_EQ(ChannelShowTypeTable.names[0], std::string(20, 'A'));
-  // Written again, the unterminated name keeps its terminator in the file.
+  // Written again, the unterminated name is written as it was read: a save after a read keeps
+  // the bytes.
   ASSERT_EQ(ResumeFile::Write(ResumeFile::Path(), blocks_, channels_), 1);
-  EXPECT_EQ(ReadBytes(ResumeFile::Path())[10236 + 19], 0);
+  const Bytes again = ReadBytes(ResumeFile::Path());
+  EXPECT_EQ(std::string(again.begin() + 10236, again.begin() + 10256), std::string(20, 'A'));
 }
 
 TEST_F(SettingsVersions, ShowTypeCountsOutsideTheTable) {

@@ -243,10 +243,13 @@ TEST_F(DialogTemplates, EveryTextFieldRefusesATextLongerThanItsStore) {
       struct Typed {
         std::string text;
         bool fits;
+        bool tooLong = true;  // else: characters no code page of the files holds together
       };
       std::vector<Typed> typed = {{repeat("x", f->maxChars), true}, {repeat("x", f->maxChars + 1), false}};
       if (t.lang == res::Language::Japanese && f->unit != DeclaredField::Unit::Utf8Bytes)
         typed.push_back({repeat(wide, f->maxChars / 2 + 1), f->unit == DeclaredField::Unit::Chars});
+      if (f->unit != DeclaredField::Unit::Utf8Bytes && f->maxChars >= 3)
+        typed.push_back({"\xc3\xbc\xe3\x81\x82", false, false});  // "üあ"
       for (const Typed& ty : typed)
         for (int button : buttons) {
           SCOPED_TRACE(std::to_string(t.id) + " (" + std::string(res::LanguageFolder(t.lang)) + ") field " +
@@ -274,7 +277,9 @@ TEST_F(DialogTemplates, EveryTextFieldRefusesATextLongerThanItsStore) {
             const std::string& box = testhooks::ShownMessageBoxes().back().text;
             const std::string name = Plain(DeclaredFieldLabel(d, e->id));
             EXPECT_NE(box.find(name), std::string::npos) << box << " does not name " << name;
-            EXPECT_NE(box.find(length), std::string::npos) << box;
+            if (ty.tooLong) {
+              EXPECT_NE(box.find(length), std::string::npos) << box;
+            }
             EXPECT_FALSE(d.IsEnded());
             EXPECT_EQ(d.GetDlgItemText(e->id), ty.text) << "the user's text is kept";
           }
