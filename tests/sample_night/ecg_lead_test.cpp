@@ -87,6 +87,8 @@ class EcgLead : public SampleNightTest {
     LyrRawDlgSleepDisturbanceParent* setup = Frame().SleepDisturbanceParentDlg;
     ASSERT_NE(setup, nullptr);
     setup->m_MovePage.SetDlgItemText(kEcgLevelEdit, level);
+    // A changed level makes the screened results void: the user agrees.
+    testhooks::AnswerMessageBox(ui::IDOK);
     ASSERT_TRUE(setup->ClickButton(ui::IDOK));
     ASSERT_EQ(Frame().SleepDisturbanceParentDlg, nullptr) << "the setup window took the level";
     ASSERT_TRUE(screening->ClickButton(IDC_SCR_STAGE_PARAMETER));
