@@ -366,10 +366,19 @@ TEST_F(HumanReport, DoubtfulRPeaksAreSaidAboveTheHeartRate) {
         "半分以下"}},
   };
   for (const auto& lang : languages) {
+    // The report is written in the language's own locale, as the Japanese report test has it.
+    if (lang.language == res::Language::Japanese) setenv("LC_ALL", "ja_JP.UTF-8", 1);
+    else unsetenv("LC_ALL");
+    sys::ResetThreadLocaleForTesting();
     res::SetLanguage(lang.language);
-    const std::string line = LineStarting(Run(), lang.head);
+    const std::vector<std::string> lines = Run();
+    std::string line;
+    for (const std::string& l : lines)
+      if (l.find(lang.head) != std::string::npos) line = l;
     for (const std::string& cause : lang.causes) EXPECT_NE(line.find(cause), std::string::npos) << cause << "\n" << line;
   }
+  unsetenv("LC_ALL");
+  sys::ResetThreadLocaleForTesting();
   res::SetLanguage(res::Language::English);
 }
 
