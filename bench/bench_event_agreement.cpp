@@ -14,7 +14,8 @@
 // the R peaks alone of nights with a wandering baseline, mains hum, both, and downward
 // complexes, each with no ECG filter, the FIR filters and the IIR filters; and the table of R
 // peaks under every kind of display filter at the cut-offs a lab uses for an ECG, on nights of
-// seeds of its own (one row a night and filter).
+// seeds of its own, nights with ectopic beats among them (one row a night and filter, with the
+// missed and made-up beats in the epochs called doubtful and in the others).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -283,12 +284,14 @@ constexpr EcgFilter kEcgFilters[] = {
 
 samples::Options HardNight(int night) {
   samples::Options o = Human(static_cast<std::uint32_t>(97 + night));
-  o.baselineWander = night == 0 || night == 2;
-  o.mainsHum = night == 1 || night == 2;
-  o.invertedQrs = night == 3;
+  o.baselineWander = night == 0 || night == 2 || night == 4;
+  o.mainsHum = night == 1 || night == 2 || night == 4;
+  o.invertedQrs = night == 3 || night == 5;
+  o.ectopicPercent = night == 4 ? 10.0 : night == 5 ? 20.0 : 0.0;
   return o;
 }
-constexpr const char* kHardNights[] = {"--wander", "--hum", "--wander --hum", "--inverted-qrs"};
+constexpr const char* kHardNights[] = {"--wander", "--hum", "--wander --hum", "--inverted-qrs",
+                                       "--ectopic 10 --wander --hum", "--ectopic 20 --inverted-qrs"};
 
 void BM_BeatsWhateverFilter(benchmark::State& state) {
   const int night = static_cast<int>(state.range(0));
@@ -357,8 +360,8 @@ void BM_BeatsUnderDisplayFilter(benchmark::State& state) {
   samples::Options o = HardNight(night);
   o.seed = kTableSeed + static_cast<std::uint32_t>(night);
   if (night == 0 && state.range(1) == 0)
-    std::printf("\n| %-18s | %-23s | prec. | 20 ms | rate  | doubted | prec. | 20 ms | rate  | row      |\n"
-                "| %-18s | %-23s | night | night | error | epochs  | sure  | sure  | sure  |          |\n",
+    std::printf("\n| %-22s | %-23s | 20 ms | prec. | rate  | doubted | 20 ms | prec. | rate  | err. | err. | row      |\n"
+                "| %-22s | %-23s | night | night | error | epochs  | sure  | sure  | sure  | dbt. | sure |          |\n",
                 "night, seed", "ECG filter", "", "");
   const std::string night_name = std::string(kHardNights[night]) + " " + std::to_string(o.seed);
   ScreenNight(state, {night_name.c_str(), o,
@@ -378,7 +381,7 @@ void BM_BeatsUnderDisplayFilter(benchmark::State& state) {
   state.counters["failing rows"] = TableFailures();
 }
 BENCHMARK(BM_BeatsUnderDisplayFilter)
-    ->ArgsProduct({{0, 1, 2, 3}, benchmark::CreateDenseRange(0, kTableFilterCount - 1, 1)})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, benchmark::CreateDenseRange(0, kTableFilterCount - 1, 1)})
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 

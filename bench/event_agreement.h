@@ -173,7 +173,28 @@ struct Result {
   // 20 ms, and the heart rate of those epochs (beats a minute, found and true).
   Row sureBeats;
   double sureFoundRate = 0.0, sureTrueRate = 0.0;
+  // Missed and made-up beats (none within 20 ms) in the epochs called doubtful and in the others.
+  std::size_t errorsDoubted = 0, errorsSure = 0;
 };
+
+// Counts the missed and made-up beats of the night by whether their epoch is called doubtful.
+inline void CountErrors(Result& res, const std::vector<double>& truth, const std::vector<double>& found,
+                        const std::vector<std::uint8_t>& doubts, double epochSeconds, double lastSecond) {
+  const auto count = [&](double t) {
+    if (t >= lastSecond) return;
+    const auto e = static_cast<std::size_t>(t / epochSeconds);
+    ++(e < doubts.size() && doubts[e] != 0 ? res.errorsDoubted : res.errorsSure);
+  };
+  std::vector<bool> used(found.size(), false);
+  std::size_t j = 0;
+  for (double t : truth) {
+    while (j < found.size() && found[j] < t - 0.020) ++j;
+    if (j < found.size() && std::fabs(found[j] - t) <= 0.020) used[j++] = true;
+    else count(t);
+  }
+  for (std::size_t k = 0; k < found.size(); ++k)
+    if (!used[k]) count(found[k]);
+}
 
 // The beats of the epochs not called doubtful, each beat of the epoch its time falls in.
 inline void CompareSureEpochs(Result& res, const std::vector<double>& truth, const std::vector<double>& found,
@@ -217,9 +238,11 @@ inline Result Compare(CQLM2_AnalyzerDoc& doc, const Truth& truth, double desatur
     ++res.rateEpochs;
     res.doubtfulEpochs += e < doubts.size() && doubts[e] != 0;
   }
-  if (EpochSeconds > 0)
-    CompareSureEpochs(res, truth.beats, found, doubts, EpochSeconds,
-                      static_cast<double>(doc.RecordSeconds / EpochSeconds) * EpochSeconds);
+  if (EpochSeconds > 0) {
+    const double last = static_cast<double>(doc.RecordSeconds / EpochSeconds) * EpochSeconds;
+    CompareSureEpochs(res, truth.beats, found, doubts, EpochSeconds, last);
+    CountErrors(res, truth.beats, found, doubts, EpochSeconds, last);
+  }
 
   const std::vector<std::uint8_t>& resp = t.RespRcgnz();
   auto code = [&](std::uint8_t c) { return Runs(resp, 0.25, [c](std::uint8_t v) { return v == c; }); };
@@ -275,25 +298,27 @@ inline void PrintBeats(const std::string& title, const Result& r) {
   std::fflush(stdout);
 }
 
-// Whether the beats meet what a heart rate needs: precision at least 98 %, at least 97 % of
+// Whether the beats meet what a heart rate needs: precision at least 98 %, at least 98 % of
 // the true beats found within 20 ms, the mean heart rate within 0.5 a minute.
 inline bool BeatsHold(const Row& beats, double rateError) {
-  return beats.precision >= 98.0 && beats.sensitivity >= 97.0 && std::fabs(rateError) <= 0.5;
+  return beats.precision >= 98.0 && beats.sensitivity >= 98.0 && std::fabs(rateError) <= 0.5;
 }
 
 // One row of the table of R peaks under a display filter: the night, the filter, the figures
-// over the night and over the epochs not doubted, and whether the row holds: the whole night
-// meets the figures, or the epochs the program gives as sure do.
+// over the night and over the epochs not doubted, the missed and made-up beats in the epochs
+// called doubtful and in the others, and whether the row holds: the whole night meets the
+// figures, or every epoch that holds a missed or made-up beat is called doubtful.
 inline bool PrintBeatRow(const std::string& night, const std::string& filter, const Result& r) {
   const Row& all = r.rows.front();
   const bool whole = BeatsHold(all, r.foundRate - r.trueRate);
-  const bool sure = BeatsHold(r.sureBeats, r.sureFoundRate - r.sureTrueRate);
-  std::printf("| %-18s | %-23s | %5.1f | %5.1f | %+5.2f | %3zu/%-3zu | %5.1f | %5.1f | %+5.2f | %-8s |\n",
-              night.c_str(), filter.c_str(), all.precision, all.sensitivity, r.foundRate - r.trueRate,
-              r.doubtfulEpochs, r.rateEpochs, r.sureBeats.precision, r.sureBeats.sensitivity,
-              r.sureFoundRate - r.sureTrueRate, whole ? "holds" : sure ? "doubted" : "FAILS");
+  const bool doubted = r.errorsSure == 0;
+  std::printf("| %-22s | %-23s | %5.1f | %5.1f | %+5.2f | %3zu/%-3zu | %5.1f | %5.1f | %+5.2f | %4zu | %4zu | %-8s |\n",
+              night.c_str(), filter.c_str(), all.sensitivity, all.precision, r.foundRate - r.trueRate,
+              r.doubtfulEpochs, r.rateEpochs, r.sureBeats.sensitivity, r.sureBeats.precision,
+              r.sureFoundRate - r.sureTrueRate, r.errorsDoubted, r.errorsSure,
+              whole ? "holds" : doubted ? "doubted" : "FAILS");
   std::fflush(stdout);
-  return whole || sure;
+  return whole || doubted;
 }
 
 }  // namespace agreement

@@ -103,23 +103,33 @@ double ListedMeanInterval(const EcgRcgnzTable& list, long long from, long long t
 }
 
 // Whether the listed R peaks of the recording's samples [from, to) cannot be a heart's beats
-// one by one: an R-R interval of at least 1.75 times the usual one there (the finder passed
-// over a beat, and a heart rate made without it would be too low), or of at most half of it
-// (something other than a beat was taken, and the rate would be too high). A heart's early
-// beat comes no sooner than about 60 % of its usual interval.
+// one by one, by the R-R intervals that reach into the stretch (those across its edges too):
+// - an interval of at least 1.75 times the usual one there: the finder passed over a beat, and
+//   a heart rate made without it would be too low;
+// - one of at least 1.5 times the usual after an interval that was not short: a beat passed
+//   over before an early one (a heart's pause after an early beat follows the early beat's short
+//   interval, and makes the two together about two usual ones);
+// - one of at most half the usual: something other than a beat was taken for one, and the rate
+//   would be too high. A heart's early beat comes no sooner than about 60 % of its usual interval.
 bool BeatsInDoubt(const EcgRcgnzTable& list, long long from, long long to) {
   const auto count = static_cast<std::size_t>(std::clamp<long long>(list.count, 0, static_cast<long long>(list.positions.size())));
   const auto end = list.positions.begin() + static_cast<std::ptrdiff_t>(count);
-  const auto first = std::lower_bound(list.positions.begin(), end, from);
-  const auto last = std::lower_bound(first, end, to);
+  auto first = std::lower_bound(list.positions.begin(), end, from);
+  auto last = std::lower_bound(first, end, to);
+  if (first != list.positions.begin()) --first;
+  if (last != end) ++last;
   std::vector<long long> intervals;
   for (auto it = first; it != last && it + 1 != last; ++it) intervals.push_back(*(it + 1) - *it);
   if (intervals.size() < 3) return false;
   std::vector<long long> sorted = intervals;
   std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
   const long long usual = sorted[sorted.size() / 2];
-  return std::any_of(intervals.begin(), intervals.end(),
-                     [usual](long long i) { return 4 * i >= 7 * usual || 2 * i <= usual; });
+  for (std::size_t k = 0; k < intervals.size(); ++k) {
+    const long long i = intervals[k];
+    const bool afterShort = k > 0 && 5 * intervals[k - 1] < 4 * usual;
+    if (4 * i >= 7 * usual || (2 * i >= 3 * usual && !afterShort) || 2 * i <= usual) return true;
+  }
+  return false;
 }
 
 void DrawTick(draw::Dc& dc, draw::Point pt, draw::ColorRef colour) {
@@ -152,6 +162,64 @@ int PolarityByShape(std::span<const float> x, int rate) {
   if (up > kClear * down) return 1;
   if (down > kClear * up) return -1;
   return 0;
+}
+
+// The lowest of `v` within h samples before each sample (itself included) and within h samples
+// after it, by running windows.
+void RunningLows(const std::vector<float>& v, long long h, std::vector<float>& lowBefore,
+                 std::vector<float>& lowAfter) {
+  const long long n = static_cast<long long>(v.size());
+  lowBefore.assign(v.size(), 0.0f);
+  lowAfter.assign(v.size(), 0.0f);
+  // The candidates for the window's lowest sample, rising in value: [head, tail) of `lows`.
+  std::vector<long long> lows(v.size());
+  std::size_t head = 0, tail = 0;
+  for (long long i = 0; i < n; ++i) {
+    while (tail > head && v[std::size_t(lows[tail - 1])] >= v[std::size_t(i)]) --tail;
+    lows[tail++] = i;
+    if (lows[head] < i - h) ++head;
+    lowBefore[std::size_t(i)] = v[std::size_t(lows[head])];
+  }
+  head = tail = 0;
+  for (long long i = n - 1; i >= 0; --i) {
+    while (tail > head && v[std::size_t(lows[tail - 1])] >= v[std::size_t(i)]) --tail;
+    lows[tail++] = i;
+    if (lows[head] > i + h) ++head;
+    lowAfter[std::size_t(i)] = v[std::size_t(lows[head])];
+  }
+}
+
+// Whether the peak at page index `top`, whose fall by the level P came `fallSamples` after it,
+// can be a heart's beat. A QRS complex, however wide, rises to its top by the level within the
+// span of the widest complex and falls from it by the level within that span; a slower lobe (a
+// T wave, a high-pass filter's ringing near the heart rate, a step of the baseline) is no beat.
+// And two complexes no closer than the spacing allows are no two beats: a peak that a larger
+// complex follows within the spacing is a lobe beside it (a filter's ringing before a complex),
+// not the beat the spacing would then keep that complex from.
+bool BeatAt(const BeatShape& shape, std::span<const float> x, long long top, long long fallSamples, double P,
+            long long spacing) {
+  const long long n = static_cast<long long>(shape.rise.size());
+  if (top < 0 || top >= n) return true;  // a peak of the page before was judged there
+  // A small R wave before a deep S wave may rise by less than the level within the span and
+  // still be the complex's top; its fall tells then.
+  const std::size_t t = std::size_t(top);
+  const bool rose = top < shape.side || shape.rise[t] >= P || shape.fall[t] >= 2.0 * P;
+  // It falls by the level within the span, and by most of how far it falls at all: a lobe
+  // wider than any complex (a T wave, a high-pass filter's ringing) is still falling there.
+  constexpr double kMostOfTheFall = 0.85;
+  const bool fell = top + 2 * shape.side < n
+                        ? shape.fall[t] >= P && shape.fall[t] >= kMostOfTheFall * shape.fallTwice[t]
+                        : top + shape.side < n ? shape.fall[t] >= P : fallSamples <= shape.side;
+  if (!rose || !fell) return false;
+  // A complex that rises and falls half as far again is the one the lobe lies beside.
+  constexpr double kBeside = 1.5;
+  const double own = shape.rise[std::size_t(top)] + shape.fall[std::size_t(top)];
+  for (long long j = top + 1; j <= top + spacing && j + 1 < n; ++j) {
+    const std::size_t u = std::size_t(j);
+    if (x[u] < x[u - 1] || x[u] <= x[u + 1]) continue;
+    if (shape.rise[u] >= P && shape.fall[u] >= P && shape.rise[u] + shape.fall[u] >= kBeside * own) return false;
+  }
+  return true;
 }
 
 bool IsPreviewSlot(int slot) {
@@ -196,10 +264,6 @@ int EcgPolarity(std::span<const float> x, int rate) {
 }
 
 BeatShape EcgBeatShape(std::span<const float> x, int rate) {
-  // A beat swings at least this share of the typical one. Below half, as the breath moves an
-  // R wave's height or a step of the baseline shortens one side of a complex; far above the
-  // few tenths a T wave or a filter's ringing swings.
-  constexpr double kLeastShareOfTypical = 0.45;
   BeatShape shape;
   const long long n = static_cast<long long>(x.size());
   if (rate <= 0 || n == 0) return shape;
@@ -212,26 +276,11 @@ BeatShape EcgBeatShape(std::span<const float> x, int rate) {
     const long long lo = std::max<long long>(0, i - k / 2), hi = std::min<long long>(n, lo + k);
     smooth[std::size_t(i)] = static_cast<float>((sum[std::size_t(hi)] - sum[std::size_t(lo)]) / static_cast<double>(hi - lo));
   }
-  // The lowest smoothed sample within 60 ms before each sample and within 60 ms after it, by
-  // running windows; the swing is the smaller of the rise and the fall.
+  // The lowest smoothed sample within 60 ms before each sample and within 60 ms after it; the
+  // swing is the smaller of the rise and the fall.
   const long long h = std::max<long long>(1, std::llround(rate * 0.06));
-  std::vector<float> lowBefore(static_cast<std::size_t>(n)), lowAfter(static_cast<std::size_t>(n));
-  // The candidates for the window's lowest sample, rising in value: [head, tail) of `lows`.
-  std::vector<long long> lows(static_cast<std::size_t>(n));
-  std::size_t head = 0, tail = 0;
-  for (long long i = 0; i < n; ++i) {
-    while (tail > head && smooth[std::size_t(lows[tail - 1])] >= smooth[std::size_t(i)]) --tail;
-    lows[tail++] = i;
-    if (lows[head] < i - h) ++head;
-    lowBefore[std::size_t(i)] = smooth[std::size_t(lows[head])];
-  }
-  head = tail = 0;
-  for (long long i = n - 1; i >= 0; --i) {
-    while (tail > head && smooth[std::size_t(lows[tail - 1])] >= smooth[std::size_t(i)]) --tail;
-    lows[tail++] = i;
-    if (lows[head] > i + h) ++head;
-    lowAfter[std::size_t(i)] = smooth[std::size_t(lows[head])];
-  }
+  std::vector<float> lowBefore, lowAfter;
+  RunningLows(smooth, h, lowBefore, lowAfter);
   // By the page's ends, where one side is cut short, the side that is whole tells.
   shape.swing.resize(std::size_t(n));
   for (long long i = 0; i < n; ++i) {
@@ -250,7 +299,25 @@ BeatShape EcgBeatShape(std::span<const float> x, int rate) {
   if (largest.empty()) return shape;
   std::nth_element(largest.begin(), largest.begin() + static_cast<std::ptrdiff_t>(largest.size() / 2), largest.end());
   shape.typical = largest[largest.size() / 2];
-  shape.least = kLeastShareOfTypical * shape.typical;
+  // The rise to each sample from the lowest sample within the span of the widest QRS complex
+  // before it, and the fall from it to the lowest of the smoothed wave within that span after it:
+  // mains hum riding on a T wave does not make it fall as far as a complex does, and each
+  // sample keeps its own height, so that a narrow R wave is not lowered by the smoothing.
+  const long long q = std::max<long long>(1, std::llround(rate * kQrsSideSeconds));
+  std::vector<float> before, after, afterTwice, unused;
+  RunningLows(std::vector<float>(x.begin(), x.end()), q, before, unused);
+  RunningLows(smooth, q, unused, after);
+  RunningLows(smooth, 2 * q, unused, afterTwice);
+  shape.side = q;
+  shape.rise.resize(std::size_t(n));
+  shape.fall.resize(std::size_t(n));
+  shape.fallTwice.resize(std::size_t(n));
+  for (long long i = 0; i < n; ++i) {
+    const std::size_t u = std::size_t(i);
+    shape.rise[u] = x[u] - before[u];
+    shape.fall[u] = x[u] - after[u];
+    shape.fallTwice[u] = x[u] - afterTwice[u];
+  }
   return shape;
 }
 
@@ -353,8 +420,7 @@ int FindEpochPeaks(const SleepDstrbPageContext& ctx, int epochOffset, const Wave
       } else if (v <= runMax - P) {
         const long long idx = maxIdx;
         // A peak of the page before was judged there.
-        const bool beatLike = shape == nullptr || idx < 0 || idx >= static_cast<long long>(shape->swing.size()) ||
-                              shape->swing[std::size_t(idx)] >= shape->least;
+        const bool beatLike = shape == nullptr || BeatAt(*shape, page.samples, idx, epochOffset + i - idx, P, spacing);
         if (beatLike && (lastPeak < 0 || base + idx - lastPeak > spacing)) {
           WaveExtremum p;
           p.index = static_cast<std::int32_t>(idx);
@@ -499,6 +565,11 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
             std::vector<std::uint8_t>& doubts = ctx.tables->ECGDoubtful();
             if (static_cast<std::size_t>(epoch) < doubts.size())
               doubts[std::size_t(epoch)] = doubtful || BeatsInDoubt(list, epochStart, epochStart + S) ? 1 : 0;
+            // The epoch before sees now the beats after its end: the interval across the edge
+            // and a beat listed late belong to it too.
+            if (epoch > 0 && static_cast<std::size_t>(epoch - 1) < doubts.size() &&
+                BeatsInDoubt(list, epochStart - S, epochStart))
+              doubts[std::size_t(epoch - 1)] = 1;
             carry = ecgState;
             KeepCarry(*ctx.tables, list, carry);
           }

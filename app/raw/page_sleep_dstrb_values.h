@@ -34,22 +34,28 @@ struct PeakFinderState {
 // samples).
 int EcgPolarity(std::span<const float> samples, int rate);
 
-// What an ECG peak must look like to be a beat: a QRS complex rises and falls within a few
-// tens of milliseconds, much more than a T wave, a P wave, a step of the baseline or the slow
-// lobes a display filter's ringing adds between the beats. `swing` holds, per sample of the
-// wave smoothed over 20 ms (which takes out mains hum), the smaller of its rise over the
-// 60 ms before it and its fall over the 60 ms after it; a peak whose swing is below `least`
-// is no beat.
+// The half span of the widest QRS complex: its top lies no further than this from where it
+// starts to rise and from where it has fallen.
+constexpr double kQrsSideSeconds = 0.10;
+
+// What the ECG's peaks look like on a page. `swing` holds, per sample of the wave smoothed
+// over 20 ms (which takes out mains hum), the smaller of its rise over the 60 ms before it and
+// its fall over the 60 ms after it, and `typical` the typical beat's swing: how sharply the
+// complexes rise and fall, which tells a lead's direction when its largest deflections do not.
+// `rise` and `fall` hold, per sample as it is, how far it lies above the lowest sample within
+// the span of the widest QRS complex before it and after it (`side` samples; after it, of the
+// smoothed wave): a peak is a beat only where it rises and falls by the peak level within that
+// span, and has fallen there by most of how far it falls within twice the span.
 struct BeatShape {
   std::vector<float> swing;
-  double least = 0.0;
-  // The typical beat's swing on the samples the shape was made of.
   double typical = 0.0;
+  std::vector<float> rise, fall;
+  std::vector<float> fallTwice;  // the fall within twice the span
+  long long side = 0;
 };
 
-// The beat shape of a page of ECG samples: the swing at every sample, and as the least swing
-// of a beat somewhat under half the typical one (the median over 1.5-s stretches, each
-// holding a beat at 40 a minute, of the stretch's largest swing).
+// The beat shape of a page of ECG samples (the typical swing: the median over 1.5-s stretches,
+// each holding a beat at 40 a minute, of the stretch's largest swing).
 BeatShape EcgBeatShape(std::span<const float> samples, int rate);
 
 struct SleepDstrbPageContext {
@@ -81,8 +87,9 @@ struct SleepDstrbPageContext {
 // `perTenth` is the peaks allowed per 0.1 s. Returns the number of peaks.
 // With a state the finder goes on where the state left off when it ended at the epoch's first
 // sample (else it starts afresh), its spacing rule sees the state's last peak, and the state
-// is left at the epoch's end. With a shape a peak that does not swing as a beat does is passed
-// over as if it had not risen: it is neither taken nor keeps the next peak away.
+// is left at the epoch's end. With a shape a peak that cannot be a heart's beat (one that rises
+// or falls more slowly than any QRS complex, or a lobe that a larger complex follows within the
+// spacing) is passed over as if it had not risen: it is neither taken nor keeps the next peak away.
 int FindEpochPeaks(const SleepDstrbPageContext& ctx, int epochOffset, const WaveChannelPage& page,
                    std::vector<WaveExtremum>& peaks, double peakLevel, double minSpacingMs, double upperLimit,
                    bool ticks, int perTenth, draw::ColorRef tickColour, PeakFinderState* state = nullptr,

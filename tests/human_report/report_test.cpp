@@ -337,8 +337,8 @@ TEST_F(HumanReport, ASectionWhoseInputGaveNothingSaysSoInsteadOfPrintingZeros) {
   EXPECT_NE(LineStarting(l, "MeanHR(BPM)"), "");
 }
 
-// Beats the ECG could not vouch for (it did not tell which way its complexes point) are said
-// above the heart rate made from them; the figures still follow.
+// Beats the ECG could not vouch for are said above the heart rate made from them, with each
+// cause the beats are doubted for; the figures still follow.
 TEST_F(HumanReport, DoubtfulRPeaksAreSaidAboveTheHeartRate) {
   FullNight();
   std::vector<std::uint8_t>& doubts = doc_.RecognitionTables.ECGDoubtful();
@@ -351,6 +351,35 @@ TEST_F(HumanReport, DoubtfulRPeaksAreSaidAboveTheHeartRate) {
   ASSERT_NE(at + 1, l.end());
   EXPECT_EQ((at + 1)->rfind("The R peaks of 3 of the ", 0), 0u) << *(at + 1);
   EXPECT_NE(LineStarting(l, "MeanHR(BPM)"), "");
+  // The line names every cause for which an epoch is doubted, in either language: the
+  // complexes' direction, a beat passed over, something else taken for a beat.
+  const struct {
+    res::Language language;
+    const char* head;
+    std::vector<std::string> causes;
+  } languages[] = {
+      {res::Language::English, "The R peaks",
+       {"neither clearly up nor down", "a beat was passed over", "1.75 times the usual",
+        "something other than a beat was taken for one", "half the usual"}},
+      {res::Language::Japanese, "心拍数のある",
+       {"上向きか下向きか判定できない", "検出されなかった心拍", "1.75倍以上", "心拍でない波を心拍として検出",
+        "半分以下"}},
+  };
+  for (const auto& lang : languages) {
+    // The report is written in the language's own locale, as the Japanese report test has it.
+    if (lang.language == res::Language::Japanese) setenv("LC_ALL", "ja_JP.UTF-8", 1);
+    else unsetenv("LC_ALL");
+    sys::ResetThreadLocaleForTesting();
+    res::SetLanguage(lang.language);
+    const std::vector<std::string> lines = Run();
+    std::string line;
+    for (const std::string& l : lines)
+      if (l.find(lang.head) != std::string::npos) line = l;
+    for (const std::string& cause : lang.causes) EXPECT_NE(line.find(cause), std::string::npos) << cause << "\n" << line;
+  }
+  unsetenv("LC_ALL");
+  sys::ResetThreadLocaleForTesting();
+  res::SetLanguage(res::Language::English);
 }
 
 TEST_F(HumanReport, TwoApneasEndingInOneEpochAreTwoApneasEachInItsOwnClass) {

@@ -10,6 +10,8 @@
 #include "app/document/sleep_dstrb_tables.h"
 #include "app/frame/window_command_states.h"
 #include "app/raw/lyr_raw_dlg_data_processing.h"
+#include "app/scoring/lyr_dlg_screening.h"
+#include "app/settings/lyr_raw_dlg_sleep_disturbance_parent.h"
 #include "platform/testing/ui_testing.h"
 #include "platform/ui/command.h"
 #include "platform/ui/dialog.h"
@@ -21,6 +23,8 @@ constexpr int kEcgChannel = 5;
 // would add them by the dozen.
 constexpr double kHighPassNightHours = 3.0;
 constexpr std::uint32_t kHighPassNightSeed = 23;
+// The page's "Peak detect level" edit of the ECG.
+constexpr int kEcgLevelEdit = 1329;
 
 class EcgLead : public SampleNightTest {
  protected:
@@ -33,6 +37,11 @@ class EcgLead : public SampleNightTest {
     o.hours = hours;
     o.seed = seed;
     o.baselineWander = o.mainsHum = true;
+    OpenNight(path, o, truth);
+  }
+  // Writes the night of the options, its true beats into `truth` and the sample's settings,
+  // starts the program and opens the night.
+  void OpenNight(const std::string& path, const samples::Options& o, std::vector<double>& truth) {
     std::string error;
     ASSERT_TRUE(samples::WriteSampleRecording(o, path, &error)) << error;
     std::ifstream beats(samples::CompanionPath(path, ".beats"));
@@ -63,6 +72,28 @@ class EcgLead : public SampleNightTest {
       d.ClickButton(ui::IDOK);
     });
     ASSERT_TRUE(ui::ExecuteCommand(Frame(), ID_DATA_PROCESSING));
+  }
+
+  // Sleep > Screening..., the condition's row, the Sleep disturbance button, page (2): the ECG's
+  // "Peak detect level" typed as the user types it and taken by OK; then Stage/Parameter screens
+  // the night.
+  void ScreenWithEcgLevel(const char* level) {
+    Frame().OnScreening();
+    LyrDlgScreening* screening = Frame().ScreeningDlg;
+    ASSERT_NE(screening, nullptr);
+    // The condition's row chosen in the list, then its sleep-disturbance settings.
+    screening->Item(IDC_SCR_LIST).SetCurSel(0);
+    ASSERT_TRUE(screening->ClickButton(IDC_SCR_SLEEP_DISTURBANCE));
+    LyrRawDlgSleepDisturbanceParent* setup = Frame().SleepDisturbanceParentDlg;
+    ASSERT_NE(setup, nullptr);
+    setup->m_MovePage.SetDlgItemText(kEcgLevelEdit, level);
+    // A changed level makes the screened results void: the user agrees.
+    testhooks::AnswerMessageBox(ui::IDOK);
+    ASSERT_TRUE(setup->ClickButton(ui::IDOK));
+    ASSERT_EQ(Frame().SleepDisturbanceParentDlg, nullptr) << "the setup window took the level";
+    ASSERT_TRUE(screening->ClickButton(IDC_SCR_STAGE_PARAMETER));
+    while (Frame().IsTimerArmed(kTimerScreeningStep)) Frame().OnTimer(kTimerScreeningStep);
+    testhooks::ProcessMessages();
   }
 };
 
@@ -254,6 +285,88 @@ TEST_F(EcgLead, BeatsOfAWanderingHummingLeadBehindTheIirHighPassAtOneHertzChosen
   Stop();
   samples::RemoveSampleRecording(path);
   std::filesystem::remove(ResumeFile::Path());
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+}
+
+// A night with frequent ectopic beats (early, wide, taller complexes pointing either way, a
+// pause after each, heights varying from beat to beat) screened as the user runs it: the ECG's
+// peak detect level set to 0.5 on the sleep-disturbance page, the ECG as the file opens and
+// behind the IIR high-pass at 5 Hz chosen in Data Processing. Every beat, the wide ones too,
+// is found where it lies, and the heart rate is the true one; an epoch that holds a missed
+// or made-up beat is called doubtful.
+TEST_F(EcgLead, EctopicBeatsAreFoundAsOpenedAndBehindTheHighPassAtFiveHertz) {
+  const std::string folder = sys::TempFolder() + "/ecg_ectopic_" + std::to_string(::getpid());
+  std::filesystem::create_directories(folder);
+  for (const bool highPass : {false, true}) {
+    SCOPED_TRACE(highPass ? "IIR high-pass 5 Hz" : "as opened");
+    const std::string path = folder + "/night.fyd";
+    samples::Options o;
+    o.kind = samples::Kind::Human;
+    o.hours = 1.0;
+    o.seed = 41;
+    o.ectopicPercent = 12.0;
+    o.mainsHum = true;
+    std::vector<double> truth;
+    OpenNight(path, o, truth);
+    if (HasFatalFailure()) return;
+    if (highPass) {
+      ChooseIirEcgFilter(LyrRawDlgDataProcessing::kHighPassRadio, "5", "", "HPF:5.00");
+      if (HasFatalFailure()) return;
+      ASSERT_EQ(Doc().ChInfo[kEcgChannel].filterMode, 1);
+    }
+    ScreenWithEcgLevel("0.5");
+    if (HasFatalFailure()) return;
+    ASSERT_DOUBLE_EQ(Doc().Params.sleepDstrb.ecgPeakLevel, 0.5);
+
+    const EcgRcgnzTable& list = Doc().RecognitionTables.ECGRcgnz();
+    const double rate = Doc().ChInfo[kEcgChannel].rate;
+    const double end = Doc().RecordSeconds;
+    std::erase_if(truth, [&](double b) { return b > end - 0.05; });
+    ASSERT_GT(truth.size(), 3000u);
+    std::vector<double> found;
+    for (std::int32_t i = 0; i < list.count; ++i) found.push_back(list.positions[std::size_t(i)] / rate);
+    const std::vector<std::uint8_t>& doubts = Doc().RecognitionTables.ECGDoubtful();
+    auto doubted = [&](double t) {
+      const auto e = static_cast<std::size_t>(t / EpochSeconds);
+      return e < doubts.size() && doubts[e] != 0;
+    };
+    // Each true and each found beat matched once within 20 ms; what is left over is missed or
+    // made up, and must lie in an epoch called doubtful.
+    std::vector<bool> used(found.size(), false);
+    std::size_t j = 0, hit = 0;
+    int undoubted = 0;
+    for (double b : truth) {
+      while (j < found.size() && found[j] < b - 0.02) ++j;
+      if (j < found.size() && std::fabs(found[j] - b) <= 0.02) {
+        used[j++] = true;
+        ++hit;
+      } else if (!doubted(b)) {
+        ++undoubted;
+        ADD_FAILURE() << "missed in an epoch not doubted: " << b << " s";
+      }
+    }
+    for (std::size_t k = 0; k < found.size(); ++k)
+      if (!used[k] && !doubted(found[k])) {
+        ++undoubted;
+        ADD_FAILURE() << "made up in an epoch not doubted: " << found[k] << " s";
+      }
+    EXPECT_EQ(undoubted, 0);
+    EXPECT_GE(static_cast<double>(hit), 0.98 * static_cast<double>(truth.size())) << hit << " of " << truth.size();
+    EXPECT_GE(static_cast<double>(hit), 0.98 * static_cast<double>(found.size())) << "found " << found.size();
+    const double trueRate = 60.0 * static_cast<double>(truth.size() - 1) / (truth.back() - truth.front());
+    ASSERT_GT(found.size(), 1u);
+    const double foundRate = 60.0 * static_cast<double>(found.size() - 1) / (found.back() - found.front());
+    EXPECT_NEAR(foundRate, trueRate, 0.5);
+    const auto epochs = static_cast<std::size_t>(end / EpochSeconds);
+    EXPECT_LE(static_cast<std::size_t>(std::count(doubts.begin(), doubts.begin() + std::min(epochs, doubts.size()), 1)),
+              epochs / 20)
+        << "doubtful epochs";
+    ScreeningRunning = 0;
+    Stop();
+    samples::RemoveSampleRecording(path);
+    std::filesystem::remove(ResumeFile::Path());
+  }
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
 }

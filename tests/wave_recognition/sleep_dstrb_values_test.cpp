@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "app/document/epoch_parameter.h"
@@ -12,6 +13,7 @@
 #include "app/raw/page_sleep_dstrb_values.h"
 #include "platform/draw/dc.h"
 #include "platform/draw/image.h"
+#include "platform/res/resource_store.h"
 #include "page_fixture.h"
 
 using namespace wavetest;
@@ -326,6 +328,25 @@ TEST(EcgPeaks, SlowLobesAreNoBeatsAndIntervalsThatNoHeartMakesAreDoubtful) {
     }
     EXPECT_EQ(page.tables.ECGDoubtful()[4], c.epoch4Doubtful ? 1 : 0);
     EXPECT_EQ(page.tables.ECGDoubtful()[5], 0);
+  }
+}
+
+// The note that the beats are doubtful names each cause the pass doubts an epoch for, in
+// either language: the complexes' direction, a beat passed over, something else taken for one.
+TEST(EcgPeaks, DoubtfulNoteNamesEveryCause) {
+  const struct {
+    res::Language language;
+    std::vector<std::string> causes;
+  } languages[] = {
+      {res::Language::English,
+       {"neither clearly up nor down", "a beat was passed over", "1.75 times the usual",
+        "something other than a beat was taken for one", "half the usual"}},
+      {res::Language::Japanese,
+       {"向き（上下）を判定できない", "検出されなかった心拍", "1.75倍以上", "心拍でない波を心拍として検出", "半分以下"}},
+  };
+  for (const auto& lang : languages) {
+    const std::string note = res::LoadString(61702, lang.language);
+    for (const std::string& cause : lang.causes) EXPECT_NE(note.find(cause), std::string::npos) << cause << "\n" << note;
   }
 }
 

@@ -27,7 +27,10 @@ int Usage() {
                "  --inverted-qrs        downward complexes\n"
                "  --wander              ECG baseline wander\n"
                "  --hum                 50-Hz mains hum on the ECG\n"
-               "  --adjacent-events     hypopneas just before apneas\n");
+               "  --adjacent-events     hypopneas just before apneas\n"
+               "  --ectopic PERCENT     this share of the beats ectopic: early, wide, taller, up or\n"
+               "                        down, each with a pause after it; heights vary beat to beat\n"
+               "                        (FILE.beats holds them too, an ectopic one at its R top)\n");
   return 2;
 }
 
@@ -83,6 +86,9 @@ int main(int argc, char** argv) {
     } else if (arg == "--qrs-scale") {
       options.qrsScale = std::strtod(value.c_str(), &endp);
       if (*endp != '\0' || !(options.qrsScale > 0.0) || options.qrsScale > 4.0) return Usage();
+    } else if (arg == "--ectopic") {
+      options.ectopicPercent = std::strtod(value.c_str(), &endp);
+      if (*endp != '\0' || !(options.ectopicPercent >= 0.0) || options.ectopicPercent > 30.0) return Usage();
     } else if (arg == "--out") {
       out = value;
     } else if (arg == "--settings") {

@@ -125,10 +125,13 @@ void RespiratoryClasses(Plan& plan, std::vector<Event>& ev, const StageAt& stage
 // The heart beats of a human night: the rate of the stage (70 a minute awake, 66 in REM, 58
 // in non-REM sleep, a little jitter), or with Options::heartMaxBpm a sweep between the two
 // rates; irregular beats vary by up to 15 % and every twentieth comes early (at 70 % of the
-// interval) with a pause after it.
-std::vector<double> HumanBeats(const Plan& plan) {
+// interval) with a pause after it. With ectopic beats, `ectopic` receives the form of each beat.
+std::vector<double> HumanBeats(const Plan& plan, std::vector<BeatForm>* ectopic) {
   const Options& o = plan.options;
   Rng rng(o.seed * 0x9FB21C651E98DF25ull + 11);
+  // The forms have a source of their own, so that the beats' times of a seed stay as they were.
+  Rng forms(o.seed * 0xC2B2AE3D27D4EB4Full + 13);
+  bool nextEctopic = false;
   const double total = static_cast<double>(plan.stages.size()) * plan.epochSeconds;
   std::vector<double> beats;
   const bool sweep = o.heartMaxBpm > 0.0;
@@ -137,6 +140,19 @@ std::vector<double> HumanBeats(const Plan& plan) {
   double pause = 0.0;
   for (double t = 0.5; t < total;) {
     beats.push_back(t);
+    if (ectopic != nullptr) {
+      // Heights vary by up to a quarter either way from beat to beat; an ectopic complex is
+      // 1.3 to 1.9 times the usual height, 60 to 100 ms wide at half its height.
+      BeatForm f;
+      f.height = 0.75 + 0.5 * forms.Uniform();
+      if (nextEctopic) {
+        f.ectopic = forms.Uniform() < 0.5 ? 1 : -1;
+        f.height = 1.3 + 0.6 * forms.Uniform();
+        f.width = 0.035 + 0.025 * forms.Uniform();
+      }
+      ectopic->push_back(f);
+      nextEctopic = false;
+    }
     double bpm = 0.0;
     if (sweep) {
       bpm = low + (high - low) * 0.5 * (1.0 - std::cos(6.283185307179586 * t / 1800.0));
@@ -154,6 +170,13 @@ std::vector<double> HumanBeats(const Plan& plan) {
     } else if (o.irregularBeats && rng.Uniform() < 0.05) {
       pause = 1.3 * rr;
       rr *= 0.7;
+    } else if (ectopic != nullptr && rng.Uniform() * 100.0 < o.ectopicPercent) {
+      // The next beat comes early from another focus (at 55-75 % of the interval), and the
+      // beat after it in full compensation: the two intervals together make two usual ones.
+      const double early = 0.55 + 0.2 * rng.Uniform();
+      pause = (2.0 - early) * rr;
+      rr *= early;
+      nextEctopic = true;
     }
     t += rr;
   }
@@ -282,7 +305,7 @@ Plan MakePlan(const Options& options) {
   plan.stages = human ? HumanHypnogram(epochs, rng) : AnimalHypnogram(epochs, rng);
   if (human) {
     HumanEvents(plan, rng);
-    plan.beats = HumanBeats(plan);
+    plan.beats = HumanBeats(plan, options.ectopicPercent > 0.0 ? &plan.beatForms : nullptr);
   }
   const bool grouped = !human && options.animals > 0;
   if (grouped) {

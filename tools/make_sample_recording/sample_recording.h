@@ -31,6 +31,19 @@ struct Options {
   bool baselineWander = false;  // the ECG baseline drifts with breathing (0.3 mV) and slowly
   bool mainsHum = false;        // 50-Hz hum of 0.08 mV on the ECG
   bool adjacentEvents = false;  // hypopneas just before apneas, 0 to 10 s of breathing between
+  // Ectopic beats: this share of the beats in percent (0: none) comes early from another focus
+  // as a wide complex, taller than the others, pointing the lead's way or against it, with a
+  // pause after it; and every complex's height varies from beat to beat.
+  double ectopicPercent = 0.0;
+};
+
+// The form of one planned beat. An ectopic complex pointing against the lead keeps a small
+// R wave at the beat's time before its deep wide S, so that the beat lies where the lead's
+// direction puts it.
+struct BeatForm {
+  double height = 1.0;  // of the complex, against the usual beat's (ectopic: its wide lobe)
+  int ectopic = 0;      // 0 a usual beat; 1 a wide complex the lead's way, -1 against it
+  double width = 0.0;   // ectopic: the wide lobe's width in seconds, exp(-(t/width)^2) (0.035-0.06)
 };
 
 // Stage codes of the .stages file: 1 W, 2 REM, 3 stage 1, 4 stage 2, 5 stage 3, 6 stage 4
@@ -63,6 +76,7 @@ struct Plan {
   std::vector<std::vector<int>> animalStages;  // with Options::animals, one hypnogram per animal
   std::vector<Event> events;
   std::vector<double> beats;  // human kind: the R peaks of the ECG, seconds from the start
+  std::vector<BeatForm> beatForms;  // with Options::ectopicPercent, the form of each beat
   std::vector<ChannelInfo> channels;
   std::uint32_t dataCount = 0;  // samples per channel
 };

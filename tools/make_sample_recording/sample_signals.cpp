@@ -39,6 +39,24 @@ double Bump(double t, double at, double width) {
   return std::exp(-x * x);
 }
 
+// One heart beat's complex at time t, its R top at `beat` and its T wave `tAt` after it. A
+// usual beat: an R wave of 1.1 mV, a small S wave and a T wave. An ectopic one: a wide lobe
+// (the form's width) with a wide opposite wave after it and a T wave against the complex; one
+// that points against the lead rises first to a small R wave at the beat's time, whose top is
+// where its beat lies, and then falls into a deep wide S wave.
+double EcgComplex(double t, double beat, double tAt, const BeatForm& form) {
+  const double h = form.height;
+  if (form.ectopic == 0)
+    return h * (1.1 * Bump(t, beat, 0.012) - 0.15 * Bump(t, beat + 0.03, 0.015)) + 0.25 * Bump(t, beat + tAt, 0.05);
+  const double w = form.width;
+  if (form.ectopic > 0)
+    return 1.1 * h * Bump(t, beat, w) - 0.3 * Bump(t, beat + 1.6 * w, 0.8 * w) - 0.3 * Bump(t, beat + 0.32, 0.07);
+  // Against the lead: the small R wave (0.5-0.8 of a usual one, by the height), then the S wave.
+  const double r = 0.55 + 0.4 * (h - 1.3);
+  return 1.1 * r * Bump(t, beat, 0.02) - 1.1 * h * Bump(t, beat + 0.02 + 1.2 * w, w) +
+         0.25 * Bump(t, beat + 0.34, 0.07);
+}
+
 // A leg movement: the muscle switches on and off within 50 ms and holds its level between,
 // so the burst lasts as long as the event list says.
 double LegEnvelope(double t, const Event& e) {
@@ -243,7 +261,7 @@ void SignalSource::State::Human(int type, ChannelState& c, int stage, double t0,
     }
     case kEcg: {
       // Each planned beat: the R wave at its time, a small S wave after it and a T wave that
-      // comes earlier at higher rates.
+      // comes earlier at higher rates; an ectopic beat's wide complex as EcgComplex draws it.
       const Options& o = plan.options;
       const std::vector<double>& beats = plan.beats;
       const double size = (o.invertedQrs ? -1.0 : 1.0) * o.qrsScale;
@@ -251,12 +269,14 @@ void SignalSource::State::Human(int type, ChannelState& c, int stage, double t0,
         const double t = t0 + i / r;
         while (beatCursor < beats.size() && beats[beatCursor] < t - 0.8) ++beatCursor;
         double v = 0.02 * c.noise.Next();
-        for (std::size_t b = beatCursor; b < beats.size() && beats[b] < t + 0.1; ++b) {
+        // A wide ectopic lobe starts rising up to 0.2 s before its top.
+        const double ahead = plan.beatForms.empty() ? 0.1 : 0.2;
+        for (std::size_t b = beatCursor; b < beats.size() && beats[b] < t + ahead; ++b) {
           const double beat = beats[b];
           const double rr = b > 0 ? beat - beats[b - 1] : 1.0;
           const double tAt = 0.25 * std::sqrt(std::clamp(rr, 0.3, 1.2));
-          v += size * (1.1 * Bump(t, beat, 0.012) - 0.15 * Bump(t, beat + 0.03, 0.015) +
-                       0.25 * Bump(t, beat + tAt, 0.05));
+          const BeatForm form = b < plan.beatForms.size() ? plan.beatForms[b] : BeatForm{};
+          v += size * EcgComplex(t, beat, tAt, form);
         }
         if (o.baselineWander) v += 0.3 * std::sin(kTwoPi * breathHz * t) + 0.3 * std::sin(kTwoPi * 0.02 * t);
         if (o.mainsHum) v += 0.08 * std::sin(kTwoPi * 50.0 * t);

@@ -1,0 +1,137 @@
+#pragma once
+// The R peaks of an open night under a display filter of its ECG: the ECG's processed page
+// read page after page as a screening run reads it (the page through the channel's filter,
+// time-true behind a causal one), the beats listed by the page pass, and the figures of the
+// beats against the night's truth.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/document/qlm2_analyzer_doc.h"
+#include "app/document/sleep_dstrb_tables.h"
+#include "app/raw/page_sleep_dstrb_values.h"
+#include "app/raw/recognition_binding.h"
+#include "app/stored_settings/frame_globals.h"
+
+namespace beattable {
+
+// A display filter of the Data Processing dialog as the channel record keeps it.
+struct Filter {
+  const char* name;
+  int kind;  // 0 FIR, 1 IIR
+  int mode;  // 0 low-pass, 1 high-pass, 2 band-pass, 4 none
+  double cut1, cut2;
+  int notch;
+};
+
+// What the page pass found over the whole night: the beats (seconds) and the doubtful epochs.
+struct Found {
+  std::vector<double> beats;
+  std::vector<std::uint8_t> doubts;
+  int epochs = 0;
+};
+
+// Lists the R peaks of the document's ECG channel under the filter, page after page.
+inline Found ListBeats(CQLM2_AnalyzerDoc& doc, const Filter& f) {
+  const int channel = doc.Params.sleepDstrb.ecgChannel;
+  LyrChInfo& ch = doc.ChInfo[static_cast<std::size_t>(channel)];
+  ch.filterKind = static_cast<std::uint16_t>(f.kind);
+  ch.filterMode = static_cast<std::uint16_t>(f.mode);
+  ch.cut1Hz = f.cut1;
+  ch.cut2Hz = f.cut2;
+  ch.notch = f.notch;
+  Found out;
+  out.epochs = static_cast<int>(doc.RecordSeconds / EpochSeconds);
+  auto tables = std::make_unique<SleepDstrbTables>();
+  SleepDstrbChannels roles;
+  roles.ecg = channel;
+  tables->AllocateECGTables(roles, out.epochs, EpochSeconds);
+  SleepDstrbPageContext ctx = SleepDstrbContextForRow(doc, kCurrentPageRow);
+  ctx.tables = tables.get();
+  ctx.epochTables = nullptr;
+  ctx.screening = true;
+  ctx.currentPageRow = true;
+  ctx.recognizeArousal = {};
+  const int rate = static_cast<int>(ch.rate);
+  const std::size_t size = doc.GetPageBufferSize(static_cast<unsigned>(PageSeconds));
+  std::vector<float> all(size, 0.0f), samples;
+  const std::size_t offset =
+      static_cast<std::size_t>(doc.GetChDataPtr(2, static_cast<unsigned>(channel), all.data()) - all.data());
+  const int pages = out.epochs * EpochSeconds / PageSeconds;
+  for (int pg = 0; pg < pages; ++pg) {
+    const std::size_t n = static_cast<std::size_t>(rate) * static_cast<std::size_t>(PageSeconds);
+    if (doc.ReadTimeTruePage(channel, pg, samples)) {
+      samples.resize(std::min(n, samples.size()));
+    } else {
+      std::fill(all.begin(), all.end(), 0.0f);
+      if (doc.SetPageRawData(pg, static_cast<unsigned>(PageSeconds), 2, all.data()) == 0) break;
+      samples.assign(all.begin() + static_cast<std::ptrdiff_t>(offset),
+                     all.begin() + static_cast<std::ptrdiff_t>(std::min(size, offset + n)));
+    }
+    ctx.pageStartSecond = static_cast<long long>(pg) * PageSeconds;
+    WaveChannelPage page;
+    page.samples = samples;
+    page.rate = rate;
+    if (!WaveFormRespirationTransaction(ctx, channel, page)) break;
+  }
+  const EcgRcgnzTable& list = tables->ECGRcgnz();
+  for (std::int32_t i = 0; i < list.count; ++i) out.beats.push_back(static_cast<double>(list.positions[std::size_t(i)]) / static_cast<double>(ch.rate));
+  out.doubts = tables->ECGDoubtful();
+  return out;
+}
+
+// The figures of one night under one filter. A beat is found when a listed beat lies within
+// 20 ms of it, each true and each listed beat used once; a true beat found by none is missed,
+// a listed beat on no true one is made up.
+struct Figures {
+  std::size_t truth = 0, found = 0, hit = 0;
+  double sensitivity = 0.0, precision = 0.0;  // percent
+  double trueRate = 0.0, foundRate = 0.0;     // beats a minute, first to last beat
+  int doubted = 0, epochs = 0;
+  // Missed and made-up beats in the epochs called doubtful and in those not.
+  int errorsDoubted = 0, errorsSure = 0;
+  double RateError() const { return foundRate - trueRate; }
+};
+
+inline double MeanRate(const std::vector<double>& beats) {
+  if (beats.size() < 2) return 0.0;
+  return 60.0 * static_cast<double>(beats.size() - 1) / (beats.back() - beats.front());
+}
+
+inline Figures Compare(std::vector<double> truth, const Found& found) {
+  Figures r;
+  const double end = static_cast<double>(found.epochs) * EpochSeconds;
+  std::erase_if(truth, [&](double b) { return b > end - 0.05; });
+  r.truth = truth.size();
+  r.found = found.beats.size();
+  r.epochs = found.epochs;
+  for (int e = 0; e < found.epochs && static_cast<std::size_t>(e) < found.doubts.size(); ++e)
+    r.doubted += found.doubts[std::size_t(e)] != 0;
+  const auto count = [&](double t) {
+    const auto e = static_cast<std::size_t>(t / EpochSeconds);
+    ++(e < found.doubts.size() && found.doubts[e] != 0 ? r.errorsDoubted : r.errorsSure);
+  };
+  std::vector<bool> used(found.beats.size(), false);
+  std::size_t j = 0;
+  for (double t : truth) {
+    while (j < found.beats.size() && found.beats[j] < t - 0.020) ++j;
+    if (j < found.beats.size() && std::fabs(found.beats[j] - t) <= 0.020) {
+      used[j++] = true;
+      ++r.hit;
+    } else {
+      count(t);
+    }
+  }
+  for (std::size_t k = 0; k < found.beats.size(); ++k)
+    if (!used[k]) count(found.beats[k]);
+  r.sensitivity = truth.empty() ? 100.0 : 100.0 * static_cast<double>(r.hit) / static_cast<double>(truth.size());
+  r.precision = found.beats.empty() ? 0.0 : 100.0 * static_cast<double>(r.hit) / static_cast<double>(found.beats.size());
+  r.trueRate = MeanRate(truth);
+  r.foundRate = MeanRate(found.beats);
+  return r;
+}
+
+}  // namespace beattable
