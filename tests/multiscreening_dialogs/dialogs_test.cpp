@@ -278,7 +278,6 @@ TEST_F(MultiScreeningDialogsTest, CutTypedAsNoNumberIsRefusedByNameAndNotStored)
         EXPECT_FALSE(d.Item(IDC_MSF_CUT2).IsEnabled());
       }
       testhooks::Reset();
-      std::cerr << "CUT2 [" << d.GetDlgItemText(IDC_MSF_CUT2) << "] CUT1 [" << d.GetDlgItemText(IDC_MSF_CUT1) << "]\n";
       d.ClickButton(ui::IDOK);
       refusals = Boxes();
       ended = d.IsEnded();
