@@ -10,6 +10,7 @@
 #include "app/widgets/lyr_dlg_time_point.h"
 #include "app_shell/app_fixture.h"
 #include "platform/res/resource_store.h"
+#include "platform/ui/common_dialogs.h"
 #include "platform/ui/dialog.h"
 #include "tests/desktop_windows/x_desktop.h"
 #include "tests/support/suite_night.h"

@@ -9,6 +9,8 @@
 // out, and reading it changes nothing.
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -322,6 +324,10 @@ class HostileFields : public AppTest {
     }
     // A modal dialog run by the script does not show; a window of its own is hidden as it ends.
     const bool shown = d.IsWindowVisible();
+    if (p.field == 0 && p.value == 0 && !QuietButtonsStoreNothing(d, fields, where)) {
+      p.done = true;
+      return true;
+    }
     for (; p.field < fields.size(); ++p.field, p.value = 0) {
       const Field f = fields[p.field];
       const std::string was = f.host->GetDlgItemText(f.id);
@@ -389,6 +395,41 @@ class HostileFields : public AppTest {
     }
     p.done = true;
     return false;
+  }
+
+  // Each button the dialog's templates declare to store nothing, pressed with every number field
+  // holding a value its kind takes (from the kinds' table, not the declarations), leaves the
+  // settings as they were. False when the button closed the dialog.
+  bool QuietButtonsStoreNothing(ui::Dialog& d, const std::vector<Field>& fields, const std::string& where) {
+    const auto rows = valuekinds::RowsByField();
+    for (const auto& [host, button] : ActingButtons(d, true)) {
+      std::vector<std::string> was;
+      for (const Field& f : fields) {
+        was.push_back(f.host->GetDlgItemText(f.id));
+        const auto row = rows.find({f.host->TemplateId(), f.id});
+        if (row == rows.end()) continue;
+        const valuekinds::Kind& k = *row->second->kind;
+        const double v = k.whole ? std::floor((k.low + k.high) / 2) : (k.low + k.high) / 2;
+        char text[64];
+        std::snprintf(text, sizeof text, "%.10g", v);
+        TypeOver(*f.host, f.id, text);
+      }
+      const std::vector<std::uint8_t> image = SettingsImage();
+      testhooks::ClickControl(*host, button);
+      ++pressed_;
+      if (d.IsEnded()) {
+        ADD_FAILURE() << where << " button " << button << ", declared to store nothing, closed the dialog";
+        return false;
+      }
+      testhooks::ProcessMessages();
+      if (SettingsImage() != image || !g_writeFaults.empty())
+        ADD_FAILURE() << where << " button " << button << " of " << host->TemplateId()
+                      << ", declared to store nothing, stored what the fields held";
+      g_writeFaults.clear();
+      for (std::size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].host->HasControl(fields[i].id)) fields[i].host->SetDlgItemText(fields[i].id, was[i]);
+    }
+    return true;
   }
 
   // The settings file as the program writes it now.
