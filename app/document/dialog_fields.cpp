@@ -299,9 +299,21 @@ bool IsFieldNode(const res::DialogNode& n) { return n.kind == "edit" || n.kind =
 // The label of a field typed before its unit within a row ("[ 3 ] days and [ 12 ] hours",
 // "[ 4 ] channels / 1 animal"): a field with no label of its own before it is named by the text
 // after it; nullopt when the field has its label before it or lies in no row.
+int CountFields(const std::vector<res::DialogNode>& nodes) {
+  int count = 0;
+  for (const res::DialogNode& n : nodes) count += (IsFieldNode(n) || n.kind == "list" ? 1 : 0) + CountFields(n.children);
+  return count;
+}
+
+bool Holds(const std::vector<res::DialogNode>& nodes, int id) {
+  return std::any_of(nodes.begin(), nodes.end(), [id](const res::DialogNode& n) { return n.id == id || Holds(n.children, id); });
+}
+
 std::optional<std::string> LabelAfterInRow(const std::vector<res::DialogNode>& nodes, int id) {
   for (const res::DialogNode& n : nodes) {
     const auto& cells = n.children;
+    // A group of one field is that field's label ("Time division" over "[ 5 ] min.").
+    if (n.kind == "group" && !n.text.empty() && CountFields(cells) == 1 && Holds(cells, id)) return std::nullopt;
     const bool holds = std::any_of(cells.begin(), cells.end(), [id](const res::DialogNode& c) { return c.id == id; });
     if (n.kind != "row" || !holds) {
       if (auto inner = LabelAfterInRow(cells, id)) return inner;

@@ -1,7 +1,5 @@
 #include "app/document/stored_limits.h"
 
-#include "app/document/dialog_fields.h"
-
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -133,12 +131,6 @@ std::string OutOfRangeMessage(const std::string& fieldLabel, const StoredLimit& 
 }
 
 void LimitField(ui::Dialog& dialog, int id, const StoredLimit& limit, std::string label) {
-  // A declared field keeps its declared name and tells a text that is no number as such.
-  if (const auto declared = FindDeclaredField(dialog.TemplateId(), id);
-      declared && declared->kind == DeclaredField::Kind::Number) {
-    NarrowDeclaredField(dialog, id, limit);
-    return;
-  }
   if (label.empty()) label = dialog.LabelOf(id);
   dialog.SetFieldCheck(id, [limit, label](const std::string& text) {
     double v = 0;

@@ -185,9 +185,7 @@ class Dialog;
 // Binds a typed field of a dialog to a limit: OK, and the dialog's other buttons that store
 // (ui::Dialog::CheckFieldsBefore), refuse an empty field, text that is not wholly a number and
 // a value outside the limit, with OutOfRangeMessage naming `label` (by default the label before
-// the field in the dialog); a field the templates declare a number is refused as its declaration
-// refuses, by its declared name, within `limit`. The dialog stays open with the user's other
-// values.
+// the field in the dialog). The dialog stays open with the user's other values.
 void LimitField(ui::Dialog& dialog, int id, const StoredLimit& limit, std::string label = {});
 // The value of a field that LimitField has passed (0 when it reads as none).
 double LimitedFieldValue(const ui::Dialog& dialog, int id);

@@ -210,9 +210,10 @@ class TypedAbc : public HostileFields {
   // - 142, wave-form recognition: a run that opens it from Screening and closes it by Cancel
   //   leaves three channel numbers of its block changed from -1 to 0 in the settings file;
   // - 220, calibration: its refusals name the channel and the end of the range ("C3-A2,
-  //   UpperA/D") instead of the label beside the field ("Actual measurement").
+  //   UpperA/D") instead of the label beside the field ("Actual measurement");
+  // - 141, waiting time: its refusal names the dialog ("Wait Time") and calls "abc" out of range.
   inline static const std::set<int> kChangesSettingsAtCancel = {142};
-  inline static const std::set<int> kNamesOtherwise = {220};
+  inline static const std::set<int> kNamesOtherwise = {141, 220};
 
   static constexpr const char* kClosers[] = {"Cancel", "Escape", "the close box"};
 
