@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/res/resource_store.h"
+#include "platform/res/ui_resource.h"
 #include "platform/system/code_page.h"
 #include "platform/system/locale.h"
 #include "platform/ui/dialog.h"
@@ -238,10 +239,11 @@ Table BuildTable() {
   d(330).Number({3307, 3308}, kFrequencyTyped);
   d(331).Number({3317}, kElapsedDays).Number({3319}, kAnalysisRangeHours);
   d(332)
-      .Text({3360}, 64)
-      .Number({3361, 3362, 3363, 3364, 3365, 3366, 3367, 3368, 3369, 3370, 3371, 3372, 3373, 3374, 3375, 3376, 3377},
-              kPercent)
-      .Number({3379, 3380}, kDayHours);
+      // Each row: the stage's name (shown only), then its occupancy; the last row the remainder.
+      .Text({3360, 3362, 3364, 3366, 3368, 3370, 3372, 3374, 3376}, 64)
+      .Number({3361, 3363, 3365, 3367, 3369, 3371, 3373, 3375, 3377}, kPercent)
+      // The light phase's share of the time other than Wake, the dark phase's the rest.
+      .Number({3379, 3380}, kPercent);
   d(343).Path({9343, 9346});
   d(471).Name({9185}, 31);
   for (int memo : {473, 475}) d(memo).Text({1701, 1702, 1703, 1704, 1705}, 60);
@@ -291,6 +293,61 @@ std::string PlainNumber(double v, bool whole) {
   while (!s.empty() && s.back() == '0') s.pop_back();
   if (!s.empty() && s.back() == '.') s.pop_back();
   return s;
+}
+
+bool IsFieldNode(const res::DialogNode& n) { return n.kind == "edit" || n.kind == "combo" || n.kind == "datetime"; }
+
+// The label of a field typed before its unit within a row ("[ 3 ] days and [ 12 ] hours",
+// "[ 4 ] channels / 1 animal"): a field with no label of its own before it is named by the text
+// after it; nullopt when the field has its label before it or lies in no row.
+int CountFields(const std::vector<res::DialogNode>& nodes) {
+  int count = 0;
+  for (const res::DialogNode& n : nodes) count += (IsFieldNode(n) || n.kind == "list" ? 1 : 0) + CountFields(n.children);
+  return count;
+}
+
+bool Holds(const std::vector<res::DialogNode>& nodes, int id) {
+  return std::any_of(nodes.begin(), nodes.end(), [id](const res::DialogNode& n) { return n.id == id || Holds(n.children, id); });
+}
+
+std::optional<std::string> LabelAfterInRow(const std::vector<res::DialogNode>& nodes, int id) {
+  for (const res::DialogNode& n : nodes) {
+    const auto& cells = n.children;
+    // A group of one field is that field's label ("Time division" over "[ 5 ] min.").
+    if (n.kind == "group" && !n.text.empty() && CountFields(cells) == 1 && Holds(cells, id)) return std::nullopt;
+    const bool holds = std::any_of(cells.begin(), cells.end(), [id](const res::DialogNode& c) { return c.id == id; });
+    if (n.kind != "row" || !holds) {
+      if (auto inner = LabelAfterInRow(cells, id)) return inner;
+      continue;
+    }
+    const auto label = [&cells](std::size_t i) { return cells[i].kind == "static" && !cells[i].text.empty(); };
+    std::vector<bool> taken(cells.size(), false);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      if (!IsFieldNode(cells[i])) continue;
+      std::size_t before = i;
+      while (before > 0 && cells[before - 1].kind == "spin") --before;
+      if (before > 0 && label(before - 1) && !taken[before - 1]) {
+        taken[before - 1] = true;
+        if (cells[i].id == id) return std::nullopt;
+        continue;
+      }
+      // A field right after another shares that one's label (a band's name, then its low end).
+      if (before > 0 && !(label(before - 1) && taken[before - 1])) {
+        if (cells[i].id == id) return std::nullopt;
+        continue;
+      }
+      std::size_t after = i + 1;
+      while (after < cells.size() && cells[after].kind == "spin") ++after;
+      if (after < cells.size() && label(after)) {
+        // The words up to the next field go with it ("days" "and").
+        for (std::size_t k = after; k < cells.size() && !IsFieldNode(cells[k]); ++k) taken[k] = true;
+        if (cells[i].id == id) return cells[after].text;
+      }
+      if (cells[i].id == id) return std::nullopt;
+    }
+    return std::nullopt;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -375,6 +432,12 @@ std::string DeclaredFieldLabel(const ui::Dialog& dialog, int id) {
         return FillTextPlaces(res::LoadString(kIdsRangeHighEnd), {PlainLabel(DeclaredFieldLabel(dialog, low))});
       return own;
     }
+  if (dialog.TemplateId() > 0) {
+    const auto tmpl = res::LoadDialogResource(static_cast<std::uint32_t>(dialog.TemplateId()),
+                                              static_cast<std::uint16_t>(res::CurrentLanguage()));
+    if (tmpl)
+      if (const auto after = LabelAfterInRow(tmpl->nodes, id); after && !PlainLabel(*after).empty()) return *after;
+  }
   const std::string label = dialog.FieldLabelOf(id);
   if (!PlainLabel(label).empty()) return label;
   // Labelled by a dash of the row before only: named as the nearest field above with a label.

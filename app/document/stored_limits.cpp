@@ -52,7 +52,7 @@ constexpr std::array kAll{
     limits::kDurationMs, limits::kDurationSeconds, limits::kPercent, limits::kAngleDegrees, limits::kLogicBound,
     limits::kLogicConditions, limits::kArtifactLevel, limits::kCalibrationValue, limits::kSensitivity,
     limits::kTimeDivision, limits::kEpochNumber, limits::kFreePageHours, limits::kVideoMilliseconds,
-    limits::kVideoQuality, limits::kDisplayHours, limits::kElapsedDays, limits::kDayHours, limits::kDurationMinutes,
+    limits::kVideoQuality, limits::kDisplayHours, limits::kElapsedDays, limits::kDurationMinutes,
     limits::kDurationHours, limits::kScaleBound, limits::kSpectrumMax, limits::kSpectrumMaxTyped, limits::kSpinCount, limits::kWholeHeld,
 };
 

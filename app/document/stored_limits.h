@@ -128,7 +128,6 @@ inline constexpr StoredLimit kDisplayHours{"display hours", 1, 240, true};
 inline constexpr StoredLimit kElapsedDays{"elapsed days", 0, 10, true};
 // The hours after the days of a multi-screening range's end (a 16-bit field).
 inline constexpr StoredLimit kAnalysisRangeHours{"range hours", 0, 65535, true};
-inline constexpr StoredLimit kDayHours{"hours of the day", 0, 24};
 inline constexpr StoredLimit kDurationMinutes{"duration min", 0, 5000, true};
 inline constexpr StoredLimit kDurationHours{"duration hours", 0, 64, true};
 inline constexpr StoredLimit kScaleBound{"scale bound", -1000000000, 1000000000};

@@ -1,6 +1,8 @@
 #include "app/raw/lyr_raw_dlg_epoch.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -25,6 +27,15 @@ constexpr std::int32_t kLongestPage = 86400;
 
 LyrRawDlgFreePage::LyrRawDlgFreePage(CQLM2_AnalyzerDoc* doc, ui::Window* parent)
     : ui::Dialog(kTemplateId, parent), doc_(doc) {}
+
+bool LyrRawDlgFreePage::OnInitDialog() {
+  // The page length in force, in hours, as the length OK takes untouched (half an hour at least).
+  const double hours = std::clamp(PageSeconds / 3600.0, 0.5, 24.0);
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", std::round(hours * 1000.0) / 1000.0);
+  SetDlgItemText(kHoursEdit, text);
+  return true;
+}
 
 std::int32_t LyrRawDlgFreePage::FreePageSeconds(double hours, std::int32_t recordSeconds, std::int32_t epochSeconds) {
   if (!(hours >= 0.5)) return -1;

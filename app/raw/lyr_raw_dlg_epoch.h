@@ -12,6 +12,7 @@ class LyrRawDlgFreePage : public ui::Dialog {
   static constexpr int kTemplateId = 257;
   static constexpr int kHoursEdit = 1934;
   LyrRawDlgFreePage(CQLM2_AnalyzerDoc* doc, ui::Window* parent = nullptr);
+  bool OnInitDialog() override;
   void OnOK() override;
   // Page length in seconds after OK.
   std::int32_t PageSecondsResult = -1;

@@ -95,6 +95,8 @@ void LyrRawDlgGainCh::OnListClick() {
 }
 
 bool LyrRawDlgGainCh::Apply() {
+  // Without a row chosen there is nothing to take (the field stays empty until a row is chosen).
+  if (Selected(Item(kList)).empty()) return true;
   double gain = 0;
   if (!ui::ParseNumber(GetDlgItemText(kGainEdit), &gain) || !(gain >= kMinGain && gain <= kMaxGain)) {
     std::string refusal = RefuseTypedNumber(GetDlgItemText(kGainEdit), limits::kGainTyped,

@@ -82,6 +82,8 @@ void LyrRawDlgScaleCh::ShowFirstSelected() {
 }
 
 bool LyrRawDlgScaleCh::Apply() {
+  // Without a row chosen there is nothing to take (the field stays empty until a row is chosen).
+  if (Item(kList).GetSelectedIndexes().empty()) return true;
   double value = 0.0;
   if (!ui::ParseNumber(GetDlgItemText(kValue), &value) || !(value >= kMinValue && value <= kMaxValue)) {
     std::string refusal = RefuseTypedNumber(GetDlgItemText(kValue), limits::kScaleTyped,

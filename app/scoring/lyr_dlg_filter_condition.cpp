@@ -1,5 +1,6 @@
 #include "app/scoring/lyr_dlg_filter_condition.h"
 
+#include "app/document/dialog_fields.h"
 #include "app/document/stored_limits.h"
 
 #include <cstdio>
@@ -46,8 +47,21 @@ bool LyrDlgFilterCondition::OnInitDialog() {
   const bool fifty = Filter.NotchFrequency > 49.9998f && Filter.NotchFrequency < 50.0001f;
   CheckRadioButton(IDC_MSF_50HZ, IDC_MSF_60HZ, fifty ? IDC_MSF_50HZ : IDC_MSF_60HZ);
   EnableControls();
-  LimitField(*this, IDC_MSF_CUT1, limits::kFrequencyTyped);
-  LimitField(*this, IDC_MSF_CUT2, limits::kFrequencyTyped);
+  // (The cut fields are checked by their declarations: a text that is no number is named so.)
+  // A cut field greyed by a filter type while it holds a text it does not take (typed, then the
+  // type changed) is refused by name as an enabled one is, and opened again to be mended: the
+  // filter keeps the value it had.
+  for (int id : {IDC_MSF_CUT1, IDC_MSF_CUT2})
+    AddCrossCheck([this, id](const ui::Dialog& d) {
+      ui::CrossCheckResult result;
+      const ui::Control field = d.Item(id);
+      if (!field.Exists() || field.IsEnabled() || field.GetText().empty()) return result;
+      result.message = RefuseDeclaredField(d, id);
+      if (result.message.empty()) return result;
+      result.focusId = id;
+      EnableItem(id, true);
+      return result;
+    });
   return true;
 }
 
@@ -84,6 +98,9 @@ void LyrDlgFilterCondition::OnNotch() {
 }
 
 void LyrDlgFilterCondition::StoreCut(int id) {
+  // Only a text the field takes is stored as it loses the focus; any other stays typed, the old
+  // value kept, until OK refuses it by name.
+  if (!RefuseDeclaredField(*this, id).empty()) return;
   const float v = static_cast<float>(LimitedFieldValue(*this, id));
   (id == IDC_MSF_CUT1 ? Filter.Cutoff1 : Filter.Cutoff2) = v;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // "Filter condition" (modal, template 330): the filter a multi-screening channel gets (base
 // offset, low-, high-, band-pass or band-stop filter, notch). Every control acts on Filter at
-// once; the caller takes Filter after OK.
+// once (a cut field as it loses the focus, when it holds a number it takes); the caller takes
+// Filter after OK.
 #include "app/scoring/multi_screening_setting.h"
 #include "platform/ui/dialog.h"
 

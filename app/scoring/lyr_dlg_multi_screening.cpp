@@ -1,4 +1,6 @@
 #include "app/scoring/lyr_dlg_multi_screening.h"
+
+#include "app/document/dialog_fields.h"
 #include "app/document/typed_numbers.h"
 
 #include <algorithm>
@@ -195,7 +197,8 @@ bool LyrDlgMultiScreening::OnInitDialog() {
   ShowTemplateName({});
   filling_ = false;
   initialised_ = 1;
-  LimitField(*this, IDC_MS_COUNT, limits::kAnimalChannels);
+  // Refused by its declared name (the words beside it), within the count of one animal.
+  NarrowDeclaredField(*this, IDC_MS_COUNT, limits::kAnimalChannels);
   return true;
 }
 

@@ -69,7 +69,9 @@ bool LyrWorkspaceDlgStageGraph::OnInitDialog() {
   CheckRadioButton(kPercent, kTime, StageGraphYUnit == 0 ? kPercent : kTime);
   CheckRadioButton(kOrigin, kSetting, StageGraphXAxisMode == 0 ? kOrigin : kSetting);
   CheckRadioButton(kLine, kBand, StageGraphType == 0 ? kLine : StageGraphType == 1 ? kBar : kBand);
-  SetDlgItemText(kDivision, std::to_string(static_cast<long>(StageGraphTimeDivision)));
+  // The stored division, held to what this recording allows, so that OK takes it untouched.
+  const long division = std::clamp<long>(StageGraphTimeDivision, 1, std::max(DivisionLimit(), 1));
+  SetDlgItemText(kDivision, std::to_string(division));
   // The division is refused before anything is stored, with the range the recording allows.
   NarrowDeclaredField(*this, kDivision, limits::UpTo(limits::kTimeDivision, DivisionLimit()));
 

@@ -1,5 +1,7 @@
 #include "app/workspace/lyr_workspace_dlg_vsp.h"
 
+#include "app/document/dialog_fields.h"
+
 #include <algorithm>
 
 #include "app/document/qlm2_analyzer_doc.h"
@@ -63,7 +65,9 @@ void LyrWorkspaceDlgVSPFind::OnOK() {
 }
 
 void LyrWorkspaceDlgVSPFind::OnCancel() {
-  if (division_) TextOutputTimeDivision = division_->GetEpoch();
+  // Only a division the field takes is kept: a text that is no number is not stored at Cancel.
+  if (division_ && RefuseDeclaredField(*division_, IDC_TP_EPOCH).empty())
+    TextOutputTimeDivision = division_->GetEpoch();
   EndDialog(ui::IDCANCEL);
 }
 

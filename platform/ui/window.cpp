@@ -171,10 +171,18 @@ class DialogWidget : public Forwarding<QDialog> {
   // Enter and Esc become the OK and Cancel commands, decided by the dialog's handlers.
   void keyPressEvent(QKeyEvent* e) override {
     if (e->key() == Qt::Key_Escape) {
-      // In a page or panel it is the Cancel of the dialog it lies in, never the panel's own.
+      // In a page or panel it is the Cancel of the dialog it lies in, never the panel's own (in
+      // the toolkit's own dialog, a file dialog's panel, the toolkit's Cancel).
       QWidget* target = this;
-      if (!this->isWindow())
-        if (QWidget* top = this->window(); dynamic_cast<DialogWidget*>(top) != nullptr) target = top;
+      if (!this->isWindow()) {
+        QWidget* top = this->window();
+        if (dynamic_cast<DialogWidget*>(top) != nullptr) {
+          target = top;
+        } else if (auto* toolkitDialog = qobject_cast<QDialog*>(top)) {
+          toolkitDialog->reject();
+          return;
+        }
+      }
       if (Window* w = WindowOfWidget(target)) w->SendMessage(WM_COMMAND, MakeLong(IDCANCEL, BN_CLICKED), 0);
       return;
     }

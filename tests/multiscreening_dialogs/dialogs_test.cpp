@@ -259,6 +259,57 @@ TEST_F(MultiScreeningDialogsTest, FilterComboAndFilterDialog) {
   EXPECT_EQ(combo.GetString(0), "Base:OFF/Notch:60Hz");
 }
 
+// A cut typed as a text that is no number is never stored as a number: it stays typed as the
+// field loses the focus, and OK refuses it by name, also once a filter type has greyed the field
+// (opened again to be mended); the filter keeps its old cut until a number is typed.
+TEST_F(MultiScreeningDialogsTest, CutTypedAsNoNumberIsRefusedByNameAndNotStored) {
+  LyrDlgMultiScreening& dlg = Open();
+  for (int greyedBy : {IDC_MSF_LPF, IDC_MSF_HPF, 0}) {
+    SCOPED_TRACE(greyedBy);
+    dlg.CurrentFilter = {0, 3, 20.0f, 50.0f, 0, 50.0f};  // band-pass 20-50 Hz
+    std::vector<std::string> refusals;
+    bool ended = false, enabledAfter = false;
+    testhooks::ScriptDialog(IDD_MS_FILTER_CONDITION, [&](ui::Dialog& d) {
+      d.SetDlgItemText(IDC_MSF_CUT2, "");
+      ASSERT_TRUE(testhooks::TypeIntoControl(d, IDC_MSF_CUT2, "abc"));
+      d.SendMessage(ui::WM_COMMAND, ui::MakeLong(IDC_MSF_CUT2, ui::EN_KILLFOCUS), 0);
+      if (greyedBy != 0) {
+        ASSERT_TRUE(d.ClickButton(greyedBy));
+        EXPECT_FALSE(d.Item(IDC_MSF_CUT2).IsEnabled());
+      }
+      testhooks::Reset();
+      d.ClickButton(ui::IDOK);
+      refusals = Boxes();
+      ended = d.IsEnded();
+      enabledAfter = d.Item(IDC_MSF_CUT2).IsEnabled();
+      if (!ended) d.ClickButton(ui::IDCANCEL);
+    });
+    Choose(dlg, IDC_MS_FILTER, 1);
+    EXPECT_FALSE(ended) << "OK took \"abc\" in Cut 2";
+    ASSERT_EQ(refusals.size(), 1u);
+    EXPECT_EQ(refusals[0].rfind("Cut 2: \"abc\" is not a number.", 0), 0u) << refusals[0];
+    EXPECT_TRUE(enabledAfter) << "the refused field is open to be mended";
+    EXPECT_FLOAT_EQ(dlg.CurrentFilter.Cutoff2, 50.0f);
+    EXPECT_EQ(dlg.CurrentFilter.FilterType, 3);
+  }
+  // Mended after the refusal, the number typed is taken.
+  dlg.CurrentFilter = {0, 3, 20.0f, 50.0f, 0, 50.0f};
+  testhooks::ScriptDialog(IDD_MS_FILTER_CONDITION, [](ui::Dialog& d) {
+    d.SetDlgItemText(IDC_MSF_CUT2, "");
+    ASSERT_TRUE(testhooks::TypeIntoControl(d, IDC_MSF_CUT2, "abc"));
+    d.SendMessage(ui::WM_COMMAND, ui::MakeLong(IDC_MSF_CUT2, ui::EN_KILLFOCUS), 0);
+    d.ClickButton(ui::IDOK);
+    EXPECT_FALSE(d.IsEnded());
+    d.SetDlgItemText(IDC_MSF_CUT2, "");
+    ASSERT_TRUE(testhooks::TypeIntoControl(d, IDC_MSF_CUT2, "60"));
+    d.SendMessage(ui::WM_COMMAND, ui::MakeLong(IDC_MSF_CUT2, ui::EN_KILLFOCUS), 0);
+    d.ClickButton(ui::IDOK);
+    EXPECT_TRUE(d.IsEnded());
+  });
+  Choose(dlg, IDC_MS_FILTER, 1);
+  EXPECT_FLOAT_EQ(dlg.CurrentFilter.Cutoff2, 60.0f);
+}
+
 TEST_F(MultiScreeningDialogsTest, RangeDialogAndTexts) {
   LyrDlgMultiScreening& dlg = Open();
   testhooks::ScriptDialog(IDD_MS_RANGE, [](ui::Dialog& d) {

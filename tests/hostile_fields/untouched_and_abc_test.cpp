@@ -1,0 +1,344 @@
+// The same sweep over every dialog the menus reach, two ways:
+// - opened untouched, on the program's defaults, the human sample's settings file and the
+//   animal preset: every number a field shows lies in the range of the kind of value it holds
+//   (tests/support/value_kinds.h), and each button that acts, then OK, is pressed: none refuses;
+// - with `abc` typed into every field the user can type into: Cancel, Escape (from the field)
+//   and the close box each leave every settings file byte for byte as it was; then each button
+//   that acts, and OK, refuses by the name of a field typed into, and the dialog stays.
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "tests/hostile_fields/dialog_sweep.h"
+#include "tests/support/field_label.h"
+
+namespace {
+
+// A name as letters and digits only (a refusal may join a row's and a column's label with a
+// comma, or put a panel's caption before its field's).
+std::string Letters(const std::string& text) {
+  std::string out;
+  for (unsigned char c : text)
+    if (c >= 0x80 || std::isalnum(c) != 0) out += static_cast<char>(c);
+  return out;
+}
+
+// Whether a message is a refusal that names one of the typed fields: the words before its first
+// ": " hold the field's label, as the template shows it beside the field.
+bool NamesAFieldOf(const std::string& text, const std::vector<Field>& fields) {
+  const std::size_t colon = text.find(": ");
+  if (colon == std::string::npos || colon == 0) return false;
+  const std::string named = Letters(text.substr(0, colon));
+  for (const Field& f : fields)
+    for (const std::string& label : {DeclaredFieldLabel(*f.host, f.id), f.host->FieldLabelOf(f.id)}) {
+      const std::string own = Letters(testsupport::PlainLabel(label));
+      if (!own.empty() && !named.empty() && (named.find(own) != std::string::npos || own.find(named) != std::string::npos))
+        return true;
+    }
+  return false;
+}
+
+// The plain text of a button, as the steps name it.
+std::string ButtonText(ui::Dialog& host, int id) {
+  return testsupport::PlainLabel(host.Item(id).GetText()) + " (" + std::to_string(id) + ")";
+}
+
+// Every field of the dialog and its pages that the declarations name a number.
+std::vector<Field> NumberFieldsOf(ui::Dialog& d) {
+  std::vector<Field> fields;
+  std::vector<ui::Dialog*> hosts = {&d};
+  for (ui::Dialog* page : d.Pages()) hosts.push_back(page);
+  for (ui::Dialog* host : hosts)
+    for (int id : host->ControlIds()) {
+      const auto declared = FindDeclaredField(host->TemplateId(), id);
+      const ui::Control c = host->Item(id);
+      if (declared && declared->kind == DeclaredField::Kind::Number && c.IsVisible()) fields.push_back({host, id});
+    }
+  return fields;
+}
+
+class UntouchedDialogs : public HostileFields, public testing::WithParamInterface<SweepSettings> {
+ protected:
+  UntouchedDialogs() { settings_ = GetParam(); }
+
+  // Each number the dialog shows lies in its kind's range; then each acting button from the
+  // cursor on, OK last: none refuses. A button that closes the dialog has the command run again
+  // for the next.
+  bool Visit(ui::Dialog& d, const std::string& where) override {
+    Progress& p = progress_[where];
+    reachedTemplates_.insert(d.TemplateId());
+    if (d.IsEnded()) return false;
+    if (p.value == 0) CheckShownDefaults(d, where);
+    if (!d.HasControl(ui::IDOK)) {
+      p.noOk = p.done = true;
+      return false;
+    }
+    const bool shown = d.IsWindowVisible();
+    const std::vector<Field> fields = NumberFieldsOf(d);
+    std::vector<std::pair<ui::Dialog*, int>> buttons = ActingButtons(d);
+    buttons.emplace_back(&d, ui::IDOK);
+    for (; p.value < buttons.size(); ++p.value) {
+      auto [host, button] = buttons[p.value];
+      if (!host->HasControl(button) || !host->Item(button).IsEnabled() || !host->Item(button).IsVisible()) continue;
+      const std::string name = ButtonText(*host, button);
+      const std::size_t before = testhooks::ShownMessageBoxes().size();
+      const std::vector<ui::Window*> windows = testhooks::VisibleWindows();
+      testhooks::ClickControl(*host, button);
+      ++pressed_;
+      const auto& boxes = testhooks::ShownMessageBoxes();
+      for (std::size_t b = before; b < boxes.size(); ++b)
+        if (NamesAFieldOf(boxes[b].text, fields))
+          ADD_FAILURE() << where << ", opened untouched: " << name << " refused:\n" << boxes[b].text;
+      const std::vector<ui::Window*> after = testhooks::VisibleWindows();
+      const bool openedOne = std::any_of(after.begin(), after.end(), [&windows](ui::Window* w) {
+        return std::find(windows.begin(), windows.end(), w) == windows.end();
+      });
+      if (d.IsEnded() || (shown && !d.IsWindowVisible() && !openedOne)) {
+        ++p.value;
+        if (p.value >= buttons.size()) p.done = true;
+        return true;
+      }
+      // A window of its own the button opened (the dialog may hide while it is open) is taken
+      // untouched in its turn, then closed.
+      {
+        testhooks::ProcessMessages();
+        for (ui::Window* w : testhooks::VisibleWindows()) {
+          if (std::find(windows.begin(), windows.end(), w) != windows.end()) continue;
+          // (A window an earlier one closed may be gone.)
+          const std::vector<ui::Window*> now = testhooks::VisibleWindows();
+          if (std::find(now.begin(), now.end(), w) == now.end()) continue;
+          if (auto* opened = dynamic_cast<ui::Dialog*>(w); opened != nullptr && depth_ < 3) {
+            const std::string key = where + " [" + std::to_string(opened->TemplateId()) + "]";
+            ++depth_;
+            if (!progress_[key].done) Visit(*opened, key);
+            --depth_;
+          }
+        }
+        for (ui::Window* w : testhooks::VisibleWindows())
+          if (std::find(windows.begin(), windows.end(), w) == windows.end()) testhooks::CloseByTitleBar(*w);
+        testhooks::ProcessMessages();
+      }
+      // (A window of its own may be gone with what it opened.)
+      const std::vector<ui::Window*> still = testhooks::VisibleWindows();
+      if (shown && std::find(still.begin(), still.end(), &d) == still.end()) {
+        ++p.value;
+        if (p.value >= buttons.size()) p.done = true;
+        return true;
+      }
+      if (d.IsEnded() || (shown && !d.IsWindowVisible())) {
+        ++p.value;
+        if (p.value >= buttons.size()) p.done = true;
+        return true;
+      }
+    }
+    p.done = true;
+    return false;
+  }
+
+  void CheckShownDefaults(ui::Dialog& d, const std::string& where) {
+    const auto rows = valuekinds::RowsByField();
+    for (const Field& f : NumberFieldsOf(d)) {
+      const auto row = rows.find({f.host->TemplateId(), f.id});
+      if (row == rows.end()) continue;
+      ++defaults_;
+      const std::string text = f.host->GetDlgItemText(f.id);
+      if (text.empty()) continue;
+      // A drop-down's own entries ("Auto", a named bound) are choices, not numbers.
+      const ui::Control c = f.host->Item(f.id);
+      bool entry = false;
+      for (int i = 0; c.Kind() == ui::ControlKind::Combo && i < c.GetCount(); ++i) entry = entry || c.GetString(i) == text;
+      if (entry) continue;
+      double v = 0;
+      const valuekinds::Kind& kind = *row->second->kind;
+      if (!ui::ParseNumber(text, &v) || !valuekinds::Holds(kind, v))
+        ADD_FAILURE() << where << ": field " << f.id << " of " << f.host->TemplateId() << " shows \"" << text
+                      << "\", outside the range of its kind (" << kind.name << ", " << kind.low << " to " << kind.high
+                      << ")";
+    }
+  }
+
+  std::size_t defaults_ = 0;
+};
+
+TEST_P(UntouchedDialogs, TakeEachActingButtonWithoutARefusal) {
+  CMainFrame& f = Frame();
+  int commands = SweepFrame(f, "main");
+  if (LyrWorkspaceFrame* workspace = f.WorkspaceView()->Frame()) commands += SweepFrame(*workspace, "workspace");
+  if (LyrTrendFrame* trend = f.TrendView()->Frame()) commands += SweepFrame(*trend, "trend");
+  std::size_t dialogs = 0;
+  for (const auto& [where, p] : progress_) {
+    dialogs += p.noOk ? 0 : 1;
+    std::cout << (p.noOk ? "left out (no OK button): " : "opened untouched: ") << where << "\n";
+  }
+  std::cout << commands << " commands, " << dialogs << " dialogs opened untouched, " << defaults_
+            << " number fields' defaults looked at, " << pressed_ << " buttons pressed\n";
+  EXPECT_GT(dialogs, 40u);
+  // The dialogs whose defaults the issue was found on are among them.
+  for (int id : {328, 330, 331, 332}) EXPECT_TRUE(reachedTemplates_.count(id) != 0) << "template " << id << " not reached";
+}
+
+INSTANTIATE_TEST_SUITE_P(SettingsFiles, UntouchedDialogs,
+                         testing::Values(SweepSettings::Default, SweepSettings::HumanSample,
+                                         SweepSettings::AnimalPreset),
+                         [](const testing::TestParamInfo<SweepSettings>& info) {
+                           switch (info.param) {
+                             case SweepSettings::HumanSample: return std::string("HumanSample");
+                             case SweepSettings::AnimalPreset: return std::string("AnimalPreset");
+                             default: return std::string("Defaults");
+                           }
+                         });
+
+// Every file beside the program (the settings file as the program writes it now, the
+// multi-screening settings, the learning list, ...) by name, with its bytes.
+std::map<std::string, std::string> SettingsFiles(CMainFrame& frame) {
+  frame.WriteResumeFile();
+  std::map<std::string, std::string> files;
+  const std::filesystem::path folder = std::filesystem::path(ResumeFile::Path()).parent_path();
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    files[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return files;
+}
+
+class TypedAbc : public HostileFields {
+ protected:
+  // Left to mend, each failing here when taken off (the list may only shrink):
+  // - 142, wave-form recognition: a run that opens it from Screening and closes it by Cancel
+  //   leaves three channel numbers of its block changed from -1 to 0 in the settings file;
+  // - 220, calibration: its refusals name the channel and the end of the range ("C3-A2,
+  //   UpperA/D") instead of the label beside the field ("Actual measurement");
+  // - 141, waiting time: its refusal names the dialog ("Wait Time") and calls "abc" out of range.
+  inline static const std::set<int> kChangesSettingsAtCancel = {142};
+  inline static const std::set<int> kNamesOtherwise = {141, 220};
+
+  static constexpr const char* kClosers[] = {"Cancel", "Escape", "the close box"};
+
+  // Three runs close the dialog with `abc` in every typeable field (Cancel, Escape, close box);
+  // the fourth presses each acting button and OK over `abc`, puts the fields back and leaves the
+  // dialog to the sweep of what it opens.
+  bool Visit(ui::Dialog& d, const std::string& where) override {
+    Progress& p = progress_[where];
+    reachedTemplates_.insert(d.TemplateId());
+    if (d.IsEnded()) return false;
+    if (!d.HasControl(ui::IDOK)) {
+      p.noOk = p.done = true;
+      return false;
+    }
+    const bool shown = d.IsWindowVisible();
+    if (p.value < std::size(kClosers)) {
+      const std::vector<Field> fields = FieldsOf(d);
+      for (const Field& f : fields) TypeOver(*f.host, f.id, "abc");
+      typed_ += fields.size();
+      const std::size_t closer = p.value++;
+      if (closer == 0 && !d.HasControl(ui::IDCANCEL)) return true;
+      if (kChangesSettingsAtCancel.count(d.TemplateId()) != 0) knownChange_ = true;
+      closedThisRun_.push_back(where + ", `abc` in " + std::to_string(fields.size()) + " fields, closed by " +
+                               kClosers[closer]);
+      if (closer == 0) {
+        testhooks::ClickControl(d, ui::IDCANCEL);
+      } else if (closer == 1) {
+        if (!fields.empty())
+          testhooks::SendToolkitKeyToControl(*fields.back().host, fields.back().id, ui::VK_ESCAPE);
+        else
+          testhooks::SendToolkitKey(d, ui::VK_ESCAPE);
+      } else {
+        testhooks::CloseByTitleBar(d);
+      }
+      if (!d.IsEnded() && !(shown && !d.IsWindowVisible())) testhooks::ProcessMessages();
+      if (!d.IsEnded() && !(shown && !d.IsWindowVisible())) {
+        ADD_FAILURE() << closedThisRun_.back() << ": it stayed open";
+        testhooks::ClickControl(d, ui::IDCANCEL);
+      }
+      return true;
+    }
+    p.done = true;
+    acted_ = true;
+    EnableFields(d);
+    if (d.IsEnded()) return false;
+    const std::vector<Field> fields = FieldsOf(d);
+    std::vector<std::string> was;
+    for (const Field& f : fields) {
+      was.push_back(f.host->GetDlgItemText(f.id));
+      TypeOver(*f.host, f.id, "abc");
+    }
+    typed_ += fields.size();
+    if (fields.empty()) return false;
+    std::vector<std::pair<ui::Dialog*, int>> buttons = ActingButtons(d);
+    buttons.emplace_back(&d, ui::IDOK);
+    for (const auto& [host, button] : buttons) {
+      if (!host->HasControl(button) || !host->Item(button).IsEnabled() || !host->Item(button).IsVisible()) continue;
+      const std::string step = where + ", `abc` in " + std::to_string(fields.size()) + " fields, " + ButtonText(*host, button);
+      const std::size_t before = testhooks::ShownMessageBoxes().size();
+      testhooks::ClickControl(*host, button);
+      ++pressed_;
+      if (d.IsEnded() || (shown && !d.IsWindowVisible())) {
+        ADD_FAILURE() << step << ": the dialog took it and closed";
+        return true;
+      }
+      const auto& boxes = testhooks::ShownMessageBoxes();
+      if (boxes.size() == before)
+        ADD_FAILURE() << step << ": taken without a word";
+      else if (!NamesAFieldOf(boxes[before].text, fields) && kNamesOtherwise.count(d.TemplateId()) == 0)
+        ADD_FAILURE() << step << ": the refusal names no field typed into:\n" << boxes[before].text;
+      testhooks::ProcessMessages();
+    }
+    for (std::size_t i = 0; i < fields.size(); ++i)
+      if (fields[i].host->HasControl(fields[i].id)) fields[i].host->SetDlgItemText(fields[i].id, was[i]);
+    return false;
+  }
+
+  void BeforeRun() override {
+    closedThisRun_.clear();
+    acted_ = knownChange_ = false;
+    before_ = SettingsFiles(Frame());
+  }
+  // A run whose dialogs were only closed leaves every settings file as it was.
+  void AfterRun(const std::string& where) override {
+    if (closedThisRun_.empty() || acted_ || knownChange_) return;
+    ++compared_;
+    const auto after = SettingsFiles(Frame());
+    // (A file written for the first time, as the multi-screening settings at its Close, has no
+    // bytes to keep.)
+    for (const auto& [name, bytes] : before_) {
+      const auto now = after.find(name);
+      if (now != after.end() && now->second == bytes) continue;
+      std::size_t at = 0;
+      if (now != after.end())
+        while (at < bytes.size() && at < now->second.size() && bytes[at] == now->second[at]) ++at;
+      if (const char* dump = std::getenv("QLM_DUMP_DIFF")) {
+        std::ofstream(std::string(dump) + "/" + std::to_string(compared_) + ".before", std::ios::binary) << bytes;
+        if (now != after.end())
+          std::ofstream(std::string(dump) + "/" + std::to_string(compared_) + ".after", std::ios::binary) << now->second;
+      }
+      std::string steps;
+      for (const std::string& s : closedThisRun_) steps += "\n  " + s;
+      ADD_FAILURE() << where << ": " << name << (now == after.end() ? " is gone" : " changed (from byte " + std::to_string(at) + ")")
+                    << " after" << steps;
+    }
+  }
+
+  std::vector<std::string> closedThisRun_;
+  bool acted_ = false, knownChange_ = false;
+  std::size_t compared_ = 0;
+  std::map<std::string, std::string> before_;
+};
+
+TEST_F(TypedAbc, ClosingKeepsEverySettingsFileAndEachActingButtonRefusesByName) {
+  CMainFrame& f = Frame();
+  int commands = SweepFrame(f, "main");
+  if (LyrWorkspaceFrame* workspace = f.WorkspaceView()->Frame()) commands += SweepFrame(*workspace, "workspace");
+  if (LyrTrendFrame* trend = f.TrendView()->Frame()) commands += SweepFrame(*trend, "trend");
+  std::size_t dialogs = 0;
+  for (const auto& [where, p] : progress_) dialogs += p.noOk ? 0 : 1;
+  std::cout << commands << " commands, " << dialogs << " dialogs, " << typed_ << " fields given `abc`, " << compared_
+            << " runs compared byte for byte, " << pressed_ << " buttons pressed\n";
+  EXPECT_GT(dialogs, 40u);
+  EXPECT_GT(compared_, 100u);
+  for (int id : {327, 328, 330, 331, 332}) EXPECT_TRUE(reachedTemplates_.count(id) != 0) << "template " << id << " not reached";
+}
+
+}  // namespace
