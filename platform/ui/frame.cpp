@@ -597,6 +597,7 @@ PopupPosition GetCursorPos() {
 std::uint32_t TrackPopupMenu(Menu& popup, PopupPosition screen, Window* owner, std::uint32_t flags) {
   if (auto* frame = dynamic_cast<Frame*>(owner)) frame->OnInitMenuPopup(&popup, -1, false);
   std::uint32_t chosen = 0;
+  EnsureToolkit();
   QMenu menu(WidgetOf(owner));
   AddItems(&menu, &popup);
   UserStandIn* standIn = InstalledUserStandIn();

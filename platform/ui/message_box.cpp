@@ -114,6 +114,7 @@ int MessageBox(Window* owner, std::string_view text, std::string_view caption, s
     collector->Add(std::string(text));
     return IDOK;
   }
+  EnsureToolkit();
   // The window that raised the box gets the keyboard back when it closes (the window system
   // gives it to the box's owner).
   QPointer<QWidget> raiser = OwnerWidgetFor(owner);
