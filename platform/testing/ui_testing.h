@@ -3,18 +3,21 @@
 // (queues, consumed in order), records of what was shown, fired timers, a fixed virtual
 // screen, rendering of windows into images, and a temporary program folder.
 //
-// Tests run under the offscreen platform (QT_QPA_PLATFORM=offscreen): no modal loop ever runs
-// there. A box or dialog without a scripted answer is recorded as unanswered and gets the
-// safe answer (Cancel where offered, else No, else OK).
+// A program that links the hooks has them stand in for the user at the screen
+// (platform/ui/user_stand_in.h, installed as the program starts): the program itself keeps no
+// answer and no record. Tests run under the offscreen platform (QT_QPA_PLATFORM=offscreen),
+// where no modal loop ever runs: a box or dialog without a scripted answer is recorded as
+// unanswered and gets the safe answer (Cancel where offered, else No, else OK).
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/draw/image.h"
 #include "platform/ui/geometry.h"
-#include "platform/ui/shown_records.h"
+#include "platform/testing/shown_records.h"
 
 namespace ui {
 class Dialog;
@@ -32,7 +35,6 @@ void AnswerMessageBox(int answer);
 // text, caption, type (MB_* flags as given), answer (what the caller got), scripted (false: no
 // answer was queued, the safe one was used), and for boxes drawn into a picture textFits, titleFits
 // (its title names it in the user's language, whole in its title bar) and frame (where the box lay on the screen, title bar and borders included).
-using ShownBox = ui::ShownBox;
 // Every box shown since the last Reset, in order.
 const std::vector<ShownBox>& ShownMessageBoxes();
 // The next box shown is drawn, as the user would see it, into the PNG file `path`; it is then
@@ -64,7 +66,6 @@ const std::vector<int>& ShownDialogs();
 // Every window of its own (dialogs, floating windows; not the main window) shown since the last
 // Reset, with where it lies on the screen: a modal dialog as its script starts, any other the
 // last place it was shown or moved to.
-using ShownWindow = ui::ShownWindow;  // templateId (0: not built from a template), title, rect
 const std::vector<ShownWindow>& ShownWindows();
 
 // --- Common dialogs ---------------------------------------------------------------
@@ -73,7 +74,6 @@ void AnswerFileDialog(int result, std::vector<std::string> paths = {});
 void AnswerFolderDialog(int result, std::string folder = {});
 void AnswerColorDialog(int result, std::uint32_t colorref = 0);
 // The folder and file name each file dialog since the last Reset opened on, in order.
-using FileDialogStart = ui::FileDialogStart;
 // Next file dialog: OK on the folder and file name it proposes (the default extension added
 // to a name without one), as a user who accepts the proposal.
 void AnswerFileDialogWithProposal();
@@ -92,7 +92,6 @@ void AnswerPopupMenu(std::uint32_t command);
 // Commands chosen from frames' menus (by mouse, keys or ChooseMenuCommand) since the last Reset,
 // in order, each with whether the item, its menu and the menus above it still existed when the
 // command returned.
-using MenuCommandRun = ui::MenuCommandRun;  // command, sourcesKept
 const std::vector<MenuCommandRun>& MenuCommandsRun();
 
 // Number of shown boxes and dialogs that found no scripted answer.
@@ -273,13 +272,20 @@ std::uint64_t ActiveNativeWindowId();
 bool WaitUntil(const std::function<bool()>& done, int maxMs);
 // Closes a shown top-level window as its close box does (the window system's request).
 void CloseTopLevel(std::uint64_t nativeId);
-// Every top-level window shows through one routine, which in test runs stops the program when
-// a window would show without a visible owner or with its frame outside the work area. The
+// Every top-level window shows through one routine, which tells the stand-in for the user these
+// hooks install; the hooks then stop the program when a window would show without a visible
+// owner, with a title that is not its own or is cut, or with its frame outside the work area. The
 // handler, when given, is told instead; on a real display the rules are checked once armed
 // (always under the offscreen platform). The count is that of the windows checked so far.
 void SetWindowRuleBreachHandler(std::function<void(const std::string& what)> handler);
 void CheckWindowRules(bool on);
 int WindowsShownThroughRoutine();
+// How many pixels of a window's title its title bar leaves out, as the window manager draws it
+// (read off the screen): the width the title takes drawn whole, in a title bar as wide as the work
+// area, less the width it takes in the window's own title bar, where a cut title is shortened and
+// ends in an ellipsis. 0 (or 1: the active window's title bar may draw the text a pixel wider)
+// when it shows whole; none when no title bar can be read.
+std::optional<int> TitleCutPixels(std::uint64_t nativeId);
 // The program's window that owns a window of its own (null: none, or not one of the program's).
 ui::Window* OwnerOfWindow(ui::Window& window);
 // A repeated task of the event loop, run inside every loop that runs (modal ones too) every

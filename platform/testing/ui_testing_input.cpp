@@ -15,7 +15,7 @@
 #include <QWindow>
 
 #include "platform/ui/qt_internal.h"
-#include "platform/ui/script_state.h"
+#include "platform/testing/script_state.h"
 
 // The window system's entry point for keys, as the toolkit's test library uses it.
 Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type t, int k, Qt::KeyboardModifiers mods,

@@ -35,55 +35,24 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <utility>
 
 #include "platform/draw/dc_qt.h"
 #include "platform/res/resource_store.h"
 #include "platform/ui/document.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/qt_internal.h"
-#include "platform/ui/script_state.h"
+#include "platform/ui/user_stand_in.h"
 
 namespace ui {
 
-ScriptState& Script() {
-  static ScriptState state;
-  return state;
-}
+namespace {
+UserStandIn* g_standIn = nullptr;
+}  // namespace
 
-void NoteMenuCommandRun(std::uint32_t id, bool kept) {
-  // Kept for whoever drives a scripted run.
-  if (ScriptedUi()) Script().menuCommands.push_back({id, kept});
-}
-
-void RecordShownWindow(const void* key, int templateId, std::string title, const Rect& rect) {
-  ScriptState& s = Script();
-  for (std::size_t i = 0; i < s.shownWindowKeys.size(); ++i) {
-    if (s.shownWindowKeys[i] != key) continue;
-    s.shownWindows[i].rect = rect;
-    return;
-  }
-  s.shownWindowKeys.push_back(key);
-  s.shownWindows.push_back({templateId, std::move(title), rect});
-}
-
-bool CommonDialogScripted(CommonAnswer::Kind kind) {
-  if (ScriptedUi()) return true;
-  for (const CommonAnswer& a : Script().commonAnswers)
-    if (a.kind == kind) return true;
-  return false;
-}
-
-bool TakeCommonAnswer(CommonAnswer::Kind kind, CommonAnswer& out) {
-  auto& q = Script().commonAnswers;
-  for (auto it = q.begin(); it != q.end(); ++it) {
-    if (it->kind == kind) {
-      out = *it;
-      q.erase(it);
-      return true;
-    }
-  }
-  return false;
-}
+UserStandIn* SetUserStandIn(UserStandIn* standIn) { return std::exchange(g_standIn, standIn); }
+UserStandIn* InstalledUserStandIn() { return g_standIn; }
+bool StandInAnswers() { return g_standIn != nullptr && g_standIn->AnswersInPlace(); }
 
 namespace {
 
@@ -390,18 +359,6 @@ void EnsureToolkit() {
   EnsureToolkit();
 }
 
-namespace {
-bool g_scriptedAnswers = false;
-}
-
-void SetScriptedAnswers(bool on) { g_scriptedAnswers = on; }
-
-bool ScriptedUi() {
-  if (!g_scriptedAnswers) return false;
-  EnsureToolkit();
-  return QGuiApplication::platformName() == QLatin1String("offscreen");
-}
-
 void PostQuitMessage(int code) {
   g_quitRequested = true;
   g_exitCode = code;
@@ -528,8 +485,8 @@ void RemoveIdleHandler(int token) { IdleHandlers().erase(token); }
 void RunIdleNow() { RunIdle(); }
 
 void MessageBeep(std::uint32_t type) {
-  Script().beeps.push_back(type);
-  if (!ScriptedUi()) QApplication::beep();
+  if (g_standIn != nullptr) g_standIn->Beeped(type);
+  if (!StandInAnswers()) QApplication::beep();
 }
 
 WaitCursor::WaitCursor() {

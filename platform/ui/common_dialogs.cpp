@@ -1,4 +1,4 @@
-// Common dialogs over Qt's standard dialogs, scripted under the offscreen platform. Each is the
+// Common dialogs over Qt's standard dialogs (a stand-in for the user may answer them). Each is the
 // toolkit's own dialog, never the desktop's: only then does the one routine that shows windows
 // (PresentTopLevel) see it, give it its owner and place it in the work area.
 #include "platform/ui/common_dialogs.h"
@@ -14,12 +14,13 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/ui/app.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/qt_internal.h"
-#include "platform/ui/script_state.h"
+#include "platform/ui/user_stand_in.h"
 
 namespace ui {
 namespace {
@@ -27,12 +28,10 @@ namespace {
 // The given window when it shows, else the window the user works in.
 QWidget* ParentWidget(Window* parent) { return OwnerWidgetFor(parent && parent->IsWindow() ? parent : nullptr); }
 
-// The scripted answer of a common dialog; false when none is queued (recorded as unanswered).
-bool Scripted(CommonAnswer::Kind kind, CommonAnswer& answer) {
-  if (TakeCommonAnswer(kind, answer)) return true;
-  ++Script().unanswered;
-  answer.result = IDCANCEL;
-  return false;
+// The answer of whoever stands in for the user, when it answers the dialog.
+std::optional<CommonDialogAnswer> StandInAnswer(CommonDialogStart start) {
+  UserStandIn* standIn = InstalledUserStandIn();
+  return standIn != nullptr ? standIn->AnswerCommonDialog(start) : std::nullopt;
 }
 
 QString QtFilter(const std::vector<FileFilter>& filters) {
@@ -123,20 +122,12 @@ void FileDialog::SetPreview(Window* panel, std::function<void(const std::string&
 
 int FileDialog::DoModal() {
   paths_.clear();
-  if (CommonDialogScripted(CommonAnswer::Kind::File)) {
-    Script().fileStarts.push_back({folder_, fileName_});
-    CommonAnswer a;
-    Scripted(CommonAnswer::Kind::File, a);
-    if (a.takeProposal && !fileName_.empty()) {
-      std::string name = fileName_;
-      if (!defaultExt_.empty() && name.find('.') == std::string::npos) name += "." + defaultExt_;
-      a.paths = {folder_.empty() ? name : folder_ + "/" + name};
-    }
-    if (a.result != IDOK || a.paths.empty()) return IDCANCEL;
-    paths_ = a.paths;
+  if (const auto a = StandInAnswer({CommonDialogStart::Kind::File, folder_, fileName_, defaultExt_, 0})) {
+    if (a->result != IDOK || a->paths.empty()) return IDCANCEL;
+    paths_ = a->paths;
     if (!(flags_ & OFN_ALLOWMULTISELECT)) paths_.resize(1);
     if (onSelect_) onSelect_(paths_.front());
-    // A refused field of the panel is told; the script's answer was the only one it had.
+    // A refused field of the panel is told; the answer given was the only one it had.
     if (!PreviewFieldsTaken()) {
       paths_.clear();
       return IDCANCEL;
@@ -228,11 +219,9 @@ std::string FileDialog::GetFolderPath() const {
 }
 
 int BrowseForFolder(Window* parent, std::string_view title, std::string& folder) {
-  if (CommonDialogScripted(CommonAnswer::Kind::Folder)) {
-    CommonAnswer a;
-    Scripted(CommonAnswer::Kind::Folder, a);
-    if (a.result != IDOK || a.paths.empty()) return IDCANCEL;
-    folder = a.paths.front();
+  if (const auto a = StandInAnswer({CommonDialogStart::Kind::Folder, folder, {}, {}, 0})) {
+    if (a->result != IDOK || a->paths.empty()) return IDCANCEL;
+    folder = a->paths.front();
     return IDOK;
   }
   QString chosen = QFileDialog::getExistingDirectory(ParentWidget(parent), Q(title), Q(folder),
@@ -243,12 +232,9 @@ int BrowseForFolder(Window* parent, std::string_view title, std::string& folder)
 }
 
 int ChooseColor(Window* parent, std::uint32_t& colorref) {
-  if (CommonDialogScripted(CommonAnswer::Kind::Color)) {
-    Script().colorStarts.push_back(colorref);
-    CommonAnswer a;
-    Scripted(CommonAnswer::Kind::Color, a);
-    if (a.result != IDOK) return IDCANCEL;
-    colorref = a.color;
+  if (const auto a = StandInAnswer({CommonDialogStart::Kind::Color, {}, {}, {}, colorref})) {
+    if (a->result != IDOK) return IDCANCEL;
+    colorref = a->color;
     return IDOK;
   }
   QColor initial(static_cast<int>(colorref & 0xFF), static_cast<int>((colorref >> 8) & 0xFF),
@@ -261,13 +247,11 @@ int ChooseColor(Window* parent, std::uint32_t& colorref) {
 }
 
 int ChooseFont(Window* parent, draw::LogFont& font) {
-  if (CommonDialogScripted(CommonAnswer::Kind::Font)) {
-    CommonAnswer a;
-    Scripted(CommonAnswer::Kind::Font, a);
-    if (a.result != IDOK) return IDCANCEL;
-    font.height = a.fontHeight;
-    font.weight = a.fontWeight;
-    font.SetFaceName(a.fontFace);
+  if (const auto a = StandInAnswer({CommonDialogStart::Kind::Font, {}, {}, {}, 0})) {
+    if (a->result != IDOK) return IDCANCEL;
+    font.height = a->fontHeight;
+    font.weight = a->fontWeight;
+    font.SetFaceName(a->fontFace);
     return IDOK;
   }
   QFont initial(Q(font.FaceName()));

@@ -1,8 +1,7 @@
 #pragma once
 // Common dialogs: file open and save (with the system's filter list and an optional preview
-// panel), folder choice, colour and font. Under the offscreen platform they take their
-// answers from the testing script (platform/testing/ui_testing.h); without one they are
-// cancelled and recorded as unanswered.
+// panel), folder choice, colour and font. A stand-in for the user (platform/ui/user_stand_in.h)
+// may answer them in place of the user.
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -19,7 +19,7 @@
 #include "platform/ui/frame.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt_internal.h"
-#include "platform/ui/script_state.h"
+#include "platform/ui/user_stand_in.h"
 
 namespace ui {
 
@@ -161,29 +161,13 @@ int Dialog::DoModal() {
   OnInitDialog();
   NoteShownTabs();
   if (!state_->ended) {
-    if (ScriptedUi()) {
-      ScriptState& s = Script();
-      s.shownDialogs.push_back(state_->templateId);
-      // The dialog stands where showing it would put it while its script runs.
-      PresentScriptedDialog(dlg, true);
-      std::function<void(Dialog&)> script;
-      for (auto it = s.dialogs.begin(); it != s.dialogs.end(); ++it) {
-        if (it->templateId == state_->templateId) {
-          script = std::move(it->script);
-          s.dialogs.erase(it);
-          break;
-        }
-      }
-      if (!script && s.everyDialog) {
-        // A copy: the script may run dialogs of its own.
-        std::function<void(Dialog&)> every = s.everyDialog;
-        every(*this);
-      } else if (script) {
-        script(*this);
-      }
-      PresentScriptedDialog(dlg, false);
+    if (StandInAnswers()) {
+      // The dialog stands where showing it would put it while the stand-in for the user
+      // answers it.
+      PresentDialogAnsweredInPlace(dlg, true);
+      InstalledUserStandIn()->AnswerDialog(*this);
+      PresentDialogAnsweredInPlace(dlg, false);
       if (!state_->ended) {
-        ++s.unanswered;
         state_->ended = true;
         state_->endCode = IDCANCEL;
       }
@@ -218,7 +202,7 @@ bool Dialog::CreateModeless(Window* parent) {
     w->show();
     FitIntoWorkArea(w, true);
     // A modeless dialog takes the keyboard as it opens.
-    if (!ScriptedUi()) {
+    if (!StandInAnswers()) {
       w->raise();
       w->activateWindow();
     }

@@ -16,13 +16,14 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "platform/res/resource_store.h"
 #include "platform/ui/app.h"
 #include "platform/ui/control_bar.h"
 #include "platform/ui/flow_layout.h"
 #include "platform/ui/qt_internal.h"
-#include "platform/ui/script_state.h"
+#include "platform/ui/user_stand_in.h"
 
 namespace ui {
 
@@ -210,7 +211,7 @@ void DispatchMenuCommand(Frame* frame, std::uint32_t id, QAction* action) {
   frame->SendMessage(WM_COMMAND, MakeLong(static_cast<std::uint16_t>(id), 0), 0);
   --MenuCommandDepth();
   const bool kept = std::all_of(sources.begin(), sources.end(), [](const QPointer<QObject>& p) { return !p.isNull(); });
-  NoteMenuCommandRun(id, kept);
+  if (UserStandIn* standIn = InstalledUserStandIn()) standIn->MenuCommandRan(id, kept);
   ScheduleFreeRetired();
 }
 
@@ -548,7 +549,7 @@ void Frame::ActivateFrame(int showCommand) {
   int cmd = showCommand;
   if (cmd < 0) cmd = App::Current() ? App::Current()->ShowCommand() : SW_SHOW;
   ShowWindow(cmd == SW_SHOWNORMAL ? SW_SHOW : cmd);
-  if (QWidget* w = WidgetOf(this); w && !ScriptedUi()) {
+  if (QWidget* w = WidgetOf(this); w && !StandInAnswers()) {
     w->raise();
     w->activateWindow();
   }
@@ -596,65 +597,20 @@ PopupPosition GetCursorPos() {
 std::uint32_t TrackPopupMenu(Menu& popup, PopupPosition screen, Window* owner, std::uint32_t flags) {
   if (auto* frame = dynamic_cast<Frame*>(owner)) frame->OnInitMenuPopup(&popup, -1, false);
   std::uint32_t chosen = 0;
-  if (ScriptedUi()) {
-    std::vector<std::uint32_t>& offered = Script().lastPopupCommands;
-    offered.clear();
-    std::function<void(const Menu&)> collect = [&](const Menu& m) {
-      for (int i = 0; i < m.GetItemCount(); ++i) {
-        const MenuItem& item = m.ItemAt(i);
-        if (item.kind == MenuItem::Kind::Command && item.enabled) offered.push_back(item.id);
-        if (item.kind == MenuItem::Kind::Popup && item.popup && item.enabled) collect(*item.popup);
-      }
-    };
-    collect(popup);
+  EnsureToolkit();
+  QMenu menu(WidgetOf(owner));
+  AddItems(&menu, &popup);
+  UserStandIn* standIn = InstalledUserStandIn();
+  // Whoever stands in for the user may choose without showing the menu.
+  if (const auto answer = standIn != nullptr ? standIn->AnswerPopupMenu(popup, menu) : std::nullopt) {
+    chosen = *answer;
+    // Only a command the menu offers, enabled, can be chosen.
+    const MenuItem* item = popup.Find(chosen);
+    if (!item || !item->enabled) chosen = 0;
+  } else if (QAction* picked = menu.exec(QPoint(screen.x, screen.y))) {
+    chosen = picked->data().toUInt();
   }
-  if (ScriptedUi() && !Script().clickPopupMenus) {
-    ScriptState& s = Script();
-    if (!s.popupAnswers.empty()) {
-      chosen = s.popupAnswers.front();
-      s.popupAnswers.pop_front();
-      // Only a command the menu offers, enabled, can be chosen.
-      const MenuItem* item = popup.Find(chosen);
-      if (!item || !item->enabled) chosen = 0;
-    } else {
-      ++s.unanswered;
-    }
-  } else {
-    QMenu menu(WidgetOf(owner));
-    AddItems(&menu, &popup);
-    if (ScriptedUi()) {
-      // The tests' answer is clicked on the shown menu, as the user would.
-      ScriptState& s = Script();
-      std::uint32_t answer = 0;
-      if (!s.popupAnswers.empty()) {
-        answer = s.popupAnswers.front();
-        s.popupAnswers.pop_front();
-      } else {
-        ++s.unanswered;
-      }
-      QTimer::singleShot(0, &menu, [&menu, answer] {
-        for (QAction* a : menu.findChildren<QAction*>())
-          if (answer != 0 && a->menu() == nullptr && !a->isSeparator() && a->data().toUInt() == answer && a->isEnabled()) {
-            // An item of a sub-menu is reached through the sub-menu, opened by its arrow key.
-            for (QObject* o : a->associatedObjects())
-              if (auto* holder = qobject_cast<QMenu*>(o); holder != nullptr && holder != &menu) {
-                menu.setActiveAction(holder->menuAction());
-                SendUserKey(&menu, Qt::Key_Right, Qt::NoModifier, {});
-                if (holder->isVisible()) SendUserClick(holder, holder->actionGeometry(a).center());
-                break;
-              }
-            if (menu.isVisible() && menu.actions().contains(a)) SendUserClick(&menu, menu.actionGeometry(a).center());
-            break;
-          }
-        if (menu.isVisible()) SendUserKey(&menu, Qt::Key_Escape, Qt::NoModifier, {});
-        // Never left waiting: what the keys did not close closes here.
-        if (menu.isVisible()) menu.hide();
-      });
-    }
-    QAction* picked = menu.exec(QPoint(screen.x, screen.y));
-    if (picked) chosen = picked->data().toUInt();
-  }
-  if (ScriptedUi()) Script().popupChoices.push_back(chosen);
+  if (standIn != nullptr) standIn->PopupMenuClosed(chosen);
   if (chosen == 0) return 0;
   if (flags & TPM_RETURNCMD) return chosen;
   if (owner) owner->SendMessage(WM_COMMAND, MakeLong(static_cast<std::uint16_t>(chosen), 0), 0);

@@ -1,26 +1,18 @@
-// Message boxes: recorded for the tests, answered by script under the offscreen platform.
+// Message boxes: the toolkit's box, over the window the user works in.
 #include "platform/ui/message_box.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QGridLayout>
 #include <QSpacerItem>
-#include <QLabel>
-#include <QScreen>
-#include <QTimer>
-#include <QWindow>
 #include <QMessageBox>
-#include <QPixmap>
-#include <QPushButton>
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/res/resource_store.h"
 #include "platform/ui/app.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/qt_internal.h"
-#include "platform/ui/script_state.h"
+#include "platform/ui/user_stand_in.h"
 
 namespace ui {
 namespace {
@@ -112,48 +104,6 @@ void BuildBox(QMessageBox& box, const std::string& cap, std::string_view text, s
   }
 }
 
-// A picture of the box asked for by a test or a screenshot tool.
-// Draws the box into a PNG file; returns whether its whole text shows inside it and it lies on
-// the screen, and tells whether its title shows whole in its title bar (in the user's language).
-bool SavePicture(Window* owner, const std::string& cap, std::string_view text, std::uint32_t type,
-                 const std::vector<ButtonSpec>& buttons, const ScriptState::BoxPicture& picture, Rect* where, bool* titleFits) {
-  QMessageBox box(OwnerWidgetFor(owner));
-  BuildBox(box, cap, text, type, buttons);
-  box.show();
-  QCoreApplication::processEvents();
-  if (picture.wholeScreen) {
-    // Until the window system has placed and drawn it (a window manager answers in its time).
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 2000 && (box.windowHandle() == nullptr || !box.windowHandle()->isExposed())) {
-      QEventLoop turn;
-      QTimer::singleShot(5, &turn, &QEventLoop::quit);
-      turn.exec();
-    }
-    for (int i = 0; i < 10; ++i) {
-      QEventLoop turn;
-      QTimer::singleShot(10, &turn, &QEventLoop::quit);
-      turn.exec();
-    }
-  }
-  bool fits = true;
-  if (const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-    fits = label->isVisible() && (label->wordWrap() ? label->heightForWidth(label->width()) <= label->height()
-                                                    : label->sizeHint().width() <= label->width());
-  }
-  if (const QScreen* screen = box.screen()) fits = fits && screen->availableGeometry().contains(box.frameGeometry());
-  *titleFits = TitleProblem(&box).empty();
-  if (picture.wholeScreen) {
-    if (QScreen* screen = box.screen()) screen->grabWindow(0).save(Q(picture.path), "PNG");
-  } else {
-    box.grab().toImage().save(Q(picture.path), "PNG");
-  }
-  const QRect outer = box.geometry().marginsAdded(FrameMarginsOf(&box));
-  *where = Rect{outer.left(), outer.top(), outer.right() + 1, outer.bottom() + 1};
-  box.hide();
-  return fits;
-}
-
 }  // namespace
 
 int MessageBox(Window* owner, std::string_view text, std::string_view caption, std::uint32_t type) {
@@ -164,42 +114,28 @@ int MessageBox(Window* owner, std::string_view text, std::string_view caption, s
     collector->Add(std::string(text));
     return IDOK;
   }
-  ScriptState& s = Script();
-  ShownBox shown{std::string(text), cap, type, 0, false, true, true, {}};
-  if (s.boxWatcher) s.boxWatcher(shown.text);
-  const bool pictured = !s.boxPictures.empty();
-  if (pictured) {
-    shown.textFits = SavePicture(owner, cap, text, type, buttons, s.boxPictures.front(), &shown.frame, &shown.titleFits);
-    s.boxPictures.pop_front();
-  }
-  if (ScriptedUi() || pictured) {
-    if (ScriptedUi()) NoteScriptedBox(owner, cap);
-    if (!s.boxAnswers.empty()) {
-      shown.answer = s.boxAnswers.front();
-      shown.scripted = true;
-      s.boxAnswers.pop_front();
-    } else {
-      shown.answer = SafeAnswer(buttons);
-      ++s.unanswered;
-    }
-    s.shownBoxes.push_back(shown);
-    return shown.answer;
-  }
+  EnsureToolkit();
   // The window that raised the box gets the keyboard back when it closes (the window system
   // gives it to the box's owner).
   QPointer<QWidget> raiser = OwnerWidgetFor(owner);
   QMessageBox box(raiser.data());
   BuildBox(box, cap, text, type, buttons);
-  int pressed = box.exec();
-  if (raiser && raiser->window()->isVisible()) {
-    raiser->window()->raise();
-    raiser->window()->activateWindow();
+  const BoxFacts facts{text, cap, type, SafeAnswer(buttons), owner};
+  UserStandIn* standIn = InstalledUserStandIn();
+  // Whoever stands in for the user may answer it without a loop.
+  std::optional<int> answer = standIn != nullptr ? standIn->AnswerBox(facts, box) : std::nullopt;
+  if (!answer) {
+    const int pressed = box.exec();
+    if (raiser && raiser->window()->isVisible()) {
+      raiser->window()->raise();
+      raiser->window()->activateWindow();
+    }
+    answer = facts.safeAnswer;
+    for (const auto& b : buttons)
+      if (pressed == b.button) answer = b.id;
   }
-  shown.answer = SafeAnswer(buttons);
-  for (const auto& b : buttons)
-    if (pressed == b.button) shown.answer = b.id;
-  s.shownBoxes.push_back(shown);
-  return shown.answer;
+  if (standIn != nullptr) standIn->BoxClosed(facts, *answer);
+  return *answer;
 }
 
 }  // namespace ui

@@ -2,9 +2,8 @@
 // Message boxes. The type combines a button set (MB_OK, MB_OKCANCEL, MB_YESNO,
 // MB_YESNOCANCEL...) with an icon (MB_ICONQUESTION, MB_ICONEXCLAMATION, MB_ICONSTOP,
 // MB_ICONINFORMATION); the result is the pressed button (IDOK, IDCANCEL, IDYES, IDNO...).
-// Every box shown is recorded for the testing hooks. Under the offscreen platform no modal
-// loop runs: boxes take their answers from the testing script (platform/testing/ui_testing.h)
-// and, without one, the safe answer (IDCANCEL where offered, else IDNO, else IDOK).
+// A box waits for the user's answer; a program driven by another may have a stand-in for the
+// user answer it (platform/ui/user_stand_in.h).
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -8,12 +8,13 @@
 #include <QPrinterInfo>
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/ui/app.h"
 #include "platform/ui/document.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/qt_internal.h"
-#include "platform/ui/script_state.h"
+#include "platform/ui/user_stand_in.h"
 
 namespace ui {
 
@@ -29,16 +30,13 @@ void PrintDialog::SetPageRange(int minPage, int maxPage) {
 
 int PrintDialog::DoModal() {
   EnsureToolkit();
-  if (CommonDialogScripted(CommonAnswer::Kind::Print)) {
-    CommonAnswer a;
-    if (!TakeCommonAnswer(CommonAnswer::Kind::Print, a)) {
-      ++Script().unanswered;
-      return IDCANCEL;
-    }
-    if (a.result != IDOK) return IDCANCEL;
-    settings_.toFile = !a.paths.empty();
-    settings_.pdfPath = settings_.toFile ? a.paths.front() : std::string{};
-    settings_.printerName = a.printer;
+  UserStandIn* standIn = InstalledUserStandIn();
+  if (const auto a = standIn != nullptr ? standIn->AnswerCommonDialog({CommonDialogStart::Kind::Print, {}, {}, {}, 0})
+                                        : std::nullopt) {
+    if (a->result != IDOK) return IDCANCEL;
+    settings_.toFile = !a->paths.empty();
+    settings_.pdfPath = settings_.toFile ? a->paths.front() : std::string{};
+    settings_.printerName = a->printer;
     return IDOK;
   }
   QPrinter printer(QPrinter::HighResolution);

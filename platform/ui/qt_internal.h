@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/draw/image.h"
 #include "platform/ui/window.h"
@@ -89,21 +90,20 @@ inline constexpr Qt::WindowFlags kOwnedFrameFlags = Qt::Dialog | Qt::WindowTitle
 // of its own is about to show, the toolkit's boxes and common dialogs included. It gives the
 // window its owner (the modal dialog that runs, else the window that opened it, else the main
 // window; never a hidden or destroyed one), places it with its frame inside the work area and
-// makes sure it closes by Escape or its own control. In test runs it stops the test when a
-// window would show without a visible owner or outside the work area.
+// makes sure it closes by Escape or its own control; a stand-in for the user is then told of it.
 void PresentTopLevel(QWidget* w);
 // Installs the filter that runs PresentTopLevel (with the toolkit).
 void InstallTopLevelRoutine();
-// The same for a modal dialog that a script drives in place of showing (begins: its script
-// starts; else it has ended), and for a message box answered by script.
-void PresentScriptedDialog(QWidget* w, bool begins);
-void NoteScriptedBox(Window* given, const std::string& caption);
-// Who is told of a broken rule: the rules are checked only while a handler is installed (a
-// program that drives the windows by script installs one), under the offscreen platform, or on
-// a real display too once CheckTopLevelRules is on; the count is that of the windows checked.
-void SetTopLevelRuleBreachHandler(std::function<void(const std::string&)> handler);
-void CheckTopLevelRules(bool on);
-int TopLevelWindowsShown();
+// The same for a modal dialog that a stand-in for the user answers in place of its loop (begins:
+// the answering starts; else it has ended). Meanwhile it stands on the screen as if shown.
+void PresentDialogAnsweredInPlace(QWidget* w, bool begins);
+// The dialogs being answered so now, the innermost last.
+const std::vector<QPointer<QWidget>>& DialogsAnsweredInPlace();
+// Whether a window stands on the screen: shown and not minimised, or answered in place.
+bool StandsOnScreen(const QWidget* w);
+// Whether windows are placed on the screen: always, except while a stand-in answers in place
+// on a screen that stands for none (the offscreen platform without a fixed virtual screen).
+bool PlacementApplies();
 // The frame the window system gives the window: its own once it has been framed, else the main
 // window's, else a title bar of 20 pixels.
 QMargins FrameMarginsOf(const QWidget* w);
@@ -114,16 +114,9 @@ int TitleBarWidthFor(const QString& title);
 // A window of its own is made as wide as its title needs, where the work area allows (message
 // boxes size themselves: they get the room in their layout).
 void WidenForTitle(QWidget* w);
-// What is wrong with a window's title (empty: nothing): none, a class's name, not in the
-// user's language (unless declared in one language only), or cut by the window's width.
-std::string TitleProblem(const QWidget* w);
-
-// True when modal loops must not run: the dialogs, boxes and menus take scripted answers. Only
-// a program that has turned the scripted answers on (SetScriptedAnswers) runs so, and only
-// under the offscreen platform, where nobody could answer a modal loop; any other program runs
-// its modal loops as on a screen.
-bool ScriptedUi();
-void SetScriptedAnswers(bool on);
+// The width the window has as it shows: its own once sized, else what its layout asks, within
+// its limits.
+int WidthAsShown(const QWidget* w);
 
 // Who is told of an edit field of a template that no declaration names when the field rules
 // name nobody (FieldRules::undeclared): without either, the field goes unchecked.

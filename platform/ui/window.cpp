@@ -29,7 +29,6 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/qt_internal.h"
-#include "platform/ui/script_state.h"
 
 #include "platform/draw/dc.h"
 #include "platform/draw/dc_qt.h"

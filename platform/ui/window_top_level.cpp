@@ -18,7 +18,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/qt_internal.h"
-#include "platform/ui/script_state.h"
+#include "platform/ui/user_stand_in.h"
 
 
 namespace ui {
@@ -87,19 +87,26 @@ namespace {
 
 constexpr int kAssumedTitleBarPx = 20;
 
-// Modal dialogs whose script runs now (offscreen): they stand where the user would see them.
-std::vector<QPointer<QWidget>>& ScriptedRunning() {
+// Modal dialogs that a stand-in for the user answers now, without their loop: they stand where
+// the user would see them.
+std::vector<QPointer<QWidget>>& AnsweredInPlace() {
   static std::vector<QPointer<QWidget>> running;
   return running;
 }
 
+}  // namespace
+
+const std::vector<QPointer<QWidget>>& DialogsAnsweredInPlace() { return AnsweredInPlace(); }
+
 bool StandsOnScreen(const QWidget* w) {
   if (w == nullptr) return false;
   if (w->isVisible() && !w->isMinimized()) return true;
-  for (const QPointer<QWidget>& r : ScriptedRunning())
+  for (const QPointer<QWidget>& r : AnsweredInPlace())
     if (r.data() == w) return true;
   return false;
 }
+
+namespace {
 
 // The owner each window had when it last showed: a window that shows again goes back to it
 // while it still shows.
@@ -133,8 +140,8 @@ bool MayOwn(const QWidget* w, QWidget* candidate) {
 QWidget* ResolveOwner(const QWidget* w, const QWidget* given) {
   QWidget* main = MainWindowWidget();
   if (main != nullptr && w == main) return nullptr;
-  const std::vector<QPointer<QWidget>>& scripted = ScriptedRunning();
-  for (auto it = scripted.rbegin(); it != scripted.rend(); ++it)
+  const std::vector<QPointer<QWidget>>& answered = AnsweredInPlace();
+  for (auto it = answered.rbegin(); it != answered.rend(); ++it)
     if (MayOwn(w, it->data())) return it->data()->window();
   if (QApplication::instance() != nullptr)
     if (QWidget* modal = QApplication::activeModalWidget(); MayOwn(w, modal)) return modal->window();
@@ -154,74 +161,15 @@ QWidget* GivenOpener(const QWidget* w) {
   return w->parentWidget();
 }
 
-int g_shownThroughRoutine = 0;
-bool g_rulesChecked = false;  // on a real display too
-// (Set at any time, even as the programs' libraries load: made on first use.)
-std::function<void(const std::string&)>& BreachHandler() {
-  static std::function<void(const std::string&)> handler;
-  return handler;
-}
-
-// Checked only where someone is told of a breach.
-bool RulesChecked() { return BreachHandler() && (g_rulesChecked || ScriptedUi()); }
-
-void Breach(const std::string& what) {
-  if (const auto& told = BreachHandler()) told(what);
-}
-
-bool PlacementApplies() { return !ScriptedUi() || draw::IsScreenMetricsOverridden(); }
-
 QRect OuterRect(const QWidget* w) { return w->geometry().marginsAdded(FrameMarginsOf(w)); }
 
-void NoteShownWindow(const QWidget* w) {
-  if (!ScriptedUi()) return;
-  const Window* win = WindowOfWidget(w);
-  const auto* dialog = dynamic_cast<const Dialog*>(win);
-  const QRect r = OuterRect(w);
-  RecordShownWindow(w, dialog != nullptr ? dialog->TemplateId() : 0, U(w->windowTitle()),
-                    Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
+// The stand-in for the user, when there is one, is told of each window as it shows and where it
+// then lies.
+void TellShown(QWidget* w, QWidget* owner) {
+  if (UserStandIn* standIn = InstalledUserStandIn()) standIn->WindowShown(w, owner);
 }
-
-// Where the rules are checked: the window has a visible owner and lies inside the work area
-// with its frame.
-void CountShownWindow() { ++g_shownThroughRoutine; }
-
-void CheckShownWindow(const QWidget* w, const QWidget* owner) {
-  if (!RulesChecked()) return;
-  CountShownWindow();
-  const std::string name = "\"" + U(w->windowTitle()) + "\"";
-  if (w != MainWindowWidget()) {
-    bool anyShows = ActiveProgramWindow(w) != nullptr;
-    for (const QPointer<QWidget>& r : ScriptedRunning())
-      if (r && r.data() != w && !w->isAncestorOf(r.data())) anyShows = true;
-    if (owner == nullptr ? anyShows : !StandsOnScreen(owner))
-      Breach(name + " shows without a visible window of the program owning it");
-  }
-  // Its title names it for the user, in the user's language, whole in its title bar (a
-  // window of the program: one that shows while the program's main window exists).
-  if (w != MainWindowWidget() && MainWindowWidget() != nullptr)
-    if (const std::string problem = TitleProblem(w); !problem.empty()) {
-      const Window* win = WindowOfWidget(w);
-      const auto* dialog = dynamic_cast<const Dialog*>(win);
-      const std::string what = dialog != nullptr && dialog->TemplateId() != 0 ? "dialog " + std::to_string(dialog->TemplateId())
-                               : win != nullptr ? std::string(typeid(*win).name())
-                                                : std::string(w->metaObject()->className());
-      Breach(name + " (" + what + ") " + problem);
-    }
-  if (!PlacementApplies() || w == MainWindowWidget()) return;
-  const Rect area = ScreenWorkArea();
-  const QRect outer = OuterRect(w);
-  const QSize least = w->minimumSizeHint().expandedTo(w->minimumSize());
-  // A window that cannot be made as small as the area keeps its top-left corner inside.
-  const bool fits = least.width() + FrameMarginsOf(w).left() + FrameMarginsOf(w).right() <= area.Width() &&
-                    least.height() + FrameMarginsOf(w).top() + FrameMarginsOf(w).bottom() <= area.Height();
-  const bool inside = outer.left() >= area.left && outer.top() >= area.top &&
-                      (!fits || (outer.right() + 1 <= area.right && outer.bottom() + 1 <= area.bottom));
-  if (!inside)
-    Breach(name + " lies outside the work area: frame (" + std::to_string(outer.left()) + ", " +
-           std::to_string(outer.top()) + ", " + std::to_string(outer.right() + 1) + ", " +
-           std::to_string(outer.bottom() + 1) + "), area (" + std::to_string(area.left) + ", " +
-           std::to_string(area.top) + ", " + std::to_string(area.right) + ", " + std::to_string(area.bottom) + ")");
+void TellPlaced(QWidget* w) {
+  if (UserStandIn* standIn = InstalledUserStandIn()) standIn->WindowPlaced(w);
 }
 
 bool g_keepingOnScreen = false;
@@ -234,14 +182,14 @@ void KeepOnScreen(QWidget* w) {
   g_keepingOnScreen = true;
   FitIntoWorkArea(w, false);
   g_keepingOnScreen = false;
-  NoteShownWindow(w);
+  TellPlaced(w);
 }
 namespace {
 
 // Once the window system has framed a window, its frame may differ from the one assumed: the
 // window is moved in again if the real frame reaches out of the work area.
 void RecheckWhenFramed(QWidget* w) {
-  if (ScriptedUi()) return;
+  if (StandInAnswers()) return;
   QPointer<QWidget> guard(w);
   for (int ms : {40, 150, 400, 1000, 2500})
     QTimer::singleShot(ms, w, [guard] {
@@ -274,7 +222,7 @@ void RehomeOwnedBy(QWidget* leaving) {
         const auto* dialog = dynamic_cast<const Dialog*>(win);
         return IsLiveWindow(win) && win->IsWindow() && (dialog == nullptr || !dialog->IsEnded());
       };
-      if (owned->windowModality() == Qt::NonModal && !ScriptedUi() && live(owned.data())) {
+      if (owned->windowModality() == Qt::NonModal && !StandInAnswers() && live(owned.data())) {
         owned->hide();
         QTimer::singleShot(150, owned.data(), [owned, live] {
           // Unless the program has ended or destroyed it meanwhile.
@@ -344,7 +292,7 @@ QMargins FrameMarginsOf(const QWidget* w) {
 void PresentTopLevel(QWidget* w) {
   if (!IsOwnWindowType(w)) return;
   if (w == MainWindowWidget()) {
-    CheckShownWindow(w, nullptr);
+    TellShown(w, nullptr);
     return;
   }
   QWidget* owner = ResolveOwner(w, GivenOpener(w));
@@ -361,7 +309,7 @@ void PresentTopLevel(QWidget* w) {
   KeepOnScreen(w);
   RecheckWhenFramed(w);
   // It takes the keyboard as it opens, also where no window manager gives it.
-  if (!ScriptedUi() && !w->testAttribute(Qt::WA_ShowWithoutActivating)) {
+  if (!StandInAnswers() && !w->testAttribute(Qt::WA_ShowWithoutActivating)) {
     QPointer<QWidget> guard(w);
     QTimer::singleShot(0, w, [guard] {
       if (!guard || !guard->isVisible()) return;
@@ -373,11 +321,13 @@ void PresentTopLevel(QWidget* w) {
       if (free) guard->activateWindow();
     });
   }
-  CheckShownWindow(w, owner);
+  TellShown(w, owner);
 }
 
-void PresentScriptedDialog(QWidget* w, bool begins) {
-  auto& running = ScriptedRunning();
+bool PlacementApplies() { return !StandInAnswers() || draw::IsScreenMetricsOverridden(); }
+
+void PresentDialogAnsweredInPlace(QWidget* w, bool begins) {
+  auto& running = AnsweredInPlace();
   if (!begins) {
     running.erase(std::remove_if(running.begin(), running.end(),
                                  [w](const QPointer<QWidget>& r) { return r.isNull() || r.data() == w; }),
@@ -390,30 +340,11 @@ void PresentScriptedDialog(QWidget* w, bool begins) {
   if (PlacementApplies()) {
     w->adjustSize();
     FitIntoWorkArea(w, true);
-    NoteShownWindow(w);
+    TellPlaced(w);
   }
-  CheckShownWindow(w, owner);
+  TellShown(w, owner);
   running.emplace_back(w);
 }
-
-void NoteScriptedBox(Window* given, const std::string& caption) {
-  if (!RulesChecked()) return;
-  CountShownWindow();
-  QWidget* opener = WidgetOf(given);
-  QWidget* owner = nullptr;
-  const auto& scripted = ScriptedRunning();
-  if (!scripted.empty() && scripted.back()) owner = scripted.back()->window();
-  else if (opener != nullptr && StandsOnScreen(opener->window())) owner = opener->window();
-  else owner = ActiveProgramWindow(nullptr);
-  if (owner == nullptr && ActiveProgramWindow(nullptr) != nullptr)
-    Breach("the message \"" + caption + "\" shows without a visible window of the program owning it");
-}
-
-void SetTopLevelRuleBreachHandler(std::function<void(const std::string&)> handler) {
-  BreachHandler() = std::move(handler);
-}
-void CheckTopLevelRules(bool on) { g_rulesChecked = on; }
-int TopLevelWindowsShown() { return g_shownThroughRoutine; }
 
 void InstallTopLevelRoutine() {
   static TopLevelRoutine* routine = nullptr;

@@ -1,13 +1,12 @@
 #pragma once
-// What the window code keeps of a scripted run (a run whose dialogs, boxes and menus are
-// answered by a script instead of a user): the boxes, windows and file dialogs shown and the
-// menu commands run, for whoever drives the run to read.
+// What the stand-in for the user of the testing hooks keeps of a run: the boxes, windows and
+// file dialogs shown and the menu commands run, for the test that drives the run to read.
 #include <cstdint>
 #include <string>
 
 #include "platform/ui/geometry.h"
 
-namespace ui {
+namespace testhooks {
 
 struct ShownBox {
   std::string text;
@@ -17,8 +16,10 @@ struct ShownBox {
   bool scripted = false;   // false: no answer was queued (safe answer used)
   // Boxes drawn into a picture: the whole text shows inside the box, and the box on the screen.
   bool textFits = true;
-  bool titleFits = true;  // its title names it in the user's language, whole in its title bar
-  Rect frame;  // where the drawn box lay on the screen, title bar and borders included
+  // Its title names it in the user's language and shows whole in its title bar: under a window
+  // manager as the title bar draws it, else as wide as the program's estimate.
+  bool titleFits = true;
+  ui::Rect frame;  // where the drawn box lay on the screen, title bar and borders included
 };
 
 // A window of its own (dialogs, floating windows; not the main window) with where it lies on
@@ -26,7 +27,7 @@ struct ShownBox {
 struct ShownWindow {
   int templateId = 0;  // 0: not built from a template
   std::string title;
-  Rect rect;
+  ui::Rect rect;
 };
 
 // The folder and file name a file dialog opened on.
@@ -42,4 +43,4 @@ struct MenuCommandRun {
   bool sourcesKept = false;
 };
 
-}  // namespace ui
+}  // namespace testhooks

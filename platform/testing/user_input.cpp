@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "platform/ui/script_state.h"
+#include "platform/testing/script_state.h"
 
 // The window system's own entry points, through which the toolkit takes input from it.
 Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,

@@ -1,0 +1,120 @@
+// Testing hooks of real displays (a window system such as Xvfb with a window manager): the
+// top-level windows as the window system shows them, their owners, waiting for the window system,
+// and boxes answered as they show.
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include "platform/testing/ui_testing.h"
+#include "platform/ui/app.h"
+#include "platform/ui/frame.h"
+#include "platform/ui/qt_internal.h"
+
+namespace testhooks {
+
+void AcceptMessageBoxes(bool on) {
+  static QTimer* timer = nullptr;
+  if (!on) {
+    delete timer;
+    timer = nullptr;
+    return;
+  }
+  if (timer != nullptr) return;
+  ui::EnsureToolkit();
+  timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible()) return;
+    QAbstractButton* button = box->defaultButton();
+    if (button == nullptr && !box->buttons().isEmpty()) button = box->buttons().front();
+    if (button != nullptr) button->click();
+  });
+  timer->start(50);
+}
+
+
+std::vector<TopLevelWindow> ShownTopLevelWindows() {
+  std::vector<TopLevelWindow> out;
+  if (QApplication::instance() == nullptr) return out;
+  ui::App* app = ui::App::Current();
+  QWidget* main = app != nullptr && app->GetMainWnd() != nullptr ? ui::WidgetOf(app->GetMainWnd()) : nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    const Qt::WindowType t = w->windowType();
+    if (!w->isVisible() || t == Qt::Popup || t == Qt::ToolTip || t == Qt::Desktop) continue;
+    TopLevelWindow top;
+    top.nativeId = w->windowHandle() != nullptr ? static_cast<std::uint64_t>(w->winId()) : 0;
+    top.title = ui::U(w->windowTitle());
+    const QVariant v = w->property("qlmWindow");
+    if (v.isValid()) {
+      auto* win = static_cast<ui::Window*>(v.value<void*>());
+      if (ui::IsLiveWindow(win)) top.window = win;
+    }
+    top.isMain = w == main;
+    top.ownedKind = t == Qt::Dialog || t == Qt::Sheet || t == Qt::Tool || t == Qt::Drawer;
+    const QRect r = w->frameGeometry();
+    top.frame = ui::Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    top.mapped = w->windowHandle() != nullptr && w->windowHandle()->isVisible();
+    out.push_back(std::move(top));
+  }
+  return out;
+}
+
+std::uint64_t NativeWindowId(ui::Window& window) {
+  QWidget* w = ui::WidgetOf(&window);
+  if (w == nullptr || w->window()->windowHandle() == nullptr) return 0;
+  return static_cast<std::uint64_t>(w->window()->winId());
+}
+
+std::uint64_t ActiveNativeWindowId() {
+  QWidget* w = QApplication::activeWindow();
+  return w != nullptr && w->windowHandle() != nullptr ? static_cast<std::uint64_t>(w->winId()) : 0;
+}
+
+bool WaitUntil(const std::function<bool()>& done, int maxMs) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() >= maxMs) return false;
+    // A short turn of the event loop: what the window system sends is handled as it comes.
+    QEventLoop turn;
+    QTimer::singleShot(5, &turn, &QEventLoop::quit);
+    turn.exec();
+  }
+  return true;
+}
+
+void CloseTopLevel(std::uint64_t nativeId) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->windowHandle() != nullptr && static_cast<std::uint64_t>(w->winId()) == nativeId) {
+      w->close();
+      return;
+    }
+}
+
+ui::Window* OwnerOfWindow(ui::Window& window) {
+  QWidget* w = ui::WidgetOf(&window);
+  if (w == nullptr || w->window()->windowHandle() == nullptr) return nullptr;
+  const QWindow* owner = w->window()->windowHandle()->transientParent();
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (owner != nullptr && top->windowHandle() == owner) return ui::WindowOfWidget(top);
+  return nullptr;
+}
+
+void SetRepeatingTask(int ms, std::function<void()> task) {
+  static QTimer* timer = nullptr;
+  delete timer;
+  timer = nullptr;
+  if (!task) return;
+  ui::EnsureToolkit();
+  timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, std::move(task));
+  timer->start(ms);
+}
+
+}  // namespace testhooks
