@@ -583,7 +583,7 @@ TEST_F(DesktopWindows, MultiScreeningShowsItsTitleBarOnALaptopScreen) {
     if (std::string(lang) != "en_US.UTF-8") {
       Stop();
       setenv("LANG", lang, 1);
-      sys::ResetThreadLocaleForTesting();
+      sys::FollowEnvironmentLocale();
       StartWithNight();
     }
     ASSERT_TRUE(ui::ExecuteCommand(Frame(), 33166));
@@ -702,7 +702,7 @@ TEST_F(DesktopWindows, RefusalsOfTypedFieldsFitTheirBoxOverTheirDialog) {
     if (std::string(lang) != "en_US.UTF-8") {
       Stop();
       setenv("LANG", lang, 1);
-      sys::ResetThreadLocaleForTesting();
+      sys::FollowEnvironmentLocale();
       StartWithNight();
     }
     for (const Refusal& r : refusals) {
@@ -865,7 +865,7 @@ TEST_F(DesktopWindows, FrameAndFloatingWindowsAreOwnedAboveTheMainWindowAndClose
       if (dir == nullptr) break;
       Stop();
       setenv("LANG", lang, 1);
-      sys::ResetThreadLocaleForTesting();
+      sys::FollowEnvironmentLocale();
       StartWithNight();
     }
     SCOPED_TRACE(lang);
@@ -966,7 +966,7 @@ TEST_F(DesktopWindows, TitleBarsShowEachWindowsOwnNameWhole) {
     if (std::string(n.lang) != "en_US.UTF-8") {
       Stop();
       setenv("LANG", n.lang, 1);
-      sys::ResetThreadLocaleForTesting();
+      sys::FollowEnvironmentLocale();
       StartWithNight();
     }
     const auto expectTitle = [](std::uint64_t id, const std::string& name) {

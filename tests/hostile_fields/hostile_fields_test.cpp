@@ -35,6 +35,7 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/messages.h"
 #include "tests/support/suite_night.h"
+#include "platform/testing/system_stand_ins.h"
 
 namespace {
 
@@ -259,9 +260,9 @@ class HostileFields : public AppTest {
   void TearDown() override {
     SetWriteFaultHandler(nullptr);
     if (app_ && DocumentLoaded != 0) {
-      sys::SetKeyStateForTesting(sys::VirtualKey::Control, true);
+      testhooks::HoldKey(sys::VirtualKey::Control, true);
       Doc().OnNewDocument();
-      sys::ClearKeyStateForTesting();
+      testhooks::ReleaseHeldKeys();
     }
     AppTest::TearDown();
     if (!cwd_.empty()) {

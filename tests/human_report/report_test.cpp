@@ -169,7 +169,7 @@ TEST_F(HumanReport, GoldenReportsInBothDelimitersAndStageTypes) {
 
 TEST_F(HumanReport, JapaneseReportTakesItsTitlesFromItsStrings) {
   setenv("LC_ALL", "ja_JP.UTF-8", 1);
-  sys::ResetThreadLocaleForTesting();
+  sys::FollowEnvironmentLocale();
   res::SetLanguage(res::Language::Japanese);
   FullNight();
   doc_.Params.stageType.stageType = 3;
@@ -411,11 +411,11 @@ TEST_F(HumanReport, AFailedWriteIsToldAndKeepsTheEarlierFile) {
   // earlier report kept whole, and no part of the new one left beside it.
   {
     std::ofstream(Path("full.txt"), std::ios::binary) << "earlier report";
-    sys::SetFileWriteFaultForTesting([](const std::string&, bool opening) { return opening ? 0 : ENOSPC; });
+    sys::SetFileWritePolicy([](const std::string&, bool opening) { return opening ? 0 : ENOSPC; });
     testhooks::Reset();
     report_.m_OutputPath = Path("full.txt");
     EXPECT_EQ(report_.OutputReport(), 0);
-    sys::SetFileWriteFaultForTesting({});
+    sys::SetFileWritePolicy({});
     ASSERT_EQ(testhooks::ShownMessageBoxes().size(), 1u);
     const std::string text = testhooks::ShownMessageBoxes()[0].text;
     EXPECT_NE(text.find(Path("full.txt") + "\nNo space left on device"), std::string::npos) << text;
