@@ -28,6 +28,7 @@
 #include "offscreen_main.h"
 #include "platform/system/registry_store.h"
 #include "platform/testing/ui_testing.h"
+#include "platform/testing/system_stand_ins.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ void BM_OpenEdf24h32ch(benchmark::State& state) {
     return;
   }
   testhooks::TempProgramFolder folder;
-  sys::SetRegistryFileForTesting(folder.Path() + "/registry.txt");
+  testhooks::PlaceRegistryFile(folder.Path() + "/registry.txt");
   std::error_code ec;
   std::filesystem::copy_file(BuiltPlugin(), folder.Path() + "/RXQD_IMP_DSI.so",
                              std::filesystem::copy_options::overwrite_existing, ec);
@@ -123,7 +124,7 @@ void BM_OpenEdf24h32ch(benchmark::State& state) {
     app.reset();
     state.ResumeTiming();
   }
-  sys::SetRegistryFileForTesting("");
+  testhooks::PlaceRegistryFile("");
 }
 BENCHMARK(BM_OpenEdf24h32ch)->Unit(benchmark::kMillisecond)->Iterations(1);
 

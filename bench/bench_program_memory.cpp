@@ -25,6 +25,7 @@
 #include "platform/testing/ui_testing.h"
 #include "platform/ui/messages.h"
 #include "recording_24h.h"
+#include "platform/testing/system_stand_ins.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ double CurrentRssMiB() {
 void OpenAndPage(benchmark::State& state) {
   const std::string path = bench24h::Recording();
   testhooks::TempProgramFolder folder;
-  sys::SetRegistryFileForTesting(folder.Path() + "/registry.txt");
+  testhooks::PlaceRegistryFile(folder.Path() + "/registry.txt");
   double started = 0.0, opened = 0.0;
   int pages = 0;
   for (auto _ : state) {
@@ -85,7 +86,7 @@ void OpenAndPage(benchmark::State& state) {
     doc.OnNewDocument();
     app->ExitInstance();
   }
-  sys::SetRegistryFileForTesting("");
+  testhooks::PlaceRegistryFile("");
   state.counters["rss_started_MiB"] = started;
   state.counters["rss_open_MiB"] = opened;
   state.counters["peak_rss_MiB"] = PeakRssMiB();

@@ -30,8 +30,6 @@ namespace {
 constexpr std::size_t kRecordSize = ResumeFile::kGlobalRecordSize;
 using Record = std::array<std::uint8_t, kRecordSize>;
 
-int g_stopAfterBlocks = -1;
-
 // ---- Trend range tables -------------------------------------------------------------------------
 
 void StoreTrendRange(bytes::Span b, std::size_t o, const TrendRangeTable& t) {
@@ -576,8 +574,6 @@ std::vector<std::uint8_t> ResumeFile::BuildImage(const AnalysisParamBlocks& bloc
   return out;
 }
 
-void ResumeFile::StopWriteAfterBlocksForTesting(int blocks) { g_stopAfterBlocks = blocks; }
-
 namespace {
 // The settings file found damaged at the last read: kept aside before the next write.
 std::string g_damagedPath;
@@ -613,7 +609,7 @@ std::string ResumeFile::TakeDamagedNotice() {
   return g_damagedPath;
 }
 
-void ResumeFile::ForgetDamageForTesting() {
+void ResumeFile::ForgetDamage() {
   g_damagedPath.clear();
   g_damageToTell = false;
 }
@@ -649,7 +645,6 @@ int ResumeFile::Write(const std::string& path, const AnalysisParamBlocks& blocks
                                 o.fftPageSelection, o.fftPageChannels, o.channels, o.markType,
                                 o.optionWords, o.end};
   for (std::size_t i = 0; i + 1 < std::size(bounds); ++i) {
-    if (g_stopAfterBlocks >= 0 && static_cast<int>(i) >= g_stopAfterBlocks) return 0;
     if (!writer.Write(image.data() + bounds[i], bounds[i + 1] - bounds[i])) {
       if (failure) *failure = "CMainFrame::WriteResumeFile";
       return 0;

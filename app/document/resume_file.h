@@ -61,14 +61,11 @@ class ResumeFile {
   static std::string DamagedCopyPath(const std::string& path);
   // The path of a damaged settings file not yet told to the user, once; empty when none.
   static std::string TakeDamagedNotice();
-  static void ForgetDamageForTesting();
+  // Forgets the damaged file noted by the last read: nothing is told of it or moved aside.
+  static void ForgetDamage();
   // The writer never drops a setting in silence: what it put back (a value held to its limit, a
   // group given its defaults) is noted beside the file, and the next start tells the user.
   // TakePutBackNotice returns the notes ("<name>" or "<name>\t<channel>") and removes them.
   static std::string PutBackNoticePath(const std::string& path);
   static std::vector<std::string> TakePutBackNotice(const std::string& path);
-
-  // Test seam: the next writes stop after this many block writes, as if the program were
-  // killed while writing (-1: never).
-  static void StopWriteAfterBlocksForTesting(int blocks);
 };

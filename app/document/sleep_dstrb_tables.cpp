@@ -45,7 +45,7 @@ bool Keep(const std::vector<T>& live, std::vector<T>& copy) {
   std::vector<T>().swap(copy);
   if (live.empty()) return true;
   try {
-    tablemem::CheckInjectedFailure();
+    tablemem::CheckAllocationPolicy();
     copy = live;
     return true;
   } catch (const std::bad_alloc&) {
@@ -315,7 +315,7 @@ void SleepDstrbTables::SaveECGRcgnz() {
   FreeECGRcgnzCopy();
   if (!ecgRcgnz_.Exists()) return;
   try {
-    tablemem::CheckInjectedFailure();
+    tablemem::CheckAllocationPolicy();
     ecgRcgnzCopy_.positions = ecgRcgnz_.positions;
     ecgRcgnzCopy_.count = ecgRcgnz_.count;
   } catch (const std::bad_alloc&) {

@@ -7,7 +7,7 @@
 bool SparseU32Table::Reset(std::size_t count) {
   Free();
   try {
-    tablemem::CheckInjectedFailure();
+    tablemem::CheckAllocationPolicy();
   } catch (const std::bad_alloc&) {
     return false;
   }

@@ -8,12 +8,16 @@
 
 namespace tablemem {
 namespace {
-long g_failCountdown = 0;
+AllocationPolicy& Policy() {
+  static AllocationPolicy policy;
+  return policy;
 }
+}  // namespace
 
-void CheckInjectedFailure() {
-  if (g_failCountdown <= 0) return;
-  if (--g_failCountdown == 0) throw std::bad_alloc();
+void SetAllocationPolicy(AllocationPolicy policy) { Policy() = std::move(policy); }
+
+void CheckAllocationPolicy() {
+  if (Policy() && !Policy()()) throw std::bad_alloc();
 }
 
 namespace {
@@ -38,8 +42,6 @@ void FreeZeroedBytes(void* block, std::size_t bytes) noexcept {
     munmap(block, bytes);
   }
 }
-
-void FailNthAllocationForTesting(long nth) { g_failCountdown = nth < 0 ? 0 : nth; }
 
 std::string OutOfMemoryMessage(const std::string& method) {
   return method + "\n" + res::LoadString(2522);

@@ -64,12 +64,14 @@ using ZeroedTable = std::vector<T, ZeroedAllocator<T>>;
 // some methods a line break and "Fail to get memory."). The window code shows it.
 using FailureReporter = std::function<void(const std::string& message)>;
 
-// Throws std::bad_alloc when a test has asked this allocation to fail.
-void CheckInjectedFailure();
+// What the tables may take: asked before each table allocation, false refuses it as when
+// memory runs out (a budget of the program's memory, a test's shortage). Without a policy (the
+// default, or after an empty function) every allocation is tried.
+using AllocationPolicy = std::function<bool()>;
+void SetAllocationPolicy(AllocationPolicy policy);
 
-// Test hook: the nth table allocation from now on (1 = the next one) fails as if
-// memory ran out; 0 switches the hook off.
-void FailNthAllocationForTesting(long nth);
+// Throws std::bad_alloc when the allocation policy refuses this allocation.
+void CheckAllocationPolicy();
 
 // Replaces the vector's contents by n zeroed elements. Returns false, with the
 // vector empty, when memory runs out.
@@ -78,7 +80,7 @@ bool AllocZeroed(std::vector<T, A>& table, std::size_t n) {
   table.clear();
   table.shrink_to_fit();
   try {
-    CheckInjectedFailure();
+    CheckAllocationPolicy();
     std::vector<T, A> fresh(n);
     table.swap(fresh);
     return true;
@@ -93,7 +95,7 @@ bool AllocZeroed(std::vector<T, A>& table, std::size_t n) {
 template <class T, class A>
 bool ResizeKeeping(std::vector<T, A>& table, std::size_t n) {
   try {
-    CheckInjectedFailure();
+    CheckAllocationPolicy();
     std::vector<T, A> fresh(n);
     std::size_t keep = table.size() < n ? table.size() : n;
     std::copy_n(table.begin(), keep, fresh.begin());

@@ -9,7 +9,7 @@
 #include "app/document/program_services.h"
 #include "app/document/recording_probe.h"
 #include "app/document/subject_preview.h"
-#include "app/frame/cfolder_browse_dlg.h"
+#include "app/widgets/cfolder_browse_dlg.h"
 #include "common/fileaccess/fyn_file_access.h"
 #include "platform/res/resource_store.h"
 #include "platform/system/dynamic_library.h"

@@ -60,7 +60,7 @@ void RecognizedWaveTable::Free() {
 bool RecognizedWaveTable::Add(const RecognizedWaveRecord& record) {
   if (records_.size() >= capacity_) return false;
   try {
-    tablemem::CheckInjectedFailure();
+    tablemem::CheckAllocationPolicy();
     records_.push_back(record);
   } catch (const std::bad_alloc&) {
     return false;
@@ -236,7 +236,7 @@ void RawPageRecognition::WaveFormRecognitionTransaction(const WaveRecognitionCon
   for (int type = kWaveTypeDelta; type <= kWaveTypeCount; ++type) {
     if (ChannelOfType(p, type) != channel) continue;
     try {
-      tablemem::CheckInjectedFailure();
+      tablemem::CheckAllocationPolicy();
       if (type <= kWaveTypeBand3) {
         const BandWaveRecord& band = p.bands[std::size_t(BandIndexOfType(type))];
         RecognizeBandWave(ctx, type, channel, page, band, drawColour(band.colour));

@@ -7,7 +7,7 @@
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/document/text_utils.h"
 #include "app/stored_settings/frame_globals.h"
-#include "app/frame/lyr_dlg_output_progress.h"
+#include "app/widgets/lyr_dlg_output_progress.h"
 #include "app/widgets/lyr_dlg_time_point.h"
 #include "app/frame/main_frame.h"
 #include "app/scoring/lyr_re_stage_with_episode.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/results/lyr_utility_scroll_bar.h"
+#include "app/widgets/lyr_utility_scroll_bar.h"
 #include "app/results/utility_result_file.h"
 #include "app/trend/lyr_trend_stage_area.h"
 #include "app/workspace/lyr_workspace_stage_graph_view.h"

@@ -15,7 +15,7 @@
 #include "platform/system/program_folder.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/document/stored_limits.h"
-#include "app/frame/cfolder_browse_dlg.h"
+#include "app/widgets/cfolder_browse_dlg.h"
 #include "app/stored_settings/frame_globals.h"
 #include "app/frame/main_frame.h"
 #include "app/stored_settings/program_settings.h"

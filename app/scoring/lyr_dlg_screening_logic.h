@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/widgets/icon_button_ex.h"
-#include "app/frame/tzr_static_ex.h"
+#include "app/widgets/tzr_static_ex.h"
 #include "app/scoring/multi_screening_setting.h"
 #include "platform/ui/dialog.h"
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/frame/tzr_static_ex.h"
+#include "app/widgets/tzr_static_ex.h"
 #include "app/scoring/multi_screening_setting.h"
 #include "platform/ui/dialog.h"
 

@@ -13,7 +13,7 @@
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/document/recording_probe.h"
 #include "app/stored_settings/frame_globals.h"
-#include "app/frame/lyr_dlg_output_progress.h"
+#include "app/widgets/lyr_dlg_output_progress.h"
 #include "app/frame/main_frame.h"
 #include "app/stored_settings/program_settings.h"
 #include "app/results/result_analysis_file.h"
@@ -56,9 +56,9 @@ using namespace multi_screening_parts;
 
 namespace {
 
-std::function<void(LyrMultiScreening&, int)>& StepHook() {
-  static std::function<void(LyrMultiScreening&, int)> hook;
-  return hook;
+std::function<void(LyrMultiScreening&, int)>& StepObserver() {
+  static std::function<void(LyrMultiScreening&, int)> observer;
+  return observer;
 }
 
 std::string FilesText(int file, int files, const std::string& name) {
@@ -144,8 +144,8 @@ LyrMultiScreening::LyrMultiScreening(LyrMultiScreeningSetting& settings) : setti
 
 LyrMultiScreening::~LyrMultiScreening() { EndProgress(); }
 
-void LyrMultiScreening::SetStepHookForTesting(std::function<void(LyrMultiScreening&, int)> hook) {
-  StepHook() = std::move(hook);
+void LyrMultiScreening::SetStepObserver(std::function<void(LyrMultiScreening&, int)> observer) {
+  StepObserver() = std::move(observer);
 }
 
 void LyrMultiScreening::EndProgress() {
@@ -158,7 +158,7 @@ void LyrMultiScreening::EndProgress() {
 bool LyrMultiScreening::Step(const std::string& text) {
   ++step_;
   if (progress_) progress_->SetText1(text);
-  if (StepHook()) StepHook()(*this, step_);
+  if (StepObserver()) StepObserver()(*this, step_);
   if (!progress_) return !cancelled_;
   // The window and the program's other windows are brought up to date and Cancel is looked
   // for at most every 40 ms: handling the messages costs more than most steps.

@@ -68,8 +68,9 @@ class LyrMultiScreening {
   // Step counter and range of the progress window of the current recording.
   std::uint32_t ProgressHigh() const { return progressHigh_; }
 
-  // Called at every progress step with its number (tests press Cancel through it).
-  static void SetStepHookForTesting(std::function<void(LyrMultiScreening&, int step)> hook);
+  // Watches the runs: called at every progress step with the run and the step's number (a
+  // watcher may cancel the run through its progress window). An empty function ends it.
+  static void SetStepObserver(std::function<void(LyrMultiScreening&, int step)> observer);
 
   // Range of one recording: start s0 and end s1 in seconds from its start; false when the
   // start lies at or beyond the end of the recording.

@@ -9,7 +9,7 @@
 
 #include "app/document/analysis_param_blocks.h"
 #include "app/widgets/lyr_spin_button_ctrl.h"
-#include "app/frame/tzr_static_ex.h"
+#include "app/widgets/tzr_static_ex.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/messages.h"
 

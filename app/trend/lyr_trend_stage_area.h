@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/document/analysis_param_blocks.h"
-#include "app/results/lyr_utility_scroll_bar.h"
+#include "app/widgets/lyr_utility_scroll_bar.h"
 #include "app/trend/hypnogram_span_table.h"
 #include "app/trend/lyr_trend_tool.h"
 #include "platform/draw/geometry.h"

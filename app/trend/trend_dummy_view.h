@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/results/lyr_utility_scroll_bar.h"
+#include "app/widgets/lyr_utility_scroll_bar.h"
 #include "app/trend/lyr_trend_graph_container.h"
 #include "app/trend/lyr_trend_stage_area.h"
 #include "app/trend/lyr_trend_tool.h"

@@ -35,16 +35,14 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
 }
 
 namespace {
-std::function<int(const std::string&, bool)>& WriteFault() {
-  static std::function<int(const std::string&, bool)> fault;
-  return fault;
+FileWritePolicy& WritePolicy() {
+  static FileWritePolicy policy;
+  return policy;
 }
-int FaultFor(const std::string& target, bool opening) { return WriteFault() ? WriteFault()(target, opening) : 0; }
+int FaultFor(const std::string& target, bool opening) { return WritePolicy() ? WritePolicy()(target, opening) : 0; }
 }  // namespace
 
-void SetFileWriteFaultForTesting(std::function<int(const std::string& target, bool opening)> fault) {
-  WriteFault() = std::move(fault);
-}
+void SetFileWritePolicy(FileWritePolicy policy) { WritePolicy() = std::move(policy); }
 
 AtomicFileWriter::~AtomicFileWriter() { Abort(); }
 

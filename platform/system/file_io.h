@@ -51,9 +51,11 @@ class AtomicFileWriter {
   FileError error_;
 };
 
-// Tests stand in for a failing disk: the function is asked before a new file is made
-// (opening true) and before each write into it, with the target's path, and returns the errno
-// to fail with (0: no failure). An empty function ends the stand-in.
-void SetFileWriteFaultForTesting(std::function<int(const std::string& target, bool opening)> fault);
+// What may be written where: the policy is asked before a new file is made (opening true) and
+// before each write into it, with the target's path, and returns the errno to refuse with
+// (0: go on), as a full or read-only disk would. Without one (the default, or after an empty
+// function) every write goes to the disk.
+using FileWritePolicy = std::function<int(const std::string& target, bool opening)>;
+void SetFileWritePolicy(FileWritePolicy policy);
 
 }  // namespace sys

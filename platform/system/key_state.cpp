@@ -2,21 +2,24 @@
 
 #include <QGuiApplication>
 
-#include <atomic>
+#include <mutex>
 
 namespace sys {
 namespace {
-// Per key: 0 no override, 1 up, 2 down.
-std::atomic<int> gOverride[3] = {0, 0, 0};
+std::mutex gMutex;
+KeyStateSource gSource;
 
-int Slot(VirtualKey key) { return static_cast<int>(key) - static_cast<int>(VirtualKey::Shift); }
+KeyStateSource Source() {
+  std::lock_guard lock(gMutex);
+  return gSource;
+}
 }  // namespace
 
 bool IsKeyDown(VirtualKey key) {
-  const int slot = Slot(key);
-  if (slot < 0 || slot > 2) return false;
-  const int o = gOverride[slot].load();
-  if (o != 0) return o == 2;
+  if (key != VirtualKey::Shift && key != VirtualKey::Control && key != VirtualKey::Menu) return false;
+  if (const KeyStateSource source = Source()) {
+    if (const std::optional<bool> down = source(key)) return *down;
+  }
   auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
   if (app == nullptr) return false;
   const Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();
@@ -28,13 +31,9 @@ bool IsKeyDown(VirtualKey key) {
   return false;
 }
 
-void SetKeyStateForTesting(VirtualKey key, bool down) {
-  const int slot = Slot(key);
-  if (slot >= 0 && slot <= 2) gOverride[slot].store(down ? 2 : 1);
-}
-
-void ClearKeyStateForTesting() {
-  for (auto& o : gOverride) o.store(0);
+void SetKeyStateSource(KeyStateSource source) {
+  std::lock_guard lock(gMutex);
+  gSource = std::move(source);
 }
 
 }  // namespace sys

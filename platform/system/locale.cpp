@@ -28,7 +28,7 @@ bool SetThreadLocale(Lcid lcid) {
   return true;
 }
 
-void ResetThreadLocaleForTesting() { gLocale.store(0); }
+void FollowEnvironmentLocale() { gLocale.store(0); }
 
 CodePage AnsiCodePageOf(Lcid lcid) { return (lcid & 0x3FF) == 0x11 ? CodePage::Cp932 : CodePage::Cp1252; }
 

@@ -17,8 +17,8 @@ Lcid GetThreadLocale();
 bool SetThreadLocale(Lcid lcid);
 // From LC_ALL, else LANG: a value starting with "ja" gives 1041, anything else 1033.
 Lcid LocaleFromEnvironment();
-// Forgets SetThreadLocale(), so that the environment decides again (for tests).
-void ResetThreadLocaleForTesting();
+// Forgets SetThreadLocale(), so that the environment decides again.
+void FollowEnvironmentLocale();
 
 // Code page of the system's files in a locale: 932 for Japanese, 1252 otherwise.
 CodePage AnsiCodePageOf(Lcid lcid);

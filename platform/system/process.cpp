@@ -17,11 +17,11 @@ namespace sys {
 namespace {
 
 std::mutex gMutex;
-std::function<int(const std::string&)> gOpenHandler;
-std::function<int(const std::string&, const std::vector<std::string>&)> gStartHandler;
+DocumentOpener gOpenHandler;
+ProgramStarter gStartHandler;
 
-// The start a test put in place of the real one, if any.
-std::function<int(const std::string&, const std::vector<std::string>&)> StartHandler() {
+// The starter put in place of the start here, if any.
+ProgramStarter StartHandler() {
   std::lock_guard lock(gMutex);
   return gStartHandler;
 }
@@ -125,10 +125,12 @@ int StartWatchedProcess(const std::string& program, const std::vector<std::strin
 int OpenDocument(const std::string& pathOrUrl) { return OpenDocument(pathOrUrl, nullptr); }
 
 int OpenDocument(const std::string& pathOrUrl, std::function<void(int exitStatus)> onNoHandler) {
+  DocumentOpener opener;
   {
     std::lock_guard lock(gMutex);
-    if (gOpenHandler) return gOpenHandler(pathOrUrl);
+    opener = gOpenHandler;
   }
+  if (opener) return opener(pathOrUrl);
   if (pathOrUrl.empty()) return kShellFileNotFound;
   if (!IsUrl(pathOrUrl)) {
     struct stat st {};
@@ -153,15 +155,14 @@ int OpenDocument(const std::string& pathOrUrl, std::function<void(int exitStatus
   return kShellOutOfResources;
 }
 
-void SetOpenDocumentHandlerForTesting(std::function<int(const std::string&)> handler) {
+void SetDocumentOpener(DocumentOpener opener) {
   std::lock_guard lock(gMutex);
-  gOpenHandler = std::move(handler);
+  gOpenHandler = std::move(opener);
 }
 
-void SetStartProcessHandlerForTesting(
-    std::function<int(const std::string& program, const std::vector<std::string>& arguments)> handler) {
+void SetProgramStarter(ProgramStarter starter) {
   std::lock_guard lock(gMutex);
-  gStartHandler = std::move(handler);
+  gStartHandler = std::move(starter);
 }
 
 }  // namespace sys

@@ -38,14 +38,16 @@ int OpenDocument(const std::string& pathOrUrl);
 // of its own (window code hands the call to its message loop).
 int OpenDocument(const std::string& pathOrUrl, std::function<void(int exitStatus)> onNoHandler);
 
-// Replaces what OpenDocument does (tests record the request instead of opening a window);
-// an empty function restores the desktop handler.
-void SetOpenDocumentHandlerForTesting(std::function<int(const std::string&)> handler);
+// Where documents are opened: by default the desktop's handler; an opener put in its place
+// (a session that hands documents to another desktop, a test that records them) gets every
+// OpenDocument request and returns its result code. An empty function restores the desktop's.
+using DocumentOpener = std::function<int(const std::string& pathOrUrl)>;
+void SetDocumentOpener(DocumentOpener opener);
 
-// Replaces the start of programs (StartProcess, StartWatchedProcess): tests record the request
-// and return the errno to report (0: started; a watched program then never ends). An empty
-// function restores the real start.
-void SetStartProcessHandlerForTesting(
-    std::function<int(const std::string& program, const std::vector<std::string>& arguments)> handler);
+// How programs are started (StartProcess, StartWatchedProcess): by default here; a starter put
+// in its place gets every request and returns the errno to report (0: started; a watched
+// program then never ends). An empty function restores the start here.
+using ProgramStarter = std::function<int(const std::string& program, const std::vector<std::string>& arguments)>;
+void SetProgramStarter(ProgramStarter starter);
 
 }  // namespace sys

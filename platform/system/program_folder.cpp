@@ -12,8 +12,12 @@
 namespace sys {
 namespace {
 std::mutex gMutex;
-std::string gOverride;
-std::string gDataOverride;
+ProgramPlaces gPlaces;
+
+std::string WithoutTrailingSlash(std::string folder) {
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
 
 std::string ReadExePath() {
   std::string buf(4096, '\0');
@@ -50,10 +54,21 @@ std::string ProgramBaseName() {
   return p;
 }
 
+void SetProgramPlaces(const ProgramPlaces& places) {
+  std::lock_guard lock(gMutex);
+  gPlaces = {WithoutTrailingSlash(places.programFolder), WithoutTrailingSlash(places.userDataFolder),
+             places.registryFile};
+}
+
+ProgramPlaces CurrentProgramPlaces() {
+  std::lock_guard lock(gMutex);
+  return gPlaces;
+}
+
 std::string ProgramFolder() {
   {
     std::lock_guard lock(gMutex);
-    if (!gOverride.empty()) return gOverride;
+    if (!gPlaces.programFolder.empty()) return gPlaces.programFolder;
   }
   const std::string p = ProgramFilePath();
   const std::size_t slash = p.rfind('/');
@@ -67,29 +82,17 @@ std::string PathBesideProgram(std::string_view fileName) {
   return folder.append(fileName);
 }
 
-void SetProgramFolderForTesting(const std::string& folder) {
-  std::lock_guard lock(gMutex);
-  gOverride = folder;
-  while (gOverride.size() > 1 && gOverride.back() == '/') gOverride.pop_back();
-}
-
 std::string UserDataFolder() {
   {
     std::lock_guard lock(gMutex);
-    if (!gDataOverride.empty()) return gDataOverride;
-    if (!gOverride.empty()) return gOverride + "/user-data";
+    if (!gPlaces.userDataFolder.empty()) return gPlaces.userDataFolder;
+    if (!gPlaces.programFolder.empty()) return gPlaces.programFolder + "/user-data";
   }
   const char* xdg = std::getenv("XDG_DATA_HOME");
   // A relative XDG_DATA_HOME is ignored, as the freedesktop base-directory rules say.
   if (xdg != nullptr && *xdg == '/') return std::string(xdg) + "/QLM2_Analyzer";
   const char* home = std::getenv("HOME");
   return std::string(home != nullptr ? home : "") + "/.local/share/QLM2_Analyzer";
-}
-
-void SetUserDataFolderForTesting(const std::string& folder) {
-  std::lock_guard lock(gMutex);
-  gDataOverride = folder;
-  while (gDataOverride.size() > 1 && gDataOverride.back() == '/') gDataOverride.pop_back();
 }
 
 }  // namespace sys

@@ -1,7 +1,7 @@
 #pragma once
 // "Beside the program": the folder of the running executable, where the settings file, the
 // language file, the mode ini file, the plug-ins, the video library and the tools live.
-// Tests point it at a folder of their own.
+// Where the program keeps its files can be placed elsewhere (ProgramPlaces).
 #include <string>
 #include <string_view>
 
@@ -14,19 +14,28 @@ std::string ProgramFilePath();
 std::string ModuleFilePathOf(const void* address);
 // File name of the running executable without folder and extension ("QLM2_Analyzer").
 std::string ProgramBaseName();
-// Folder of the running executable (or the testing override), without a trailing '/'.
+// Where the program keeps its files. An empty entry follows the usual rule (see
+// ProgramFolder, UserDataFolder and RegistryFilePath in registry_store.h); whoever starts the
+// program may place them elsewhere before it reads anything (a copy of the program kept with
+// its settings on a removable disk, a run in a folder of its own).
+struct ProgramPlaces {
+  std::string programFolder;   // "beside the program"
+  std::string userDataFolder;  // the user's own folder
+  std::string registryFile;    // the file of the registry store
+};
+// Takes the places (trailing '/' of the folders dropped); all empty restores the usual rules.
+void SetProgramPlaces(const ProgramPlaces& places);
+ProgramPlaces CurrentProgramPlaces();
+
+// Folder of the running executable (or the placed program folder), without a trailing '/'.
 std::string ProgramFolder();
 // ProgramFolder() + "/" + fileName.
 std::string PathBesideProgram(std::string_view fileName);
-// Makes ProgramFolder() answer `folder`; an empty folder restores the real one.
-void SetProgramFolderForTesting(const std::string& folder);
 
 // The user's own folder for what the program keeps between runs and may not be able to write
-// beside itself (an install for every user): $XDG_DATA_HOME/QLM2_Analyzer, else
-// ~/.local/share/QLM2_Analyzer. Not made here. While a test has pointed the program folder
-// elsewhere and set no folder of its own, "<that folder>/user-data".
+// beside itself (an install for every user): the placed folder, else, while the program folder
+// is placed, "<that folder>/user-data" (the placed copy keeps everything with it), else
+// $XDG_DATA_HOME/QLM2_Analyzer, else ~/.local/share/QLM2_Analyzer. Not made here.
 std::string UserDataFolder();
-// Makes UserDataFolder() answer `folder`; an empty folder restores the rule above.
-void SetUserDataFolderForTesting(const std::string& folder);
 
 }  // namespace sys

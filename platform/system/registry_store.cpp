@@ -9,6 +9,7 @@
 
 #include "platform/system/file_error.h"
 #include "platform/system/file_io.h"
+#include "platform/system/program_folder.h"
 #include "platform/system/text_compare.h"
 
 namespace sys {
@@ -155,7 +156,6 @@ void Serialise(const Node& n, const std::string& keyLine, std::string& out) {
 }
 
 std::mutex gMutex;
-std::string gTestFile;
 
 std::string DefaultFile() {
   std::string base;
@@ -169,7 +169,10 @@ std::string DefaultFile() {
   return base + "/QLM2_Analyzer/registry.txt";
 }
 
-std::string FilePathLocked() { return gTestFile.empty() ? DefaultFile() : gTestFile; }
+std::string FilePathLocked() {
+  std::string placed = CurrentProgramPlaces().registryFile;
+  return placed.empty() ? DefaultFile() : placed;
+}
 
 // Reads the store; a missing file is an empty store.
 bool Load(Store& store) {
@@ -272,11 +275,6 @@ auto Read(Query query) -> decltype(query(std::declval<Store&>())) {
 std::string RegistryFilePath() {
   std::lock_guard lock(gMutex);
   return FilePathLocked();
-}
-
-void SetRegistryFileForTesting(const std::string& path) {
-  std::lock_guard lock(gMutex);
-  gTestFile = path;
 }
 
 bool RegCreateKey(RegRoot root, std::string_view path) {

@@ -50,9 +50,9 @@ bool RegDeleteValue(RegRoot root, std::string_view path, std::string_view name);
 std::optional<std::vector<std::string>> RegEnumKeys(RegRoot root, std::string_view path);
 std::optional<std::vector<std::string>> RegEnumValues(RegRoot root, std::string_view path);
 
-// Path of the store file in use.
+// Path of the store file in use: the placed one (ProgramPlaces::registryFile,
+// program_folder.h), else $XDG_CONFIG_HOME/QLM2_Analyzer/registry.txt, else
+// ~/.config/QLM2_Analyzer/registry.txt.
 std::string RegistryFilePath();
-// Makes the store live in the given file; an empty path restores the configuration folder.
-void SetRegistryFileForTesting(const std::string& path);
 
 }  // namespace sys

@@ -19,6 +19,7 @@
 #include "platform/system/key_state.h"
 #include "platform/system/program_folder.h"
 #include "platform/testing/script_state.h"
+#include "platform/testing/system_stand_ins.h"
 #include "platform/ui/app.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/qt_internal.h"
@@ -333,14 +334,14 @@ TempProgramFolder::TempProgramFolder() {
   QTemporaryDir dir(QDir::tempPath() + "/qlm2-test-XXXXXX");
   dir.setAutoRemove(false);
   path_ = ui::U(dir.path());
-  sys::SetProgramFolderForTesting(path_);
+  PlaceProgramFolder(path_);
   // The user's data folder stays put when a test points the program folder elsewhere.
-  sys::SetUserDataFolderForTesting(path_ + "/user-data");
+  PlaceUserDataFolder(path_ + "/user-data");
 }
 
 TempProgramFolder::~TempProgramFolder() {
-  sys::SetProgramFolderForTesting({});
-  sys::SetUserDataFolderForTesting({});
+  PlaceProgramFolder({});
+  PlaceUserDataFolder({});
   if (!path_.empty()) QDir(ui::Q(path_)).removeRecursively();
 }
 

@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "app/document/stage_names.h"
-#include "app/frame/lyr_dlg_output_progress.h"
+#include "app/widgets/lyr_dlg_output_progress.h"
 #include "app/widgets/lyr_dlg_small.h"
 #include "app/widgets/lyr_dlg_time_point.h"
 #include "app/results/lyr_dlg_animal_report.h"
@@ -78,7 +78,7 @@ class AnimalReport : public NavTest {
   void TearDown() override {
     if (dlg_ && dlg_->IsWindow()) dlg_->DestroyWindow();
     dlg_.reset();
-    sys::SetStartProcessHandlerForTesting({});
+    sys::SetProgramStarter({});
     AnimalReportSettings = saved_.objects;
     ReportEpochSelections = saved_.doses;
     ReportWorkspaceSettings = saved_.stages;
@@ -343,7 +343,7 @@ TEST_F(AnimalReport, StartAfterEndIsSwappedAndYesKeepsTheDialogOpen) {
 
 TEST_F(AnimalReport, OneBookStartsTheConverterWithTheFolderAndBookName) {
   std::vector<std::string> lines;
-  sys::SetStartProcessHandlerForTesting([&lines](const std::string& program, const std::vector<std::string>& args) {
+  sys::SetProgramStarter([&lines](const std::string& program, const std::vector<std::string>& args) {
     std::string line = "\"" + program + "\"";
     for (const std::string& a : args) line += " " + a;
     lines.push_back(line);

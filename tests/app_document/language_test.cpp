@@ -63,7 +63,7 @@ TEST_F(LanguageChoice, FileAsksForEnglishOtherwiseTheLocaleDecides) {
     std::filesystem::remove(Beside("Language.md"));
     if (c.fileText) WriteBeside("Language.md", c.fileText);
     setenv("LANG", c.lang, 1);
-    sys::ResetThreadLocaleForTesting();
+    sys::FollowEnvironmentLocale();
     const int english = ChooseUserInterfaceLanguage();
     const std::string what = std::string(c.fileText ? c.fileText : "<no file>") + " LANG=" + c.lang;
     EXPECT_EQ(english, c.englishMode) << what;

@@ -11,6 +11,7 @@
 #include "platform/system/key_state.h"
 #include "platform/system/locale.h"
 #include "platform/system/program_folder.h"
+#include "platform/testing/system_stand_ins.h"
 
 class ProgramFolderTest : public testing::Test {
  protected:
@@ -18,13 +19,13 @@ class ProgramFolderTest : public testing::Test {
     std::string pattern = testing::TempDir() + "qlm_prog_XXXXXX";
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     folder_ = pattern;
-    sys::SetProgramFolderForTesting(folder_);
-    sys::ResetThreadLocaleForTesting();
+    testhooks::PlaceProgramFolder(folder_);
+    sys::FollowEnvironmentLocale();
   }
   void TearDown() override {
-    sys::SetProgramFolderForTesting("");
-    sys::ResetThreadLocaleForTesting();
-    sys::ClearKeyStateForTesting();
+    testhooks::PlaceProgramFolder("");
+    sys::FollowEnvironmentLocale();
+    testhooks::ReleaseHeldKeys();
     std::filesystem::remove_all(folder_);
   }
   std::string Beside(const std::string& name) const { return folder_ + "/" + name; }

@@ -5,15 +5,16 @@
 #include "platform/system/profile.h"
 #include "platform/system/registry_store.h"
 #include "program_folder_fixture.h"
+#include "platform/testing/system_stand_ins.h"
 
 class RecentFileStore : public ProgramFolderTest {
  protected:
   void SetUp() override {
     ProgramFolderTest::SetUp();
-    sys::SetRegistryFileForTesting(Beside("registry.txt"));
+    testhooks::PlaceRegistryFile(Beside("registry.txt"));
   }
   void TearDown() override {
-    sys::SetRegistryFileForTesting("");
+    testhooks::PlaceRegistryFile("");
     ProgramFolderTest::TearDown();
   }
 };

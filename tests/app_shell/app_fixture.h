@@ -24,6 +24,7 @@
 #include "platform/system/locale.h"
 #include "platform/system/registry_store.h"
 #include "platform/testing/ui_testing.h"
+#include "platform/testing/system_stand_ins.h"
 
 class AppTest : public testing::Test {
  protected:
@@ -31,19 +32,19 @@ class AppTest : public testing::Test {
     if (const char* lang = std::getenv("LANG")) savedLang_ = lang;
     unsetenv("LC_ALL");
     setenv("LANG", "en_US.UTF-8", 1);
-    sys::ResetThreadLocaleForTesting();
+    sys::FollowEnvironmentLocale();
     folder_ = std::make_unique<testhooks::TempProgramFolder>();
-    sys::SetRegistryFileForTesting(folder_->Path() + "/registry.txt");
+    testhooks::PlaceRegistryFile(folder_->Path() + "/registry.txt");
     testhooks::Reset();
   }
   void TearDown() override {
     Stop();
     testhooks::Reset();
-    sys::ClearKeyStateForTesting();
-    sys::SetRegistryFileForTesting("");
+    testhooks::ReleaseHeldKeys();
+    testhooks::PlaceRegistryFile("");
     folder_.reset();
     if (savedLang_) setenv("LANG", savedLang_->c_str(), 1); else unsetenv("LANG");
-    sys::ResetThreadLocaleForTesting();
+    sys::FollowEnvironmentLocale();
     res::SetLanguage(res::Language::English);
     DocumentLoaded = 0;
     ResultModifiedState = 0;

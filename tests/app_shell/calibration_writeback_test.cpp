@@ -11,6 +11,7 @@
 #include "platform/system/file_system.h"
 #include "platform/ui/messages.h"
 #include "tests/support/suite_night.h"
+#include "platform/testing/system_stand_ins.h"
 
 namespace {
 
@@ -29,9 +30,9 @@ class CalibrationWriteBack : public AppTest {
   }
   void TearDown() override {
     if (app_ && DocumentLoaded != 0) {
-      sys::SetKeyStateForTesting(sys::VirtualKey::Control, true);
+      testhooks::HoldKey(sys::VirtualKey::Control, true);
       Doc().OnNewDocument();
-      sys::ClearKeyStateForTesting();
+      testhooks::ReleaseHeldKeys();
     }
     AppTest::TearDown();
   }

@@ -2,6 +2,7 @@
 #include "app/stored_settings/frame_globals.h"
 #include "app_fixture.h"
 #include "platform/ui/messages.h"
+#include "platform/testing/system_stand_ins.h"
 
 class DocumentClose : public AppTest {
  protected:
@@ -86,7 +87,7 @@ TEST_F(DocumentClose, RunningScreeningForbidsClosingUnlessCtrlIsHeld) {
   ScreeningRunning = 1;
   EXPECT_FALSE(Doc().OnNewDocument());
   EXPECT_EQ(DocumentLoaded, 1);
-  sys::SetKeyStateForTesting(sys::VirtualKey::Control, true);
+  testhooks::HoldKey(sys::VirtualKey::Control, true);
   EXPECT_TRUE(Doc().OnNewDocument());
   EXPECT_EQ(DocumentLoaded, 0);
   EXPECT_TRUE(testhooks::ShownMessageBoxes().empty());

@@ -9,6 +9,7 @@
 #include "app_shell/app_fixture.h"
 #include "platform/ui/document.h"
 #include "tests/support/suite_night.h"
+#include "platform/testing/system_stand_ins.h"
 
 namespace {
 
@@ -25,9 +26,9 @@ class RecordingPanes : public AppTest {
   }
   void TearDown() override {
     if (app_ && DocumentLoaded != 0) {
-      sys::SetKeyStateForTesting(sys::VirtualKey::Control, true);
+      testhooks::HoldKey(sys::VirtualKey::Control, true);
       Doc().OnNewDocument();
-      sys::ClearKeyStateForTesting();
+      testhooks::ReleaseHeldKeys();
     }
     AppTest::TearDown();
   }

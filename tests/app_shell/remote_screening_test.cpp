@@ -18,6 +18,7 @@
 #include "platform/system/file_system.h"
 #include "platform/system/process.h"
 #include "sample_recording.h"
+#include "platform/testing/system_stand_ins.h"
 
 namespace fs = std::filesystem;
 
@@ -128,7 +129,7 @@ class RemoteRequest : public AppTest {
     EpochSeconds = 30;
     PageSeconds = 30;
     testhooks::Reset();
-    sys::SetOpenDocumentHandlerForTesting([this](const std::string& path) {
+    sys::SetDocumentOpener([this](const std::string& path) {
       opened_.push_back(path);
       return sys::kShellOk;
     });
@@ -142,11 +143,11 @@ class RemoteRequest : public AppTest {
     socket_ = sys::CopyDataSocketPath(kRemoteRequestProgramName);
   }
   void TearDown() override {
-    sys::SetOpenDocumentHandlerForTesting({});
+    sys::SetDocumentOpener({});
     if (app_ && DocumentLoaded != 0) {
-      sys::SetKeyStateForTesting(sys::VirtualKey::Control, true);
+      testhooks::HoldKey(sys::VirtualKey::Control, true);
       Doc().OnNewDocument();
-      sys::ClearKeyStateForTesting();
+      testhooks::ReleaseHeldKeys();
     }
     AppTest::TearDown();
   }

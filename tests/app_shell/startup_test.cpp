@@ -8,6 +8,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/splitter.h"
+#include "platform/testing/system_stand_ins.h"
 
 using Startup = AppTest;
 
@@ -33,7 +34,7 @@ TEST_F(Startup, MessageBoxesCarryTheMainWindowsName) {
   for (const char* lang : {"en_US.UTF-8", "ja_JP.UTF-8"}) {
     SCOPED_TRACE(lang);
     setenv("LANG", lang, 1);
-    sys::ResetThreadLocaleForTesting();
+    sys::FollowEnvironmentLocale();
     ASSERT_TRUE(Start());
     testhooks::Reset();
     ui::MessageBox("text", ui::MB_OK);
@@ -89,20 +90,20 @@ TEST_F(Startup, DockStatesComeFromTheStoredRatios) {
 
 TEST_F(Startup, LanguageFileAndLocaleChooseTheMenus) {
   setenv("LANG", "ja_JP.UTF-8", 1);
-  sys::ResetThreadLocaleForTesting();
+  sys::FollowEnvironmentLocale();
   ASSERT_TRUE(Start());
   EXPECT_EQ(app_->EnglishMode, 0);
   EXPECT_EQ(Frame().GetMenu()->ItemAt(0).text, "ファイル(&F)");
   Stop();
 
   folder_->WriteFile("Language.md", "english \n");
-  sys::ResetThreadLocaleForTesting();
+  sys::FollowEnvironmentLocale();
   ASSERT_TRUE(Start());
   EXPECT_EQ(app_->EnglishMode, 0) << "a trailing blank is not the word english";
   Stop();
 
   folder_->WriteFile("Language.md", "ENGLISH\n");
-  sys::ResetThreadLocaleForTesting();
+  sys::FollowEnvironmentLocale();
   ASSERT_TRUE(Start());
   EXPECT_EQ(app_->EnglishMode, 1);
   EXPECT_EQ(sys::GetThreadLocale(), 1033u);
@@ -172,7 +173,7 @@ TEST_F(Startup, CtrlHeldGivesDefaultsAndReadsNoSettingsPart) {
   std::vector<LyrChInfo> channels(32);
   ASSERT_EQ(ResumeFile::Write(ResumeFile::Path(), blocks, channels), 1);
 
-  sys::SetKeyStateForTesting(sys::VirtualKey::Control, true);
+  testhooks::HoldKey(sys::VirtualKey::Control, true);
   ASSERT_TRUE(Start());
   EXPECT_EQ(EpochSeconds, 4) << "defaults while Ctrl is held";
   EpochSeconds = 30;
@@ -180,7 +181,7 @@ TEST_F(Startup, CtrlHeldGivesDefaultsAndReadsNoSettingsPart) {
   EXPECT_EQ(Frame().ReadResumeFile(1), 0);
   EXPECT_EQ(EpochSeconds, 30) << "nothing is read while Ctrl is held";
 
-  sys::SetKeyStateForTesting(sys::VirtualKey::Control, false);
+  testhooks::HoldKey(sys::VirtualKey::Control, false);
   EXPECT_EQ(Frame().ReadResumeFile(0), 1);
   EXPECT_EQ(EpochSeconds, 20);
 }

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/system/registry_store.h"
+#include "platform/testing/system_stand_ins.h"
 
 namespace {
 
@@ -21,10 +22,10 @@ class RegistryWrapper : public ::testing::Test {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     store_ = (dir_ / "registry.txt").string();
-    sys::SetRegistryFileForTesting(store_);
+    testhooks::PlaceRegistryFile(store_);
   }
   void TearDown() override {
-    sys::SetRegistryFileForTesting("");
+    testhooks::PlaceRegistryFile("");
     std::filesystem::remove_all(dir_);
   }
   std::filesystem::path dir_;

@@ -220,7 +220,7 @@ TEST_F(DesktopWindows, FrameAndFloatingWindowsAreOwnedAboveTheMainWindowAndClose
       if (dir == nullptr) break;
       Stop();
       setenv("LANG", lang, 1);
-      sys::ResetThreadLocaleForTesting();
+      sys::FollowEnvironmentLocale();
       StartWithNight();
     }
     SCOPED_TRACE(lang);

@@ -15,7 +15,7 @@ TEST_F(DesktopWindows, MultiScreeningShowsItsTitleBarOnALaptopScreen) {
     if (std::string(lang) != "en_US.UTF-8") {
       Stop();
       setenv("LANG", lang, 1);
-      sys::ResetThreadLocaleForTesting();
+      sys::FollowEnvironmentLocale();
       StartWithNight();
     }
     ASSERT_TRUE(ui::ExecuteCommand(Frame(), 33166));
@@ -134,7 +134,7 @@ TEST_F(DesktopWindows, RefusalsOfTypedFieldsFitTheirBoxOverTheirDialog) {
     if (std::string(lang) != "en_US.UTF-8") {
       Stop();
       setenv("LANG", lang, 1);
-      sys::ResetThreadLocaleForTesting();
+      sys::FollowEnvironmentLocale();
       StartWithNight();
     }
     for (const Refusal& r : refusals) {
@@ -198,7 +198,7 @@ TEST_F(DesktopWindows, TitleBarsShowEachWindowsOwnNameWhole) {
     if (std::string(n.lang) != "en_US.UTF-8") {
       Stop();
       setenv("LANG", n.lang, 1);
-      sys::ResetThreadLocaleForTesting();
+      sys::FollowEnvironmentLocale();
       StartWithNight();
     }
     const auto expectTitle = [](std::uint64_t id, const std::string& name) {

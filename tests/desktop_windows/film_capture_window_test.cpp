@@ -131,7 +131,7 @@ TEST_F(FilmOnTheDesktop, TheMainWindowIsWhereAndAsItWasAfterTheFilm) {
     if (std::string(c.lang) != "en_US.UTF-8") {
       Stop();
       setenv("LANG", c.lang, 1);
-      sys::ResetThreadLocaleForTesting();
+      sys::FollowEnvironmentLocale();
       StartWithNight();
     }
     if (!c.maximised) {
@@ -166,7 +166,7 @@ TEST_F(FilmOnTheDesktop, ChannelNamesStandInOneColumnOnTheScreen) {
     SCOPED_TRACE(lang);
     Stop();
     setenv("LANG", lang, 1);
-    sys::ResetThreadLocaleForTesting();
+    sys::FollowEnvironmentLocale();
     DividedFftMode = 0;
     ASSERT_TRUE(Start());
     ASSERT_NE(app_->OpenDocumentFile(night), nullptr);

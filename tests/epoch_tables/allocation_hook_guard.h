@@ -1,7 +1,7 @@
 #pragma once
-// Resets the table allocation hook whatever a test does.
-#include "app/document/table_memory.h"
+// Takes the tables' allocation policy away whatever a test does.
+#include "tests/support/table_allocation_faults.h"
 
 struct AllocationHookGuard {
-  ~AllocationHookGuard() { tablemem::FailNthAllocationForTesting(0); }
+  ~AllocationHookGuard() { FailNthAllocation(0); }
 };

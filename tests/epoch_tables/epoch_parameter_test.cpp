@@ -8,6 +8,7 @@
 #include "app/document/epoch_parameter.h"
 #include "platform/res/resource_store.h"
 #include "tests/epoch_tables/allocation_hook_guard.h"
+#include "tests/support/table_allocation_faults.h"
 
 namespace {
 
@@ -197,7 +198,7 @@ TEST(EpochParameter, OutOfMemoryInSetNewIsReportedAndLeavesNoTables) {
   ASSERT_EQ(t.SetNew(5, 30, 2, 1, 1), 1);
   t.SetStage(1, 2);
 
-  tablemem::FailNthAllocationForTesting(2);  // records succeed, the band arrays fail
+  FailNthAllocation(2);  // records succeed, the band arrays fail
   EXPECT_EQ(t.SetNew(8, 30, 2, 1, 0), 0);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], "LyrEpochParameter::SetNew\nFail to get memory.");
@@ -233,7 +234,7 @@ TEST(EpochParameter, RepresentativeSlotsNeedTheirEntries) {
   t.AllocateRprsntSpO2(30);  // allocating again gives zeroed values
   EXPECT_EQ(t.Rprsnt(kRprsntSpO2, 1)[59], 0.0f);
 
-  tablemem::FailNthAllocationForTesting(1);
+  FailNthAllocation(1);
   t.AllocateRprsntCPAP(30);
   EXPECT_EQ(t.Rprsnt(kRprsntCPAP, 0), nullptr);
   ASSERT_EQ(messages.size(), 1u);

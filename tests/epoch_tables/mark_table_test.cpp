@@ -5,6 +5,7 @@
 
 #include "app/document/mark_table.h"
 #include "platform/res/resource_store.h"
+#include "tests/support/table_allocation_faults.h"
 
 namespace {
 
@@ -81,9 +82,9 @@ TEST(MarkTable, OutOfMemoryFreesEveryTypeAndReports) {
   std::vector<std::string> messages;
   MarkTable m;
   ASSERT_EQ(m.AllocateMark(60), 1);
-  tablemem::FailNthAllocationForTesting(14);  // the span lists of a later type
+  FailNthAllocation(14);  // the span lists of a later type
   EXPECT_EQ(m.AllocateMark(60, [&](const std::string& s) { messages.push_back(s); }), 0);
-  tablemem::FailNthAllocationForTesting(0);
+  FailNthAllocation(0);
   EXPECT_EQ(messages, std::vector<std::string>{"CQLM2_AnalyzerDoc::AllocateMark\nFail to get memory."});
   EXPECT_EQ(m.FlagLength(), 0);
   for (int t = 0; t < kMarkTypeCount; ++t) {

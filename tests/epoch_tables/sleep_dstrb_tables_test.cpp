@@ -6,6 +6,7 @@
 #include "app/document/epoch_parameter.h"
 #include "app/document/sleep_dstrb_tables.h"
 #include "tests/epoch_tables/allocation_hook_guard.h"
+#include "tests/support/table_allocation_faults.h"
 
 namespace {
 
@@ -310,14 +311,14 @@ TEST(SleepDstrbTables, AllocationFailureNamesTheMethodAndLeavesTheTableAbsent) {
   t.SetFailureReporter([&](const std::string& m) { messages.push_back(m); });
   const SleepDstrbChannels all = AllChannels();
   t.AllocateRespRcgnz(all, 100);
-  tablemem::FailNthAllocationForTesting(1);
+  FailNthAllocation(1);
   t.AllocateRespRcgnz(all, 100);
   EXPECT_TRUE(t.RespRcgnz().empty());
-  tablemem::FailNthAllocationForTesting(1);
+  FailNthAllocation(1);
   t.AllocateAirFlowPeakBottomTbl(all, 10);
   EXPECT_EQ(t.AirFlowPeakBottom().count, 0);
   t.AllocateArousalRecognize(all, 10);
-  tablemem::FailNthAllocationForTesting(1);
+  FailNthAllocation(1);
   t.SaveArousalRecognize();
   EXPECT_FALSE(t.HasArousalRecognizeCopy());
   EXPECT_EQ(messages, (std::vector<std::string>{"CQLM2_AnalyzerDoc::AllocateRespRcgnz",

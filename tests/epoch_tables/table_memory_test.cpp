@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "app/document/epoch_record.h"
+#include "tests/support/table_allocation_faults.h"
 
 namespace {
 
@@ -47,10 +48,10 @@ TEST(TableMemory, ResizeKeepsThePrefixAndZeroesTheRest) {
   EXPECT_EQ(table[399999], 0);
 
   // A failed allocation leaves the table as it was.
-  tablemem::FailNthAllocationForTesting(1);
+  FailNthAllocation(1);
   EXPECT_FALSE(tablemem::ResizeKeeping(table, 5));
   EXPECT_EQ(table.size(), 400000u);
-  tablemem::FailNthAllocationForTesting(1);
+  FailNthAllocation(1);
   EXPECT_FALSE(tablemem::AllocZeroed(table, 5));
   EXPECT_TRUE(table.empty());
 }

@@ -12,7 +12,7 @@ namespace {
 
 class CodePage : public ::testing::Test {
  protected:
-  void TearDown() override { sys::ResetThreadLocaleForTesting(); }
+  void TearDown() override { sys::FollowEnvironmentLocale(); }
   fixture::TempDir dir;
   std::string path = dir.Path("cp.fyd");
 };

@@ -14,6 +14,7 @@
 #include "app/document/lyr_auto_staging.h"
 #include "platform/res/resource_store.h"
 #include "platform/system/program_folder.h"
+#include "platform/testing/system_stand_ins.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::error_code ec;
     std::filesystem::create_directories(Folder(), ec);
     if (ec) return false;
-    sys::SetProgramFolderForTesting(Folder());
+    testhooks::PlaceProgramFolder(Folder());
     LyrAutoStaging::MessageSink() = [](const std::string&) {};
     return true;
   }();

@@ -18,6 +18,7 @@
 #include "platform/system/registry_store.h"
 #include "platform/testing/ui_testing.h"
 #include "tests/fuzz/settings_open_recording.h"
+#include "platform/testing/system_stand_ins.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ const Setup& Once() {
     unsetenv("LC_ALL");
     Setup s;
     s.folder = std::make_unique<testhooks::TempProgramFolder>();
-    sys::SetRegistryFileForTesting(s.folder->Path() + "/registry.txt");
+    testhooks::PlaceRegistryFile(s.folder->Path() + "/registry.txt");
     s.recording = s.folder->Path() + "/night.fyd";
     if (!WriteSettingsFuzzRecording(s.recording)) std::abort();
     return s;
@@ -46,7 +47,7 @@ const Setup& Once() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const Setup& setup = Once();
   testhooks::Reset();
-  ResumeFile::ForgetDamageForTesting();
+  ResumeFile::ForgetDamage();
   if (!sys::WriteFileAtomic(ResumeFile::Path(), {reinterpret_cast<const char*>(data), size})) return 0;
   // The open recording is made read-only while it is open; each run finds it as it was.
   chmod(setup.recording.c_str(), 0644);

@@ -120,9 +120,9 @@ TEST_F(FrameOutput, CommandStates) {
 
 TEST_F(FrameOutput, HelpTopicsTellsAMissingManualWithThePath) {
   ASSERT_TRUE(Start());
-  sys::SetOpenDocumentHandlerForTesting([](const std::string&) { return 2; });
+  sys::SetDocumentOpener([](const std::string&) { return 2; });
   ASSERT_TRUE(ui::ExecuteCommand(Frame(), 33153));
-  sys::SetOpenDocumentHandlerForTesting({});
+  sys::SetDocumentOpener({});
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{ManualMissingText(folder_->Path() + "/Vellisom.pdf")});
 }
 

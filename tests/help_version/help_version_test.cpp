@@ -81,13 +81,13 @@ class HelpCommands : public ::testing::Test {
   void SetUp() override {
     testhooks::Reset();
     res::SetLanguage(res::Language::English);
-    sys::SetOpenDocumentHandlerForTesting([this](const std::string& path) {
+    sys::SetDocumentOpener([this](const std::string& path) {
       opened.push_back(path);
       return shellResult;
     });
   }
   void TearDown() override {
-    sys::SetOpenDocumentHandlerForTesting({});
+    sys::SetDocumentOpener({});
     testhooks::Reset();
   }
   testhooks::TempProgramFolder folder;
@@ -125,7 +125,7 @@ TEST_F(HelpCommands, ManualIsOpenedBesideTheProgramAndShellErrorsAreShownWithThe
 // The desktop's opener starts but finds no program for PDF files: told when it has ended, in
 // both languages, with the manual's place.
 TEST_F(HelpCommands, NoPdfViewerIsToldWithThePlaceOfTheManual) {
-  sys::SetOpenDocumentHandlerForTesting({});
+  sys::SetDocumentOpener({});
   const std::string pdf = folder.WriteFile("Vellisom.pdf", "%PDF-1.4");
   const std::string bin = folder.Path() + "/bin";
   std::filesystem::create_directory(bin);

@@ -41,6 +41,7 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/messages.h"
 #include "tests/support/suite_night.h"
+#include "platform/testing/system_stand_ins.h"
 #include "tests/support/value_kinds.h"
 #include "sample_settings.h"
 
@@ -288,9 +289,9 @@ class HostileFields : public AppTest {
   void TearDown() override {
     SetWriteFaultHandler(nullptr);
     if (app_ && DocumentLoaded != 0) {
-      sys::SetKeyStateForTesting(sys::VirtualKey::Control, true);
+      testhooks::HoldKey(sys::VirtualKey::Control, true);
       Doc().OnNewDocument();
-      sys::ClearKeyStateForTesting();
+      testhooks::ReleaseHeldKeys();
     }
     AnimalOnlyMode = 0;
     AppTest::TearDown();

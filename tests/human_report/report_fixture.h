@@ -61,7 +61,7 @@ class ReportTest : public testing::Test {
     LyrDlgReport::Now = &sys::GetLocalTime;
     res::SetLanguage(res::Language::English);
     unsetenv("LC_ALL");
-    sys::ResetThreadLocaleForTesting();
+    sys::FollowEnvironmentLocale();
     testhooks::Reset();
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);

@@ -169,7 +169,7 @@ TEST_F(HumanReport, GoldenReportsInBothDelimitersAndStageTypes) {
 
 TEST_F(HumanReport, JapaneseReportTakesItsTitlesFromItsStrings) {
   setenv("LC_ALL", "ja_JP.UTF-8", 1);
-  sys::ResetThreadLocaleForTesting();
+  sys::FollowEnvironmentLocale();
   res::SetLanguage(res::Language::Japanese);
   FullNight();
   doc_.Params.stageType.stageType = 3;
@@ -369,7 +369,7 @@ TEST_F(HumanReport, DoubtfulRPeaksAreSaidAboveTheHeartRate) {
     // The report is written in the language's own locale, as the Japanese report test has it.
     if (lang.language == res::Language::Japanese) setenv("LC_ALL", "ja_JP.UTF-8", 1);
     else unsetenv("LC_ALL");
-    sys::ResetThreadLocaleForTesting();
+    sys::FollowEnvironmentLocale();
     res::SetLanguage(lang.language);
     const std::vector<std::string> lines = Run();
     std::string line;
@@ -378,7 +378,7 @@ TEST_F(HumanReport, DoubtfulRPeaksAreSaidAboveTheHeartRate) {
     for (const std::string& cause : lang.causes) EXPECT_NE(line.find(cause), std::string::npos) << cause << "\n" << line;
   }
   unsetenv("LC_ALL");
-  sys::ResetThreadLocaleForTesting();
+  sys::FollowEnvironmentLocale();
   res::SetLanguage(res::Language::English);
 }
 
@@ -440,11 +440,11 @@ TEST_F(HumanReport, AFailedWriteIsToldAndKeepsTheEarlierFile) {
   // earlier report kept whole, and no part of the new one left beside it.
   {
     std::ofstream(Path("full.txt"), std::ios::binary) << "earlier report";
-    sys::SetFileWriteFaultForTesting([](const std::string&, bool opening) { return opening ? 0 : ENOSPC; });
+    sys::SetFileWritePolicy([](const std::string&, bool opening) { return opening ? 0 : ENOSPC; });
     testhooks::Reset();
     report_.m_OutputPath = Path("full.txt");
     EXPECT_EQ(report_.OutputReport(), 0);
-    sys::SetFileWriteFaultForTesting({});
+    sys::SetFileWritePolicy({});
     ASSERT_EQ(testhooks::ShownMessageBoxes().size(), 1u);
     const std::string text = testhooks::ShownMessageBoxes()[0].text;
     EXPECT_NE(text.find(Path("full.txt") + "\nNo space left on device"), std::string::npos) << text;

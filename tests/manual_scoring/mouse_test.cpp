@@ -6,6 +6,7 @@
 #include "app/trend/trend_dummy_view.h"
 #include "platform/system/key_state.h"
 #include "scoring_fixture.h"
+#include "platform/testing/system_stand_ins.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ TEST_F(ScoringTest, PopupAfterADragScoresEveryEpochOfTheStretch) {
   for (const draw::Rect& band : RawSelection.band) EXPECT_EQ(band, draw::Rect{});
 
   // Right to left, with Ctrl held: the same epochs get code 21.
-  sys::SetKeyStateForTesting(sys::VirtualKey::Control, true);
+  testhooks::HoldKey(sys::VirtualKey::Control, true);
   testhooks::AnswerPopupMenu(32810);
   Drag(3, CellX(1), 30, 2, CellX(0), 10);
   for (int e = 12; e <= 16; ++e) EXPECT_EQ(Stage(e), 21) << "epoch " << e;
@@ -155,7 +156,7 @@ TEST_F(StageCommandTest, EachCommandWritesItsCode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "command " << c.id << " ctrl " << c.ctrl);
     Doc().Params.stageType.stageType = static_cast<std::uint16_t>(c.stageType);
-    sys::SetKeyStateForTesting(sys::VirtualKey::Control, c.ctrl);
+    testhooks::HoldKey(sys::VirtualKey::Control, c.ctrl);
     SetRange(5, 5);
     Run(c.id);
     EXPECT_EQ(Stage(5), c.code);

@@ -31,6 +31,7 @@
 #include "platform/ui/messages.h"
 #include "tests/support/menu_commands.h"
 #include "tests/support/suite_night.h"
+#include "platform/testing/system_stand_ins.h"
 
 namespace {
 
@@ -145,7 +146,7 @@ class MenuSweep : public AppTest {
     ASSERT_EQ(DocumentLoaded, 1);
     testhooks::Reset();
     // Documents (the manuals) are noted, not handed to the desktop.
-    sys::SetOpenDocumentHandlerForTesting([this](const std::string& path) {
+    sys::SetDocumentOpener([this](const std::string& path) {
       documents_.push_back(path);
       return sys::kShellOk;
     });
@@ -157,12 +158,12 @@ class MenuSweep : public AppTest {
     });
   }
   void TearDown() override {
-    sys::SetOpenDocumentHandlerForTesting({});
+    sys::SetDocumentOpener({});
     testhooks::ClickPopupMenus(false);
     if (app_ && DocumentLoaded != 0) {
-      sys::SetKeyStateForTesting(sys::VirtualKey::Control, true);
+      testhooks::HoldKey(sys::VirtualKey::Control, true);
       Doc().OnNewDocument();
-      sys::ClearKeyStateForTesting();
+      testhooks::ReleaseHeldKeys();
     }
     AppTest::TearDown();
   }
@@ -329,7 +330,7 @@ TEST_F(MenuSweep, DockedAndUtilityWindowMenusByMouse) {
 TEST_F(MenuSweep, EveryWindowTheMenusOpenIsNamedInJapanese) {
   Stop();
   setenv("LANG", "ja_JP.UTF-8", 1);
-  sys::ResetThreadLocaleForTesting();
+  sys::FollowEnvironmentLocale();
   ASSERT_TRUE(Start());
   ASSERT_NE(app_->OpenDocumentFile(night_), nullptr);
   ASSERT_EQ(DocumentLoaded, 1);
@@ -369,7 +370,7 @@ TEST_F(MenuSweep, ToolMenuChangedByItsOwnCommandThenTheNewEntryClicked) {
   constexpr int kTool = 3;
   constexpr std::uint32_t kUserProgramAdd = 33001, kFirstUserProgram = 33123;
   std::vector<std::string> started;
-  sys::SetStartProcessHandlerForTesting([&started](const std::string& program, const std::vector<std::string>&) {
+  sys::SetProgramStarter([&started](const std::string& program, const std::vector<std::string>&) {
     started.push_back(program);
     return 0;
   });
@@ -390,7 +391,7 @@ TEST_F(MenuSweep, ToolMenuChangedByItsOwnCommandThenTheNewEntryClicked) {
   ASSERT_TRUE(testhooks::ClickMenuCommand(f, {kTool}, kFirstUserProgram)) << "the new entry's click did not land";
   EXPECT_TRUE(testhooks::MenuCommandsRun().back().sourcesKept);
   EXPECT_EQ(started, std::vector<std::string>{"/bin/true"});
-  sys::SetStartProcessHandlerForTesting({});
+  sys::SetProgramStarter({});
   UserProgramTable = UserProgramList{};
 }
 
@@ -436,9 +437,9 @@ TEST_F(MenuSweep, ContextMenusByMouse) {
     p.markType.items[static_cast<std::size_t>(t)].name = "M" + std::to_string(t + 1);
   }
   ASSERT_NE(f.WriteResumeFile(), 0);
-  sys::SetKeyStateForTesting(sys::VirtualKey::Control, true);
+  testhooks::HoldKey(sys::VirtualKey::Control, true);
   Doc().OnNewDocument();
-  sys::ClearKeyStateForTesting();
+  testhooks::ReleaseHeldKeys();
   ASSERT_NE(app_->OpenDocumentFile(night_), nullptr);
   ASSERT_EQ(Doc().Params.sleepDstrb.legRight.channel, 2) << "the settings were not read back";
   LyrTrendDummyView* trend = f.TrendView();

@@ -11,7 +11,7 @@
 #include "app/frame/remote_screening.h"
 #include "app/document/resume_file.h"
 #include "platform/ui/command.h"
-#include "app/frame/lyr_dlg_output_progress.h"
+#include "app/widgets/lyr_dlg_output_progress.h"
 #include "app/raw/lyr_raw_dlg_data_processing.h"
 #include "app/results/result_analysis_file.h"
 #include "app/results/result_file_layout.h"
@@ -23,6 +23,7 @@
 #include "platform/system/profile.h"
 #include "platform/system/program_folder.h"
 #include "sample_recording.h"
+#include "platform/testing/system_stand_ins.h"
 
 namespace fs = std::filesystem;
 
@@ -67,16 +68,16 @@ class MultiScreeningTest : public AppTest {
     testhooks::Reset();
   }
   void TearDown() override {
-    LyrMultiScreening::SetStepHookForTesting({});
+    LyrMultiScreening::SetStepObserver({});
     // Windows that ended are destroyed by the message loop.
     testhooks::ProcessMessages();
     unsetenv("XDG_DESKTOP_DIR");
     std::error_code ec;
     fs::permissions(data_, fs::perms::owner_all, fs::perm_options::add, ec);
     if (app_ && DocumentLoaded != 0) {
-      sys::SetKeyStateForTesting(sys::VirtualKey::Control, true);
+      testhooks::HoldKey(sys::VirtualKey::Control, true);
       Doc().OnNewDocument();
-      sys::ClearKeyStateForTesting();
+      testhooks::ReleaseHeldKeys();
     }
     AppTest::TearDown();
   }
@@ -414,7 +415,7 @@ TEST_F(MultiScreeningTest, ProgressRangeAndCancelKeepFinishedAnimals) {
   LyrMultiScreeningSetting s = Settings({day});
   int cancelAt = -1;
   std::string lastText;
-  LyrMultiScreening::SetStepHookForTesting([&](LyrMultiScreening& e, int step) {
+  LyrMultiScreening::SetStepObserver([&](LyrMultiScreening& e, int step) {
     if (e.Progress() == nullptr) return;
     lastText = e.Progress()->GetDlgItemText(IDC_PROGRESS_TEXT1);
     if (cancelAt < 0 && lastText == "2/2 animals: get trend data...") cancelAt = step;
@@ -493,7 +494,7 @@ TEST_F(MultiScreeningTest, UsersRunTurnsTheDsiPluginSilentWhileItRunsAndClosesTh
   ASSERT_NE(app_->OpenDocumentFile(day), nullptr);
   const std::string ini = sys::PathBesideProgram("RXQD_IMP_DSI.ini");
   std::vector<std::string> during;
-  LyrMultiScreening::SetStepHookForTesting([&](LyrMultiScreening&, int step) {
+  LyrMultiScreening::SetStepObserver([&](LyrMultiScreening&, int step) {
     if (step == 1) during.push_back(sys::GetPrivateProfileString("SilentOpen", "UseAuto", "", ini));
   });
   Frame().OpenMultiScreeningDlg();
@@ -559,7 +560,7 @@ TEST_F(MultiScreeningTest, RemoteRequestLeavesOneCopiedResultPerAnimal) {
   const std::string day = Write("day", 0.1, 2);
   const std::string ini = sys::PathBesideProgram("RXQD_IMP_DSI.ini");
   std::vector<std::string> during;
-  LyrMultiScreening::SetStepHookForTesting([&](LyrMultiScreening&, int step) {
+  LyrMultiScreening::SetStepObserver([&](LyrMultiScreening&, int step) {
     if (step == 1) during.push_back(sys::GetPrivateProfileString("SilentOpen", "UseAuto", "", ini));
   });
   std::uint32_t mode = 9;
@@ -801,7 +802,7 @@ TEST_F(MultiScreeningBatchTest, CancelAndFailuresLeaveNoPartialFileAndEarlierRes
       ASSERT_TRUE(sys::WriteFileAtomic(data_ + "/" + n + ".raf", std::string("earlier ") + n));
     const auto earlier = ResultsIn(data_);
     bool hit = false;
-    LyrMultiScreening::SetStepHookForTesting([&](LyrMultiScreening& e, int) {
+    LyrMultiScreening::SetStepObserver([&](LyrMultiScreening& e, int) {
       if (e.Progress() == nullptr || hit || e.Progress()->GetDlgItemText(IDC_PROGRESS_TEXT1) != c.at) return;
       hit = true;
       if (c.cancel) {
@@ -811,7 +812,7 @@ TEST_F(MultiScreeningBatchTest, CancelAndFailuresLeaveNoPartialFileAndEarlierRes
       }
     });
     const testhooks::ShownBox box = RunThroughTheWindow(day, {next});
-    LyrMultiScreening::SetStepHookForTesting({});
+    LyrMultiScreening::SetStepObserver({});
     EXPECT_TRUE(hit);
     EXPECT_TRUE(PartFilesIn(data_).empty());
     const auto after = ResultsIn(data_);

@@ -11,6 +11,7 @@
 #include "platform/ui/command.h"
 #include "platform/ui/dialog.h"
 #include "tests/navigation/nav_fixture.h"
+#include "platform/testing/system_stand_ins.h"
 
 namespace {
 
@@ -305,7 +306,7 @@ TEST_F(NavTest, CloseAsksForUnsavedResultsAndCancelKeepsEverything) {
 TEST_F(NavTest, CtrlCloseSkipsRefusalsAndQuestions) {
   ResultModifiedState = 2;
   ScreeningRunning = 1;
-  sys::SetKeyStateForTesting(sys::VirtualKey::Control, true);
+  testhooks::HoldKey(sys::VirtualKey::Control, true);
   Frame().SendMessage(ui::WM_CLOSE);
   EXPECT_TRUE(testhooks::ShownMessageBoxes().empty());
   EXPECT_FALSE(Frame().IsWindow());
@@ -317,7 +318,7 @@ TEST_F(NavTest, MinimiseAndMaximiseAreSwallowedWhileCapturing) {
   Frame().AviRunning = 1;
   EXPECT_EQ(Frame().SendMessage(ui::WM_SYSCOMMAND, 0xF020, 0), 0);
   EXPECT_TRUE(Frame().IsWindow());
-  sys::SetKeyStateForTesting(sys::VirtualKey::Control, false);
+  testhooks::HoldKey(sys::VirtualKey::Control, false);
   Frame().SendMessage(ui::WM_CLOSE);
   EXPECT_TRUE(Frame().IsWindow()) << "no close while capturing";
   Frame().AviRunning = 0;

@@ -1,4 +1,5 @@
 #include "tests/navigation/nav_fixture.h"
+#include "platform/testing/system_stand_ins.h"
 
 using ui::VK_DOWN;
 using ui::VK_LEFT;
@@ -63,7 +64,7 @@ TEST_P(StageKeys, ScoreTheCurrentEpochAndAdvance) {
   StageTypeParam& block = Doc().Params.stageType;
   block.stageType = static_cast<std::uint16_t>(c.stageType);
   block.sharedInUse = static_cast<std::uint16_t>(c.freeStages);
-  sys::SetKeyStateForTesting(sys::VirtualKey::Control, c.ctrl);
+  testhooks::HoldKey(sys::VirtualKey::Control, c.ctrl);
   ResultModifiedState = 0;
   GoTo(5);
   KeyDown(c.key);
@@ -163,7 +164,7 @@ TEST_F(NavTest, WheelPagesOnlyOverTheRawPane) {
 }
 
 TEST_F(NavTest, ShiftScrollArmsTheTimerAndReleaseMovesBackOnce) {
-  sys::SetKeyStateForTesting(sys::VirtualKey::Shift, true);
+  testhooks::HoldKey(sys::VirtualKey::Shift, true);
   GoTo(3);
   KeyDown(VK_DOWN);
   EXPECT_EQ(Page(), 1);
@@ -174,7 +175,7 @@ TEST_F(NavTest, ShiftScrollArmsTheTimerAndReleaseMovesBackOnce) {
   ASSERT_TRUE(testhooks::FireTimer(Frame(), kTimerHeldKeyScroll));
   EXPECT_EQ(Frame().TimerPeriod(kTimerHeldKeyScroll), 10) << "re-armed while Shift is down";
   EXPECT_EQ(Page(), 2);
-  sys::SetKeyStateForTesting(sys::VirtualKey::Shift, false);
+  testhooks::HoldKey(sys::VirtualKey::Shift, false);
   ASSERT_TRUE(testhooks::FireTimer(Frame(), kTimerHeldKeyScroll));
   EXPECT_EQ(Page(), 1) << "released: one page against the scroll direction";
   EXPECT_EQ(ScrollDirection, 0);
@@ -183,7 +184,7 @@ TEST_F(NavTest, ShiftScrollArmsTheTimerAndReleaseMovesBackOnce) {
 
 TEST_F(NavTest, ShiftScrollSuppressesScoringAndNeedsOneRow) {
   Doc().Params.stageType.stageType = 0;
-  sys::SetKeyStateForTesting(sys::VirtualKey::Shift, true);
+  testhooks::HoldKey(sys::VirtualKey::Shift, true);
   Doc().PageRows = 3;
   GoTo(3);
   KeyDown(VK_DOWN);

@@ -6,7 +6,7 @@
 
 #include "app/frame/help_commands.h"
 #include "app/widgets/icon_button_ex.h"
-#include "app/frame/tzr_static_ex.h"
+#include "app/widgets/tzr_static_ex.h"
 #include "app/scoring/lyr_dlg_fft_condition.h"
 #include "app/settings/lyr_raw_dlg_discussin.h"
 #include "app/settings/lyr_raw_dlg_other_fft.h"
@@ -22,12 +22,12 @@ namespace {
 
 struct OpenedTargets {
   OpenedTargets() {
-    sys::SetOpenDocumentHandlerForTesting([this](const std::string& t) {
+    sys::SetDocumentOpener([this](const std::string& t) {
       targets.push_back(t);
       return sys::kShellOk;
     });
   }
-  ~OpenedTargets() { sys::SetOpenDocumentHandlerForTesting({}); }
+  ~OpenedTargets() { sys::SetDocumentOpener({}); }
   std::vector<std::string> targets;
 };
 
@@ -239,7 +239,7 @@ TEST(LinkStatic, HintLinksTellWhenTheirFileCannotBeShown) {
   const std::string hint = folder.WriteFile("hint/QX_Hint_FFT_en.pdf", "%PDF-1.4");
   int shellResult = sys::kShellOk;
   std::vector<std::string> opened;
-  sys::SetOpenDocumentHandlerForTesting([&](const std::string& target) {
+  sys::SetDocumentOpener([&](const std::string& target) {
     opened.push_back(target);
     return shellResult;
   });
@@ -278,6 +278,6 @@ TEST(LinkStatic, HintLinksTellWhenTheirFileCannotBeShown) {
   }
   setting.DestroyWindow();
   condition.DestroyWindow();
-  sys::SetOpenDocumentHandlerForTesting({});
+  sys::SetDocumentOpener({});
   testhooks::ProcessMessages();
 }

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "app/frame/lyr_frame_bar.h"
-#include "app/frame/lyr_page_scroll_bar.h"
+#include "app/widgets/lyr_page_scroll_bar.h"
 #include "app/widgets/lyr_spin_button_ctrl.h"
 #include "app/frame/lyr_splitter_wnd.h"
 #include "platform/draw/dc.h"

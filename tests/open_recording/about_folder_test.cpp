@@ -1,5 +1,5 @@
 // The About window's title pane and the shared folder picker.
-#include "app/frame/cfolder_browse_dlg.h"
+#include "app/widgets/cfolder_browse_dlg.h"
 #include "app/frame/lyr_about.h"
 #include "app/frame/navigation_state.h"
 #include "open_fixture.h"

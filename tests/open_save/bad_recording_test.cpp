@@ -14,6 +14,7 @@
 #include "open_save_fixture.h"
 #include "platform/system/file_system.h"
 #include "platform/ui/command.h"
+#include "platform/testing/system_stand_ins.h"
 
 namespace {
 
@@ -91,9 +92,9 @@ TEST_F(BadRecording, CommandLineKeepsTheProgramRunning) {
     EXPECT_NE(app_->MainFrame(), nullptr);
     ExpectStillWorking(good);
     EXPECT_EQ(Snapshot(bad_), before);
-    sys::SetKeyStateForTesting(sys::VirtualKey::Control, true);
+    testhooks::HoldKey(sys::VirtualKey::Control, true);
     Doc().OnNewDocument();
-    sys::ClearKeyStateForTesting();
+    testhooks::ReleaseHeldKeys();
     Stop();
   }
 }

@@ -17,6 +17,7 @@
 #include "open_save_fixture.h"
 #include "platform/draw/dc.h"
 #include "platform/draw/image.h"
+#include "platform/testing/system_stand_ins.h"
 
 namespace {
 
@@ -70,9 +71,9 @@ TEST_F(EdfOpen, CommandLineOpensForeignRecordingsWithFreshSettings) {
       EXPECT_DOUBLE_EQ(Doc().ChInfo[0].cut2Hz, 0.3);
     }
     EXPECT_DOUBLE_EQ(Doc().ChInfo[0].unitsPerCm, 1000.0);
-    sys::SetKeyStateForTesting(sys::VirtualKey::Control, true);
+    testhooks::HoldKey(sys::VirtualKey::Control, true);
     Doc().OnNewDocument();
-    sys::ClearKeyStateForTesting();
+    testhooks::ReleaseHeldKeys();
     Stop();
   }
 }
@@ -91,7 +92,7 @@ TEST_F(EdfOpen, SubjectItemLabelsAreInTheUsersLanguage) {
   for (const char* lang : {"en_US.UTF-8", "ja_JP.UTF-8"}) {
     SCOPED_TRACE(lang);
     setenv("LANG", lang, 1);
-    sys::ResetThreadLocaleForTesting();
+    sys::FollowEnvironmentLocale();
     PluginPath.clear();
     ASSERT_TRUE(Start({"night.edf"}));
     ASSERT_EQ(DocumentLoaded, 1) << testing::PrintToString(BoxTexts());
@@ -104,9 +105,9 @@ TEST_F(EdfOpen, SubjectItemLabelsAreInTheUsersLanguage) {
     if (japanese) {
       EXPECT_NE(std::find(labels.begin(), labels.end(), "記録情報"), labels.end());
     }
-    sys::SetKeyStateForTesting(sys::VirtualKey::Control, true);
+    testhooks::HoldKey(sys::VirtualKey::Control, true);
     Doc().OnNewDocument();
-    sys::ClearKeyStateForTesting();
+    testhooks::ReleaseHeldKeys();
     Stop();
   }
 }

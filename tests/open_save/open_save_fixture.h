@@ -9,14 +9,15 @@
 #include "app/stored_settings/program_settings.h"
 #include "app_shell/app_fixture.h"
 #include "sample_recording.h"
+#include "platform/testing/system_stand_ins.h"
 
 class OpenSaveTest : public AppTest {
  protected:
   void TearDown() override {
     if (app_ && DocumentLoaded != 0) {
-      sys::SetKeyStateForTesting(sys::VirtualKey::Control, true);
+      testhooks::HoldKey(sys::VirtualKey::Control, true);
       Doc().OnNewDocument();
-      sys::ClearKeyStateForTesting();
+      testhooks::ReleaseHeldKeys();
     }
     AppTest::TearDown();
     EpochSeconds = 30;

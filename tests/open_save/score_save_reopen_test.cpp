@@ -181,13 +181,13 @@ TEST(StoredNames, TheOtherLanguagesCodePageWhereTheBytesAreSure) {
   const std::string savedLang = saved != nullptr ? saved : "";
   for (const Case& c : cases) {
     setenv("LANG", c.lang, 1);
-    sys::ResetThreadLocaleForTesting();
+    sys::FollowEnvironmentLocale();
     std::array<std::uint8_t, 20> field{};
     std::copy(c.stored.begin(), c.stored.end(), field.begin());
     EXPECT_EQ(bytes::GetText(field, 0, 20), c.shown) << c.lang << " " << c.shown;
   }
   setenv("LANG", savedLang.c_str(), 1);
-  sys::ResetThreadLocaleForTesting();
+  sys::FollowEnvironmentLocale();
 }
 
 }  // namespace
@@ -235,7 +235,7 @@ class PlaceOfItsOwn {
   }
   ~PlaceOfItsOwn() {
     if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
-    sys::SetFileWriteFaultForTesting({});
+    sys::SetFileWritePolicy({});
   }
   bool Mounted() const { return mounted_; }
   void ReadOnly() {
@@ -243,7 +243,7 @@ class PlaceOfItsOwn {
       ::mount("tmpfs", folder_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr);
     } else {
       const std::string folder = folder_;
-      sys::SetFileWriteFaultForTesting([folder](const std::string& target, bool opening) {
+      sys::SetFileWritePolicy([folder](const std::string& target, bool opening) {
         return opening && target.rfind(folder, 0) == 0 ? EROFS : 0;
       });
     }
@@ -251,7 +251,7 @@ class PlaceOfItsOwn {
   void Full() {
     if (mounted_) return;  // the file system fills up by itself
     const std::string folder = folder_;
-    sys::SetFileWriteFaultForTesting([folder](const std::string& target, bool opening) {
+    sys::SetFileWritePolicy([folder](const std::string& target, bool opening) {
       return !opening && target.rfind(folder, 0) == 0 ? ENOSPC : 0;
     });
   }
@@ -303,13 +303,13 @@ TEST_F(ScoreSaveReopen, AFailedCompanionFileIsToldWithItsReasonAndLeavesNoHalfPa
   std::filesystem::create_directories(folder);
   const std::string raf = folder + "/night.RAF";
   WriteBytes(folder + "/night.SRM1", "an earlier settings companion");
-  sys::SetFileWriteFaultForTesting([](const std::string& target, bool opening) {
+  sys::SetFileWritePolicy([](const std::string& target, bool opening) {
     return !opening && target.size() >= 5 && target.compare(target.size() - 5, 5, ".SDT1") == 0 ? ENOSPC : 0;
   });
   testhooks::Reset();
   testhooks::AnswerFileDialog(ui::IDOK, {raf});
   ASSERT_TRUE(ui::ExecuteCommand(Frame(), kResultSave));
-  sys::SetFileWriteFaultForTesting({});
+  sys::SetFileWritePolicy({});
   const std::vector<std::string> texts = BoxTexts();
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0], "The results were saved, but this accompanying file could not be written:\n" + folder +

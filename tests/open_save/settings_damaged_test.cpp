@@ -11,7 +11,7 @@ namespace {
 class DamagedSettings : public OpenSaveTest {
  protected:
   void TearDown() override {
-    ResumeFile::ForgetDamageForTesting();
+    ResumeFile::ForgetDamage();
     OpenSaveTest::TearDown();
   }
   // A whole settings file whose page length is not the default.

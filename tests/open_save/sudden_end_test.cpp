@@ -18,7 +18,7 @@
 #include "app/document/import_plugin.h"
 #include "app/document/recent_file_store.h"
 #include "app/document/recording_protection.h"
-#include "app/frame/lyr_dlg_output_progress.h"
+#include "app/widgets/lyr_dlg_output_progress.h"
 #include "app/document/resume_file.h"
 #include "app/results/kept_scoring.h"
 #include "app/scoring/lyr_dlg_multi_screening.h"
@@ -29,6 +29,7 @@
 #include "platform/system/program_folder.h"
 #include "platform/system/registry_store.h"
 #include "platform/ui/command.h"
+#include "platform/testing/system_stand_ins.h"
 
 extern char** environ;
 
@@ -156,7 +157,7 @@ TEST_F(SuddenEnd, SignalKeepsWhatExitKeepsAndTheScoringIsToldAtTheNextStart) {
     ASSERT_EQ(ResultModifiedState, 2);
     fs::remove(ResumeFile::Path());
     const std::string settings = ResumeFile::Path();
-    if (!c.programFolderWritable) sys::SetProgramFolderForTesting(blocked);
+    if (!c.programFolderWritable) testhooks::PlaceProgramFolder(blocked);
     testhooks::Reset();
 
     ASSERT_EQ(::raise(c.signalNumber), 0);
@@ -166,7 +167,7 @@ TEST_F(SuddenEnd, SignalKeepsWhatExitKeepsAndTheScoringIsToldAtTheNextStart) {
     EXPECT_EQ(DocumentLoaded, 1);
     EXPECT_TRUE(sys::IsReadOnly(night));
     Stop();
-    sys::SetProgramFolderForTesting(folder_->Path());
+    testhooks::PlaceProgramFolder(folder_->Path());
     EXPECT_TRUE(testhooks::ShownMessageBoxes().empty()) << "no question";
     EXPECT_FALSE(sys::IsReadOnly(night));
     EXPECT_EQ(fs::exists(settings), c.programFolderWritable);
@@ -179,7 +180,7 @@ TEST_F(SuddenEnd, SignalKeepsWhatExitKeepsAndTheScoringIsToldAtTheNextStart) {
 
     // The next start, in Japanese, says where the scoring is and how to open it, once.
     setenv("LANG", "ja_JP.UTF-8", 1);
-    sys::ResetThreadLocaleForTesting();
+    sys::FollowEnvironmentLocale();
     ASSERT_TRUE(Start());
     ASSERT_EQ(BoxTexts().size(), 1u);
     EXPECT_NE(BoxTexts()[0].find(night), std::string::npos) << BoxTexts()[0];
@@ -187,7 +188,7 @@ TEST_F(SuddenEnd, SignalKeepsWhatExitKeepsAndTheScoringIsToldAtTheNextStart) {
     EXPECT_NE(BoxTexts()[0].find("標準ツールバーの2番目のボタン「解析結果ファイルを開く」"), std::string::npos) << BoxTexts()[0];
     Stop();
     setenv("LANG", "en_US.UTF-8", 1);
-    sys::ResetThreadLocaleForTesting();
+    sys::FollowEnvironmentLocale();
     testhooks::Reset();
     ASSERT_TRUE(Start());
     EXPECT_TRUE(BoxTexts().empty());
@@ -241,7 +242,7 @@ TEST_F(SuddenEnd, KilledProgramLeavesNothingReadOnlyForGood) {
     EXPECT_EQ(ModeOf(night), 0444u) << "the killed program could not give it back";
 
     // The next start reads the records of the user's data folder the killed program wrote to.
-    sys::SetUserDataFolderForTesting(folder_->Path() + "/data-home/QLM2_Analyzer");
+    testhooks::PlaceUserDataFolder(folder_->Path() + "/data-home/QLM2_Analyzer");
     ASSERT_TRUE(Start());
     EXPECT_EQ(ModeOf(night), c.before);
     if (c.toldAndGivenBack) {
@@ -339,7 +340,7 @@ TEST_F(SuddenEnd, SignalDuringABatchStopsItBeforeTheRecordingIsLetGo) {
   bool raised = false;
   int stepsAfter = 0;
   std::vector<std::string> heldWhileRunning;
-  LyrMultiScreening::SetStepHookForTesting([&](LyrMultiScreening& e, int step) {
+  LyrMultiScreening::SetStepObserver([&](LyrMultiScreening& e, int step) {
     if (e.Progress() == nullptr) return;
     const bool onSecond = e.Progress()->GetDlgItemText(IDC_PROGRESS_TEXT2).starts_with("02/03");
     if (!raised && onSecond && step == 5) {
@@ -357,7 +358,7 @@ TEST_F(SuddenEnd, SignalDuringABatchStopsItBeforeTheRecordingIsLetGo) {
   testhooks::Reset();
   ASSERT_TRUE(dlg->ClickButton(ui::IDOK));  // "Start Screening(&O)"
   testhooks::ProcessMessages();
-  LyrMultiScreening::SetStepHookForTesting({});
+  LyrMultiScreening::SetStepObserver({});
   ASSERT_TRUE(raised);
   EXPECT_TRUE(heldWhileRunning.empty()) << heldWhileRunning.front();
   EXPECT_LE(stepsAfter, 1) << "the batch stops at its next step";

@@ -7,6 +7,7 @@
 #include "common/dsp/fyn_filter_fir.h"
 #include "platform/system/key_state.h"
 #include "page_fixture.h"
+#include "platform/testing/system_stand_ins.h"
 
 using namespace pagefix;
 
@@ -382,12 +383,12 @@ TEST_F(PageTest, ShiftHeldReadsHalfAPageAgainstTheScrollDirection) {
   const std::int32_t savedDirection = ScrollDirection;
   struct Case { bool shift; int direction; float first; };
   for (const Case& c : {Case{false, -1, 160.0f}, Case{true, -1, 200.0f}, Case{true, 1, 120.0f}, Case{true, 0, 160.0f}}) {
-    sys::SetKeyStateForTesting(sys::VirtualKey::Shift, c.shift);
+    testhooks::HoldKey(sys::VirtualKey::Shift, c.shift);
     ScrollDirection = c.direction;
     ASSERT_EQ(doc.SetPageData(), 0);
     EXPECT_EQ(doc.RecordInfo.pageBuffers[2][0], c.first) << c.shift << " " << c.direction;
   }
-  sys::SetKeyStateForTesting(sys::VirtualKey::Shift, false);
+  testhooks::HoldKey(sys::VirtualKey::Shift, false);
   ScrollDirection = savedDirection;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/system/key_state.h"
 #include "platform/system/locale.h"
 #include "platform/system/program_folder.h"
+#include "platform/testing/system_stand_ins.h"
 
 namespace {
 
@@ -14,10 +15,10 @@ TEST(ProgramFolder, IsTheExecutablesFolderUnlessOverridden) {
   EXPECT_EQ(sys::ProgramFolder() + "/" + sys::ProgramBaseName(), exe);
   EXPECT_EQ(sys::ProgramBaseName(), "test_platform_system");
 
-  sys::SetProgramFolderForTesting("/tmp/fake/");
+  testhooks::PlaceProgramFolder("/tmp/fake/");
   EXPECT_EQ(sys::ProgramFolder(), "/tmp/fake");
   EXPECT_EQ(sys::PathBesideProgram("Language.md"), "/tmp/fake/Language.md");
-  sys::SetProgramFolderForTesting("");
+  testhooks::PlaceProgramFolder("");
   EXPECT_EQ(sys::PathBesideProgram("x"), sys::ProgramFolder() + "/x");
 }
 
@@ -28,7 +29,7 @@ TEST(Locale, EnvironmentDecidesUntilSet) {
     sys::Lcid expected;
   } cases[] = {{"", "ja_JP.UTF-8", 1041}, {"", "en_US.UTF-8", 1033}, {"ja_JP", "en_US", 1041},
                {"C", "ja_JP", 1033},      {"", "", 1033}};
-  sys::ResetThreadLocaleForTesting();
+  sys::FollowEnvironmentLocale();
   for (const auto& c : cases) {
     ::setenv("LC_ALL", c.lcAll, 1);
     ::setenv("LANG", c.lang, 1);
@@ -39,18 +40,18 @@ TEST(Locale, EnvironmentDecidesUntilSet) {
   EXPECT_EQ(sys::GetThreadLocale(), 1041u);
   EXPECT_EQ(sys::AnsiCodePage(), sys::CodePage::Cp932);
   EXPECT_FALSE(sys::SetThreadLocale(0));
-  sys::ResetThreadLocaleForTesting();
+  sys::FollowEnvironmentLocale();
   ::unsetenv("LC_ALL");
   ::unsetenv("LANG");
 }
 
 TEST(KeyState, NotHeldWithoutAnApplicationAndOverridable) {
-  sys::ClearKeyStateForTesting();
+  testhooks::ReleaseHeldKeys();
   EXPECT_FALSE(sys::IsKeyDown(sys::VirtualKey::Control));
-  sys::SetKeyStateForTesting(sys::VirtualKey::Control, true);
+  testhooks::HoldKey(sys::VirtualKey::Control, true);
   EXPECT_TRUE(sys::IsKeyDown(sys::VirtualKey::Control));
   EXPECT_FALSE(sys::IsKeyDown(sys::VirtualKey::Shift));
-  sys::ClearKeyStateForTesting();
+  testhooks::ReleaseHeldKeys();
   EXPECT_FALSE(sys::IsKeyDown(sys::VirtualKey::Control));
 }
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "scratch_folder.h"
+#include "platform/testing/system_stand_ins.h"
 
 namespace {
 
@@ -13,10 +14,10 @@ class Registry : public ScratchFolder {
  protected:
   void SetUp() override {
     ScratchFolder::SetUp();
-    sys::SetRegistryFileForTesting(Path("cfg/QLM2_Analyzer/registry.txt"));
+    testhooks::PlaceRegistryFile(Path("cfg/QLM2_Analyzer/registry.txt"));
   }
   void TearDown() override {
-    sys::SetRegistryFileForTesting("");
+    testhooks::PlaceRegistryFile("");
     ScratchFolder::TearDown();
   }
 };
@@ -70,7 +71,7 @@ TEST_F(Registry, MissingThingsAndBrokenStoresAreFailures) {
 
   // A folder that cannot be made is a failure.
   Put("blocker", "");
-  sys::SetRegistryFileForTesting(Path("blocker/QLM2_Analyzer/registry.txt"));
+  testhooks::PlaceRegistryFile(Path("blocker/QLM2_Analyzer/registry.txt"));
   EXPECT_FALSE(sys::RegSetString(RegRoot::CurrentUser, kMru, "File1", "x"));
 }
 

@@ -40,13 +40,13 @@ TEST(Process, OpenDocumentChecksTheFileAndCanBeRedirected) {
   EXPECT_EQ(sys::OpenDocument("/nonexistent-folder/help.pdf"), sys::kShellPathNotFound);
   EXPECT_EQ(sys::OpenDocument("/tmp/qlm-no-such-help.pdf"), sys::kShellFileNotFound);
   std::string opened;
-  sys::SetOpenDocumentHandlerForTesting([&](const std::string& p) {
+  sys::SetDocumentOpener([&](const std::string& p) {
     opened = p;
     return sys::kShellOk;
   });
   EXPECT_GT(sys::OpenDocument("/data/night.fyd"), 32);
   EXPECT_EQ(opened, "/data/night.fyd");
-  sys::SetOpenDocumentHandlerForTesting({});
+  sys::SetDocumentOpener({});
 }
 
 TEST(Clock, LocalTimeRoundTripsAndRefusesImpossibleDates) {

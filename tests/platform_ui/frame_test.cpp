@@ -10,6 +10,7 @@
 #include "platform/ui/app.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/splitter.h"
+#include "platform/testing/system_stand_ins.h"
 
 namespace {
 
@@ -134,9 +135,9 @@ TEST_F(Fixture, AcceleratorsSendTheirCommand) {
   app.MapCommand(57601, [] { g_log.push_back("open"); });
   testhooks::PressKey(*view, 'O');
   EXPECT_TRUE(g_log.empty()) << "without Ctrl";
-  sys::SetKeyStateForTesting(sys::VirtualKey::Control, true);
+  testhooks::HoldKey(sys::VirtualKey::Control, true);
   testhooks::PressKey(*view, 'O');
-  sys::ClearKeyStateForTesting();
+  testhooks::ReleaseHeldKeys();
   EXPECT_EQ(g_log, std::vector<std::string>{"open"});
 }
 

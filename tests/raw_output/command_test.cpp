@@ -15,6 +15,7 @@
 #include "platform/ui/command.h"
 #include "platform/ui/dialog.h"
 #include "tests/support/suite_night.h"
+#include "platform/testing/system_stand_ins.h"
 
 namespace {
 
@@ -36,9 +37,9 @@ class RawDataOutputCommand : public AppTest {
   }
   void TearDown() override {
     if (app_ && DocumentLoaded != 0) {
-      sys::SetKeyStateForTesting(sys::VirtualKey::Control, true);
+      testhooks::HoldKey(sys::VirtualKey::Control, true);
       Doc().OnNewDocument();
-      sys::ClearKeyStateForTesting();
+      testhooks::ReleaseHeldKeys();
     }
     AppTest::TearDown();
   }

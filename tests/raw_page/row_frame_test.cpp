@@ -108,7 +108,7 @@ TEST_F(RawWindow, ChannelNamesStandInOneColumnInBothLanguagesAndBesideTheSpectru
     SCOPED_TRACE(lang);
     Stop();
     setenv("LANG", lang, 1);
-    sys::ResetThreadLocaleForTesting();
+    sys::FollowEnvironmentLocale();
     ASSERT_TRUE(Start());
     DividedFftMode = 0;
     ASSERT_NE(app_->OpenDocumentFile(night), nullptr) << testing::PrintToString(BoxTexts());

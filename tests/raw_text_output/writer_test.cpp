@@ -140,7 +140,7 @@ TEST_F(RawTextOutput, JapaneseTablesAreInTheirCodePage) {
   const std::string bytes = Slurp(Path("ja.txt"));
   const std::string label = sys::FromUtf8(res::LoadString(2350), sys::CodePage::Cp932);
   res::SetLanguage(res::Language::English);
-  sys::ResetThreadLocaleForTesting();
+  sys::FollowEnvironmentLocale();
   EXPECT_TRUE(ok);
   EXPECT_EQ(bytes.rfind(label + ",night.fyd\r\n", 0), 0u);
   EXPECT_NE(bytes.find("\r\n\r\nTime," + sys::FromUtf8("ミリV", sys::CodePage::Cp932) + ",uV,\r\n"), std::string::npos);

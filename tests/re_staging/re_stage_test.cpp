@@ -15,6 +15,7 @@
 #include "app/scoring/lyr_re_stage_with_episode.h"
 #include "platform/testing/ui_testing.h"
 #include "platform/ui/messages.h"
+#include "tests/support/table_allocation_faults.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ class ReStage : public testing::Test {
   void TearDown() override {
     EpochSeconds = savedEpoch_;
     StageEpisodeRules = savedRules_;
-    tablemem::FailNthAllocationForTesting(0);
+    FailNthAllocation(0);
     testhooks::Reset();
   }
   void Night(const Codes& codes) {
@@ -324,7 +325,7 @@ TEST_F(ReStage, GetStageMergesByStageTypeAndPassesMarkedCodes) {
 TEST_F(ReStage, OutOfMemoryIsToldAndLeavesNoSequence) {
   Night({3, 3, 3, 1});
   LyrReStageWithEpisode r(&doc_);
-  tablemem::FailNthAllocationForTesting(1);
+  FailNthAllocation(1);
   EXPECT_EQ(r.AllocateReStage(), 0);
   ASSERT_EQ(testhooks::ShownMessageBoxes().size(), 1u);
   EXPECT_EQ(testhooks::ShownMessageBoxes()[0].text, "LyrReStageWithEpisode::AllocateReStage\nFail to get memory.");

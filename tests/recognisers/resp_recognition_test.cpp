@@ -7,6 +7,7 @@
 #include "app/scoring/resp_event_recognition.h"
 #include "tests/recognisers/digit_codes.h"
 #include "tests/support/synthetic_night.h"
+#include "tests/support/table_allocation_faults.h"
 
 namespace {
 
@@ -385,9 +386,9 @@ TEST(RespRecognition, AFailedPeakTableLeavesItAbsentAndTheRunGoesOn) {
   nt.Load(night, prm);
   std::vector<std::string> reported;
   nt.tables.SetFailureReporter([&](const std::string& m) { reported.push_back(m); });
-  tablemem::FailNthAllocationForTesting(1);  // the air-flow peak-top table
+  FailNthAllocation(1);  // the air-flow peak-top table
   Resp(RespRecognitionSources{&prm, &nt.epochs, &nt.tables, 30, night.epochCount, &nt.respWord, {}}).Recognize();
-  tablemem::FailNthAllocationForTesting(0);
+  FailNthAllocation(0);
   ASSERT_EQ(reported.size(), 1u);
   EXPECT_EQ(reported[0].substr(0, reported[0].find('\n')), "CQLM2_AnalyzerDoc::AllocateAirFlowPeakTopTbl");
   EXPECT_FALSE(nt.tables.AirFlowPeakTop().Exists());

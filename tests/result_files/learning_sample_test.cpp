@@ -9,6 +9,7 @@
 #include "app/document/lyr_auto_staging.h"
 #include "platform/system/file_io.h"
 #include "platform/system/program_folder.h"
+#include "platform/testing/system_stand_ins.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ class LearningSampleTest : public testing::Test {
                                           testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder);
     fs::create_directories(folder);
-    sys::SetProgramFolderForTesting(folder.string());
+    testhooks::PlaceProgramFolder(folder.string());
     LyrAutoStaging::MessageSink() = [this](const std::string& t) { messages.push_back(t); };
     // Alpha, spindle, left eye and EMG channels set; the other wave types have none.
     waveForm.bands[WaveFormRecognitionParam::kAlpha].channel = 0;
@@ -30,7 +31,7 @@ class LearningSampleTest : public testing::Test {
     waveForm.emgChannel = 3;
   }
   void TearDown() override {
-    sys::SetProgramFolderForTesting({});
+    testhooks::PlaceProgramFolder({});
     LyrAutoStaging::MessageSink() = nullptr;
     fs::remove_all(folder);
   }

@@ -11,6 +11,7 @@
 #include "platform/system/process.h"
 #include "platform/system/program_folder.h"
 #include "platform/ui/command.h"
+#include "platform/testing/system_stand_ins.h"
 
 namespace {
 
@@ -28,15 +29,15 @@ TEST_F(HelpManual, HelpTopicsOpensTheManualBesideTheProgram) {
   EXPECT_GT(std::filesystem::file_size(manual), 10000u);
 
   ASSERT_TRUE(Start());
-  sys::SetProgramFolderForTesting(bin);
+  testhooks::PlaceProgramFolder(bin);
   std::string opened;
-  sys::SetOpenDocumentHandlerForTesting([&opened](const std::string& path) {
+  sys::SetDocumentOpener([&opened](const std::string& path) {
     opened = path;
     return sys::kShellOk;
   });
   EXPECT_TRUE(ui::ExecuteCommand(Frame(), 33153));
-  sys::SetOpenDocumentHandlerForTesting({});
-  sys::SetProgramFolderForTesting(folder_->Path());
+  sys::SetDocumentOpener({});
+  testhooks::PlaceProgramFolder(folder_->Path());
   EXPECT_EQ(std::filesystem::path(opened), std::filesystem::path(manual));
   EXPECT_TRUE(testhooks::ShownMessageBoxes().empty()) << "no shell error";
 

@@ -22,7 +22,7 @@ std::string Codes(const std::u32string& s) {
 
 TEST_F(JapaneseText, MenuBarAndBarsDrawEveryGlyph) {
   setenv("LANG", "ja_JP.UTF-8", 1);
-  sys::ResetThreadLocaleForTesting();
+  sys::FollowEnvironmentLocale();
   ASSERT_TRUE(Start());
   ASSERT_EQ(res::CurrentLanguage(), res::Language::Japanese);
   EXPECT_EQ(Frame().GetMenu()->ItemAt(0).text.substr(0, 6), "ファ") << "the Japanese menu";

@@ -25,7 +25,7 @@ class ScreenTest : public AppTest, public ::testing::WithParamInterface<std::tup
     AppTest::SetUp();
     if (std::get<0>(GetParam())) {
       setenv("LANG", "ja_JP.UTF-8", 1);
-      sys::ResetThreadLocaleForTesting();
+      sys::FollowEnvironmentLocale();
     }
     screen_ = std::get<1>(GetParam());
     testhooks::SetVirtualScreen(screen_.width, screen_.height, screen_.width * 254 / 960, screen_.height * 254 / 960);

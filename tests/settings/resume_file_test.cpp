@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include "app/document/settings_startup.h"
 #include "image_builder.h"
 #include "settings_fixture.h"
+#include "platform/testing/system_stand_ins.h"
 
 namespace {
 
@@ -207,7 +210,7 @@ TEST_F(SettingsTest, CtrlHeldGivesDefaultsAndSkipsEveryWrite) {
   ASSERT_EQ(ResumeFile::Write(ResumeFile::Path(), blocks_, channels_), 1);
   const auto before = ReadBytes(ResumeFile::Path());
 
-  sys::SetKeyStateForTesting(sys::VirtualKey::Control, true);
+  testhooks::HoldKey(sys::VirtualKey::Control, true);
   EXPECT_EQ(LoadGlobalSettings(), 0);
   EXPECT_EQ(EpochSeconds, 4);
   EXPECT_EQ(LoadDocumentSettings(blocks_, channels_), 0);
@@ -216,7 +219,7 @@ TEST_F(SettingsTest, CtrlHeldGivesDefaultsAndSkipsEveryWrite) {
   EXPECT_EQ(ResumeFile::Write(ResumeFile::Path(), blocks_, channels_), 1) << "skipping counts as done";
   EXPECT_TRUE(SameBytes(before, ReadBytes(ResumeFile::Path())));
 
-  sys::SetKeyStateForTesting(sys::VirtualKey::Control, false);
+  testhooks::HoldKey(sys::VirtualKey::Control, false);
   ASSERT_EQ(ResumeFile::Write(ResumeFile::Path(), blocks_, channels_), 1);
   const auto after = ReadBytes(ResumeFile::Path());
   std::int32_t epoch, waiting;
@@ -232,11 +235,16 @@ TEST_F(SettingsTest, AWriterStoppedPartWayLeavesThePreviousFile) {
   EpochSeconds = 30;
   PageSeconds = 30;
   for (int stop : {0, 1, 6, 15}) {
-    ResumeFile::StopWriteAfterBlocksForTesting(stop);
+    // The disk refuses the block writes from the one after `stop` on.
+    auto written = std::make_shared<int>(0);
+    sys::SetFileWritePolicy([written, stop](const std::string&, bool opening) {
+      return opening || (*written)++ < stop ? 0 : EIO;
+    });
     EXPECT_EQ(ResumeFile::Write(ResumeFile::Path(), blocks_, channels_), 0) << stop;
+    EXPECT_EQ(*written, stop + 1) << "the writer stops at the refused block";
     EXPECT_TRUE(SameBytes(before, ReadBytes(ResumeFile::Path()))) << "stopped after " << stop << " blocks";
   }
-  ResumeFile::StopWriteAfterBlocksForTesting(-1);
+  sys::SetFileWritePolicy({});
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder_)) files += entry.is_regular_file();
   EXPECT_EQ(files, 1) << "no partial file is left beside the settings file";

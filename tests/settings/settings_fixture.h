@@ -22,7 +22,9 @@
 #include "platform/res/resource_store.h"
 #include "platform/system/key_state.h"
 #include "platform/system/locale.h"
+#include "platform/system/file_io.h"
 #include "platform/system/program_folder.h"
+#include "platform/testing/system_stand_ins.h"
 
 class SettingsTest : public ::testing::Test {
  protected:
@@ -36,21 +38,21 @@ class SettingsTest : public ::testing::Test {
     folder_ = std::filesystem::path(::testing::TempDir()) / leaf;
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
-    sys::SetProgramFolderForTesting(folder_.string());
-    sys::ClearKeyStateForTesting();
+    testhooks::PlaceProgramFolder(folder_.string());
+    testhooks::ReleaseHeldKeys();
     sys::SetThreadLocale(sys::kLcidEnglishUs);
     res::SetLanguage(res::Language::English);
     InitScreenItemFonts();
     SetDefaultSettings();
     TrendWindowDockState = WorkspaceWindowDockState = kDockShown;
-    ResumeFile::StopWriteAfterBlocksForTesting(-1);
+    sys::SetFileWritePolicy({});
     SetDefaultAllBlocks(&blocks_, PageSeconds / EpochSeconds);
     for (auto& ch : channels_) ch.SetDefault();
   }
   void TearDown() override {
-    ResumeFile::StopWriteAfterBlocksForTesting(-1);
-    sys::ClearKeyStateForTesting();
-    sys::SetProgramFolderForTesting("");
+    sys::SetFileWritePolicy({});
+    testhooks::ReleaseHeldKeys();
+    testhooks::PlaceProgramFolder("");
     std::error_code ec;
     std::filesystem::remove_all(folder_, ec);
   }

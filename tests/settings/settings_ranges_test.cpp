@@ -49,7 +49,7 @@ struct Field {
 class SettingsRanges : public SettingsTest {
  protected:
   void TearDown() override {
-    ResumeFile::ForgetDamageForTesting();
+    ResumeFile::ForgetDamage();
     SettingsTest::TearDown();
   }
 
@@ -194,7 +194,7 @@ TEST_F(SettingsRanges, EachSizingFieldAtItsLimitsAndPastThem) {
         Bytes file = marked;
         Poke(file, f.offset, f.type, v);
         notices.clear();
-        ResumeFile::ForgetDamageForTesting();
+        ResumeFile::ForgetDamage();
         const auto kept = Read(file, &notices);
         for (int b = 0; b < kBlockCount; ++b) EXPECT_EQ(kept[b], inRange || b != f.block) << "block " << b;
         if (inRange) {

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "app/frame/lyr_dlg_analysis_range.h"
-#include "app/frame/lyr_dlg_output_progress.h"
+#include "app/widgets/lyr_dlg_output_progress.h"
 #include "app/widgets/lyr_dlg_time_point.h"
 #include "app/widgets/shared_dialog_rules.h"
 #include "dialog_fixture.h"

@@ -190,7 +190,7 @@ TEST_F(SetupPages, JapanesePositionNamesAreCutBetweenCharacters) {
   Move().SetDlgItemText(kSdPositionRows[2].name, "右側臥位右側臥位");
   Move().SavePosition();
   EXPECT_EQ(Block().positions[2].name, "右側臥位右側臥");
-  sys::ResetThreadLocaleForTesting();
+  sys::FollowEnvironmentLocale();
   res::SetLanguage(res::Language::English);
 }
 

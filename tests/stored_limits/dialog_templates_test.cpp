@@ -288,7 +288,7 @@ TEST_F(DialogTemplates, EveryTextFieldRefusesATextLongerThanItsStore) {
     }
   }
   res::SetLanguage(res::Language::English);
-  sys::ResetThreadLocaleForTesting();
+  sys::FollowEnvironmentLocale();
   EXPECT_GT(fields, 100u);
 }
 

@@ -16,6 +16,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/messages.h"
 #include "tests/support/suite_night.h"
+#include "platform/testing/system_stand_ins.h"
 
 namespace {
 
@@ -53,11 +54,11 @@ class RefusedFields : public AppTest {
     testhooks::Reset();
   }
   void TearDown() override {
-    ResumeFile::ForgetDamageForTesting();
+    ResumeFile::ForgetDamage();
     if (app_ && DocumentLoaded != 0) {
-      sys::SetKeyStateForTesting(sys::VirtualKey::Control, true);
+      testhooks::HoldKey(sys::VirtualKey::Control, true);
       Doc().OnNewDocument();
-      sys::ClearKeyStateForTesting();
+      testhooks::ReleaseHeldKeys();
     }
     AppTest::TearDown();
   }
@@ -72,10 +73,10 @@ class RefusedFields : public AppTest {
   // File > Exit and a new start on the same recording: the settings file as it then writes it.
   std::vector<std::uint8_t> BytesAfterRestart() {
     EXPECT_EQ(Frame().WriteResumeFile(), 1);
-    ResumeFile::ForgetDamageForTesting();
-    sys::SetKeyStateForTesting(sys::VirtualKey::Control, true);
+    ResumeFile::ForgetDamage();
+    testhooks::HoldKey(sys::VirtualKey::Control, true);
     Doc().OnNewDocument();
-    sys::ClearKeyStateForTesting();
+    testhooks::ReleaseHeldKeys();
     Stop();
     testhooks::Reset();
     EXPECT_TRUE(Start());
@@ -325,10 +326,10 @@ TEST_F(RefusedFields, TheNextStartNamesWhatTheWriterPutBack) {
   EXPECT_EQ(g_putBackFaults.size(), 2u) << testing::PrintToString(g_putBackFaults);
   WaitingTime = 30;
   Doc().Params.fftBand.bands[0].toHz = 4;
-  ResumeFile::ForgetDamageForTesting();
-  sys::SetKeyStateForTesting(sys::VirtualKey::Control, true);
+  ResumeFile::ForgetDamage();
+  testhooks::HoldKey(sys::VirtualKey::Control, true);
   Doc().OnNewDocument();
-  sys::ClearKeyStateForTesting();
+  testhooks::ReleaseHeldKeys();
   Stop();
   testhooks::Reset();
   ASSERT_TRUE(Start());

@@ -113,14 +113,14 @@ std::vector<Field> Fields() {
 class StoredLimits : public WaveFormSetupTest {
  protected:
   void TearDown() override {
-    ResumeFile::ForgetDamageForTesting();
+    ResumeFile::ForgetDamage();
     WaveFormSetupTest::TearDown();
   }
   // Writes the settings file as the program does at exit, starts the program again and
   // returns the messages of that start.
   std::vector<std::string> RestartAfterWrite() {
     EXPECT_EQ(Frame().WriteResumeFile(), 1);
-    ResumeFile::ForgetDamageForTesting();
+    ResumeFile::ForgetDamage();
     Stop();
     testhooks::Reset();
     EXPECT_TRUE(Start());
@@ -211,7 +211,7 @@ TEST(StoredLimitsFile, DamagedCopiesAreNumbered) {
     ASSERT_EQ(ResumeFile::Write(path, blocks, channels), 1);
     for (int k = 0; k <= i; ++k) EXPECT_EQ(ReadFileBytes(names[k]), "damaged file " + std::to_string(k)) << names[k];
   }
-  ResumeFile::ForgetDamageForTesting();
+  ResumeFile::ForgetDamage();
 }
 
 // Templates: a value past its limit is refused with the cause; one at the limit is taken.

@@ -16,6 +16,7 @@
 #include "platform/system/file_io.h"
 #include "platform/ui/dialog.h"
 #include "tests/support/suite_night.h"
+#include "platform/testing/system_stand_ins.h"
 
 namespace {
 
@@ -87,11 +88,11 @@ class TypedFields : public AppTest {
   }
   void TearDown() override {
     SetWriteFaultHandler(nullptr);
-    ResumeFile::ForgetDamageForTesting();
+    ResumeFile::ForgetDamage();
     if (app_ && DocumentLoaded != 0) {
-      sys::SetKeyStateForTesting(sys::VirtualKey::Control, true);
+      testhooks::HoldKey(sys::VirtualKey::Control, true);
       Doc().OnNewDocument();
-      sys::ClearKeyStateForTesting();
+      testhooks::ReleaseHeldKeys();
     }
     AppTest::TearDown();
   }
@@ -123,10 +124,10 @@ class TypedFields : public AppTest {
   // The settings file as the program writes it at exit, and the next start's messages.
   std::vector<std::string> RestartAfterWrite() {
     EXPECT_EQ(Frame().WriteResumeFile(), 1);
-    ResumeFile::ForgetDamageForTesting();
-    sys::SetKeyStateForTesting(sys::VirtualKey::Control, true);
+    ResumeFile::ForgetDamage();
+    testhooks::HoldKey(sys::VirtualKey::Control, true);
     Doc().OnNewDocument();
-    sys::ClearKeyStateForTesting();
+    testhooks::ReleaseHeldKeys();
     Stop();
     testhooks::Reset();
     EXPECT_TRUE(Start());

@@ -100,7 +100,7 @@ class TrendTextTest : public testing::Test {
     ClockTimeDisplay = savedWords_[3];
     TrendItem = savedItems_;
     res::SetLanguage(res::Language::English);
-    sys::ResetThreadLocaleForTesting();
+    sys::FollowEnvironmentLocale();
     std::filesystem::remove_all(dir_);
     testhooks::Reset();
   }

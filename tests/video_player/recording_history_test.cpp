@@ -370,14 +370,14 @@ TEST_F(RecordingHistory, EachRecordingOpensAndClosesAsInAFreshProgram) {
          RecordingHistory& self = t;
          self.Stop();
          setenv("LANG", "ja_JP.UTF-8", 1);
-         sys::ResetThreadLocaleForTesting();
+         sys::FollowEnvironmentLocale();
          self.StartShown();
          self.Open(self.first_);
          self.Screen();
          self.CloseRecording();
          self.Stop();
          setenv("LANG", "en_US.UTF-8", 1);
-         sys::ResetThreadLocaleForTesting();
+         sys::FollowEnvironmentLocale();
          self.StartShown();
          self.Open(self.first_);
        },

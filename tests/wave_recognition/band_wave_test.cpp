@@ -14,6 +14,7 @@
 #include "page_fixture.h"
 #include "platform/draw/dc.h"
 #include "platform/draw/image.h"
+#include "tests/support/table_allocation_faults.h"
 
 using namespace wavetest;
 
@@ -303,11 +304,11 @@ TEST(RecognizedWaveTable, FullTableAndFailedAllocationAreReportedOncePerPage) {
   // channels and types fail.
   shown.clear();
   rec.GetWFRAnaAlloc(page.ctx);
-  tablemem::FailNthAllocationForTesting(1);
+  FailNthAllocation(1);
   rec.WaveFormRecognitionTransaction(page.ctx, 1, Channel(x));
-  tablemem::FailNthAllocationForTesting(1);
+  FailNthAllocation(1);
   rec.WaveFormRecognitionTransaction(page.ctx, 0, Channel(x));
-  tablemem::FailNthAllocationForTesting(0);
+  FailNthAllocation(0);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0], "LyrRawAreaView::WaveFormRecognitionTransaction:Theta");
 
@@ -317,10 +318,10 @@ TEST(RecognizedWaveTable, FullTableAndFailedAllocationAreReportedOncePerPage) {
   rec.BeginRun();
   for (int pageNo = 0; pageNo < 3; ++pageNo) {
     rec.GetWFRAnaAlloc(page.ctx);
-    tablemem::FailNthAllocationForTesting(1);
+    FailNthAllocation(1);
     rec.WaveFormRecognitionTransaction(page.ctx, 0, Channel(x));
   }
-  tablemem::FailNthAllocationForTesting(0);
+  FailNthAllocation(0);
   EXPECT_EQ(shown.size(), 1u);
 }
 

@@ -263,7 +263,7 @@ TEST_F(WorkspaceScreens, TabsWrapFrom1280PixelsAndTakeTheLanguagesFont) {
 
   testhooks::SetVirtualScreen(1280, 1024, 340, 270);
   setenv("LANG", "ja_JP.UTF-8", 1);
-  sys::ResetThreadLocaleForTesting();
+  sys::FollowEnvironmentLocale();
   ASSERT_TRUE(Start());
   LyrWorkspaceAreaTabCtrl& wide = Frame().WorkspaceTabs;
   EXPECT_TRUE(wide.IsMultiLine());

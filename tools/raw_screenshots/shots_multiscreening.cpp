@@ -2,7 +2,7 @@
 // with its longest step text, in English and Japanese.
 #include <string>
 
-#include "app/frame/lyr_dlg_output_progress.h"
+#include "app/widgets/lyr_dlg_output_progress.h"
 #include "app/frame/main_frame.h"
 #include "app/scoring/lyr_dlg_multi_screening.h"
 #include "platform/res/resource_store.h"

@@ -1,4 +1,4 @@
-#include "app/frame/lyr_dlg_output_progress.h"
+#include "app/widgets/lyr_dlg_output_progress.h"
 
 #include "platform/res/resource_store.h"
 #include "platform/ui/app.h"

@@ -3,7 +3,7 @@
 // window's hypnogram): range 0..maximum with a page of display slots.
 #include <cstdint>
 
-#include "app/frame/lyr_page_scroll_bar.h"
+#include "app/widgets/lyr_page_scroll_bar.h"
 
 class CQLM2_AnalyzerDoc;
 

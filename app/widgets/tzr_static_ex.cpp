@@ -1,10 +1,10 @@
-#include "app/frame/tzr_static_ex.h"
+#include "app/widgets/tzr_static_ex.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 
-#include "app/frame/help_commands.h"
+#include "app/widgets/document_opening.h"
 #include "platform/draw/dc.h"
 #include "platform/system/process.h"
 #include "platform/ui/dialog.h"

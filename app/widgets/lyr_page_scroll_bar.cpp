@@ -1,4 +1,4 @@
-#include "app/frame/lyr_page_scroll_bar.h"
+#include "app/widgets/lyr_page_scroll_bar.h"
 
 int LyrPageScrollBar::Create(const ui::Rect& rect, ui::Window* parent, int id) {
   if (!CreateScrollBar(parent, id, rect)) return 0;

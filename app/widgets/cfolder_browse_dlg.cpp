@@ -1,4 +1,4 @@
-#include "app/frame/cfolder_browse_dlg.h"
+#include "app/widgets/cfolder_browse_dlg.h"
 
 #include "platform/system/file_system.h"
 #include "platform/ui/common_dialogs.h"

@@ -1,4 +1,4 @@
-#include "app/results/lyr_utility_scroll_bar.h"
+#include "app/widgets/lyr_utility_scroll_bar.h"
 
 #include <algorithm>
 
