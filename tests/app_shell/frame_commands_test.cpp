@@ -110,7 +110,7 @@ TEST_F(FrameCommands, VideoOfAnotherNameAnsweredNoChangesNothing) {
   testhooks::AnswerFileDialog(ui::IDOK, {folder_->Path() + "/night.mpg"});
   ASSERT_TRUE(ui::ExecuteCommand(Frame(), ID_VIDEO_FILE_OPEN));
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"The video file \"" + folder_->Path() +
-                                                 "/night.mpg\" cannot be opened: the file does not exist or cannot be read."});
+                                                 "/night.mpg\" cannot be opened: the file does not exist."});
   EXPECT_EQ(Frame().VideoSyncDlg, nullptr);
   EXPECT_EQ(Frame().VideoLibraryBound, 0);
   EXPECT_EQ(Frame().WaveFollowFlag, 1);
