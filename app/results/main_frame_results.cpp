@@ -181,7 +181,9 @@ void CMainFrame::OpenResultFile(const std::string& path) {
   // The pages around the first one are read anew at the results' epoch and page length: the
   // buffers still held the page shown before, laid out for its own length.
   d->SetPageData();
-  UpdateFrameBarTime();
+  // The bars are made from the results read, as an opening makes them from its recording: the
+  // page lengths offered for the results' epoch, and the parameter names of their analysis.
+  FillBarsForRecording();
   // The logic pane comes forward with the results' logic; the other lists follow them.
   WorkspaceTabs.SelectPane(4);
   WorkspaceTabs.ShowSelectedPane(4);

@@ -2,7 +2,9 @@
 // floating where it stood through File > Close and the next opening, its View > Docking still
 // working; after a recording whose video played, one without a video shows the empty, hidden
 // video pane of a fresh program.
+#include <map>
 #include <string>
+#include <vector>
 
 #include "history_fixture.h"
 
@@ -80,6 +82,39 @@ TEST_F(RecordingState, ARecordingWithoutVideoAfterOneThatPlayedShowsAFreshVideoP
     EXPECT_TRUE(ws.VideoPane.IsWindow());
     StopRun();
   }
+}
+
+// The wave page and bars after a history, against a fresh program started with the settings the
+// run holds then that opens the same recording the same way.
+class OpeningAfterHistory : public Histories {
+ protected:
+  // The settings are those the run held before the opening, as a fresh program starts with them.
+  bool OpenAndCompare(const std::string& subject, bool throughResult, std::vector<std::string>* differences) {
+    const std::map<std::string, std::string> settings = TakeSettings();
+    if (!OpenSubject(subject, throughResult)) return false;
+    const history::Look after = history::Capture(Frame());
+    StopRun();
+    PutSettings(settings);
+    StartShown();
+    EXPECT_TRUE(OpenSubject(subject, throughResult));
+    const history::Look fresh = history::Capture(Frame());
+    StopRun();
+    *differences = history::Compare(after, fresh, "state");
+    return true;
+  }
+};
+
+// The result file's epoch and analysis differ from those the recording had when opened by
+// itself: the page-length combo and the parameter bar are made from the results read, not left
+// as the opening before them made them.
+TEST_F(OpeningAfterHistory, AResultFileOverItsOwnRecordingShowsTheBarsOfAFreshProgram) {
+  MakeResultFile();
+  StartShown();
+  ASSERT_TRUE(OpenSubject(animal_, false));
+  ASSERT_TRUE(OpenSubject(animal_, true));
+  std::vector<std::string> differences;
+  ASSERT_TRUE(OpenAndCompare(animal_, true, &differences));
+  EXPECT_EQ(differences, std::vector<std::string>{});
 }
 
 }  // namespace
