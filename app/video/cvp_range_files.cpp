@@ -46,8 +46,10 @@ std::string EncodeAutoPlayList(const std::vector<AutoPlayEntry>& entries) {
   bytes::Put<std::int16_t>(b, 2, static_cast<std::int16_t>(entries.size()));
   std::size_t off = 4;
   for (const AutoPlayEntry& e : entries) {
-    bytes::PutPath(b, off, 260, e.rawPath);
-    bytes::PutPath(b, off + 260, 260, e.resultPath);
+    // Each path keeps its terminator (the reader takes a path without one as cut): a path that
+    // fills the field in the file system's bytes is stored in 259 of them.
+    bytes::PutPath(b, off, 259, e.rawPath);
+    bytes::PutPath(b, off + 260, 259, e.resultPath);
     bytes::Put<double>(b, off + 520, e.startTime);
     bytes::Put<double>(b, off + 528, e.endTime);
     bytes::PutText(b, off + 536, 128, e.comment);

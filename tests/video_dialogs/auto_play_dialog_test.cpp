@@ -400,4 +400,19 @@ TEST_F(AutoPlayDialog, CursorPickFillsTheEntryWithoutMarkingTheSetEdited) {
   EXPECT_EQ(VideoAttached, 0);
 }
 
+// A path as long as its field (one brought in the code page grows so in the file system's
+// bytes) is written so that the list reads back whole.
+TEST(AutoPlayListFile, APathThatFillsItsFieldStillReadsBack) {
+  AutoPlayEntry e;
+  e.rawPath = "/" + std::string(259, 'r');
+  e.resultPath.clear();
+  for (int i = 0; i < 100; ++i) e.resultPath += "\xE2\x80\xB9";  // 300 bytes of a three-byte letter
+  std::vector<AutoPlayEntry> back;
+  ASSERT_TRUE(DecodeAutoPlayList(EncodeAutoPlayList({e, e}), back));
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(e.rawPath.rfind(back[0].rawPath, 0), 0u) << "the path's own beginning";
+  EXPECT_GE(back[0].rawPath.size(), 258u);
+  EXPECT_EQ(back[1].resultPath.size() % 3, 0u) << "cut between the bytes of a letter";
+}
+
 }  // namespace

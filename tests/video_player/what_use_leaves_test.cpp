@@ -17,6 +17,7 @@
 #include "platform/ui/control_bar.h"
 #include "sample_recording.h"
 #include "tests/support/menu_commands.h"
+#include "tests/support/picture_difference.h"
 #include "video_fixture.h"
 
 namespace {
@@ -47,25 +48,6 @@ class ReadAsPermitted {
   __user_cap_data_struct saved_[2]{};
   bool lowered_ = false;
 };
-
-// Where two pictures differ ("" when they are the same).
-std::string PicturesApart(const draw::Image& a, const draw::Image& b) {
-  if (a.IsNull() || b.IsNull()) return a.IsNull() == b.IsNull() ? "" : "one of them is not shown";
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return "another size";
-  int count = 0, left = a.Width(), top = a.Height(), right = -1, bottom = -1;
-  for (int y = 0; y < a.Height(); ++y)
-    for (int x = 0; x < a.Width(); ++x)
-      if (a.GetPixel(x, y) != b.GetPixel(x, y)) {
-        ++count;
-        left = std::min(left, x);
-        top = std::min(top, y);
-        right = std::max(right, x);
-        bottom = std::max(bottom, y);
-      }
-  if (count == 0) return {};
-  return std::to_string(count) + " pixels in (" + std::to_string(left) + "," + std::to_string(top) + ")-(" +
-         std::to_string(right) + "," + std::to_string(bottom) + ")";
-}
 
 class WhatUseLeaves : public AppTest {
  protected:
@@ -167,7 +149,7 @@ TEST_F(WhatUseLeaves, FileCloseLeavesTheEpochBarAsAFreshProgramShowsIt) {
   const draw::Image closed = EpochBarPicture();
   EXPECT_EQ(Frame().EpochBar->IsDlgButtonChecked(LyrFrameBar::kAutoScroll), 0) << "drawn pressed";
   EXPECT_FALSE(Frame().EpochBar->Item(LyrFrameBar::kAutoScroll).IsEnabled());
-  EXPECT_EQ(PicturesApart(closed, fresh), "");
+  EXPECT_EQ(pictures::Difference(closed, fresh), "");
 }
 
 }  // namespace
