@@ -24,6 +24,7 @@
 #include "history_look.h"
 #include "platform/ui/messages.h"
 #include "sample_recording.h"
+#include "tests/support/small_recordings.h"
 #include "video_fixture.h"
 
 namespace history {
@@ -80,16 +81,7 @@ class Histories : public AppTest {
   }
 
   static bool WriteFyd(const std::string& path, samples::Kind kind, double hours, std::uint32_t seed) {
-    samples::Options o;
-    o.kind = kind;
-    o.hours = hours;
-    o.channels = kind == samples::Kind::Human ? 4 : 0;
-    o.rateHz = 64;
-    o.seed = seed;
-    std::string error;
-    const bool ok = samples::WriteSampleRecording(o, path, &error);
-    EXPECT_TRUE(ok) << error;
-    return ok;
+    return smallrec::Write(path, kind, hours, seed);
   }
   // Ten minutes of an EDF+ night of two channels (EEG and EMG) from 2011.
   static bool WriteEdf(const std::string& path) {

@@ -34,6 +34,7 @@
 #include "platform/ui/messages.h"
 #include "sample_recording.h"
 #include "tests/support/menu_commands.h"
+#include "tests/support/small_recordings.h"
 #include "tests/support/picture_difference.h"
 #include "video_fixture.h"
 
@@ -90,16 +91,7 @@ class RecordingHistory : public AppTest {
   }
 
   static bool Write(const std::string& path, samples::Kind kind, double hours, std::uint32_t seed) {
-    samples::Options o;
-    o.kind = kind;
-    o.hours = hours;
-    o.channels = kind == samples::Kind::Human ? 4 : 0;
-    o.rateHz = 64;
-    o.seed = seed;
-    std::string error;
-    const bool ok = samples::WriteSampleRecording(o, path, &error);
-    EXPECT_TRUE(ok) << error;
-    return ok;
+    return smallrec::Write(path, kind, hours, seed);
   }
 
   // The program started afresh (in the user's language) with the main window as a user has it.
