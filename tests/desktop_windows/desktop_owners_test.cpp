@@ -218,10 +218,7 @@ TEST_F(DesktopWindows, FrameAndFloatingWindowsAreOwnedAboveTheMainWindowAndClose
   for (const char* lang : {"en_US.UTF-8", "ja_JP.UTF-8"}) {
     if (std::string(lang) != "en_US.UTF-8") {
       if (dir == nullptr) break;
-      Stop();
-      setenv("LANG", lang, 1);
-      sys::FollowEnvironmentLocale();
-      StartWithNight();
+      RestartWithNightIn(lang);
     }
     SCOPED_TRACE(lang);
     shotPrefix_ = dir != nullptr ? std::string(dir) + "/" + std::string(lang).substr(0, 2) + "_" : std::string();

@@ -12,12 +12,7 @@ TEST_F(DesktopWindows, MultiScreeningShowsItsTitleBarOnALaptopScreen) {
   if (!wm_) GTEST_SKIP() << "stacking, title bars and close boxes need a window manager";
   for (const char* lang : {"en_US.UTF-8", "ja_JP.UTF-8"}) {
     SCOPED_TRACE(lang);
-    if (std::string(lang) != "en_US.UTF-8") {
-      Stop();
-      setenv("LANG", lang, 1);
-      sys::FollowEnvironmentLocale();
-      StartWithNight();
-    }
+    if (std::string(lang) != "en_US.UTF-8") RestartWithNightIn(lang);
     ASSERT_TRUE(ui::ExecuteCommand(Frame(), 33166));
     LyrDlgMultiScreening* batch = Frame().MultiScreeningDlg;
     ASSERT_NE(batch, nullptr);
@@ -131,12 +126,7 @@ TEST_F(DesktopWindows, RefusalsOfTypedFieldsFitTheirBoxOverTheirDialog) {
   };
   for (const char* lang : {"en_US.UTF-8", "ja_JP.UTF-8"}) {
     SCOPED_TRACE(lang);
-    if (std::string(lang) != "en_US.UTF-8") {
-      Stop();
-      setenv("LANG", lang, 1);
-      sys::FollowEnvironmentLocale();
-      StartWithNight();
-    }
+    if (std::string(lang) != "en_US.UTF-8") RestartWithNightIn(lang);
     for (const Refusal& r : refusals) {
       SCOPED_TRACE(r.name);
       const std::size_t boxes = testhooks::ShownMessageBoxes().size();

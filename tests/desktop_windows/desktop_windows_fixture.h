@@ -124,6 +124,14 @@ class DesktopWindows : public AppTest {
     testhooks::Reset();
   }
 
+  // Starts the program again in another language, the night open as at the start.
+  void RestartWithNightIn(const char* lang) {
+    Stop();
+    setenv("LANG", lang, 1);
+    sys::FollowEnvironmentLocale();
+    StartWithNight();
+  }
+
   void Fail(const std::string& what) { failures_.push_back(what); }
 
   // Every window shown now that has not been looked at: its owner, its title bar, then Escape.
