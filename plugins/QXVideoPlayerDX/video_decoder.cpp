@@ -25,6 +25,8 @@ constexpr std::int64_t kDecodeAheadFrames = 48;
 constexpr int kSeekAttempts = 6;
 // Pictures larger than this (a damaged header) are refused rather than allocated.
 constexpr int kMaxPictureSide = 4096;
+// Bytes of the blocks the scaler writes a BGRA row in (16 pixels).
+constexpr std::size_t kScalerBlockBytes = 64;
 
 // Frame counts measured before, by file (with its size and time, so a changed file is measured
 // again): reopening a file of the set needs no second pass over its tail.
@@ -215,13 +217,21 @@ struct VideoDecoder::Impl {
     sws = sws_getCachedContext(sws, frame.width, frame.height, static_cast<AVPixelFormat>(frame.format), width, height,
                                AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (sws == nullptr) return false;
-    picture.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
+    // The scaler's vector code writes whole blocks of 16 pixels, past the end of a row whose
+    // width is no multiple of 16 (up to 56 bytes behind the picture's last row): it is given
+    // rows of whole blocks, and the rows are packed afterwards.
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    const std::size_t stride = (row + kScalerBlockBytes - 1) / kScalerBlockBytes * kScalerBlockBytes;
+    picture.assign(stride * static_cast<std::size_t>(height) + kScalerBlockBytes, 0);
     std::uint8_t* dst[4] = {picture.data(), nullptr, nullptr, nullptr};
-    int dstStride[4] = {width * 4, 0, 0, 0};
+    int dstStride[4] = {static_cast<int>(stride), 0, 0, 0};
     if (sws_scale(sws, frame.data, frame.linesize, 0, frame.height, dst, dstStride) <= 0) {
       picture.clear();
       return false;
     }
+    for (std::size_t y = 1; y < static_cast<std::size_t>(height); ++y)
+      std::memmove(picture.data() + y * row, picture.data() + y * stride, row);
+    picture.resize(row * static_cast<std::size_t>(height));
     return true;
   }
 

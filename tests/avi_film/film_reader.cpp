@@ -107,10 +107,17 @@ DecodedFilm DecodeFilm(const std::string& path) {
     while (avcodec_receive_frame(codec, frame) >= 0) {
       sws = sws_getCachedContext(sws, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
                                  frame->width, frame->height, AV_PIX_FMT_BGR24, SWS_POINT, nullptr, nullptr, nullptr);
-      std::vector<std::uint8_t> out(static_cast<std::size_t>(frame->width) * frame->height * 3);
+      // The scaler's vector code may write past a row's last pixel: it gets rows aligned as
+      // it wants them with room behind the last, and the rows are then packed.
+      const std::size_t row = static_cast<std::size_t>(frame->width) * 3;
+      const std::size_t stride = (row + 63) / 64 * 64;
+      std::vector<std::uint8_t> out(stride * static_cast<std::size_t>(frame->height) + 64);
       std::uint8_t* dst[4] = {out.data(), nullptr, nullptr, nullptr};
-      const int dstStride[4] = {frame->width * 3, 0, 0, 0};
+      const int dstStride[4] = {static_cast<int>(stride), 0, 0, 0};
       sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, dstStride);
+      for (int y = 1; y < frame->height; ++y)
+        std::memmove(out.data() + static_cast<std::size_t>(y) * row, out.data() + static_cast<std::size_t>(y) * stride, row);
+      out.resize(row * static_cast<std::size_t>(frame->height));
       film.frames.push_back(std::move(out));
     }
   };

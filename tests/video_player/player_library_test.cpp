@@ -266,6 +266,40 @@ TEST_F(PlayerRun, PaintsItsRectangleOrNothingWhenHidden) {
   EXPECT_EQ(hidden.draws, 1);
 }
 
+// Pictures whose rows end inside the scaler's 16-pixel blocks come whole and unskewed (its
+// vector code writes such a row's whole last block, past the picture when given the bare size).
+TEST_F(PlayerRun, PicturesOfWidthsOutsideWholeBlocksComeWhole) {
+  for (const int width : {168, 174, 250}) {
+    SCOPED_TRACE(width);
+    SampleVideoSpec s;
+    s.path = "odd" + std::to_string(width) + ".avi";
+    s.codec = "mpeg4";
+    s.width = width;
+    s.height = 100;
+    s.frames = 12;
+    const std::string path = Sample(s);
+    ASSERT_EQ(dll->SetPlayMPEGFile(path.c_str(), &surfaceWindow, 0), 1);
+    int w = 0, h = 0;
+    dll->GetVideoWidth(&w, 0);
+    dll->GetVideoHeight(&h, 0);
+    ASSERT_EQ(w, width);
+    ASSERT_EQ(h, 100);
+    for (std::int64_t f : {std::int64_t{0}, std::int64_t{5}, std::int64_t{11}}) {
+      const std::int64_t stop = f + 1;
+      ASSERT_EQ(dll->SetPositions(&f, &stop, 0), 1);
+      dll->VideoPause(0);
+      MemoryDc dc(width, 100);
+      QlmNativeDc hdc = dc.Handle();
+      const std::uint16_t split[4] = {0, 0, 0, 0};
+      dll->SetWindowPosition(0, 0, width, 100, 0);
+      dll->VideoPaint(&hdc, &surfaceWindow, split, 0);
+      EXPECT_EQ(dc.Code(), f);
+      // The last row's right end is the picture's bottom-right quarter, not the next row's start.
+      EXPECT_TRUE(Near(dc.At(width - 2, 98), SampleQuarterColour(3))) << std::hex << dc.At(width - 2, 98);
+    }
+  }
+}
+
 TEST_F(PlayerRun, MissingOrForeignFilesGiveNothingAndCutOffFilesWhatTheyHold) {
   double length = 1.0;
   const std::string missing = (Folder() / "none.mpg").string();
