@@ -1,4 +1,9 @@
 // Dc over QPainter: text output, formatted text in a rectangle and text measures.
+#include <QFontInfo>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
+
 #include "platform/draw/dc_impl.h"
 
 namespace draw {
@@ -18,6 +23,31 @@ void AlignOffsets(unsigned align, const QFontMetrics& fm, int width, int* dx, in
     case TA_BASELINE: *dy = 0; break;
     case TA_BOTTOM: *dy = -fm.descent(); break;
     default: *dy = fm.ascent(); break;
+  }
+}
+
+// Glyphs larger than this (device pixels) the toolkit does not keep in its glyph cache: it draws
+// them as outlines read from the font file.
+constexpr double kLargestCachedGlyph = 64.0;
+
+// The toolkit reads such an outline through the FreeType face it shares among all sizes of one
+// font file, and that face keeps the sub-pixel offset of the last small glyph rasterised from
+// the file (a glyph of a dialog, a label drawn for the first time). The outline then moves by
+// up to a few hundredths of a pixel with whatever was drawn before, and a stage letter's edges
+// change their grey levels from one run's history to another. Making a new size of each font
+// the text is drawn in sets the shared face's transform afresh, without an offset, so the
+// outline drawn next is always the same.
+void ForgetGlyphOffset(const QPainter& painter, const QFont& font, const QString& text) {
+  const int pixels = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+  const double scale = std::sqrt(std::abs(painter.combinedTransform().determinant()));
+  if (pixels * scale <= kLargestCachedGlyph) return;
+  QTextLayout layout(text, font, painter.device());
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) line.setLineWidth(1e6);
+  layout.endLayout();
+  for (const QGlyphRun& run : layout.glyphRuns()) {
+    QRawFont face = run.rawFont();
+    face.setPixelSize(face.pixelSize() + 1);
   }
 }
 
@@ -50,6 +80,7 @@ bool Dc::TextOut(int x, int y, std::string_view text) {
   p->setFont(font);
   p->setPen(impl_->Q(st.textColor));
   p->setBackgroundMode(Qt::TransparentMode);
+  ForgetGlyphOffset(*p, font, s);
   p->drawText(QPoint(dx, dy), s);
   p->restore();
   return true;
@@ -101,6 +132,7 @@ int Dc::DrawText(std::string_view text, Rect* rect, unsigned format) {
     p->setFont(font);
     p->setPen(impl_->Q(st.textColor));
     p->setBackgroundMode(Qt::TransparentMode);
+    ForgetGlyphOffset(*p, font, s);
     p->drawText(box, flags, s);
     p->restore();
   }

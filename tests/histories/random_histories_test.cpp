@@ -49,8 +49,9 @@ class RandomHistories : public Histories {
   struct Checkpoint {
     std::size_t afterStep = 0;
     std::map<std::string, std::string> settings;
-    // The panes floating then, in the order they were floated.
+    // The panes floating then, in the order they were floated, and where each stands.
     std::vector<Pane> floating;
+    std::vector<ui::Rect> floatRects;
     std::map<std::string, std::string> folders;  // beside the recordings
     std::string subject;  // empty: no recording
     bool throughResult = false;
@@ -198,7 +199,8 @@ std::vector<Action> RandomHistories::Table() {
 // A fresh program with the checkpoint's settings and floats, opening its recording (or none).
 history::Look RandomHistories::FreshLook(const Checkpoint& c) {
   std::string key = c.subject + (c.throughResult ? "|raf|" : "|");
-  for (Pane p : c.floating) key += p == Pane::Trend ? "T" : "W";
+  for (std::size_t i = 0; i < c.floating.size(); ++i)
+    key += (c.floating[i] == Pane::Trend ? "T" : "W") + history::RectText(c.floatRects[i]);
   for (const auto& [name, bytes] : c.folders) key += "|" + name + ":" + bytes;
   for (const auto& [name, bytes] : c.settings) key += "|" + name + ":" + bytes;
   if (const auto it = freshLooks_.find(key); it != freshLooks_.end()) return it->second;
@@ -206,7 +208,14 @@ history::Look RandomHistories::FreshLook(const Checkpoint& c) {
   PutSettings(c.settings);
   PutRecordingFolders(c.folders);
   StartShown();
-  for (Pane p : c.floating) EXPECT_TRUE(Choose(PaneFrame(p), p == Pane::Trend ? kCmdTrendFloat : kCmdWorkspaceFloat));
+  // Floated, and put where the run's floats stand: a pane floated while another floated keeps
+  // the size it had then.
+  for (std::size_t i = 0; i < c.floating.size(); ++i) {
+    const Pane p = c.floating[i];
+    EXPECT_TRUE(Choose(PaneFrame(p), p == Pane::Trend ? kCmdTrendFloat : kCmdWorkspaceFloat));
+    if (PaneFrame(p).GetWindowRect() != c.floatRects[i]) PaneFrame(p).MoveWindow(c.floatRects[i]);
+    testhooks::ProcessMessages();
+  }
   if (!c.subject.empty()) {
     EXPECT_TRUE(OpenSubject(c.subject, c.throughResult)) << testing::PrintToString(BoxTexts());
   }
@@ -282,6 +291,7 @@ std::vector<std::string> RandomHistories::RunHistory(int length, std::vector<Ste
     for (Pane p : {Pane::Trend, Pane::Workspace})
       if (floats_[static_cast<int>(p)].on) c.floating.push_back(p);
     if (c.floating.size() == 2 && floats_[0].order > floats_[1].order) std::swap(c.floating[0], c.floating[1]);
+    for (Pane p : c.floating) c.floatRects.push_back(floats_[static_cast<int>(p)].at);
     if (!c.floating.empty()) SetPaneLayout(c.settings, layoutBeforeFloat);
     c.look = history::Capture(Frame());
     // A floating pane stays floating, where it stood.

@@ -544,6 +544,44 @@ TEST(DcText, DrawTextCentresAndMeasures) {
   EXPECT_GT(CountOther(img, kWhite, {0, 0, 120, 40}), 20);
 }
 
+// A stage letter of the wave page (80 pixels, drawn by the toolkit as an outline) is drawn the
+// same whatever smaller text of its font was drawn first, at whatever fraction of a pixel its
+// last glyph stood: a dialog's text, a label drawn for the first time, Japanese text.
+TEST(DcText, LargeTextIsTheSameWhateverSmallTextWasDrawnBefore) {
+  const auto letters = [](std::string_view text) {
+    Image img = WhiteImage(240, 120);
+    Dc dc(img);
+    LogFont lf;
+    lf.height = -80;
+    dc.SelectFont(Font(lf));
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(Rgb(80, 80, 80));
+    Rect box{0, 0, 240, 120};
+    dc.DrawText(text, &box, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+    dc.TextOut(3, 2, text);
+    return img;
+  };
+  const char* const bigTexts[] = {"W", "REM", "覚醒"};
+  for (int k = 0; k < 3; ++k) {
+    const char* big = bigTexts[k];
+    SCOPED_TRACE(big);
+    const Image first = letters(big);
+    // Sizes not drawn before in this run.
+    for (int size = 9 + 12 * k; size <= 20 + 12 * k; ++size) {
+      Image scratch = WhiteImage(300, 40);
+      {
+        Dc dc(scratch);
+        LogFont lf;
+        lf.height = -size;
+        dc.SelectFont(Font(lf));
+        // Each size is a new font: its glyphs are rasterised now, the last at a fraction of a pixel.
+        dc.TextOut(1, 1, size % 2 == 0 ? "Wake 1/2 Epoch" : "睡眠段階 REM");
+      }
+      EXPECT_TRUE(SameImage(letters(big), first)) << "after text of " << size << " pixels";
+    }
+  }
+}
+
 TEST(DcText, EscapementRotatesText) {
   Image img = WhiteImage(60, 120);
   Dc dc(img);

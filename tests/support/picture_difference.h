@@ -9,35 +9,7 @@
 
 namespace pictures {
 
-// A sharp corner of such an edge may overshoot its neighbours by a few levels.
-constexpr int kEdgeSlack = 24;
-
-// Whether a pixel of one picture lies, channel by channel, within the values of the other
-// picture's pixel and its eight neighbours. The toolkit's text rasteriser may place a glyph's
-// anti-aliased edge a fraction of a pixel apart from one process history to another (the same
-// text, font and position); such an edge takes values between those of its neighbours, while a
-// pane drawn otherwise (another colour, text, mark, a control drawn pressed, a line missing or
-// moved by more than a pixel) does not.
-inline bool WithinNeighbours(const draw::Image& a, int x, int y, const draw::Image& b) {
-  const draw::ColorRef p = a.GetPixel(x, y);
-  for (int shift = 0; shift <= 16; shift += 8) {
-    const int v = static_cast<int>((p >> shift) & 0xFF);
-    int lo = 255, hi = 0;
-    for (int dy = -1; dy <= 1; ++dy)
-      for (int dx = -1; dx <= 1; ++dx) {
-        const int nx = x + dx, ny = y + dy;
-        if (nx < 0 || ny < 0 || nx >= b.Width() || ny >= b.Height()) continue;
-        const int w = static_cast<int>((b.GetPixel(nx, ny) >> shift) & 0xFF);
-        lo = std::min(lo, w);
-        hi = std::max(hi, w);
-      }
-    if (v < lo - kEdgeSlack || v > hi + kEdgeSlack) return false;
-  }
-  return true;
-}
-
-// The pixels where two pictures differ: count and bounding box ("" when the same). A pixel
-// counts when either picture's value lies outside the other's neighbourhood (WithinNeighbours).
+// The pixels where two pictures differ: count and bounding box ("" when the same).
 inline std::string Difference(const draw::Image& a, const draw::Image& b) {
   if (a.IsNull() != b.IsNull()) return a.IsNull() ? "not shown after the history" : "not shown in a fresh program";
   if (a.IsNull()) return {};
@@ -47,7 +19,7 @@ inline std::string Difference(const draw::Image& a, const draw::Image& b) {
   int count = 0, left = a.Width(), top = a.Height(), right = -1, bottom = -1;
   for (int y = 0; y < a.Height(); ++y)
     for (int x = 0; x < a.Width(); ++x)
-      if (a.GetPixel(x, y) != b.GetPixel(x, y) && (!WithinNeighbours(a, x, y, b) || !WithinNeighbours(b, x, y, a))) {
+      if (a.GetPixel(x, y) != b.GetPixel(x, y)) {
         ++count;
         left = std::min(left, x);
         top = std::min(top, y);
