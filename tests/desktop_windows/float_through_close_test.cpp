@@ -25,13 +25,9 @@ class FloatThroughClose : public AppTest {
 
   // By mouse: the bar's title, each sub-menu, the item.
   static bool Click(ui::Frame& frame, std::uint32_t id) {
-    for (const menuwalk::MenuCommand& c : menuwalk::BarCommandsOf(frame))
-      if (c.id == id) {
-        const bool ran = testhooks::ClickMenuCommand(frame, c.path, id);
-        testhooks::ProcessMessages();
-        return ran;
-      }
-    return false;
+    const bool ran = menuwalk::ClickBarCommand(frame, id);
+    testhooks::ProcessMessages();
+    return ran;
   }
 
   // Where the window manager shows the window (frame included); empty while it shows none.

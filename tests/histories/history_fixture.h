@@ -24,6 +24,7 @@
 #include "history_look.h"
 #include "platform/ui/messages.h"
 #include "sample_recording.h"
+#include "tests/support/folder_files.h"
 #include "tests/support/small_recordings.h"
 #include "video_fixture.h"
 
@@ -130,13 +131,9 @@ class Histories : public AppTest {
 
   // A command chosen from a frame's menus with the mouse; false when it is not offered there.
   static bool Choose(ui::Frame& frame, std::uint32_t id) {
-    for (const menuwalk::MenuCommand& c : menuwalk::BarCommandsOf(frame))
-      if (c.id == id) {
-        const bool ran = testhooks::ClickMenuCommand(frame, c.path, id);
-        testhooks::ProcessMessages();
-        return ran;
-      }
-    return false;
+    const bool ran = menuwalk::ClickBarCommand(frame, id);
+    testhooks::ProcessMessages();
+    return ran;
   }
   LyrTrendFrame& TrendFrame() { return *Frame().TrendView()->Frame(); }
   LyrWorkspaceFrame& WorkspaceFrame() { return *Frame().WorkspaceView()->Frame(); }
@@ -209,21 +206,10 @@ class Histories : public AppTest {
   // The settings files beside the program, written first by the run.
   std::map<std::string, std::string> TakeSettings() {
     if (app_) Frame().WriteResumeFile();
-    std::map<std::string, std::string> files;
-    for (const auto& e : std::filesystem::directory_iterator(dir_)) {
-      if (!e.is_regular_file() || IsKept(e.path())) continue;
-      std::ifstream in(e.path(), std::ios::binary);
-      std::ostringstream s;
-      s << in.rdbuf();
-      files[e.path().filename().string()] = s.str();
-    }
-    return files;
+    return folderfiles::Read(dir_, [this](const std::filesystem::path& p) { return IsKept(p); });
   }
   void PutSettings(const std::map<std::string, std::string>& files) const {
-    for (const auto& e : std::filesystem::directory_iterator(dir_))
-      if (e.is_regular_file() && !IsKept(e.path()) && files.count(e.path().filename().string()) == 0)
-        std::filesystem::remove(e.path());
-    for (const auto& [name, bytes] : files) std::ofstream(dir_ + "/" + name, std::ios::binary) << bytes;
+    folderfiles::Restore(dir_, files, [this](const std::filesystem::path& p) { return IsKept(p); });
   }
 
   // The folders the program keeps beside the recordings (a video set made by attaching a video),

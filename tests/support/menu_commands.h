@@ -7,6 +7,7 @@
 
 #include "platform/ui/frame.h"
 #include "platform/ui/menu.h"
+#include "platform/testing/ui_testing.h"
 
 namespace menuwalk {
 
@@ -60,6 +61,14 @@ inline std::vector<MenuCommand> BarCommandsOf(ui::Frame& frame) {
   for (MenuCommand& c : MenuCommandsOf(*frame.GetMenu()))
     if (!c.path.empty()) commands.push_back(std::move(c));
   return commands;
+}
+
+// The command chosen from the frame's menu bar with the mouse: the bar's title, each sub-menu,
+// the item. False when the menus do not offer it (or it is greyed).
+inline bool ClickBarCommand(ui::Frame& frame, std::uint32_t id) {
+  for (const MenuCommand& c : BarCommandsOf(frame))
+    if (c.id == id) return testhooks::ClickMenuCommand(frame, c.path, id);
+  return false;
 }
 
 }  // namespace menuwalk

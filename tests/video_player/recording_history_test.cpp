@@ -33,6 +33,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/messages.h"
 #include "sample_recording.h"
+#include "tests/support/folder_files.h"
 #include "tests/support/menu_commands.h"
 #include "tests/support/small_recordings.h"
 #include "tests/support/picture_difference.h"
@@ -107,11 +108,7 @@ class RecordingHistory : public AppTest {
     target.OnCmdMsg(id, ui::CmdMode::Update, &c);
     return c;
   }
-  bool Choose(std::uint32_t id) {
-    for (const menuwalk::MenuCommand& c : menuwalk::BarCommandsOf(Frame()))
-      if (c.id == id) return testhooks::ClickMenuCommand(Frame(), c.path, id);
-    return false;
-  }
+  bool Choose(std::uint32_t id) { return menuwalk::ClickBarCommand(Frame(), id); }
 
   // "No" to each question closing the recording will ask: nothing unsaved is kept.
   void AnswerCloseQuestions() {
@@ -211,27 +208,13 @@ class RecordingHistory : public AppTest {
   }
 
   // The settings files beside the program (not the recordings, results and videos).
-  std::map<std::string, std::string> TakeSettings() const {
-    std::map<std::string, std::string> files;
-    for (const auto& e : std::filesystem::directory_iterator(dir_)) {
-      if (!e.is_regular_file()) continue;
-      const std::string ext = e.path().extension().string();
-      if (ext == ".fyd" || ext == ".raf" || ext == ".RAF" || ext == ".so" || ext == ".mpg") continue;
-      std::ifstream in(e.path(), std::ios::binary);
-      std::ostringstream s;
-      s << in.rdbuf();
-      files[e.path().filename().string()] = s.str();
-    }
-    return files;
+  static bool NotSettings(const std::filesystem::path& p) {
+    const std::string ext = p.extension().string();
+    return ext == ".fyd" || ext == ".raf" || ext == ".RAF" || ext == ".so" || ext == ".mpg";
   }
+  std::map<std::string, std::string> TakeSettings() const { return folderfiles::Read(dir_, NotSettings); }
   void PutSettings(const std::map<std::string, std::string>& files) const {
-    for (const auto& e : std::filesystem::directory_iterator(dir_)) {
-      const std::string ext = e.path().extension().string();
-      if (e.is_regular_file() && files.count(e.path().filename().string()) == 0 && ext != ".fyd" && ext != ".raf" &&
-          ext != ".RAF" && ext != ".so" && ext != ".mpg")
-        std::filesystem::remove(e.path());
-    }
-    for (const auto& [name, bytes] : files) std::ofstream(dir_ + "/" + name, std::ios::binary) << bytes;
+    folderfiles::Restore(dir_, files, NotSettings);
   }
 
   void ExpectSame(const Look& after, const Look& fresh, const std::string& what) {

@@ -75,11 +75,7 @@ class WhatUseLeaves : public AppTest {
     ASSERT_NE(app_->OpenDocumentFile(night_), nullptr) << testing::PrintToString(BoxTexts());
     testhooks::ProcessMessages();
   }
-  bool Choose(std::uint32_t id) {
-    for (const menuwalk::MenuCommand& c : menuwalk::BarCommandsOf(Frame()))
-      if (c.id == id) return testhooks::ClickMenuCommand(Frame(), c.path, id);
-    return false;
-  }
+  bool Choose(std::uint32_t id) { return menuwalk::ClickBarCommand(Frame(), id); }
   // File > Video file Open... with a chosen file (its name differs from the recording's).
   void OpenVideoFile(const std::string& path) {
     testhooks::AnswerFileDialog(ui::IDOK, {path});
