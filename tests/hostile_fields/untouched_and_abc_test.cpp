@@ -206,15 +206,6 @@ std::map<std::string, std::string> SettingsFiles(CMainFrame& frame) {
 
 class TypedAbc : public HostileFields {
  protected:
-  // Left to mend, each failing here when taken off (the list may only shrink):
-  // - 142, wave-form recognition: a run that opens it from Screening and closes it by Cancel
-  //   leaves three channel numbers of its block changed from -1 to 0 in the settings file;
-  // - 220, calibration: its refusals name the channel and the end of the range ("C3-A2,
-  //   UpperA/D") instead of the label beside the field ("Actual measurement");
-  // - 141, waiting time: its refusal names the dialog ("Wait Time") and calls "abc" out of range.
-  inline static const std::set<int> kChangesSettingsAtCancel = {142};
-  inline static const std::set<int> kNamesOtherwise = {141, 220};
-
   static constexpr const char* kClosers[] = {"Cancel", "Escape", "the close box"};
 
   // Three runs close the dialog with `abc` in every typeable field (Cancel, Escape, close box);
@@ -235,7 +226,6 @@ class TypedAbc : public HostileFields {
       typed_ += fields.size();
       const std::size_t closer = p.value++;
       if (closer == 0 && !d.HasControl(ui::IDCANCEL)) return true;
-      if (kChangesSettingsAtCancel.count(d.TemplateId()) != 0) knownChange_ = true;
       closedThisRun_.push_back(where + ", `abc` in " + std::to_string(fields.size()) + " fields, closed by " +
                                kClosers[closer]);
       if (closer == 0) {
@@ -282,7 +272,7 @@ class TypedAbc : public HostileFields {
       const auto& boxes = testhooks::ShownMessageBoxes();
       if (boxes.size() == before)
         ADD_FAILURE() << step << ": taken without a word";
-      else if (!NamesAFieldOf(boxes[before].text, fields) && kNamesOtherwise.count(d.TemplateId()) == 0)
+      else if (!NamesAFieldOf(boxes[before].text, fields))
         ADD_FAILURE() << step << ": the refusal names no field typed into:\n" << boxes[before].text;
       testhooks::ProcessMessages();
     }
@@ -293,12 +283,12 @@ class TypedAbc : public HostileFields {
 
   void BeforeRun() override {
     closedThisRun_.clear();
-    acted_ = knownChange_ = false;
+    acted_ = false;
     before_ = SettingsFiles(Frame());
   }
   // A run whose dialogs were only closed leaves every settings file as it was.
   void AfterRun(const std::string& where) override {
-    if (closedThisRun_.empty() || acted_ || knownChange_) return;
+    if (closedThisRun_.empty() || acted_) return;
     ++compared_;
     const auto after = SettingsFiles(Frame());
     // (A file written for the first time, as the multi-screening settings at its Close, has no
@@ -322,7 +312,7 @@ class TypedAbc : public HostileFields {
   }
 
   std::vector<std::string> closedThisRun_;
-  bool acted_ = false, knownChange_ = false;
+  bool acted_ = false;
   std::size_t compared_ = 0;
   std::map<std::string, std::string> before_;
 };
