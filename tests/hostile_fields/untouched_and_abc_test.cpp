@@ -178,16 +178,18 @@ TEST_P(UntouchedDialogs, TakeEachActingButtonWithoutARefusal) {
   for (int id : {328, 330, 331, 332}) EXPECT_TRUE(reachedTemplates_.count(id) != 0) << "template " << id << " not reached";
 }
 
+std::string SettingsName(const testing::TestParamInfo<SweepSettings>& info) {
+  switch (info.param) {
+    case SweepSettings::HumanSample: return "HumanSample";
+    case SweepSettings::AnimalPreset: return "AnimalPreset";
+    default: return "Defaults";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(SettingsFiles, UntouchedDialogs,
                          testing::Values(SweepSettings::Default, SweepSettings::HumanSample,
                                          SweepSettings::AnimalPreset),
-                         [](const testing::TestParamInfo<SweepSettings>& info) {
-                           switch (info.param) {
-                             case SweepSettings::HumanSample: return std::string("HumanSample");
-                             case SweepSettings::AnimalPreset: return std::string("AnimalPreset");
-                             default: return std::string("Defaults");
-                           }
-                         });
+                         SettingsName);
 
 // Every file beside the program (the settings file as the program writes it now, the
 // multi-screening settings, the learning list, ...) by name, with its bytes.
@@ -204,8 +206,10 @@ std::map<std::string, std::string> SettingsFiles(CMainFrame& frame) {
   return files;
 }
 
-class TypedAbc : public HostileFields {
+class TypedAbc : public HostileFields, public testing::WithParamInterface<SweepSettings> {
  protected:
+  TypedAbc() { settings_ = GetParam(); }
+
   static constexpr const char* kClosers[] = {"Cancel", "Escape", "the close box"};
 
   // Three runs close the dialog with `abc` in every typeable field (Cancel, Escape, close box);
@@ -317,7 +321,7 @@ class TypedAbc : public HostileFields {
   std::map<std::string, std::string> before_;
 };
 
-TEST_F(TypedAbc, ClosingKeepsEverySettingsFileAndEachActingButtonRefusesByName) {
+TEST_P(TypedAbc, ClosingKeepsEverySettingsFileAndEachActingButtonRefusesByName) {
   CMainFrame& f = Frame();
   int commands = SweepFrame(f, "main");
   if (LyrWorkspaceFrame* workspace = f.WorkspaceView()->Frame()) commands += SweepFrame(*workspace, "workspace");
@@ -330,5 +334,10 @@ TEST_F(TypedAbc, ClosingKeepsEverySettingsFileAndEachActingButtonRefusesByName) 
   EXPECT_GT(compared_, 100u);
   for (int id : {327, 328, 330, 331, 332}) EXPECT_TRUE(reachedTemplates_.count(id) != 0) << "template " << id << " not reached";
 }
+
+INSTANTIATE_TEST_SUITE_P(SettingsFiles, TypedAbc,
+                         testing::Values(SweepSettings::Default, SweepSettings::HumanSample,
+                                         SweepSettings::AnimalPreset),
+                         SettingsName);
 
 }  // namespace
