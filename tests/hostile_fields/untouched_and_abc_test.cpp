@@ -2,9 +2,11 @@
 // - opened untouched, on the program's defaults, the human sample's settings file and the
 //   animal preset: every number a field shows lies in the range of the kind of value it holds
 //   (tests/support/value_kinds.h), and each button that acts, then OK, is pressed: none refuses;
-// - with `abc` typed into every field the user can type into: Cancel, Escape (from the field)
-//   and the close box each leave every settings file byte for byte as it was; then each button
-//   that acts, and OK, refuses by the name of a field typed into, and the dialog stays.
+// - with `abc` typed into every field the user can type into, each field left for the next as it
+//   is typed (a field that stores as it loses the focus stores then), on the same three settings
+//   files: Cancel, Escape (from the field) and the close box each leave every settings file byte
+//   for byte as it was; then leaving a field keeps its text as typed, and each button that acts,
+//   and OK, refuses by the name of a field typed into, and the dialog stays.
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -212,6 +214,16 @@ class TypedAbc : public HostileFields, public testing::WithParamInterface<SweepS
 
   static constexpr const char* kClosers[] = {"Cancel", "Escape", "the close box"};
 
+  // Types `abc` into the field, then moves the focus on as the user does to the next control: a
+  // field that stores as it loses the focus stores then. The text the field holds after typing,
+  // and after leaving it (empty when the field is gone).
+  static std::pair<std::string, std::string> TypeAbcAndLeave(const Field& f) {
+    TypeOver(*f.host, f.id, "abc");
+    const std::string typed = f.host->GetDlgItemText(f.id);
+    f.host->SendMessage(ui::WM_COMMAND, ui::MakeLong(static_cast<std::uint16_t>(f.id), ui::EN_KILLFOCUS), 0);
+    return {typed, f.host->HasControl(f.id) ? f.host->GetDlgItemText(f.id) : std::string()};
+  }
+
   // Three runs close the dialog with `abc` in every typeable field (Cancel, Escape, close box);
   // the fourth presses each acting button and OK over `abc`, puts the fields back and leaves the
   // dialog to the sweep of what it opens.
@@ -226,9 +238,14 @@ class TypedAbc : public HostileFields, public testing::WithParamInterface<SweepS
     const bool shown = d.IsWindowVisible();
     if (p.value < std::size(kClosers)) {
       const std::vector<Field> fields = FieldsOf(d);
-      for (const Field& f : fields) TypeOver(*f.host, f.id, "abc");
+      for (const Field& f : fields)
+        if (!d.IsEnded() && f.host->HasControl(f.id)) TypeAbcAndLeave(f);
       typed_ += fields.size();
       const std::size_t closer = p.value++;
+      if (d.IsEnded()) {
+        ADD_FAILURE() << where << ": leaving a field closed the dialog";
+        return true;
+      }
       if (closer == 0 && !d.HasControl(ui::IDCANCEL)) return true;
       closedThisRun_.push_back(where + ", `abc` in " + std::to_string(fields.size()) + " fields, closed by " +
                                kClosers[closer]);
@@ -257,9 +274,18 @@ class TypedAbc : public HostileFields, public testing::WithParamInterface<SweepS
     std::vector<std::string> was;
     for (const Field& f : fields) {
       was.push_back(f.host->GetDlgItemText(f.id));
-      TypeOver(*f.host, f.id, "abc");
+      if (d.IsEnded() || !f.host->HasControl(f.id)) continue;
+      // Leaving the field keeps the text as typed, for the buttons to refuse by name.
+      const auto [typed, left] = TypeAbcAndLeave(f);
+      if (left != typed)
+        ADD_FAILURE() << where << ": field " << f.id << " of " << f.host->TemplateId() << " holding \"" << typed
+                      << "\" became \"" << left << "\" as it lost the focus";
     }
     typed_ += fields.size();
+    if (d.IsEnded()) {
+      ADD_FAILURE() << where << ": leaving a field closed the dialog";
+      return true;
+    }
     if (fields.empty()) return false;
     std::vector<std::pair<ui::Dialog*, int>> buttons = ActingButtons(d);
     buttons.emplace_back(&d, ui::IDOK);
