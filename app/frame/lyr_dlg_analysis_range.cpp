@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "app/document/qlm2_analyzer_doc.h"
-#include "app/document/stored_limits.h"
 #include "app/stored_settings/frame_globals.h"
 #include "app/widgets/lyr_dlg_time_point.h"
 #include "app/stored_settings/program_settings.h"
@@ -124,9 +123,9 @@ bool LyrDlgWaitTime::OnInitDialog() {
   const int radio = WaitTimeRadioOf(WaitingTime);
   CheckRadioButton(IDC_WAIT_5SEC, IDC_WAIT_FREE, radio);
   SetDlgItemInt(IDC_WAIT_EDIT, WaitingTime);
+  // The free time is checked (by its declaration) only while Free is chosen: the edit is
+  // read-only otherwise.
   Item(IDC_WAIT_EDIT).SetReadOnly(radio != IDC_WAIT_FREE);
-  // The free time is checked only while Free is chosen (the edit is read-only otherwise).
-  LimitField(*this, IDC_WAIT_EDIT, limits::kWaitingSeconds, GetWindowText());
   return true;
 }
 

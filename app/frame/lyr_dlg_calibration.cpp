@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/document/dialog_fields.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/document/stored_limits.h"
 #include "app/frame/calibration_math.h"
@@ -20,13 +21,9 @@ std::string Fmt(const char* f, double v) {
   return buf;
 }
 
-constexpr std::uint32_t kIdsNotANumber = 63574;
-
-// Each value field and the list column that shows its value (the field's name in a refusal).
-constexpr std::pair<int, std::uint32_t> kValueFields[] = {
-    {IDC_CAL_UPPER_VOLTS, IDS_SD_COL_UPPER_AD}, {IDC_CAL_UPPER_VALUE, IDS_SD_COL_UPPER_CAL},
-    {IDC_CAL_LOWER_VOLTS, IDS_SD_COL_LOWER_AD}, {IDC_CAL_LOWER_VALUE, IDS_SD_COL_LOWER_CAL},
-    {IDC_CAL_SENSITIVITY, IDS_SD_COL_SENSITIVITY}};
+// The value fields.
+constexpr int kValueFields[] = {IDC_CAL_UPPER_VOLTS, IDC_CAL_UPPER_VALUE, IDC_CAL_LOWER_VOLTS, IDC_CAL_LOWER_VALUE,
+                                IDC_CAL_SENSITIVITY};
 
 }  // namespace
 
@@ -40,13 +37,10 @@ LyrDlgCalibration::LyrDlgCalibration(CQLM2_AnalyzerDoc* doc, ui::Window* parent)
     if (Apply()) FillList();
   });
   // A field is empty (the value kept) or a number within its limit; anything else is refused at
-  // OK and Apply, naming the selected channel and the field. An actual measurement lies within
-  // the full scale of every selected channel (beyond it no sample can stand for it).
-  for (const auto& field : kValueFields)
-    SetFieldCheck(field.first, [this, id = field.first, column = field.second](const std::string& text) {
-      if (text.find_first_not_of(" \t") == std::string::npos) return std::string();
-      double v = 0;
-      if (!ui::ParseNumber(text, &v)) return NotANumberMessage(res::LoadString(column), text);
+  // OK and Apply by the label beside the field. An actual measurement lies within the full scale
+  // of every selected channel (beyond it no sample can stand for it).
+  for (const int id : kValueFields)
+    SetFieldCheck(id, [this, id](const std::string& text) {
       StoredLimit limit = id == IDC_CAL_SENSITIVITY ? limits::kSensitivity : limits::kCalibrationValue;
       if ((id == IDC_CAL_UPPER_VOLTS || id == IDC_CAL_LOWER_VOLTS) && m_pDoc != nullptr)
         for (int row : Item(IDC_CAL_LIST).GetSelectedIndexes()) {
@@ -54,23 +48,9 @@ LyrDlgCalibration::LyrDlgCalibration(CQLM2_AnalyzerDoc* doc, ui::Window* parent)
           const double full = m_pDoc->ChInfo[static_cast<std::size_t>(row)].calibration.fullScale;
           if (full > 0 && full < limit.high) limit = StoredLimit{"actual measurement", -full, full};
         }
-      return limit.Holds(v) ? std::string() : OutOfRangeMessage(LabelOf(id), limit);
+      return RefuseTypedNumber(text, limit, DeclaredFieldLabel(*this, id), true);
     });
   CheckFieldsBefore(IDC_CAL_APPLY);
-}
-
-std::string LyrDlgCalibration::NotANumberMessage(const std::string& field, const std::string& text) const {
-  std::string rows;
-  if (m_pDoc != nullptr)
-    for (int row : Item(IDC_CAL_LIST).GetSelectedIndexes()) {
-      if (row < 0 || row >= ChannelCount()) continue;
-      if (!rows.empty()) rows += ", ";
-      rows += m_pDoc->ChInfo[static_cast<std::size_t>(row)].name;
-    }
-  std::string message = res::LoadString(kIdsNotANumber);
-  for (const std::string& v : {rows, field, text})
-    if (const auto at = message.find("%s"); at != std::string::npos) message.replace(at, 2, v);
-  return message;
 }
 
 int LyrDlgCalibration::ChannelCount() const {

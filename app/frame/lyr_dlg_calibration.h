@@ -49,8 +49,6 @@ class LyrDlgCalibration : public ui::Dialog {
   void Restore();
   // True when a channel's calibration or sensitivity differs from the copy taken at opening.
   bool ChangedSinceOpening() const;
-  // The refusal of a field's text that is not a number, naming the selected rows and the field.
-  std::string NotANumberMessage(const std::string& field, const std::string& text) const;
 
   std::array<Saved, 32> saved_{};
   // The value fields as last shown for one row (all empty when several rows are shown).

@@ -147,6 +147,16 @@ void LyrRawDlgDiscussin::CopyConditionSet(LogicConditionSet& out) const {
 
 int& LyrRawDlgDiscussin::RecognitionEmgChannel() const { return m_pDoc->Params.waveForm.emgChannel; }
 
+std::array<std::int32_t*, 10> LyrRawDlgDiscussin::RecognitionWaveChannels() const {
+  WaveFormRecognitionParam& w = m_pDoc->Params.waveForm;
+  std::array<std::int32_t*, 10> channels{};
+  for (std::size_t i = 0; i < w.bands.size(); ++i) channels[i] = &w.bands[i].channel;
+  channels[7] = &w.kComplex.channel;
+  channels[8] = &w.eogRight.channel;
+  channels[9] = &w.eogLeft.channel;
+  return channels;
+}
+
 bool LyrRawDlgDiscussin::OnInitDialog() {
   if (m_pDoc == nullptr) return true;
   filling_ = true;
@@ -184,7 +194,9 @@ bool LyrRawDlgDiscussin::OnInitDialog() {
   Item(IDC_LOGIC_LIST).SetFullRowSelect(true);
   FillConditionList();
   FillOperatorCombos();
+  for (std::size_t i = 0; const std::int32_t* channel : RecognitionWaveChannels()) channelsBeforeSync_[i++] = *channel;
   SyncRecognitionChannels();
+  for (std::size_t i = 0; const std::int32_t* channel : RecognitionWaveChannels()) channelsAfterSync_[i++] = *channel;
   FillParameterCombos();
   for (int clause = 0; clause < 2; ++clause) {
     FillChannelCombo(clause, 1);
@@ -708,6 +720,10 @@ void LyrRawDlgDiscussin::OnCancel() {
       for (int i = 0; i < kMaxConditions; ++i) set[i] = savedSet_[static_cast<std::size_t>(i)];
     m_pDoc->Params.fftBand = savedFftBand_;
     RecognitionEmgChannel() = savedEmgChannel_;
+    // A channel the opening gave an unset wave is unset again; one changed since stays.
+    const std::array<std::int32_t*, 10> channels = RecognitionWaveChannels();
+    for (std::size_t i = 0; i < channels.size(); ++i)
+      if (*channels[i] == channelsAfterSync_[i]) *channels[i] = channelsBeforeSync_[i];
   }
   EndDialog(ui::IDCANCEL);
 }

@@ -124,6 +124,8 @@ class LyrRawDlgDiscussin : public ui::Dialog {
   int& RecognitionEmgChannel() const;
   int RecognitionChannelOf(int code) const;
   void SetRecognitionChannel(int code, std::uint16_t channel);
+  // The recognition's wave channels (seven bands, K-complex, both EOG), in that order.
+  std::array<std::int32_t*, 10> RecognitionWaveChannels() const;
   bool IsChannelEditable(int code) const;
 
   void CreateColumns();
@@ -168,5 +170,9 @@ class LyrRawDlgDiscussin : public ui::Dialog {
   LogicConditionSet savedSet_{};
   FFTBandParam savedFftBand_;
   int savedEmgChannel_ = -1;
+  // The recognition's wave channels before and after the opening handed the conditions'
+  // channels over: Cancel takes back what the opening gave.
+  std::array<std::int32_t, 10> channelsBeforeSync_{};
+  std::array<std::int32_t, 10> channelsAfterSync_{};
   bool filling_ = false;
 };

@@ -2,9 +2,13 @@
 // - opened untouched, on the program's defaults, the human sample's settings file and the
 //   animal preset: every number a field shows lies in the range of the kind of value it holds
 //   (tests/support/value_kinds.h), and each button that acts, then OK, is pressed: none refuses;
-// - with `abc` typed into every field the user can type into: Cancel, Escape (from the field)
-//   and the close box each leave every settings file byte for byte as it was; then each button
-//   that acts, and OK, refuses by the name of a field typed into, and the dialog stays.
+// - with `abc` typed into every field the user can type into, each field left for the next as it
+//   is typed (a field that stores as it loses the focus stores then), on the same three settings
+//   files: Cancel, Escape (from the field) and the close box each leave every settings file byte
+//   for byte as it was; `abc` in the fields that a mode chosen back greys again, then OK: refused
+//   by name, or taken with every settings file as OK left it untouched; then leaving a field keeps
+//   its text as typed, and each button that acts, and OK, refuses by the name of a field typed
+//   into, and the dialog stays.
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -178,16 +182,18 @@ TEST_P(UntouchedDialogs, TakeEachActingButtonWithoutARefusal) {
   for (int id : {328, 330, 331, 332}) EXPECT_TRUE(reachedTemplates_.count(id) != 0) << "template " << id << " not reached";
 }
 
+std::string SettingsName(const testing::TestParamInfo<SweepSettings>& info) {
+  switch (info.param) {
+    case SweepSettings::HumanSample: return "HumanSample";
+    case SweepSettings::AnimalPreset: return "AnimalPreset";
+    default: return "Defaults";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(SettingsFiles, UntouchedDialogs,
                          testing::Values(SweepSettings::Default, SweepSettings::HumanSample,
                                          SweepSettings::AnimalPreset),
-                         [](const testing::TestParamInfo<SweepSettings>& info) {
-                           switch (info.param) {
-                             case SweepSettings::HumanSample: return std::string("HumanSample");
-                             case SweepSettings::AnimalPreset: return std::string("AnimalPreset");
-                             default: return std::string("Defaults");
-                           }
-                         });
+                         SettingsName);
 
 // Every file beside the program (the settings file as the program writes it now, the
 // multi-screening settings, the learning list, ...) by name, with its bytes.
@@ -204,18 +210,58 @@ std::map<std::string, std::string> SettingsFiles(CMainFrame& frame) {
   return files;
 }
 
-class TypedAbc : public HostileFields {
+class TypedAbc : public HostileFields, public testing::WithParamInterface<SweepSettings> {
  protected:
-  // Left to mend, each failing here when taken off (the list may only shrink):
-  // - 142, wave-form recognition: a run that opens it from Screening and closes it by Cancel
-  //   leaves three channel numbers of its block changed from -1 to 0 in the settings file;
-  // - 220, calibration: its refusals name the channel and the end of the range ("C3-A2,
-  //   UpperA/D") instead of the label beside the field ("Actual measurement");
-  // - 141, waiting time: its refusal names the dialog ("Wait Time") and calls "abc" out of range.
-  inline static const std::set<int> kChangesSettingsAtCancel = {142};
-  inline static const std::set<int> kNamesOtherwise = {141, 220};
+  TypedAbc() { settings_ = GetParam(); }
 
   static constexpr const char* kClosers[] = {"Cancel", "Escape", "the close box"};
+
+  // The check boxes and radios of a dialog and its pages with their states.
+  struct Switch {
+    ui::Dialog* host;
+    int id;
+    bool radio;
+    int checked;
+  };
+  static std::vector<Switch> Switches(ui::Dialog& d) {
+    std::vector<Switch> switches;
+    std::vector<ui::Dialog*> hosts = {&d};
+    for (ui::Dialog* page : d.Pages()) hosts.push_back(page);
+    for (ui::Dialog* host : hosts)
+      for (int id : host->ControlIds()) {
+        const ui::Control c = host->Item(id);
+        if (c.Kind() == ui::ControlKind::Check || c.Kind() == ui::ControlKind::Radio)
+          switches.push_back({host, id, c.Kind() == ui::ControlKind::Radio, c.GetCheck()});
+      }
+    return switches;
+  }
+  // Clicks the radios, then the check boxes, back to the states `was` holds (what EnableFields
+  // switched on is switched off again, greying the fields it had enabled).
+  static void SwitchBack(const std::vector<Switch>& was) {
+    for (bool radios : {true, false})
+      for (const Switch& s : was) {
+        if (s.radio != radios || !s.host->HasControl(s.id)) continue;
+        const ui::Control c = s.host->Item(s.id);
+        if (c.GetCheck() == s.checked || (radios && s.checked == 0) || !c.IsEnabled()) continue;
+        s.host->ClickButton(s.id);
+      }
+  }
+  // The typeable fields of the dialog by template and id.
+  static std::set<std::pair<int, int>> FieldKeys(ui::Dialog& d) {
+    std::set<std::pair<int, int>> keys;
+    for (const Field& f : FieldsOf(d)) keys.insert({f.host->TemplateId(), f.id});
+    return keys;
+  }
+
+  // Types `abc` into the field, then moves the focus on as the user does to the next control: a
+  // field that stores as it loses the focus stores then. The text the field holds after typing,
+  // and after leaving it (empty when the field is gone).
+  static std::pair<std::string, std::string> TypeAbcAndLeave(const Field& f) {
+    TypeOver(*f.host, f.id, "abc");
+    const std::string typed = f.host->GetDlgItemText(f.id);
+    f.host->SendMessage(ui::WM_COMMAND, ui::MakeLong(static_cast<std::uint16_t>(f.id), ui::EN_KILLFOCUS), 0);
+    return {typed, f.host->HasControl(f.id) ? f.host->GetDlgItemText(f.id) : std::string()};
+  }
 
   // Three runs close the dialog with `abc` in every typeable field (Cancel, Escape, close box);
   // the fourth presses each acting button and OK over `abc`, puts the fields back and leaves the
@@ -231,11 +277,15 @@ class TypedAbc : public HostileFields {
     const bool shown = d.IsWindowVisible();
     if (p.value < std::size(kClosers)) {
       const std::vector<Field> fields = FieldsOf(d);
-      for (const Field& f : fields) TypeOver(*f.host, f.id, "abc");
+      for (const Field& f : fields)
+        if (!d.IsEnded() && f.host->HasControl(f.id)) TypeAbcAndLeave(f);
       typed_ += fields.size();
       const std::size_t closer = p.value++;
+      if (d.IsEnded()) {
+        ADD_FAILURE() << where << ": leaving a field closed the dialog";
+        return true;
+      }
       if (closer == 0 && !d.HasControl(ui::IDCANCEL)) return true;
-      if (kChangesSettingsAtCancel.count(d.TemplateId()) != 0) knownChange_ = true;
       closedThisRun_.push_back(where + ", `abc` in " + std::to_string(fields.size()) + " fields, closed by " +
                                kClosers[closer]);
       if (closer == 0) {
@@ -255,6 +305,67 @@ class TypedAbc : public HostileFields {
       }
       return true;
     }
+    // Fields greyed again after they were typed into (a mode chosen back): OK takes nothing of
+    // their `abc`. One run takes OK untouched with the modes switched there and back; the next
+    // gives the fields that the switch back greys `abc` and leaves them, switches back and presses
+    // OK: refused by the name of such a field, or taken with every settings file as the run
+    // before left it.
+    if (p.value == std::size(kClosers)) {
+      const std::vector<Switch> was = Switches(d);
+      EnableFields(d);
+      const std::set<std::pair<int, int>> typeable = FieldKeys(d);
+      SwitchBack(was);
+      std::vector<std::pair<int, int>>& greyed = greyed_[where];
+      greyed.clear();
+      const std::set<std::pair<int, int>> left = d.IsEnded() ? std::set<std::pair<int, int>>{} : FieldKeys(d);
+      for (const auto& key : typeable)
+        if (left.count(key) == 0) greyed.push_back(key);
+      ++p.value;
+      if (!greyed.empty() && !d.IsEnded()) {
+        const std::size_t before = testhooks::ShownMessageBoxes().size();
+        testhooks::ClickControl(d, ui::IDOK);
+        if (d.IsEnded() || (shown && !d.IsWindowVisible())) {
+          baselineStep_ = true;
+          return true;
+        }
+        // (Refused untouched: the sweep of untouched dialogs names it; nothing to compare.)
+        if (testhooks::ShownMessageBoxes().size() > before) ++p.value;
+        testhooks::ClickControl(d, ui::IDCANCEL);
+        return true;
+      }
+      ++p.value;
+    }
+    if (p.value == std::size(kClosers) + 1) {
+      ++p.value;
+      const std::vector<Switch> was = Switches(d);
+      EnableFields(d);
+      std::vector<Field> fields;
+      for (const Field& f : FieldsOf(d))
+        if (std::count(greyed_[where].begin(), greyed_[where].end(), std::pair{f.host->TemplateId(), f.id}) != 0)
+          fields.push_back(f);
+      for (const Field& f : fields)
+        if (!d.IsEnded() && f.host->HasControl(f.id)) TypeAbcAndLeave(f);
+      typed_ += fields.size();
+      SwitchBack(was);
+      if (d.IsEnded()) return true;
+      std::string step = where + ", `abc` in " + std::to_string(fields.size()) + " fields greyed again by the modes put back, OK";
+      const std::size_t before = testhooks::ShownMessageBoxes().size();
+      testhooks::ClickControl(d, ui::IDOK);
+      ++pressed_;
+      if (d.IsEnded() || (shown && !d.IsWindowVisible())) {
+        greyedTaken_.push_back(step);
+        return true;
+      }
+      const auto& boxes = testhooks::ShownMessageBoxes();
+      if (boxes.size() == before)
+        ADD_FAILURE() << step << ": neither taken nor refused";
+      else if (!NamesAFieldOf(boxes[before].text, fields))
+        ADD_FAILURE() << step << ": the refusal names no field typed into:\n" << boxes[before].text;
+      closedThisRun_.push_back(step + ", refused, then Cancel");
+      testhooks::ClickControl(d, ui::IDCANCEL);
+      if (!d.IsEnded() && !(shown && !d.IsWindowVisible())) testhooks::ProcessMessages();
+      return true;
+    }
     p.done = true;
     acted_ = true;
     EnableFields(d);
@@ -263,9 +374,18 @@ class TypedAbc : public HostileFields {
     std::vector<std::string> was;
     for (const Field& f : fields) {
       was.push_back(f.host->GetDlgItemText(f.id));
-      TypeOver(*f.host, f.id, "abc");
+      if (d.IsEnded() || !f.host->HasControl(f.id)) continue;
+      // Leaving the field keeps the text as typed, for the buttons to refuse by name.
+      const auto [typed, left] = TypeAbcAndLeave(f);
+      if (left != typed)
+        ADD_FAILURE() << where << ": field " << f.id << " of " << f.host->TemplateId() << " holding \"" << typed
+                      << "\" became \"" << left << "\" as it lost the focus";
     }
     typed_ += fields.size();
+    if (d.IsEnded()) {
+      ADD_FAILURE() << where << ": leaving a field closed the dialog";
+      return true;
+    }
     if (fields.empty()) return false;
     std::vector<std::pair<ui::Dialog*, int>> buttons = ActingButtons(d);
     buttons.emplace_back(&d, ui::IDOK);
@@ -282,7 +402,7 @@ class TypedAbc : public HostileFields {
       const auto& boxes = testhooks::ShownMessageBoxes();
       if (boxes.size() == before)
         ADD_FAILURE() << step << ": taken without a word";
-      else if (!NamesAFieldOf(boxes[before].text, fields) && kNamesOtherwise.count(d.TemplateId()) == 0)
+      else if (!NamesAFieldOf(boxes[before].text, fields))
         ADD_FAILURE() << step << ": the refusal names no field typed into:\n" << boxes[before].text;
       testhooks::ProcessMessages();
     }
@@ -293,52 +413,93 @@ class TypedAbc : public HostileFields {
 
   void BeforeRun() override {
     closedThisRun_.clear();
-    acted_ = knownChange_ = false;
+    greyedTaken_.clear();
+    acted_ = baselineStep_ = false;
     before_ = SettingsFiles(Frame());
   }
-  // A run whose dialogs were only closed leaves every settings file as it was.
+  // A run whose dialogs were only closed leaves every settings file as it was; one that took
+  // `abc` in greyed fields leaves them as the run before, which took the same untouched, left
+  // them.
   void AfterRun(const std::string& where) override {
-    if (closedThisRun_.empty() || acted_ || knownChange_) return;
+    const bool took = baselineStep_ || !greyedTaken_.empty();
+    const bool againstBaseline = !greyedTaken_.empty() && !acted_ && baselineWhere_ == where;
+    baselineWhere_.clear();
+    if (baselineStep_ && !acted_) {
+      baselineWhere_ = where;
+      baseline_ = SettingsFiles(Frame());
+    }
+    if (againstBaseline) {
+      ++comparedGreyed_;
+      Compare(where, baseline_, greyedTaken_);
+    }
+    if (closedThisRun_.empty() || acted_ || took) return;
     ++compared_;
+    Compare(where, before_, closedThisRun_);
+  }
+
+  // Every settings file as `before` holds it (a file written for the first time, as the
+  // multi-screening settings at its Close, has no bytes to keep), else a failure naming the steps.
+  void Compare(const std::string& where, const std::map<std::string, std::string>& before,
+               const std::vector<std::string>& steps) {
     const auto after = SettingsFiles(Frame());
-    // (A file written for the first time, as the multi-screening settings at its Close, has no
-    // bytes to keep.)
-    for (const auto& [name, bytes] : before_) {
+    for (const auto& [name, bytes] : before) {
       const auto now = after.find(name);
       if (now != after.end() && now->second == bytes) continue;
       std::size_t at = 0;
       if (now != after.end())
         while (at < bytes.size() && at < now->second.size() && bytes[at] == now->second[at]) ++at;
       if (const char* dump = std::getenv("QLM_DUMP_DIFF")) {
-        std::ofstream(std::string(dump) + "/" + std::to_string(compared_) + ".before", std::ios::binary) << bytes;
-        if (now != after.end())
-          std::ofstream(std::string(dump) + "/" + std::to_string(compared_) + ".after", std::ios::binary) << now->second;
+        const std::string stem = std::string(dump) + "/" + std::to_string(compared_ + comparedGreyed_);
+        std::ofstream(stem + ".before", std::ios::binary) << bytes;
+        if (now != after.end()) std::ofstream(stem + ".after", std::ios::binary) << now->second;
       }
-      std::string steps;
-      for (const std::string& s : closedThisRun_) steps += "\n  " + s;
+      std::string list;
+      for (const std::string& s : steps) list += "\n  " + s;
       ADD_FAILURE() << where << ": " << name << (now == after.end() ? " is gone" : " changed (from byte " + std::to_string(at) + ")")
-                    << " after" << steps;
+                    << " after" << list;
     }
   }
 
   std::vector<std::string> closedThisRun_;
-  bool acted_ = false, knownChange_ = false;
+  bool acted_ = false;
   std::size_t compared_ = 0;
   std::map<std::string, std::string> before_;
+  // Per dialog, the fields that putting its modes back greys (template, id).
+  std::map<std::string, std::vector<std::pair<int, int>>> greyed_;
+  // This run took OK untouched (its files are the next run's baseline), or took `abc` in greyed
+  // fields (the steps).
+  bool baselineStep_ = false;
+  std::vector<std::string> greyedTaken_;
+  std::string baselineWhere_;
+  std::map<std::string, std::string> baseline_;
+  std::size_t comparedGreyed_ = 0;
 };
 
-TEST_F(TypedAbc, ClosingKeepsEverySettingsFileAndEachActingButtonRefusesByName) {
+TEST_P(TypedAbc, ClosingKeepsEverySettingsFileAndEachActingButtonRefusesByName) {
   CMainFrame& f = Frame();
   int commands = SweepFrame(f, "main");
   if (LyrWorkspaceFrame* workspace = f.WorkspaceView()->Frame()) commands += SweepFrame(*workspace, "workspace");
   if (LyrTrendFrame* trend = f.TrendView()->Frame()) commands += SweepFrame(*trend, "trend");
   std::size_t dialogs = 0;
   for (const auto& [where, p] : progress_) dialogs += p.noOk ? 0 : 1;
+  std::size_t withGreyed = 0;
+  for (const auto& [where, greyed] : greyed_) {
+    if (greyed.empty()) continue;
+    ++withGreyed;
+    std::cout << "fields greyed again: " << where << ", " << greyed.size() << "\n";
+  }
   std::cout << commands << " commands, " << dialogs << " dialogs, " << typed_ << " fields given `abc`, " << compared_
-            << " runs compared byte for byte, " << pressed_ << " buttons pressed\n";
+            << " runs compared byte for byte, " << withGreyed << " dialogs with fields greyed again, " << comparedGreyed_
+            << " runs taking them compared with the run before, " << pressed_ << " buttons pressed\n";
   EXPECT_GT(dialogs, 40u);
   EXPECT_GT(compared_, 100u);
+  EXPECT_GT(comparedGreyed_, 3u);
   for (int id : {327, 328, 330, 331, 332}) EXPECT_TRUE(reachedTemplates_.count(id) != 0) << "template " << id << " not reached";
 }
+
+INSTANTIATE_TEST_SUITE_P(SettingsFiles, TypedAbc,
+                         testing::Values(SweepSettings::Default, SweepSettings::HumanSample,
+                                         SweepSettings::AnimalPreset),
+                         SettingsName);
 
 }  // namespace

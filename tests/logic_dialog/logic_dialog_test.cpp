@@ -412,6 +412,45 @@ TEST_F(LogicDialog, OpeningGivesUnsetRecognitionChannelsTheConditionsChannels) {
   EXPECT_FALSE(dlg_->Item(IDC_LOGIC_MODE_RK).IsVisible());
 }
 
+// What the opening handed to the recognition settings is taken back by Cancel (the settings file
+// keeps -1, "no channel", for a wave no condition was confirmed for), and kept by OK; a channel
+// changed meanwhile elsewhere stays as changed.
+TEST_F(LogicDialog, CancelTakesBackTheChannelsTheOpeningGave) {
+  using W = WaveFormRecognitionParam;
+  Set()[0] = Cond(1.0f, 3, 1, 2.0f, 1);   // Alpha%Time on channel 2
+  Set()[1] = Cond(1.0f, 12, 7, 2.0f, 5);  // eye movements on channel 8 of 2: channel 1
+  Set()[2] = Cond(1.0f, 1, 1, 2.0f, 6);   // Delta%Time on channel 2
+  Set()[3].stage = 2;
+  W& w = doc.Params.waveForm;
+  for (auto& band : w.bands) band.channel = -1;
+  w.kComplex.channel = w.eogRight.channel = w.eogLeft.channel = -1;
+  const W before = w;
+  Open();
+  ASSERT_EQ(w.bands[W::kAlpha].channel, 1);
+  ASSERT_EQ(w.eogRight.channel, 0);
+  ASSERT_EQ(w.eogLeft.channel, 0);
+  ASSERT_EQ(w.bands[W::kDelta].channel, 1);
+  w.bands[W::kDelta].channel = 0;  // as the recognition window would change it
+  ASSERT_TRUE(dlg_->ClickButton(ui::IDCANCEL));
+  EXPECT_EQ(w.bands[W::kAlpha].channel, -1);
+  EXPECT_EQ(w.eogRight.channel, -1);
+  EXPECT_EQ(w.eogLeft.channel, -1);
+  EXPECT_EQ(w.bands[W::kDelta].channel, 0) << "changed since the opening";
+  W image = before;
+  image.bands[W::kDelta].channel = 0;
+  std::array<std::uint8_t, W::kSize> a{}, b{};
+  w.Store(a);
+  image.Store(b);
+  EXPECT_EQ(a, b) << "nothing else of the block moved";
+
+  dlg_->DestroyWindow();
+  Open();
+  ASSERT_TRUE(dlg_->ClickButton(ui::IDOK));
+  EXPECT_EQ(dlg_->EndCode(), ui::IDOK);
+  EXPECT_EQ(w.bands[W::kAlpha].channel, 1) << "OK keeps what the opening gave";
+  EXPECT_EQ(w.eogRight.channel, 0);
+}
+
 TEST_F(LogicDialog, ParameterChoiceSetsTheChannelList) {
   FiveConditions();
   doc.Params.fftBand.channelSwitch[1] = 1;

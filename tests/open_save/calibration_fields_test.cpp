@@ -1,5 +1,5 @@
 // Sleep > Calibration...: a value field that is not a number is refused at Apply and at OK,
-// naming the channel and the field; the recording's file stays byte for byte as it was unless
+// naming the field by the label beside it; the recording's file stays byte for byte as it was unless
 // a valid change is saved, and a saved change reads back as typed.
 #include <unistd.h>
 
@@ -52,8 +52,7 @@ class CalibrationFields : public OpenSaveTest {
         EXPECT_FALSE(d.IsEnded());
         ASSERT_EQ(testhooks::ShownMessageBoxes().size(), boxes + 1);
         const std::string& said = testhooks::ShownMessageBoxes().back().text;
-        EXPECT_NE(said.find(Doc().ChInfo[0].name + ", Upper cal.: \"" + text + "\" is not a number."), std::string::npos)
-            << said;
+        EXPECT_EQ(said.rfind("Calibration value: \"" + text + "\" is not a number.\n", 0), 0u) << said;
         EXPECT_EQ(d.GetDlgItemText(IDC_CAL_UPPER_VALUE), text) << "the dialog keeps what was typed";
       }
       d.ClickButton(ui::IDCANCEL);

@@ -6,6 +6,7 @@
 
 #include "app/document/stored_limits.h"
 #include "app/frame/lyr_dlg_analysis_range.h"
+#include "app/frame/lyr_dlg_calibration.h"
 #include "app/stored_settings/program_settings.h"
 #include "app/document/resume_file.h"
 #include "app/widgets/shared_dialog_rules.h"
@@ -138,14 +139,23 @@ class TypedFields : public AppTest {
 };
 
 // View > Set up Waiting Time..., Free: 5000 and the texts that are no number are refused naming
-// the dialog's field and its range; 3600 is taken and the next start reads the file whole.
+// the field by the label beside it and its range, a text that is no number as such; 3600 is
+// taken and the next start reads the file whole.
 TEST_F(TypedFields, WaitingTimeFreeIsHeldToAnHour) {
   LyrDlgWaitTime dlg(&Frame());
   std::vector<std::string> texts = {"5000", "3601", "-1", "12.5"};
   texts.insert(texts.end(), std::begin(kNoNumbers), std::end(kNoNumbers));
   texts.push_back("3600");
-  TypeInto(dlg, IDC_WAIT_EDIT, texts, "Wait Time: the value is out of range.\nEnter a whole number from 0 to 3600.",
+  TypeInto(dlg, IDC_WAIT_EDIT, texts, "Enter a whole number from 0 to 3600.",
            [](ui::Dialog& d) { d.ClickButton(IDC_WAIT_FREE); });
+  const auto& boxes = testhooks::ShownMessageBoxes();
+  ASSERT_EQ(boxes.size(), texts.size() - 1);
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    double v = 0;
+    EXPECT_EQ(boxes[i].text, ui::ParseNumber(texts[i], &v)
+                                 ? "Free: the value is out of range.\nEnter a whole number from 0 to 3600."
+                                 : "Free: \"" + texts[i] + "\" is not a number.\nEnter a whole number from 0 to 3600.");
+  }
   EXPECT_EQ(WaitingTime, 3600);
   const auto texts2 = RestartAfterWrite();
   EXPECT_FALSE(HasText(texts2, "damaged")) << testing::PrintToString(texts2);
@@ -162,6 +172,53 @@ TEST_F(TypedFields, WaitingTimeFreeIsHeldToAnHour) {
   });
   EXPECT_EQ(again.DoModal(), ui::IDOK);
   EXPECT_EQ(WaitingTime, 2);
+}
+
+// The waiting time's free seconds and the calibration's fields, each given `abc`, are refused at
+// OK (and Apply) by the label beside the field, as not a number, in the user's language; the
+// dialog stays open with the text as typed.
+TEST_F(TypedFields, WaitingTimeAndCalibrationNameTheLabelBesideTheField) {
+  struct Case {
+    res::Language language;
+    int templateId;
+    int field;
+    int button;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {res::Language::English, IDD_WAIT_TIME, IDC_WAIT_EDIT, ui::IDOK, "Free: \"abc\" is not a number.\n"},
+      {res::Language::English, IDD_CALIBRATION, IDC_CAL_UPPER_VOLTS, IDC_CAL_APPLY,
+       "Actual measurement: \"abc\" is not a number.\n"},
+      {res::Language::English, IDD_CALIBRATION, IDC_CAL_LOWER_VALUE, ui::IDOK, "Calibration value: \"abc\" is not a number.\n"},
+      {res::Language::English, IDD_CALIBRATION, IDC_CAL_SENSITIVITY, ui::IDOK, "Sensitivity: \"abc\" is not a number.\n"},
+      {res::Language::Japanese, IDD_WAIT_TIME, IDC_WAIT_EDIT, ui::IDOK, "任意: 「abc」は数値ではありません。\n"},
+      {res::Language::Japanese, IDD_CALIBRATION, IDC_CAL_UPPER_VOLTS, ui::IDOK, "実測値: 「abc」は数値ではありません。\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(res::LanguageFolder(c.language)) + " " + std::to_string(c.templateId) + "/" +
+                 std::to_string(c.field));
+    res::SetLanguage(c.language);
+    testhooks::Reset();
+    testhooks::ScriptDialog(c.templateId, [&c](ui::Dialog& d) {
+      if (c.templateId == IDD_WAIT_TIME) d.ClickButton(IDC_WAIT_FREE);
+      if (c.templateId == IDD_CALIBRATION) d.ClickButton(IDC_CAL_ON);
+      d.SetDlgItemText(c.field, "abc");
+      testhooks::ClickControl(d, c.button);
+      EXPECT_FALSE(d.IsEnded());
+      EXPECT_EQ(d.GetDlgItemText(c.field), "abc");
+      d.ClickButton(ui::IDCANCEL);
+    });
+    if (c.templateId == IDD_WAIT_TIME) {
+      LyrDlgWaitTime dlg(&Frame());
+      EXPECT_EQ(dlg.DoModal(), ui::IDCANCEL);
+    } else {
+      LyrDlgCalibration dlg(&Doc(), &Frame());
+      EXPECT_EQ(dlg.DoModal(), ui::IDCANCEL);
+    }
+    ASSERT_EQ(testhooks::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(testhooks::ShownMessageBoxes()[0].text.rfind(c.refusal, 0), 0u) << testhooks::ShownMessageBoxes()[0].text;
+  }
+  res::SetLanguage(res::Language::English);
 }
 
 // View > Display option..., "Draw actual size": a width of 200000 mm or "abc" is refused (the
