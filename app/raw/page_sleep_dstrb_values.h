@@ -25,8 +25,13 @@ struct PeakFinderState {
   double runMax = 0.0;
   double runMin = 0.0;
   long long maxAt = 0;
+  double maxRise = 0.0;     // how far the running maximum rose within a complex's span on its page
   long long lastPeak = -1;  // -1 when no peak was taken
+  double lastSize = 0.0;    // the last taken peak's rise and fall
   int polarity = 0;         // the ECG's complexes: 1 up, -1 down, 0 not told yet
+  // Complexes as large as a beat that came within the minimum spacing of a taken beat and were
+  // passed over, counted since the state was made: an early beat the spacing rules out.
+  int closeComplexes = 0;
 };
 
 // The direction in which the ECG's complexes point over the samples: 1 up, -1 down, 0 when

@@ -90,6 +90,8 @@ class BeatTable : public SampleNightTest {
                   "night", "ECG filter");
     std::vector<std::string> failing;
     for (std::size_t k = 0; k < nights.size(); ++k) {
+      if (const char* only = std::getenv("QLM_BEAT_NIGHT"); only && nights[k].name.find(only) == std::string::npos)
+        continue;
       std::string error;
       if (!samples::WriteSampleSettings(samples::Kind::Human, ResumeFile::Path(), &error)) {
         ADD_FAILURE() << error;
@@ -110,6 +112,14 @@ class BeatTable : public SampleNightTest {
                       f.name, r.sensitivity, r.precision, r.RateError(), r.doubted, r.epochs, r.errorsDoubted,
                       r.errorsSure, whole ? "holds" : doubted ? "doubted" : "FAILS");
         if (print) std::printf("%s\n", line);
+        if (print && std::string(std::getenv("QLM_PRINT_BEAT_TABLE")) == "2")
+          for (const auto& [t, missed] : r.sure) {
+            const std::vector<double>& tr = written.truths[k];
+            const auto at = std::lower_bound(tr.begin(), tr.end(), t - 0.021);
+            const double before = at != tr.begin() ? t - *(at - 1) : 0.0, after = at + 1 < tr.end() ? *(at + 1) - t : 0.0;
+            std::printf("    %s %.3f s (true beats %.3f before, %.3f after)\n", missed ? "missed" : "made up", t, before,
+                        after);
+          }
         if (!whole && !doubted) failing.push_back(line);
       }
       Stop();
