@@ -449,8 +449,15 @@ int FindEpochPeaks(const SleepDstrbPageContext& ctx, int epochOffset, const Wave
         // A complex as large as the beat before it, within the spacing of it: an early beat
         // the spacing rules out (or what the beat taken was not), which the list then lacks.
         constexpr double kAsLarge = 0.8;
-        if (beatLike && !spaced && state != nullptr && shape != nullptr && lastSize > 0.0 && size >= kAsLarge * lastSize) ++state->closeComplexes;
+        if (beatLike && !spaced && state != nullptr && shape != nullptr) {
+          if (lastSize > 0.0 && size >= kAsLarge * lastSize) ++state->closeComplexes;
+          state->passedAt = base + idx;
+          state->passedSize = size;
+        }
         if (beatLike && spaced) {
+          if (state != nullptr && shape != nullptr && state->passedAt >= 0 && base + idx - state->passedAt <= spacing &&
+              state->passedSize >= size)
+            ++state->closeComplexes;
           lastSize = size;
           WaveExtremum p;
           p.index = static_cast<std::int32_t>(idx);

@@ -29,8 +29,13 @@ struct PeakFinderState {
   long long lastPeak = -1;  // -1 when no peak was taken
   double lastSize = 0.0;    // the last taken peak's rise and fall
   int polarity = 0;         // the ECG's complexes: 1 up, -1 down, 0 not told yet
-  // Complexes as large as a beat that came within the minimum spacing of a taken beat and were
-  // passed over, counted since the state was made: an early beat the spacing rules out.
+  // The last complex passed over for coming within the minimum spacing of a taken beat, and its
+  // rise and fall (-1 when there is none).
+  long long passedAt = -1;
+  double passedSize = 0.0;
+  // Beats in doubt for the spacing, counted since the state was made: a complex as large as the
+  // beat before it within the spacing of it (an early beat the spacing rules out), or a peak
+  // taken within the spacing after a larger complex passed over (a lobe of that early beat).
   int closeComplexes = 0;
 };
 
