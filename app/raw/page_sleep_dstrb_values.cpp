@@ -448,7 +448,7 @@ int FindEpochPeaks(const SleepDstrbPageContext& ctx, int epochOffset, const Wave
         const bool spaced = lastPeak < 0 || base + idx - lastPeak > spacing;
         // A complex as large as the beat before it, within the spacing of it: an early beat
         // the spacing rules out (or what the beat taken was not), which the list then lacks.
-        constexpr double kAsLarge = 0.8;
+        constexpr double kAsLarge = 0.9;
         if (beatLike && !spaced && state != nullptr && shape != nullptr) {
           if (lastSize > 0.0 && size >= kAsLarge * lastSize) ++state->closeComplexes;
           state->passedAt = base + idx;
