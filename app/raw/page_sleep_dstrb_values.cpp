@@ -446,8 +446,9 @@ int FindEpochPeaks(const SleepDstrbPageContext& ctx, int epochOffset, const Wave
         const bool beatLike = shape == nullptr || BeatAt(*shape, page.samples, idx, epochOffset + i - idx, P, spacing,
                                                          runMax, maxRise, &size);
         const bool spaced = lastPeak < 0 || base + idx - lastPeak > spacing;
-        // A complex as large as the beat before it, within the spacing of it: an early beat
-        // the spacing rules out (or what the beat taken was not), which the list then lacks.
+        // A complex nearly as large as the beat before it, within the spacing of it: an early
+        // beat the spacing rules out, which the list then lacks (a T wave or a filter's lobe
+        // after a beat is smaller).
         constexpr double kAsLarge = 0.9;
         if (beatLike && !spaced && state != nullptr && shape != nullptr) {
           if (lastSize > 0.0 && size >= kAsLarge * lastSize) ++state->closeComplexes;

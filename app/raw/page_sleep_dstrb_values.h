@@ -33,9 +33,10 @@ struct PeakFinderState {
   // rise and fall (-1 when there is none).
   long long passedAt = -1;
   double passedSize = 0.0;
-  // Beats in doubt for the spacing, counted since the state was made: a complex as large as the
-  // beat before it within the spacing of it (an early beat the spacing rules out), or a peak
-  // taken within the spacing after a larger complex passed over (a lobe of that early beat).
+  // Beats in doubt for the spacing, counted since the state was made: a complex nine tenths as
+  // large as the beat before it within the spacing of it (an early beat the spacing rules out),
+  // or a peak taken within the spacing after a larger complex passed over (a lobe of that early
+  // beat).
   int closeComplexes = 0;
 };
 
