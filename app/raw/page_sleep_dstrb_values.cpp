@@ -190,31 +190,48 @@ void RunningLows(const std::vector<float>& v, long long h, std::vector<float>& l
 }
 
 // Whether the peak at page index `top`, whose fall by the level P came `fallSamples` after it,
-// can be a heart's beat. A QRS complex, however wide, rises to its top by the level within the
-// span of the widest complex and falls from it by the level within that span; a slower lobe (a
-// T wave, a high-pass filter's ringing near the heart rate, a step of the baseline) is no beat.
-// And two complexes no closer than the spacing allows are no two beats: a peak that a larger
-// complex follows within the spacing is a lobe beside it (a filter's ringing before a complex),
-// not the beat the spacing would then keep that complex from.
+// can be a heart's beat; `size` receives how far it rises and falls. A QRS complex, however
+// wide, rises to its top by the level within the span of the widest complex and falls from it
+// by the level within that span; a slower lobe (a T wave, a high-pass filter's ringing near the
+// heart rate, a step of the baseline) is no beat. And two complexes no closer than the spacing
+// allows are no two beats: a peak that a larger complex follows within the spacing is a lobe
+// beside it (a filter's ringing before a complex), not the beat the spacing would then keep
+// that complex from. A peak that lay on the page before (`top` below 0, at `topValue`, having
+// risen by `carriedRise` there) is judged by its fall on this page: the page before ended
+// before the peak had fallen, so it could not judge it.
 bool BeatAt(const BeatShape& shape, std::span<const float> x, long long top, long long fallSamples, double P,
-            long long spacing) {
+            long long spacing, double topValue, double carriedRise, double* size) {
   const long long n = static_cast<long long>(shape.rise.size());
-  if (top < 0 || top >= n) return true;  // a peak of the page before was judged there
-  // A small R wave before a deep S wave may rise by less than the level within the span and
-  // still be the complex's top; its fall tells then.
-  const std::size_t t = std::size_t(top);
-  const bool rose = top < shape.side || shape.rise[t] >= P || shape.fall[t] >= 2.0 * P;
-  // It falls by the level within the span, and by most of how far it falls at all: a lobe
-  // wider than any complex (a T wave, a high-pass filter's ringing) is still falling there.
-  constexpr double kMostOfTheFall = 0.85;
-  const bool fell = top + 2 * shape.side < n
-                        ? shape.fall[t] >= P && shape.fall[t] >= kMostOfTheFall * shape.fallTwice[t]
-                        : top + shape.side < n ? shape.fall[t] >= P : fallSamples <= shape.side;
+  if (top >= n) return true;
+  double rise = 0.0, fall = 0.0;
+  bool rose = false, fell = false;
+  if (top < 0) {
+    double low = topValue;
+    for (long long j = 0; j <= top + shape.side && j < n; ++j) low = std::min<double>(low, x[std::size_t(j)]);
+    rise = carriedRise;
+    fall = topValue - low;
+    rose = rise >= P || fall >= 2.0 * P;
+    fell = fall >= P;
+  } else {
+    // A small R wave before a deep S wave may rise by less than the level within the span and
+    // still be the complex's top; its fall tells then.
+    const std::size_t t = std::size_t(top);
+    rise = shape.rise[t];
+    fall = shape.fall[t];
+    rose = top < shape.side || rise >= P || fall >= 2.0 * P;
+    // It falls by the level within the span, and by most of how far it falls at all: a lobe
+    // wider than any complex (a T wave, a high-pass filter's ringing) is still falling there.
+    constexpr double kMostOfTheFall = 0.85;
+    fell = top + 2 * shape.side < n ? fall >= P && fall >= kMostOfTheFall * shape.fallTwice[t]
+           : top + shape.side < n   ? fall >= P
+                                    : fallSamples <= shape.side;
+  }
+  const double own = rise + fall;
+  if (size != nullptr) *size = own;
   if (!rose || !fell) return false;
   // A complex that rises and falls half as far again is the one the lobe lies beside.
   constexpr double kBeside = 1.5;
-  const double own = shape.rise[std::size_t(top)] + shape.fall[std::size_t(top)];
-  for (long long j = top + 1; j <= top + spacing && j + 1 < n; ++j) {
+  for (long long j = std::max<long long>(top + 1, 1); j <= top + spacing && j + 1 < n; ++j) {
     const std::size_t u = std::size_t(j);
     if (x[u] < x[u - 1] || x[u] <= x[u + 1]) continue;
     if (shape.rise[u] >= P && shape.fall[u] >= P && shape.rise[u] + shape.fall[u] >= kBeside * own) return false;
@@ -390,7 +407,10 @@ int FindEpochPeaks(const SleepDstrbPageContext& ctx, int epochOffset, const Wave
   bool trackMax = false;
   double runMax = std::numeric_limits<double>::lowest(), runMin = std::numeric_limits<double>::max();
   long long maxIdx = 0;  // page-buffer index of the running maximum (before the page when negative)
+  double maxRise = 0.0;   // how far the running maximum rose, on its page
+  double lastSize = 0.0;  // the last taken peak's rise and fall
   long long lastPeak = -1;
+  if (state != nullptr) lastSize = state->lastSize;
   if (state != nullptr && state->lastPeak >= 0 && state->lastPeak < base + epochOffset) lastPeak = state->lastPeak;
   if (state != nullptr && state->direction != 0 && state->next == base + epochOffset) {
     // The samples before the edge were scanned: go on where they left off.
@@ -398,6 +418,7 @@ int FindEpochPeaks(const SleepDstrbPageContext& ctx, int epochOffset, const Wave
     runMax = state->runMax;
     runMin = state->runMin;
     maxIdx = state->maxAt - base;
+    maxRise = state->maxRise;
   } else {
     const long long head = std::min<long long>(150, S);
     double m0 = 0;
@@ -417,11 +438,28 @@ int FindEpochPeaks(const SleepDstrbPageContext& ctx, int epochOffset, const Wave
       if (v > runMax) {
         runMax = v;
         maxIdx = epochOffset + i;
+        if (shape != nullptr && maxIdx < static_cast<long long>(shape->rise.size()))
+          maxRise = shape->rise[std::size_t(maxIdx)];
       } else if (v <= runMax - P) {
         const long long idx = maxIdx;
-        // A peak of the page before was judged there.
-        const bool beatLike = shape == nullptr || BeatAt(*shape, page.samples, idx, epochOffset + i - idx, P, spacing);
-        if (beatLike && (lastPeak < 0 || base + idx - lastPeak > spacing)) {
+        double size = 0.0;
+        const bool beatLike = shape == nullptr || BeatAt(*shape, page.samples, idx, epochOffset + i - idx, P, spacing,
+                                                         runMax, maxRise, &size);
+        const bool spaced = lastPeak < 0 || base + idx - lastPeak > spacing;
+        // A complex nearly as large as the beat before it, within the spacing of it: an early
+        // beat the spacing rules out, which the list then lacks (a T wave or a filter's lobe
+        // after a beat is smaller).
+        constexpr double kAsLarge = 0.9;
+        if (beatLike && !spaced && state != nullptr && shape != nullptr) {
+          if (lastSize > 0.0 && size >= kAsLarge * lastSize) ++state->closeComplexes;
+          state->passedAt = base + idx;
+          state->passedSize = size;
+        }
+        if (beatLike && spaced) {
+          if (state != nullptr && shape != nullptr && state->passedAt >= 0 && base + idx - state->passedAt <= spacing &&
+              state->passedSize >= size)
+            ++state->closeComplexes;
+          lastSize = size;
           WaveExtremum p;
           p.index = static_cast<std::int32_t>(idx);
           p.value = static_cast<float>(runMax);
@@ -454,7 +492,9 @@ int FindEpochPeaks(const SleepDstrbPageContext& ctx, int epochOffset, const Wave
     state->runMax = runMax;
     state->runMin = runMin;
     state->maxAt = base + maxIdx;
+    state->maxRise = maxRise;
     state->lastPeak = lastPeak;
+    state->lastSize = lastSize;
   }
   return static_cast<int>(peaks.size());
 }
@@ -534,6 +574,7 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
             if (doubtful && ctx.dc) DrawDoubtfulNote(page, ctx);
             shape = EcgBeatShape(polarity < 0 ? flippedPage.samples : page.samples, page.rate);
           }
+          const int closeBefore = ecgState.closeComplexes;
           FindEpochPeaks(ctx, offset, polarity < 0 ? flippedPage : page, peaks, p.ecgPeakLevel, p.rWaveInvalidMs,
                          p.ecgAmplitudeMax, p.ecgShowPeak != 0, 20, ctx.ecgTickColour, &ecgState, &shape);
           if (polarity < 0)
@@ -564,7 +605,9 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
             if (late) setInterval(static_cast<long long>(epoch) - 1, epochStart - S);
             std::vector<std::uint8_t>& doubts = ctx.tables->ECGDoubtful();
             if (static_cast<std::size_t>(epoch) < doubts.size())
-              doubts[std::size_t(epoch)] = doubtful || BeatsInDoubt(list, epochStart, epochStart + S) ? 1 : 0;
+              doubts[std::size_t(epoch)] =
+                  doubtful || ecgState.closeComplexes > closeBefore || BeatsInDoubt(list, epochStart, epochStart + S) ? 1
+                                                                                                                       : 0;
             // The epoch before sees now the beats after its end: the interval across the edge
             // and a beat listed late belong to it too.
             if (epoch > 0 && static_cast<std::size_t>(epoch - 1) < doubts.size() &&

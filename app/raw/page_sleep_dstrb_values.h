@@ -25,8 +25,19 @@ struct PeakFinderState {
   double runMax = 0.0;
   double runMin = 0.0;
   long long maxAt = 0;
+  double maxRise = 0.0;     // how far the running maximum rose within a complex's span on its page
   long long lastPeak = -1;  // -1 when no peak was taken
+  double lastSize = 0.0;    // the last taken peak's rise and fall
   int polarity = 0;         // the ECG's complexes: 1 up, -1 down, 0 not told yet
+  // The last complex passed over for coming within the minimum spacing of a taken beat, and its
+  // rise and fall (-1 when there is none).
+  long long passedAt = -1;
+  double passedSize = 0.0;
+  // Beats in doubt for the spacing, counted since the state was made: a complex nine tenths as
+  // large as the beat before it within the spacing of it (an early beat the spacing rules out),
+  // or a peak taken within the spacing after a larger complex passed over (a lobe of that early
+  // beat).
+  int closeComplexes = 0;
 };
 
 // The direction in which the ECG's complexes point over the samples: 1 up, -1 down, 0 when

@@ -360,10 +360,11 @@ TEST_F(HumanReport, DoubtfulRPeaksAreSaidAboveTheHeartRate) {
   } languages[] = {
       {res::Language::English, "The R peaks",
        {"neither clearly up nor down", "a beat was passed over", "1.75 times the usual",
+        "1.5 times after one that was not short", "within the R-wave invalid time",
         "something other than a beat was taken for one", "half the usual"}},
       {res::Language::Japanese, "心拍数のある",
-       {"上向きか下向きか判定できない", "検出されなかった心拍", "1.75倍以上", "心拍でない波を心拍として検出",
-        "半分以下"}},
+       {"上向きか下向きか判定できない", "検出されなかった心拍", "1.75倍以上", "短くない間隔の後の1.5倍以上", "R波不応時間内",
+        "心拍でない波を心拍として検出", "半分以下"}},
   };
   for (const auto& lang : languages) {
     // The report is written in the language's own locale, as the Japanese report test has it.

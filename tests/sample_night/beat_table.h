@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/document/qlm2_analyzer_doc.h"
@@ -93,6 +94,8 @@ struct Figures {
   int doubted = 0, epochs = 0;
   // Missed and made-up beats in the epochs called doubtful and in those not.
   int errorsDoubted = 0, errorsSure = 0;
+  // The missed (true) and made-up (false) beats of the epochs not called doubtful, in seconds.
+  std::vector<std::pair<double, bool>> sure;
   double RateError() const { return foundRate - trueRate; }
 };
 
@@ -110,9 +113,11 @@ inline Figures Compare(std::vector<double> truth, const Found& found) {
   r.epochs = found.epochs;
   for (int e = 0; e < found.epochs && static_cast<std::size_t>(e) < found.doubts.size(); ++e)
     r.doubted += found.doubts[std::size_t(e)] != 0;
-  const auto count = [&](double t) {
+  const auto count = [&](double t, bool missed) {
     const auto e = static_cast<std::size_t>(t / EpochSeconds);
-    ++(e < found.doubts.size() && found.doubts[e] != 0 ? r.errorsDoubted : r.errorsSure);
+    const bool doubted = e < found.doubts.size() && found.doubts[e] != 0;
+    ++(doubted ? r.errorsDoubted : r.errorsSure);
+    if (!doubted) r.sure.emplace_back(t, missed);
   };
   std::vector<bool> used(found.beats.size(), false);
   std::size_t j = 0;
@@ -122,11 +127,11 @@ inline Figures Compare(std::vector<double> truth, const Found& found) {
       used[j++] = true;
       ++r.hit;
     } else {
-      count(t);
+      count(t, true);
     }
   }
   for (std::size_t k = 0; k < found.beats.size(); ++k)
-    if (!used[k]) count(found.beats[k]);
+    if (!used[k]) count(found.beats[k], false);
   r.sensitivity = truth.empty() ? 100.0 : 100.0 * static_cast<double>(r.hit) / static_cast<double>(truth.size());
   r.precision = found.beats.empty() ? 0.0 : 100.0 * static_cast<double>(r.hit) / static_cast<double>(found.beats.size());
   r.trueRate = MeanRate(truth);

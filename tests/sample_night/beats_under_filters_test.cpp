@@ -90,6 +90,8 @@ class BeatTable : public SampleNightTest {
                   "night", "ECG filter");
     std::vector<std::string> failing;
     for (std::size_t k = 0; k < nights.size(); ++k) {
+      if (const char* only = std::getenv("QLM_BEAT_NIGHT"); only && nights[k].name.find(only) == std::string::npos)
+        continue;
       std::string error;
       if (!samples::WriteSampleSettings(samples::Kind::Human, ResumeFile::Path(), &error)) {
         ADD_FAILURE() << error;
@@ -110,6 +112,14 @@ class BeatTable : public SampleNightTest {
                       f.name, r.sensitivity, r.precision, r.RateError(), r.doubted, r.epochs, r.errorsDoubted,
                       r.errorsSure, whole ? "holds" : doubted ? "doubted" : "FAILS");
         if (print) std::printf("%s\n", line);
+        if (print && std::string(std::getenv("QLM_PRINT_BEAT_TABLE")) == "2")
+          for (const auto& [t, missed] : r.sure) {
+            const std::vector<double>& tr = written.truths[k];
+            const auto at = std::lower_bound(tr.begin(), tr.end(), t - 0.021);
+            const double before = at != tr.begin() ? t - *(at - 1) : 0.0, after = at + 1 < tr.end() ? *(at + 1) - t : 0.0;
+            std::printf("    %s %.3f s (true beats %.3f before, %.3f after)\n", missed ? "missed" : "made up", t, before,
+                        after);
+          }
         if (!whole && !doubted) failing.push_back(line);
       }
       Stop();
@@ -119,8 +129,9 @@ class BeatTable : public SampleNightTest {
   }
 };
 
-// Half-hour nights, one of each kind the bound is kept on: ectopic beats on a wandering,
-// humming lead, on a lead whose complexes point down, and frequent ones.
+// Nights of each kind the bound is kept on: ectopic beats on a wandering, humming lead, on a
+// lead whose complexes point down, frequent ones, at heart rates up to 130 a minute, and a short
+// strip at 360 Hz.
 const std::vector<TableNight>& CoveredNights() {
   static const std::vector<TableNight> nights = [] {
     std::vector<TableNight> n;
@@ -131,9 +142,60 @@ const std::vector<TableNight>& CoveredNights() {
     down.invertedQrs = true;
     n.push_back({"ectopic 10 %, downward lead, seed 502", down});
     n.push_back({"ectopic 20 %, seed 503", EctopicOptions(503, 20.0, 0.5)});
+    // The baseline of a wandering lead steps at a page's edge just before a beat.
+    samples::Options stepping = EctopicOptions(602, 15.0, 0.5);
+    stepping.baselineWander = stepping.mainsHum = true;
+    n.push_back({"ectopic 15 %, wander, hum, seed 602", stepping});
+    // Up to 130 a minute, where an early beat comes within the R-wave invalid time.
+    samples::Options fast = EctopicOptions(611, 10.0, 0.5);
+    fast.heartMinBpm = 45.0;
+    fast.heartMaxBpm = 130.0;
+    n.push_back({"ectopic 10 %, rate 45-130, seed 611", fast});
+    // A Holter-like strip: 360 Hz, 100 a minute, frequent ectopic beats, baseline jumps.
+    samples::Options strip = EctopicOptions(625, 20.0, 5.0 / 60.0);
+    strip.rateHz = 360;
+    strip.heartMinBpm = strip.heartMaxBpm = 100.0;
+    strip.baselineJumps = true;
+    n.push_back({"360 Hz, 100/min, ectopic 20 %, jumps, 625", strip});
     return n;
   }();
   return nights;
+}
+
+// Leads of other makes than the usual one, each with ectopic beats: wide complexes, an RS lead
+// (a small R wave before a deep S), tall T waves, an axis swaying with breathing under muscle
+// noise and baseline jumps.
+std::vector<TableNight> LeadNights() {
+  std::vector<TableNight> n;
+  samples::Options wide = EctopicOptions(621, 10.0, 0.5);
+  wide.qrsWidthMs = 140.0;
+  wide.mainsHum = true;
+  n.push_back({"wide QRS 140 ms, ectopic 10 %, seed 621", wide});
+  samples::Options rs = EctopicOptions(622, 10.0, 0.5);
+  rs.deepS = true;
+  rs.baselineWander = true;
+  n.push_back({"RS lead, ectopic 10 %, wander, seed 622", rs});
+  samples::Options tall = EctopicOptions(623, 10.0, 0.5);
+  tall.tWaveScale = 3.0;
+  tall.qrsScale = 0.7;
+  n.push_back({"tall T, small QRS, ectopic 10 %, seed 623", tall});
+  samples::Options noisy = EctopicOptions(624, 10.0, 0.5);
+  noisy.axisSway = true;
+  noisy.muscleNoise = 0.05;
+  noisy.baselineJumps = true;
+  n.push_back({"sway, muscle, jumps, ectopic 10 %, seed 624", noisy});
+  samples::Options wideRs = EctopicOptions(626, 15.0, 0.5);
+  wideRs.qrsWidthMs = 120.0;
+  wideRs.deepS = wideRs.invertedQrs = true;
+  wideRs.mainsHum = true;
+  n.push_back({"wide RS lead inverted, ectopic 15 %, 626", wideRs});
+  for (std::uint32_t seed : {604u, 605u}) {
+    samples::Options more = EctopicOptions(seed, 10.0, 0.5);
+    more.baselineWander = more.mainsHum = true;
+    more.axisSway = seed == 605u;
+    n.push_back({"ectopic 10 %, wander, hum, seed " + std::to_string(seed), more});
+  }
+  return n;
 }
 
 TEST_F(BeatTable, EveryFilterFindsTheBeatsOfEctopicNightsOrDoubtsTheirEpochs) {
@@ -150,6 +212,7 @@ TEST_F(BeatTable, DISABLED_VarietyForTuning) {
     std::vector<TableNight> n;
     for (std::uint32_t seed : {601u, 602u, 603u}) {
       for (double percent : {5.0, 15.0, 30.0}) {
+        if (seed == 602u && percent == 15.0) continue;  // in the test above
         samples::Options o = EctopicOptions(seed, percent, 0.5);
         o.baselineWander = seed == 602u;
         o.mainsHum = seed != 601u;
@@ -160,10 +223,10 @@ TEST_F(BeatTable, DISABLED_VarietyForTuning) {
                      o});
       }
     }
-    samples::Options fast = EctopicOptions(611, 10.0, 1.0);
+    samples::Options fast = EctopicOptions(614, 10.0, 1.0);
     fast.heartMinBpm = 45.0;
     fast.heartMaxBpm = 130.0;
-    n.push_back({"ectopic 10 %, rate 45-130, seed 611", fast});
+    n.push_back({"ectopic 10 %, rate 45-130, seed 614", fast});
     samples::Options irregular = EctopicOptions(612, 10.0, 0.5);
     irregular.irregularBeats = true;
     irregular.mainsHum = true;
@@ -171,6 +234,7 @@ TEST_F(BeatTable, DISABLED_VarietyForTuning) {
     samples::Options plain = EctopicOptions(613, 0.0, 0.5);
     plain.baselineWander = plain.mainsHum = true;
     n.push_back({"no ectopic, wander, hum, seed 613", plain});
+    for (const auto& [name, lead] : LeadNights()) n.push_back({name, lead});
     return n;
   }();
   static const TableNights written(nights);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/document/epoch_parameter.h"
@@ -331,6 +332,53 @@ TEST(EcgPeaks, SlowLobesAreNoBeatsAndIntervalsThatNoHeartMakesAreDoubtful) {
   }
 }
 
+// Where the baseline steps down by one and a half times the peak level just as a page starts,
+// after rising slowly over the end of the page before, the top it rose to is no beat: judged
+// on the page before (one 60-s page) or across the edge of two pages listed one after the
+// other alike, so that the beat 100 ms after the edge is not kept away by it.
+TEST(EcgPeaks, ABaselineStepAtAPageEdgeIsNoBeat) {
+  std::vector<float> x = Ecg(60);
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    const double t = double(i) / kRate;
+    if (t >= 29.6 && t < 30.0) x[i] += static_cast<float>(150.0 * (t - 29.6));  // up to 60
+    if (t >= 30.0) x[i] -= 15.0f;                                                  // 75 below
+  }
+  for (const int pageSeconds : {60, 30}) {
+    SCOPED_TRACE(pageSeconds);
+    SleepPage page(pageSeconds);
+    SetUpEcg(page);
+    for (int start = 0; start < 60; start += pageSeconds) {
+      page.ctx.pageStartSecond = 120 + start;
+      const std::vector<float> part(x.begin() + start * kRate, x.begin() + (start + pageSeconds) * kRate);
+      ASSERT_TRUE(WaveFormRespirationTransaction(page.ctx, 3, Channel(part)));
+    }
+    const EcgRcgnzTable& list = page.tables.ECGRcgnz();
+    ASSERT_EQ(list.count, 75);
+    EXPECT_EQ(list.positions[37], (120 * kRate) + std::lround(30.1 * kRate)) << "the beat after the edge";
+    EXPECT_EQ(page.tables.ECGDoubtful()[4], 0);
+    EXPECT_EQ(page.tables.ECGDoubtful()[5], 0);
+  }
+}
+
+// A complex as large as a beat 300 ms after one, within the R-wave invalid time of 400 ms, is
+// not listed, but its epoch is called doubtful: it is an early beat the list lacks (here one
+// that leaves the rhythm as it was, so no interval tells). A smaller lobe there is not.
+TEST(EcgPeaks, AComplexWithinTheInvalidTimeMakesItsEpochDoubtful) {
+  for (const auto& [height, doubtful] : {std::pair{120.0f, true}, std::pair{70.0f, false}}) {
+    SCOPED_TRACE(height);
+    std::vector<float> x = Ecg(60);
+    const float shape[] = {1.0f / 3, 2.0f / 3, 1.0f, 2.0f / 3, 1.0f / 3};
+    const long at = std::lround((10.9 + 0.3) * kRate);
+    for (int k = 0; k < 5; ++k) x[std::size_t(at - 2 + k)] = height * shape[k];
+    SleepPage page(60);
+    SetUpEcg(page);
+    ASSERT_TRUE(WaveFormRespirationTransaction(page.ctx, 3, Channel(x)));
+    EXPECT_EQ(page.tables.ECGRcgnz().count, 75);
+    EXPECT_EQ(page.tables.ECGDoubtful()[4], doubtful ? 1 : 0);
+    EXPECT_EQ(page.tables.ECGDoubtful()[5], 0);
+  }
+}
+
 // The note that the beats are doubtful names each cause the pass doubts an epoch for, in
 // either language: the complexes' direction, a beat passed over, something else taken for one.
 TEST(EcgPeaks, DoubtfulNoteNamesEveryCause) {
@@ -340,9 +388,11 @@ TEST(EcgPeaks, DoubtfulNoteNamesEveryCause) {
   } languages[] = {
       {res::Language::English,
        {"neither clearly up nor down", "a beat was passed over", "1.75 times the usual",
+        "1.5 times after one that was not short", "within the R-wave invalid time",
         "something other than a beat was taken for one", "half the usual"}},
       {res::Language::Japanese,
-       {"向き（上下）を判定できない", "検出されなかった心拍", "1.75倍以上", "心拍でない波を心拍として検出", "半分以下"}},
+       {"向き（上下）を判定できない", "検出されなかった心拍", "1.75倍以上", "短くない間隔の後の1.5倍以上", "R波不応時間内",
+        "心拍でない波を心拍として検出", "半分以下"}},
   };
   for (const auto& lang : languages) {
     const std::string note = res::LoadString(61702, lang.language);

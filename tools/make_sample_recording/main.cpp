@@ -30,7 +30,13 @@ int Usage() {
                "  --adjacent-events     hypopneas just before apneas\n"
                "  --ectopic PERCENT     this share of the beats ectopic: early, wide, taller, up or\n"
                "                        down, each with a pause after it; heights vary beat to beat\n"
-               "                        (FILE.beats holds them too, an ectopic one at its R top)\n");
+               "                        (FILE.beats holds them too, an ectopic one at its R top)\n"
+               "  --qrs-width MS        width of the usual complexes (0: about 40 ms)\n"
+               "  --deep-s              a small R wave before a deep S wave, the beat at the S\n"
+               "  --t-wave F            height of the T waves (1: 0.25 mV)\n"
+               "  --axis-sway           the complexes' height swings by a third with breathing\n"
+               "  --muscle-noise MV     bursts of muscle noise of this size, about twice a minute\n"
+               "  --baseline-jumps      the baseline jumps by up to 1.5 mV every minute or two\n");
   return 2;
 }
 
@@ -45,7 +51,10 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--irregular" || arg == "--inverted-qrs" || arg == "--wander" || arg == "--hum" ||
-        arg == "--adjacent-events") {
+        arg == "--adjacent-events" || arg == "--deep-s" || arg == "--axis-sway" || arg == "--baseline-jumps") {
+      if (arg == "--deep-s") options.deepS = true;
+      if (arg == "--axis-sway") options.axisSway = true;
+      if (arg == "--baseline-jumps") options.baselineJumps = true;
       if (arg == "--irregular") options.irregularBeats = true;
       if (arg == "--inverted-qrs") options.invertedQrs = true;
       if (arg == "--wander") options.baselineWander = true;
@@ -89,6 +98,15 @@ int main(int argc, char** argv) {
     } else if (arg == "--ectopic") {
       options.ectopicPercent = std::strtod(value.c_str(), &endp);
       if (*endp != '\0' || !(options.ectopicPercent >= 0.0) || options.ectopicPercent > 30.0) return Usage();
+    } else if (arg == "--qrs-width") {
+      options.qrsWidthMs = std::strtod(value.c_str(), &endp);
+      if (*endp != '\0' || !(options.qrsWidthMs >= 0.0) || options.qrsWidthMs > 200.0) return Usage();
+    } else if (arg == "--t-wave") {
+      options.tWaveScale = std::strtod(value.c_str(), &endp);
+      if (*endp != '\0' || !(options.tWaveScale >= 0.0) || options.tWaveScale > 6.0) return Usage();
+    } else if (arg == "--muscle-noise") {
+      options.muscleNoise = std::strtod(value.c_str(), &endp);
+      if (*endp != '\0' || !(options.muscleNoise >= 0.0) || options.muscleNoise > 2.0) return Usage();
     } else if (arg == "--out") {
       out = value;
     } else if (arg == "--settings") {

@@ -35,6 +35,14 @@ struct Options {
   // as a wide complex, taller than the others, pointing the lead's way or against it, with a
   // pause after it; and every complex's height varies from beat to beat.
   double ectopicPercent = 0.0;
+  // The forms of the lead's complexes, for trying the R-peak finder on other leads than the
+  // usual one (the .beats file holds each beat at its complex's largest deflection):
+  double qrsWidthMs = 0.0;     // the usual complex's width (0: about 40 ms; 120-160 a wide one)
+  bool deepS = false;          // a small R wave before a deep S wave, at the beat: an RS lead
+  double tWaveScale = 1.0;     // height of the T waves (1: 0.25 mV)
+  bool axisSway = false;       // the complexes' height swings by a third with breathing
+  double muscleNoise = 0.0;    // mV: bursts of muscle noise a few seconds long, about twice a minute
+  bool baselineJumps = false;  // the baseline jumps by up to 1.5 mV every minute or two and settles
 };
 
 // The form of one planned beat. An ectopic complex pointing against the lead keeps a small

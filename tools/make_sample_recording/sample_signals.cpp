@@ -39,22 +39,61 @@ double Bump(double t, double at, double width) {
   return std::exp(-x * x);
 }
 
-// One heart beat's complex at time t, its R top at `beat` and its T wave `tAt` after it. A
-// usual beat: an R wave of 1.1 mV, a small S wave and a T wave. An ectopic one: a wide lobe
-// (the form's width) with a wide opposite wave after it and a T wave against the complex; one
-// that points against the lead rises first to a small R wave at the beat's time, whose top is
-// where its beat lies, and then falls into a deep wide S wave.
-double EcgComplex(double t, double beat, double tAt, const BeatForm& form) {
+// The usual complex's make on this lead: the R wave's width (a Gaussian's), whether a deep S
+// wave follows a small R wave, and the T wave's height.
+struct LeadForm {
+  double rWidth = 0.012;
+  bool deepS = false;
+  double tScale = 1.0;
+};
+
+LeadForm LeadFormOf(const Options& o) {
+  LeadForm f;
+  // A Gaussian's complex lasts about four times its width.
+  if (o.qrsWidthMs > 0.0) f.rWidth = std::clamp(o.qrsWidthMs, 20.0, 200.0) / 4000.0;
+  f.deepS = o.deepS;
+  f.tScale = o.tWaveScale;
+  return f;
+}
+
+// One heart beat's complex at time t, its beat at `beat` and its T wave `tAt` after it. A
+// usual beat: an R wave of 1.1 mV at the beat, a small S wave and a T wave; on an RS lead a
+// small R wave and then the deep S wave at the beat, its largest deflection. An ectopic one: a
+// wide lobe (the form's width) with a wide opposite wave after it and a T wave against the
+// complex; one that points against the lead rises first to a small R wave at the beat's time,
+// whose top is where its beat lies, and then falls into a deep wide S wave.
+double EcgComplex(double t, double beat, double tAt, const BeatForm& form, const LeadForm& lead) {
   const double h = form.height;
-  if (form.ectopic == 0)
-    return h * (1.1 * Bump(t, beat, 0.012) - 0.15 * Bump(t, beat + 0.03, 0.015)) + 0.25 * Bump(t, beat + tAt, 0.05);
-  const double w = form.width;
+  const double rw = lead.rWidth;
+  // A wide complex's T wave comes no sooner than 150 ms after the complex's end.
+  const double tOff = rw > 0.012 ? std::max(tAt, 2.0 * rw + 0.15) : tAt;
+  const double tWave = 0.25 * lead.tScale * Bump(t, beat + tOff, 0.05);
+  if (form.ectopic == 0) {
+    if (lead.deepS) return h * (0.3 * Bump(t, beat - 2.5 * rw, rw) - 1.1 * Bump(t, beat, 1.25 * rw)) - tWave;
+    return h * (1.1 * Bump(t, beat, rw) - 0.15 * Bump(t, beat + 2.5 * rw, 1.25 * rw)) + tWave;
+  }
+  const double w = std::max(form.width, 1.2 * rw);
+  const double lean = lead.deepS ? -1.0 : 1.0;  // the lead's own direction
   if (form.ectopic > 0)
-    return 1.1 * h * Bump(t, beat, w) - 0.3 * Bump(t, beat + 1.6 * w, 0.8 * w) - 0.3 * Bump(t, beat + 0.32, 0.07);
+    return lean * (1.1 * h * Bump(t, beat, w) - 0.3 * Bump(t, beat + 1.6 * w, 0.8 * w) -
+                   0.3 * Bump(t, beat + 0.32, 0.07));
   // Against the lead: the small R wave (0.5-0.8 of a usual one, by the height), then the S wave.
   const double r = 0.55 + 0.4 * (h - 1.3);
-  return 1.1 * r * Bump(t, beat, 0.02) - 1.1 * h * Bump(t, beat + 0.02 + 1.2 * w, w) +
-         0.25 * Bump(t, beat + 0.34, 0.07);
+  return lean * (1.1 * r * Bump(t, beat, 0.02) - 1.1 * h * Bump(t, beat + 0.02 + 1.2 * w, w) +
+                 0.25 * Bump(t, beat + 0.34, 0.07));
+}
+
+// How far the baseline lies off at time t after the jumps before it: each jump (every one to
+// two minutes, the first at 42.5 s) of 0.8 to 1.5 mV either way settles over about 1.5 s.
+double BaselineJumps(double t) {
+  double v = 0.0;
+  for (int k = std::max(0, static_cast<int>((t - 42.5 - 10.0) / 120.0) - 1);; ++k) {
+    const double frac = std::fmod(0.618034 * k, 1.0);
+    const double at = 42.5 + 90.0 * k + 30.0 * frac;
+    if (at > t) break;
+    if (t - at < 10.0) v += (k % 2 == 0 ? 1.0 : -1.0) * (0.8 + 0.7 * frac) * std::exp(-(t - at) / 1.5);
+  }
+  return v;
 }
 
 // A leg movement: the muscle switches on and off within 50 ms and holds its level between,
@@ -265,21 +304,27 @@ void SignalSource::State::Human(int type, ChannelState& c, int stage, double t0,
       const Options& o = plan.options;
       const std::vector<double>& beats = plan.beats;
       const double size = (o.invertedQrs ? -1.0 : 1.0) * o.qrsScale;
+      const LeadForm lead = LeadFormOf(o);
       for (int i = 0; i < n; ++i) {
         const double t = t0 + i / r;
         while (beatCursor < beats.size() && beats[beatCursor] < t - 0.8) ++beatCursor;
         double v = 0.02 * c.noise.Next();
         // A wide ectopic lobe starts rising up to 0.2 s before its top.
-        const double ahead = plan.beatForms.empty() ? 0.1 : 0.2;
+        const double ahead = plan.beatForms.empty() && o.qrsWidthMs <= 0.0 && !o.deepS ? 0.1 : 0.2;
+        // The lead's axis turns with breathing: the complexes grow and shrink by a third.
+        const double sway = o.axisSway ? 1.0 + 0.33 * std::sin(kTwoPi * 0.25 * t) : 1.0;
         for (std::size_t b = beatCursor; b < beats.size() && beats[b] < t + ahead; ++b) {
           const double beat = beats[b];
           const double rr = b > 0 ? beat - beats[b - 1] : 1.0;
           const double tAt = 0.25 * std::sqrt(std::clamp(rr, 0.3, 1.2));
           const BeatForm form = b < plan.beatForms.size() ? plan.beatForms[b] : BeatForm{};
-          v += size * EcgComplex(t, beat, tAt, form);
+          v += size * sway * EcgComplex(t, beat, tAt, form, lead);
         }
         if (o.baselineWander) v += 0.3 * std::sin(kTwoPi * breathHz * t) + 0.3 * std::sin(kTwoPi * 0.02 * t);
         if (o.mainsHum) v += 0.08 * std::sin(kTwoPi * 50.0 * t);
+        if (o.baselineJumps) v += BaselineJumps(t);
+        // Muscle noise: a burst of 4 s every 29 s.
+        if (o.muscleNoise > 0.0 && std::fmod(t + 11.0, 29.0) < 4.0) v += o.muscleNoise * c.noise.Gauss();
         values[static_cast<std::size_t>(i)] = static_cast<float>(v);
       }
       break;
