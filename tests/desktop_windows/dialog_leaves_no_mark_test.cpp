@@ -12,40 +12,26 @@
 #include "app/frame/main_frame.h"
 #include "app/scoring/lyr_dlg_multi_screening.h"
 #include "app/workspace/workspace_dummy_view.h"
-#include "app_shell/app_fixture.h"
 #include "platform/ui/control_bar.h"
 #include "platform/ui/messages.h"
-#include "tests/desktop_windows/x_desktop.h"
+#include "tests/desktop_windows/night_on_the_desktop.h"
 #include "tests/support/picture_difference.h"
-#include "tests/support/suite_night.h"
 
 namespace {
-
-constexpr int kWaitMs = 8000;
 
 void PointerTo(const ui::Point& p) {
   std::system(("xdotool mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " >/dev/null 2>&1").c_str());
 }
 
-class DialogLeavesNoMark : public AppTest {
+class DialogLeavesNoMark : public NightOnTheDesktop {
  protected:
   void SetUp() override {
-    AppTest::SetUp();
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run by under_window_manager.sh";
-    ASSERT_TRUE(Start());
-    const std::string night = folder_->Path() + "/night.fyd";
-    ASSERT_TRUE(WriteSmallNight(night, 0.1));
-    ASSERT_NE(app_->OpenDocumentFile(night), nullptr);
-    mainId_ = testhooks::NativeWindowId(Frame());
+    NightOnTheDesktop::SetUp();
     ASSERT_TRUE(MainWindowHoldsTheKeyboard());
     testhooks::Reset();
     // The pointer rests on the wave page, away from every button.
     PointerTo(Frame().RawView()->ClientToScreen({200, 100}));
     Settle();
-  }
-  void TearDown() override {
-    testhooks::SetRepeatingTask(0, {});
-    AppTest::TearDown();
   }
 
   bool MainWindowHoldsTheKeyboard() const {
@@ -56,7 +42,6 @@ class DialogLeavesNoMark : public AppTest {
   // Lets the window system's events and the repaints they ask for arrive.
   static void Settle() { testhooks::WaitUntil([] { return false; }, 400); }
 
-  std::uint64_t mainId_ = 0;
 };
 
 TEST_F(DialogLeavesNoMark, MultiScreeningClosedLeavesTheDataInformationAsItWas) {

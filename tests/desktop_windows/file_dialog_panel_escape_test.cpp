@@ -8,35 +8,14 @@
 #include "app/results/lyr_dlg_result_file.h"
 #include "app/results/result_strings.h"
 #include "app/widgets/lyr_dlg_time_point.h"
-#include "app_shell/app_fixture.h"
 #include "platform/res/resource_store.h"
 #include "platform/ui/common_dialogs.h"
 #include "platform/ui/dialog.h"
-#include "tests/desktop_windows/x_desktop.h"
-#include "tests/support/suite_night.h"
+#include "tests/desktop_windows/night_on_the_desktop.h"
 
 namespace {
 
-constexpr int kPanelWaitMs = 8000;
-
-class PanelOnTheDesktop : public AppTest {
- protected:
-  void SetUp() override {
-    AppTest::SetUp();
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run by under_window_manager.sh";
-    ASSERT_TRUE(Start());
-    const std::string night = folder_->Path() + "/night.fyd";
-    ASSERT_TRUE(WriteSmallNight(night, 0.1));
-    ASSERT_NE(app_->OpenDocumentFile(night), nullptr);
-    const std::uint64_t mainId = testhooks::NativeWindowId(Frame());
-    ASSERT_TRUE(testhooks::WaitUntil([mainId] { return !xdesk::FrameExtents(mainId).empty(); }, kPanelWaitMs));
-    testhooks::Reset();
-  }
-  void TearDown() override {
-    testhooks::SetRepeatingTask(0, {});
-    AppTest::TearDown();
-  }
-};
+using PanelOnTheDesktop = NightOnTheDesktop;
 
 TEST_F(PanelOnTheDesktop, EscapeInTheRangePanelsEpochFieldCancelsTheSaveDialog) {
   LyrDlgResultFileOpenSaveWithRange dlg("RAF", "night", ui::OFN_HIDEREADONLY | ui::OFN_OVERWRITEPROMPT,
