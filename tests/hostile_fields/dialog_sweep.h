@@ -306,6 +306,10 @@ class HostileFields : public AppTest {
   // Run before and after each run of a command (its dialogs closed).
   virtual void BeforeRun() {}
   virtual void AfterRun(const std::string& /*where*/) {}
+  // Run on a dialog as one of its controls is clicked, and again when it stays after the dialogs
+  // the click opened have closed.
+  virtual void OpeningFrom(ui::Dialog& /*parent*/) {}
+  virtual void BackFromOpened(ui::Dialog& /*parent*/) {}
 
   // Gives the dialog's fields their hostile texts from the cursor on; returns true when the
   // dialog took one (it has ended), false when every field refused every text (it is then
@@ -572,7 +576,7 @@ class HostileFields : public AppTest {
     for (int button : OpeningButtons(d)) {
       if (!stays()) return took;
       testhooks::ScriptEveryDialog(every);
-      took = ClickAndSweepOpened([&] { testhooks::ClickControl(d, button); }, where, every) || took;
+      took = ClickAndSweepOpenedFrom(d, [&] { testhooks::ClickControl(d, button); }, where, every) || took;
     }
     // (A window without OK runs what it shows, a screening: its choices are left as they are.)
     if (!d.HasControl(ui::IDOK)) return took;
@@ -583,7 +587,7 @@ class HostileFields : public AppTest {
         const std::vector<Field> now = ListsOf(d);
         if (l >= now.size()) break;
         testhooks::ScriptEveryDialog(every);
-        took = ClickAndSweepOpened([&] { ChooseAndOpenRow(now[l], row); }, where, every) || took;
+        took = ClickAndSweepOpenedFrom(d, [&] { ChooseAndOpenRow(now[l], row); }, where, every) || took;
       }
     // What a choice of a drop-down list opens ("Free" of a length, a filter of one's own), the
     // choice put back after.
@@ -599,7 +603,7 @@ class HostileFields : public AppTest {
         const std::vector<Field> now = CombosOf(d);
         if (k >= now.size() || now[k].id != first.id) break;
         testhooks::ScriptEveryDialog(every);
-        took = ClickAndSweepOpened([&] { ChooseComboRow(now[k], row); }, where, every) || took;
+        took = ClickAndSweepOpenedFrom(d, [&] { ChooseComboRow(now[k], row); }, where, every) || took;
       }
     }
     // The buttons a mode enables (a radio's choice), the mode put back after.
@@ -627,7 +631,7 @@ class HostileFields : public AppTest {
         if (!stays() || h >= hosts().size() || hosts()[h] != host) return took;
         if (std::find(before.begin(), before.end(), button) != before.end()) continue;
         testhooks::ScriptEveryDialog(every);
-        took = ClickAndSweepOpened([&] { testhooks::ClickControl(*host, button); }, where, every) || took;
+        took = ClickAndSweepOpenedFrom(d, [&] { testhooks::ClickControl(*host, button); }, where, every) || took;
       }
       if (!stays() || h >= hosts().size() || hosts()[h] != host) return took;
       for (int other : checked)
@@ -644,6 +648,20 @@ class HostileFields : public AppTest {
     for (int r = 0; r < std::min(count, kRowsWalked); ++r) rows.push_back(r);
     if (count > kRowsWalked) rows.push_back(count - 1);
     return rows;
+  }
+
+  // The same from a dialog `parent`, which is handed to BackFromOpened when it stays.
+  bool ClickAndSweepOpenedFrom(ui::Dialog& parent, const std::function<void()>& click, const std::string& where,
+                               std::function<void(ui::Dialog&)>& every) {
+    // (A window of its own may be gone with what the click did; a modal dialog lives while its
+    // script runs.)
+    const bool modal = parent.IsModal();
+    OpeningFrom(parent);
+    const bool took = ClickAndSweepOpened(click, where, every);
+    const std::vector<ui::Window*> shown = testhooks::VisibleWindows();
+    if (modal ? !parent.IsEnded() : std::find(shown.begin(), shown.end(), &parent) != shown.end() && !parent.IsEnded())
+      BackFromOpened(parent);
+    return took;
   }
 
   // Clicks a button of a dialog (or chooses a row); the windows of their own it leaves open are

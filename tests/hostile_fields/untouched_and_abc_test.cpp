@@ -5,10 +5,11 @@
 // - with `abc` typed into every field the user can type into, each field left for the next as it
 //   is typed (a field that stores as it loses the focus stores then), on the same three settings
 //   files: Cancel, Escape (from the field) and the close box each leave every settings file byte
-//   for byte as it was; `abc` in the fields that a mode chosen back greys again, then OK: refused
-//   by name, or taken with every settings file as OK left it untouched; then leaving a field keeps
-//   its text as typed, and each button that acts, and OK, refuses by the name of a field typed
-//   into, and the dialog stays.
+//   for byte as it was; `abc` in the fields that a mode chosen back greys again, over a value
+//   they take, then OK: refused by name, or taken with every settings file as OK over that value
+//   alone left it (a dialog's opener pressing its storing buttons after either, so that what it
+//   keeps of the dialog is compared too); then leaving a field keeps its text as typed, and each
+//   button that acts, and OK, refuses by the name of a field typed into, and the dialog stays.
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -236,14 +237,16 @@ class TypedAbc : public HostileFields, public testing::WithParamInterface<SweepS
     return switches;
   }
   // Clicks the radios, then the check boxes, back to the states `was` holds (what EnableFields
-  // switched on is switched off again, greying the fields it had enabled).
+  // switched on is switched off again, greying the fields it had enabled). The check boxes go
+  // back last one first, so that one a former one enabled ("Notch" under "Filter") is switched
+  // off while it can be.
   static void SwitchBack(const std::vector<Switch>& was) {
     for (bool radios : {true, false})
-      for (const Switch& s : was) {
-        if (s.radio != radios || !s.host->HasControl(s.id)) continue;
-        const ui::Control c = s.host->Item(s.id);
-        if (c.GetCheck() == s.checked || (radios && s.checked == 0) || !c.IsEnabled()) continue;
-        s.host->ClickButton(s.id);
+      for (auto s = was.rbegin(); s != was.rend(); ++s) {
+        if (s->radio != radios || !s->host->HasControl(s->id)) continue;
+        const ui::Control c = s->host->Item(s->id);
+        if (c.GetCheck() == s->checked || (radios && s->checked == 0) || !c.IsEnabled()) continue;
+        s->host->ClickButton(s->id);
       }
   }
   // The typeable fields of the dialog by template and id.
@@ -261,6 +264,20 @@ class TypedAbc : public HostileFields, public testing::WithParamInterface<SweepS
     const std::string typed = f.host->GetDlgItemText(f.id);
     f.host->SendMessage(ui::WM_COMMAND, ui::MakeLong(static_cast<std::uint16_t>(f.id), ui::EN_KILLFOCUS), 0);
     return {typed, f.host->HasControl(f.id) ? f.host->GetDlgItemText(f.id) : std::string()};
+  }
+
+  // Types a value the field's kind takes (the middle of its range) and leaves the field; nothing
+  // for a field no kind names.
+  static void GiveTakenValueAndLeave(const Field& f) {
+    static const auto rows = valuekinds::RowsByField();
+    const auto row = rows.find({f.host->TemplateId(), f.id});
+    if (row == rows.end()) return;
+    const valuekinds::Kind& k = *row->second->kind;
+    const double v = k.whole ? std::floor((k.low + k.high) / 2) : (k.low + k.high) / 2;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.10g", v);
+    TypeOver(*f.host, f.id, text);
+    f.host->SendMessage(ui::WM_COMMAND, ui::MakeLong(static_cast<std::uint16_t>(f.id), ui::EN_KILLFOCUS), 0);
   }
 
   // Three runs close the dialog with `abc` in every typeable field (Cancel, Escape, close box);
@@ -306,10 +323,10 @@ class TypedAbc : public HostileFields, public testing::WithParamInterface<SweepS
       return true;
     }
     // Fields greyed again after they were typed into (a mode chosen back): OK takes nothing of
-    // their `abc`. One run takes OK untouched with the modes switched there and back; the next
-    // gives the fields that the switch back greys `abc` and leaves them, switches back and presses
-    // OK: refused by the name of such a field, or taken with every settings file as the run
-    // before left it.
+    // their `abc`. One run gives the fields that the switch back greys a value their kind takes
+    // and takes OK with the modes switched there and back; the next gives them the same value,
+    // then `abc`, leaves them, switches back and presses OK: refused by the name of such a field,
+    // or taken with every settings file as the run before left it.
     if (p.value == std::size(kClosers)) {
       const std::vector<Switch> was = Switches(d);
       EnableFields(d);
@@ -322,10 +339,19 @@ class TypedAbc : public HostileFields, public testing::WithParamInterface<SweepS
         if (left.count(key) == 0) greyed.push_back(key);
       ++p.value;
       if (!greyed.empty() && !d.IsEnded()) {
+        // The fields to be greyed again are given a value their kind takes first, so that what a
+        // field held before differs from what `abc` read as a number would make of it.
+        EnableFields(d);
+        for (const Field& f : FieldsOf(d))
+          if (std::count(greyed.begin(), greyed.end(), std::pair{f.host->TemplateId(), f.id}) != 0 && !d.IsEnded())
+            GiveTakenValueAndLeave(f);
+        SwitchBack(was);
+        if (d.IsEnded()) return true;
         const std::size_t before = testhooks::ShownMessageBoxes().size();
         testhooks::ClickControl(d, ui::IDOK);
         if (d.IsEnded() || (shown && !d.IsWindowVisible())) {
           baselineStep_ = true;
+          takenFor_ = "untouched";
           return true;
         }
         // (Refused untouched: the sweep of untouched dialogs names it; nothing to compare.)
@@ -343,8 +369,10 @@ class TypedAbc : public HostileFields, public testing::WithParamInterface<SweepS
       for (const Field& f : FieldsOf(d))
         if (std::count(greyed_[where].begin(), greyed_[where].end(), std::pair{f.host->TemplateId(), f.id}) != 0)
           fields.push_back(f);
-      for (const Field& f : fields)
+      for (const Field& f : fields) {
+        if (!d.IsEnded() && f.host->HasControl(f.id)) GiveTakenValueAndLeave(f);
         if (!d.IsEnded() && f.host->HasControl(f.id)) TypeAbcAndLeave(f);
+      }
       typed_ += fields.size();
       SwitchBack(was);
       if (d.IsEnded()) return true;
@@ -354,6 +382,7 @@ class TypedAbc : public HostileFields, public testing::WithParamInterface<SweepS
       ++pressed_;
       if (d.IsEnded() || (shown && !d.IsWindowVisible())) {
         greyedTaken_.push_back(step);
+        takenFor_ = step;
         return true;
       }
       const auto& boxes = testhooks::ShownMessageBoxes();
@@ -411,9 +440,34 @@ class TypedAbc : public HostileFields, public testing::WithParamInterface<SweepS
     return false;
   }
 
+  // A dialog that took OK (untouched, or over `abc` in greyed fields) may have written into the
+  // record of the dialog that opened it, which keeps it only through its own storing buttons
+  // (Apply; the multi-screening window's record is saved as it closes): those buttons are pressed
+  // the same way after either, so the files compared hold what the opener kept.
+  void OpeningFrom(ui::Dialog& /*parent*/) override { takenFor_.clear(); }
+  void BackFromOpened(ui::Dialog& parent) override {
+    if (takenFor_.empty()) return;
+    const std::string step = takenFor_;
+    takenFor_.clear();
+    std::vector<ui::Dialog*> hosts = {&parent};
+    for (ui::Dialog* page : parent.Pages()) hosts.push_back(page);
+    for (ui::Dialog* host : hosts)
+      for (int button : DeclaredStoringButtons(host->TemplateId())) {
+        if (parent.IsEnded() || !host->HasControl(button)) return;
+        if (!host->Item(button).IsEnabled() || !host->Item(button).IsVisible()) continue;
+        if (step != "untouched")
+          greyedTaken_.push_back("then " + ButtonText(*host, button) + " of " + std::to_string(host->TemplateId()));
+        testhooks::ClickControl(*host, button);
+        testhooks::ProcessMessages();
+        ++pressed_;
+        ++storedByOpener_;
+      }
+  }
+
   void BeforeRun() override {
     closedThisRun_.clear();
     greyedTaken_.clear();
+    takenFor_.clear();
     acted_ = baselineStep_ = false;
     before_ = SettingsFiles(Frame());
   }
@@ -473,6 +527,10 @@ class TypedAbc : public HostileFields, public testing::WithParamInterface<SweepS
   std::string baselineWhere_;
   std::map<std::string, std::string> baseline_;
   std::size_t comparedGreyed_ = 0;
+  // The step a dialog just took OK by, for its opener to store after it; the opener's storing
+  // buttons pressed so.
+  std::string takenFor_;
+  std::size_t storedByOpener_ = 0;
 };
 
 TEST_P(TypedAbc, ClosingKeepsEverySettingsFileAndEachActingButtonRefusesByName) {
@@ -490,10 +548,12 @@ TEST_P(TypedAbc, ClosingKeepsEverySettingsFileAndEachActingButtonRefusesByName) 
   }
   std::cout << commands << " commands, " << dialogs << " dialogs, " << typed_ << " fields given `abc`, " << compared_
             << " runs compared byte for byte, " << withGreyed << " dialogs with fields greyed again, " << comparedGreyed_
-            << " runs taking them compared with the run before, " << pressed_ << " buttons pressed\n";
+            << " runs taking them compared with the run before, " << storedByOpener_
+            << " storing buttons pressed by a dialog's opener after it took OK, " << pressed_ << " buttons pressed\n";
   EXPECT_GT(dialogs, 40u);
   EXPECT_GT(compared_, 100u);
   EXPECT_GT(comparedGreyed_, 3u);
+  EXPECT_GT(storedByOpener_, 0u);
   for (int id : {327, 328, 330, 331, 332}) EXPECT_TRUE(reachedTemplates_.count(id) != 0) << "template " << id << " not reached";
 }
 
