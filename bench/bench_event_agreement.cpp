@@ -43,6 +43,7 @@
 #include "platform/testing/ui_testing.h"
 #include "sample_recording.h"
 #include "sample_settings.h"
+#include "tests/sample_night/beat_table.h"
 
 namespace {
 
@@ -318,14 +319,7 @@ BENCHMARK(BM_BeatsWhateverFilter)
 // with and without the notch), on nights of other seeds than those above. One row a night and
 // filter: precision, share within 20 ms, heart-rate error and doubtful epochs over the night,
 // the same figures over the epochs not doubted, and whether the row holds.
-struct TableFilter {
-  const char* name;
-  int kind;  // 0 FIR, 1 IIR
-  int mode;  // 0 low-pass, 1 high-pass, 2 band-pass, 4 none
-  double cut1, cut2;
-  int notch;
-};
-constexpr TableFilter kTableFilters[] = {
+constexpr beattable::Filter kTableFilters[] = {
     {"none", 0, 4, 0.0, 0.0, 0},
     {"FIR high 0.05", 0, 1, 0.05, 0.05, 0},  {"FIR high 0.3", 0, 1, 0.3, 0.3, 0},
     {"FIR high 0.5", 0, 1, 0.5, 0.5, 0},    {"FIR high 1", 0, 1, 1.0, 1.0, 0},
@@ -356,7 +350,7 @@ int& TableFailures() {
 
 void BM_BeatsUnderDisplayFilter(benchmark::State& state) {
   const int night = static_cast<int>(state.range(0));
-  const TableFilter& f = kTableFilters[state.range(1)];
+  const beattable::Filter& f = kTableFilters[state.range(1)];
   samples::Options o = HardNight(night);
   o.seed = kTableSeed + static_cast<std::uint32_t>(night);
   if (night == 0 && state.range(1) == 0)
@@ -365,14 +359,7 @@ void BM_BeatsUnderDisplayFilter(benchmark::State& state) {
                 "night, seed", "ECG filter", "", "");
   const std::string night_name = std::string(kHardNights[night]) + " " + std::to_string(o.seed);
   ScreenNight(state, {night_name.c_str(), o,
-                      [f](CQLM2_AnalyzerDoc& doc) {
-                        LyrChInfo& ch = doc.ChInfo[kEcgChannel];
-                        ch.filterKind = f.kind;
-                        ch.filterMode = static_cast<std::uint16_t>(f.mode);
-                        ch.cut1Hz = f.cut1;
-                        ch.cut2Hz = f.cut2;
-                        ch.notch = f.notch;
-                      }},
+                      [f](CQLM2_AnalyzerDoc& doc) { beattable::ApplyFilter(doc.ChInfo[kEcgChannel], f); }},
               true,
               [&](const std::string& title, const agreement::Result& r) {
                 if (!agreement::PrintBeatRow(title, f.name, r)) ++TableFailures();

@@ -28,6 +28,15 @@ struct Filter {
   int notch;
 };
 
+// Gives the channel the filter, as the Data Processing dialog stores it.
+inline void ApplyFilter(LyrChInfo& ch, const Filter& f) {
+  ch.filterKind = static_cast<std::uint16_t>(f.kind);
+  ch.filterMode = static_cast<std::uint16_t>(f.mode);
+  ch.cut1Hz = f.cut1;
+  ch.cut2Hz = f.cut2;
+  ch.notch = f.notch;
+}
+
 // What the page pass found over the whole night: the beats (seconds) and the doubtful epochs.
 struct Found {
   std::vector<double> beats;
@@ -39,11 +48,7 @@ struct Found {
 inline Found ListBeats(CQLM2_AnalyzerDoc& doc, const Filter& f) {
   const int channel = doc.Params.sleepDstrb.ecgChannel;
   LyrChInfo& ch = doc.ChInfo[static_cast<std::size_t>(channel)];
-  ch.filterKind = static_cast<std::uint16_t>(f.kind);
-  ch.filterMode = static_cast<std::uint16_t>(f.mode);
-  ch.cut1Hz = f.cut1;
-  ch.cut2Hz = f.cut2;
-  ch.notch = f.notch;
+  ApplyFilter(ch, f);
   Found out;
   out.epochs = static_cast<int>(doc.RecordSeconds / EpochSeconds);
   auto tables = std::make_unique<SleepDstrbTables>();
