@@ -11,12 +11,13 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include "platform/system/code_page.h"
 
 // ---- Stage types --------------------------------------------------------------------------
 
 struct StageRecord {
   static constexpr std::size_t kSize = 24;
-  std::string name;               // short display name, char[4]
+  sys::StoredString name;               // short display name, char[4]
   std::uint32_t colour = 0;       // COLORREF
   std::uint16_t lineWeight = 1;   // 1 .. 10
   std::uint32_t showInHypnogram = 1;
@@ -73,7 +74,7 @@ struct ChDispModeParam {
 
 struct FrequencyBand {
   static constexpr std::size_t kSize = 32;
-  std::string name;  // char[16]
+  sys::StoredString name;  // char[16]
   double fromHz = 0.0;
   double toHz = 0.0;
   void Store(std::span<std::uint8_t, kSize> b) const;
@@ -169,7 +170,7 @@ struct SleepDstrbParam {
   struct PeakEvent { std::int32_t channel = -1; std::array<double, 3> values{}; };
   struct Position {
     static constexpr std::size_t kSize = 32;
-    std::string name;  // char[16]
+    sys::StoredString name;  // char[16]
     double from = 0.0;
     double to = 0.0;
   };
@@ -212,7 +213,7 @@ struct SleepDstrbParam {
 
 struct BandWaveRecord {
   static constexpr std::size_t kSize = 80;
-  std::string name;  // char[12]
+  sys::StoredString name;  // char[12]
   std::int32_t channel = -1;
   std::uint16_t show = 1;
   std::uint32_t colour = 0;
@@ -226,7 +227,7 @@ struct BandWaveRecord {
 
 struct KComplexRecord {
   static constexpr std::size_t kSize = 72;
-  std::string name;
+  sys::StoredString name;
   std::int32_t channel = -1;
   std::uint16_t show = 1;
   std::uint32_t colour = 0x008080;
@@ -237,7 +238,7 @@ struct KComplexRecord {
 
 struct EogRecord {
   static constexpr std::size_t kSize = 64;
-  std::string name;
+  sys::StoredString name;
   std::int32_t channel = -1;
   std::uint16_t show = 1;
   std::uint32_t colour = 0;
@@ -255,7 +256,7 @@ struct WaveFormRecognitionParam {
   std::array<BandWaveRecord, 7> bands;
   KComplexRecord kComplex;
   EogRecord eogRight, eogLeft;
-  std::string emgName;          // char[12]
+  sys::StoredString emgName;          // char[12]
   std::int32_t emgChannel = -1;
 
   void Store(std::span<std::uint8_t, kSize> b) const;
@@ -316,7 +317,7 @@ struct MarkTypeParam {
   struct Item {
     static constexpr std::size_t kSize = 52;
     std::uint16_t triggerDetect = 0;
-    std::string name;               // char[30]
+    sys::StoredString name;               // char[30]
     std::uint16_t show = 1;
     std::uint32_t colour = 0;
     std::int16_t triggerChannel = -1;

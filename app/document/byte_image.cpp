@@ -19,12 +19,12 @@ void Fill(Span field, std::string_view stored) {
 }
 }  // namespace
 
-void PutText(Span b, std::size_t off, std::size_t width, std::string_view text) {
-  Fill(b.subspan(off, width), sys::StoreFieldText(text, width, sys::AnsiCodePage()).bytes);
+void PutText(Span b, std::size_t off, std::size_t width, const sys::StoredString& text) {
+  Fill(b.subspan(off, width), sys::StoreKeptFieldText(text, width, sys::AnsiCodePage()).bytes);
 }
 
-std::string GetText(CSpan b, std::size_t off, std::size_t width) {
-  return sys::ReadStoredText(Stored(b.subspan(off, width)), sys::AnsiCodePage());
+sys::StoredString GetText(CSpan b, std::size_t off, std::size_t width) {
+  return sys::ReadKeptText(Stored(b.subspan(off, width)), sys::AnsiCodePage());
 }
 
 void PutPath(Span b, std::size_t off, std::size_t width, std::string_view path) {

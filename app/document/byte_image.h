@@ -12,6 +12,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "platform/system/code_page.h"
+
 namespace bytes {
 
 static_assert(std::endian::native == std::endian::little,
@@ -45,16 +47,18 @@ inline void GetArray(CSpan b, std::size_t off, std::array<T, N>& a) {
   for (std::size_t i = 0; i < N; ++i) a[i] = Get<T>(b, off + i * sizeof(T));
 }
 
-// Stores a UTF-8 text into a field of `width` bytes, zero-padded: in the code page the one rule
-// of the program's files gives (sys::StoreFieldText), cut between characters where it is too
-// long so that the terminator fits. A text of the field's whole width (only a file brings one)
-// is stored as the reader took it, without terminator.
-void PutText(Span b, std::size_t off, std::size_t width, std::string_view text);
+// Stores a UTF-8 text into a field of `width` bytes, zero-padded: a text read from a file and not
+// changed since as the bytes it was read from, whatever the run's language; any other in the code
+// page the one rule of the program's files gives (sys::StoreFieldText), cut between characters
+// where it is too long so that the terminator fits. A text of the field's whole width (only a
+// file brings one) is stored as the reader took it, without terminator.
+void PutText(Span b, std::size_t off, std::size_t width, const sys::StoredString& text);
 
 // Reads a text field (up to its first zero byte, or its whole width) as UTF-8, in the code page
 // the same rule gives: the language's own, or the other language's where the bytes leave no
-// doubt that a run in that language wrote them (sys::ReadStoredText).
-std::string GetText(CSpan b, std::size_t off, std::size_t width);
+// doubt that a run in that language wrote them (sys::ReadStoredText). The text remembers the
+// bytes for PutText.
+sys::StoredString GetText(CSpan b, std::size_t off, std::size_t width);
 
 // Paths are stored as the file system's own bytes (UTF-8), zero-padded and cut between
 // characters. On reading, a stored path that is not valid UTF-8 was written in a code page and

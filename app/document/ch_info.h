@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "platform/system/code_page.h"
 
 // Calibration entry of one channel as the raw reader takes it.
 struct ChCalibrationEntry {
@@ -67,7 +68,7 @@ class LyrChInfo {
   // 8-character label and a lower and an upper bound.
   static constexpr int kNamedRanges = 6;
   struct NamedRange {
-    std::string label;
+    sys::StoredString label;
     double low = 0.0;
     double high = 0.0;
   };
@@ -82,7 +83,7 @@ class LyrChInfo {
 class LyrRecordInfo {
  public:
   static constexpr int kPageBufferCount = 5;
-  struct FreeCommentItem { std::string label; std::string text; };  // 20 and 30 characters
+  struct FreeCommentItem { sys::StoredString label; sys::StoredString text; };  // 20 and 30 characters
 
   LyrRecordInfo() = default;
   virtual ~LyrRecordInfo() = default;
@@ -90,11 +91,11 @@ class LyrRecordInfo {
   std::string path;                      // empty when no recording is open
   std::int32_t channelCount = 0;         // 0 .. 32
   std::int32_t sourceKind = 2;           // 0 own raw, 1 analysis file, 2 none, 3 plug-in
-  std::string subjectName;               // at most 20 characters
+  sys::StoredString subjectName;               // at most 20 characters
   std::int16_t gender = -1;              // 0 male, 1 female, other not given
   std::int32_t ageYears = 0;
   std::int32_t ageMonths = 0;
-  std::string memo;                      // at most 60 characters
+  sys::StoredString memo;                      // at most 60 characters
   std::array<FreeCommentItem, 10> freeComments;
   std::uint16_t dataType = 0;
   std::uint16_t startTimeValid = 0;

@@ -395,7 +395,8 @@ std::string RefuseTypedText(const std::string& text, int maxLength, Unit unit, c
     case Unit::Chars:
       // (Such texts are kept in a code page too: a character neither language's holds is refused.)
       if (!sys::StoreText(text, text.size() * 2, sys::AnsiCodePage()).whole)
-        return FillTextPlaces(res::LoadString(kIdsTextNotKept), {PlainLabel(label)});
+        return FillTextPlaces(res::LoadString(kIdsTextNotKept),
+                              {PlainLabel(label), sys::FirstCharacterNotKept(text, sys::AnsiCodePage())});
       for (unsigned char c : text) length += (c & 0xC0u) != 0x80u ? 1 : 0;
       break;
     case Unit::Utf8Bytes:
@@ -407,7 +408,7 @@ std::string RefuseTypedText(const std::string& text, int maxLength, Unit unit, c
       const sys::CodePage language = sys::AnsiCodePage();
       if (sys::StoreText(text, static_cast<std::size_t>(maxLength), language).whole) return {};
       if (!sys::StoreText(text, text.size() * 2, language).whole)
-        return FillTextPlaces(res::LoadString(kIdsTextNotKept), {PlainLabel(label)});
+        return FillTextPlaces(res::LoadString(kIdsTextNotKept), {PlainLabel(label), sys::FirstCharacterNotKept(text, language)});
       length = static_cast<std::size_t>(maxLength) + 1;
       break;
     }

@@ -19,7 +19,9 @@ void StoreFontRecord(std::span<std::uint8_t, kStoredFontSize> b, const draw::Log
   bytes::Put<std::uint8_t>(b, 25, f.clipPrecision);
   bytes::Put<std::uint8_t>(b, 26, f.quality);
   bytes::Put<std::uint8_t>(b, 27, f.pitchAndFamily);
-  bytes::PutText(b, 28, draw::kLogFontFaceSize, f.FaceName());
+  sys::StoredString face = f.storedFace.name;
+  face = f.FaceName();  // the bytes read are kept while the name is the one read
+  bytes::PutText(b, 28, draw::kLogFontFaceSize, face);
 }
 
 draw::LogFont LoadFontRecord(std::span<const std::uint8_t, kStoredFontSize> b) {
@@ -37,7 +39,8 @@ draw::LogFont LoadFontRecord(std::span<const std::uint8_t, kStoredFontSize> b) {
   f.clipPrecision = bytes::Get<std::uint8_t>(b, 25);
   f.quality = bytes::Get<std::uint8_t>(b, 26);
   f.pitchAndFamily = bytes::Get<std::uint8_t>(b, 27);
-  f.SetFaceName(bytes::GetText(b, 28, draw::kLogFontFaceSize));
+  f.storedFace.name = bytes::GetText(b, 28, draw::kLogFontFaceSize);
+  f.SetFaceName(f.storedFace.name);
   return f;
 }
 

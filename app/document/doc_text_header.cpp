@@ -62,7 +62,7 @@ int CQLM2_AnalyzerDoc::PutTextHeader(const std::function<void(const std::string&
 
   labelled(2350, NameAndExtension(r.path), true);
   labelled(2361, ResultModifiedState != 0 ? NameAndExtension(ResultPath) : std::string(), true);
-  labelled(2351, hide ? HiddenText(r.subjectName) : r.subjectName, !r.subjectName.empty());
+  labelled(2351, hide ? HiddenText(r.subjectName) : std::string(r.subjectName), !r.subjectName.empty());
   const std::string gender = r.gender == 0 ? res::LoadString(2356) : r.gender == 1 ? res::LoadString(2357) : "";
   labelled(2352, gender, true);
   labelled(2354,
@@ -78,7 +78,7 @@ int CQLM2_AnalyzerDoc::PutTextHeader(const std::function<void(const std::string&
       put(cell(label.data()) + "\n");
       continue;
     }
-    const std::string text = hide && IsNameLabel(item.label) ? HiddenText(item.text) : item.text;
+    const std::string text = hide && IsNameLabel(item.label) ? HiddenText(item.text) : std::string(item.text);
     put(cell(label.data()) + sep + cell(item.label) + sep + cell(text) + "\n");
   }
   if (lineCounter != nullptr) *lineCounter += 16;

@@ -145,7 +145,7 @@ std::string HiddenText(const std::string& text) {
 std::vector<std::pair<std::string, std::string>> SubjectPreviewRows(const SubjectBlock& block) {
   std::vector<std::pair<std::string, std::string>> rows;
   if (!block.name.empty())
-    rows.emplace_back(res::LoadString(2351), HideSubjectName != 0 ? HiddenText(block.name) : block.name);
+    rows.emplace_back(res::LoadString(2351), HideSubjectName != 0 ? HiddenText(block.name) : std::string(block.name));
   if (block.gender == 0)
     rows.emplace_back(res::LoadString(2352), res::LoadString(2356));
   else if (block.gender == 1)
@@ -159,7 +159,7 @@ std::vector<std::pair<std::string, std::string>> SubjectPreviewRows(const Subjec
     if (!block.comments[i].label.empty() || !block.comments[i].text.empty()) n = i + 1;
   for (std::size_t i = 0; i < n; ++i) {
     const auto& c = block.comments[i];
-    rows.emplace_back(c.label, HideSubjectName != 0 && IsNameLabel(c.label) ? HiddenText(c.text) : c.text);
+    rows.emplace_back(c.label, HideSubjectName != 0 && IsNameLabel(c.label) ? HiddenText(c.text) : std::string(c.text));
   }
   return rows;
 }

@@ -226,7 +226,7 @@ std::string GetDrawTypeName(int type) {
 
 std::string GetPositionName(const SleepDstrbParam& block, int i) {
   const int count = std::clamp(block.positionsInUse, 0, static_cast<int>(block.positions.size()));
-  return i >= 0 && i < count ? block.positions[static_cast<std::size_t>(i)].name : std::string();
+  return i >= 0 && i < count ? std::string(block.positions[static_cast<std::size_t>(i)].name) : std::string();
 }
 
 int IsDrawTypeAllowed(int item, int sub, int type) {

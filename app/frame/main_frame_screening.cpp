@@ -169,7 +169,7 @@ std::string BandsAboveNyquistText(const CQLM2_AnalyzerDoc& doc) {
       const FrequencyBand& band = fft.bands[static_cast<std::size_t>(b)];
       if (!BandAboveNyquist(band.toHz, ch.rate)) continue;
       std::string line = res::LoadString(kStrBandAboveNyquistLine);
-      for (const std::string& v : {ch.name, band.name, number(band.fromHz), number(band.toHz), number(ch.rate / 2.0)})
+      for (const std::string& v : {ch.name, std::string(band.name), number(band.fromHz), number(band.toHz), number(ch.rate / 2.0)})
         if (const auto at = line.find("%s"); at != std::string::npos) line.replace(at, 2, v);
       lines += "\n" + line;
     }

@@ -18,7 +18,7 @@ constexpr std::size_t kPathBytes = 260;
 constexpr const char* kProgramFilter = "Programs (*)|*||";
 }  // namespace
 
-std::string UserProgramItemName(const std::string& typed, const std::string& programPath) {
+sys::StoredString UserProgramItemName(const std::string& typed, const std::string& programPath) {
   const std::string name = typed.empty() ? sys::FileTitleOf(programPath) : typed;
   return sys::HeldText(name, kItemNameBytes - 1, sys::AnsiCodePage());
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/system/code_page.h"
 #include "platform/ui/dialog.h"
 
 inline constexpr int IDD_USER_PROGRAM = 191;
@@ -15,7 +16,7 @@ inline constexpr int IDC_USER_PROGRAM_ITEM_NAME = 9185;
 
 // The menu name of a chosen program file: the name typed, else the file's name without
 // folder and extension; cut to the 31 bytes its record keeps.
-std::string UserProgramItemName(const std::string& typed, const std::string& programPath);
+sys::StoredString UserProgramItemName(const std::string& typed, const std::string& programPath);
 
 // The panel of the program file choice (template 471): the item name edit.
 class LyrRawDlgUserProgramFilePanel : public ui::Dialog {

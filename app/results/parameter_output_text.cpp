@@ -220,7 +220,7 @@ std::vector<std::string> PrintLines(CQLM2_AnalyzerDoc& doc, const sys::LocalTime
   line("Information");
   line("File name                     " + (r.path.empty() ? std::string() : sys::FileNameOf(r.path)));
   line("Result analysis file name     " + (doc.ResultPath.empty() ? std::string() : sys::FileNameOf(doc.ResultPath)));
-  line("Subject                       " + (hide ? HiddenText(r.subjectName) : r.subjectName));
+  line("Subject                       " + (hide ? HiddenText(r.subjectName) : std::string(r.subjectName)));
   if (r.gender == 0) line("Gender                        Male");
   if (r.gender == 1) line("Gender                        Female");
   if (r.ageYears != 0 || r.ageMonths != 0) line(Format("Age                           %dYear %dMonth", r.ageYears, r.ageMonths));
@@ -229,7 +229,7 @@ std::vector<std::string> PrintLines(CQLM2_AnalyzerDoc& doc, const sys::LocalTime
   for (int i = 0; i < 10; ++i) {
     const auto& item = r.freeComments[static_cast<std::size_t>(i)];
     if (item.label.empty() && item.text.empty()) continue;
-    const std::string text = hide && IsNameLabel(item.label) ? HiddenText(item.text) : item.text;
+    const std::string text = hide && IsNameLabel(item.label) ? HiddenText(item.text) : std::string(item.text);
     line(Format("Free comment%02d:%20s %30s", i + 1, item.label.c_str(), text.c_str()));
   }
   line("");

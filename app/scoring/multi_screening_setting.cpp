@@ -28,13 +28,13 @@ class Writer {
   }
   void Raw(const char* p, std::size_t n) { out_->append(p, n); }
   void Path(const std::string& path) { Field(path, true, kMsPathField); }
-  void Text(const std::string& text, std::size_t width) { Field(text, false, width); }
+  void Text(const sys::StoredString& text, std::size_t width) { Field(text, false, width); }
   void Time(const MsDateTime& t) {
     for (std::uint16_t v : t) Put<std::uint16_t>(v);
   }
 
  private:
-  void Field(const std::string& text, bool path, std::size_t width) {
+  void Field(const sys::StoredString& text, bool path, std::size_t width) {
     std::vector<std::uint8_t> f(width, 0);
     if (path) bytes::PutPath(f, 0, width, text);
     else bytes::PutText(f, 0, width, text);
@@ -68,7 +68,7 @@ class Reader {
     return std::memcmp(b_.data() + at_ - n, text, n) == 0;
   }
   std::string Path() { return Field(kMsPathField, true); }
-  std::string Text(std::size_t width) { return Field(width, false); }
+  sys::StoredString Text(std::size_t width) { return Field(width, false); }
   MsDateTime Time() {
     MsDateTime t{};
     for (auto& v : t) v = Get<std::uint16_t>();
@@ -84,9 +84,10 @@ class Reader {
     at_ += n;
     return true;
   }
-  std::string Field(std::size_t width, bool path) {
+  sys::StoredString Field(std::size_t width, bool path) {
     if (!Take(width)) return {};
-    return path ? bytes::GetPath(b_, at_ - width, width) : bytes::GetText(b_, at_ - width, width);
+    if (path) return sys::StoredString(bytes::GetPath(b_, at_ - width, width));
+    return bytes::GetText(b_, at_ - width, width);
   }
   std::span<const std::uint8_t> b_;
   std::size_t at_ = 0;

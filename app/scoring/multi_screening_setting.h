@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/system/code_page.h"
+
 // Attribute codes of a channel position within an animal.
 enum MultiScreeningAttribute : std::uint16_t { kMsEeg = 0, kMsEmg = 1, kMsLocomotion = 2, kMsNoAttribute = 3 };
 
@@ -63,7 +65,7 @@ struct MultiScreeningCondition {
 };
 
 struct MultiScreeningBand {
-  std::string Name;  // at most 9 characters
+  sys::StoredString Name;  // at most 9 characters
   float From = 0.0f;
   float To = 0.0f;
   friend bool operator==(const MultiScreeningBand&, const MultiScreeningBand&) = default;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include "platform/system/code_page.h"
 
 // Share of the outer splitter's height given to the raw wave row (1.0: no bottom row).
 extern double PaneRowRatio;
@@ -124,8 +125,8 @@ extern std::array<std::uint16_t, kTrendRangeScales> TrendRangeFlag;
 
 // Up to ten user programs: item name (31 characters) and command line (259 characters).
 struct UserProgram {
-  std::string name;
-  std::string commandLine;
+  sys::StoredString name;
+  sys::StoredString commandLine;
 };
 constexpr int kMaxUserPrograms = 10;
 struct UserProgramList {
@@ -165,7 +166,7 @@ constexpr int kMaxShowTypes = 9;
 struct ChannelShowTypes {
   std::int16_t current = 0;
   std::int16_t count = 1;
-  std::array<std::string, kMaxShowTypes> names;
+  std::array<sys::StoredString, kMaxShowTypes> names;
   std::array<std::array<std::uint16_t, 32>, kMaxShowTypes> flags{};
 };
 extern ChannelShowTypes ChannelShowTypeTable;

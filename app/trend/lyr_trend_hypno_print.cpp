@@ -53,7 +53,7 @@ std::vector<std::string> TrendPrintHeaderLines(const LyrRecordInfo& info,
   if (!sex.empty() || !age.empty()) lines.push_back(sex + "\t" + age);
   AddWrapped(lines, info.memo, width, limit);
   for (const auto& item : info.freeComments) {
-    std::string text = item.label.empty() ? item.text : item.label + " " + item.text;
+    std::string text = item.label.empty() ? std::string(item.text) : item.label + " " + item.text;
     if (!text.empty()) AddWrapped(lines, text, width, limit);
   }
   return lines;

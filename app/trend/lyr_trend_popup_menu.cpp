@@ -112,7 +112,7 @@ std::unique_ptr<ui::Menu> BuildTrendItemMenu(const CQLM2_AnalyzerDoc* doc) {
     for (int s = 0; s < 6; ++s)
       sub->AppendItem(kWaveFirst[static_cast<std::size_t>(c)] + static_cast<std::uint32_t>(s),
                       Text(kWaveSubTexts[static_cast<std::size_t>(s)]));
-    const std::string name = c >= 4 && !band.name.empty() ? band.name : Text(kNames[static_cast<std::size_t>(c)]);
+    const std::string name = c >= 4 && !band.name.empty() ? std::string(band.name) : Text(kNames[static_cast<std::size_t>(c)]);
     menu->AppendPopup(name, sub);
   }
   // 3.

@@ -21,6 +21,7 @@
 #include "app/video/video_player_abi.h"
 #include "app/video/video_player_library_name.h"
 #include "platform/system/dynamic_library.h"
+#include "platform/system/code_page.h"
 
 // One stretch of a recording to replay, video and waves together.
 struct AutoPlayEntry {
@@ -28,7 +29,7 @@ struct AutoPlayEntry {
   std::string resultPath;  // 260 bytes stored; empty = none
   double startTime = 0.0;  // video clock
   double endTime = 0.0;
-  std::string comment;  // 128 bytes stored
+  sys::StoredString comment;  // 128 bytes stored
   std::uint16_t splitKind = 0;
   std::uint16_t splitColumn = 0;
   std::uint16_t splitRow = 0;
@@ -48,6 +49,10 @@ struct VideoFileRecord {
 
 inline constexpr std::size_t kAutoPlayEntryBytesV2 = 694;
 inline constexpr std::size_t kAutoPlayEntryBytesV1 = 720;
+// A path of an entry is stored in the file system's bytes in 259 bytes and its terminator; one
+// that does not fit is refused where it is set, never cut.
+inline constexpr std::size_t kAutoPlayPathBytes = 259;
+bool AutoPlayPathFits(const std::string& path);
 inline constexpr std::size_t kRangeRecordBytes = 276;
 
 // What the controller asks of the windows around it: the video window's panes, the main

@@ -7,6 +7,7 @@
 
 #include "app/document/byte_image.h"
 #include "app/video/cvp_info_exchange.h"
+#include "platform/system/code_page.h"
 
 namespace {
 
@@ -39,6 +40,10 @@ void MapOldFractions(double top, double bottom, double left, double right, AutoP
 
 }  // namespace
 
+bool AutoPlayPathFits(const std::string& path) {
+  return sys::StoreText(path, kAutoPlayPathBytes, sys::CodePage::Utf8).whole;
+}
+
 std::string EncodeAutoPlayList(const std::vector<AutoPlayEntry>& entries) {
   std::string out(4 + entries.size() * kAutoPlayEntryBytesV2, '\0');
   bytes::Span b{reinterpret_cast<std::uint8_t*>(out.data()), out.size()};
@@ -46,10 +51,10 @@ std::string EncodeAutoPlayList(const std::vector<AutoPlayEntry>& entries) {
   bytes::Put<std::int16_t>(b, 2, static_cast<std::int16_t>(entries.size()));
   std::size_t off = 4;
   for (const AutoPlayEntry& e : entries) {
-    // Each path keeps its terminator (the reader takes a path without one as cut): a path that
-    // fills the field in the file system's bytes is stored in 259 of them.
-    bytes::PutPath(b, off, 259, e.rawPath);
-    bytes::PutPath(b, off + 260, 259, e.resultPath);
+    // Each path keeps its terminator (the reader takes a path without one as cut). The list
+    // takes no path that does not fit (AutoPlayPathFits).
+    bytes::PutPath(b, off, kAutoPlayPathBytes, e.rawPath);
+    bytes::PutPath(b, off + 260, kAutoPlayPathBytes, e.resultPath);
     bytes::Put<double>(b, off + 520, e.startTime);
     bytes::Put<double>(b, off + 528, e.endTime);
     bytes::PutText(b, off + 536, 128, e.comment);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <initializer_list>
 
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/widgets/lyr_dlg_time_point.h"
@@ -40,11 +41,24 @@ constexpr std::uint32_t kIdsShortcutProduct = 64935;
 constexpr std::uint32_t kIdsShortcutName = 64936;
 constexpr std::uint32_t kIdsSaveError = 2371;
 constexpr std::uint32_t kIdsReplaceUnreadable = 64937;
+constexpr std::uint32_t kIdsPathDoesNotFit = 64938;
 
 std::int64_t Trunc(double v) { return static_cast<std::int64_t>(std::trunc(v)); }
 
 void Warn(std::uint32_t id) { ui::MessageBox(res::LoadString(id), ui::MB_OK | ui::MB_ICONEXCLAMATION); }
 void Inform(std::uint32_t id) { ui::MessageBox(res::LoadString(id), ui::MB_OK | ui::MB_ICONINFORMATION); }
+// Refuses, naming it, the first of the paths that does not fit its field of the list file.
+bool RefuseUnfittingPath(std::initializer_list<const std::string*> paths) {
+  for (const std::string* path : paths) {
+    if (AutoPlayPathFits(*path)) continue;
+    std::string text = res::LoadString(kIdsPathDoesNotFit);
+    if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, *path);
+    ui::MessageBox(text, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    return true;
+  }
+  return false;
+}
+
 void ShowFailure(const char* where) { ui::MessageBox(where, ui::MB_OK | ui::MB_ICONEXCLAMATION); }
 
 ui::DateTime TimeOfDay(std::int64_t secondOfDay) {
@@ -257,6 +271,10 @@ int LyrWorkspaceDlgVideoAutoPlay::LowestSelectedRow() const {
 }
 
 void LyrWorkspaceDlgVideoAutoPlay::OnAdd() {
+  // The entry takes the open recording's paths: one the list file cannot keep whole is refused.
+  const std::string rawPath = owner_.RecordingRawPath();
+  const std::string resultPath = owner_.Doc != nullptr ? owner_.Doc->ResultPath : std::string();
+  if (RefuseUnfittingPath({&rawPath, &resultPath})) return;
   ShowWindow(ui::SW_HIDE);
   const double length = owner_.Video->AnalysisEndSeconds - owner_.Video->AnalysisStartSeconds;
   LyrWorkspaceDlgVideoAutoPlayRange* dlg = owner_.OpenAutoPlayRange([length](LyrWorkspaceDlgVideoAutoPlayRange& d) {
@@ -549,6 +567,7 @@ void LyrWorkspaceDlgVideoEditPath::OnResultBrowse() {
 }
 
 void LyrWorkspaceDlgVideoEditPath::OnOK() {
+  if (RefuseUnfittingPath({&RawPath, &ResultPath})) return;
   if (LyrWorkspaceDlgVideoAutoPlay* list = owner_.AutoPlay()) {
     list->EditPathInfo(RawPath, ResultPath);
     list->ComeBack(true);

@@ -101,7 +101,7 @@ std::string StageName(const CQLM2_AnalyzerDoc& doc, int code) {
   if (it == regular.end()) return {};
   const auto set = p.Set(type);
   const auto k = static_cast<std::size_t>(it - regular.begin());
-  return k < set.size() ? set[k].name : std::string();
+  return k < set.size() ? std::string(set[k].name) : std::string();
 }
 
 constexpr int kStageLists[3] = {IDC_STC_FIRST, IDC_STC_SECOND, IDC_STC_THIRD};

@@ -84,7 +84,7 @@ void LyrWorkspaceDataInfoView::UpdateDataInfo() {
   row(res::LoadString(kStrFileName), FileNamePart(r.path));
   if (ResultModifiedState != 0 && !doc->ResultPath.empty())
     row(res::LoadString(kStrResultFileName), FileNamePart(doc->ResultPath));
-  if (!r.subjectName.empty()) row(res::LoadString(kStrSubject), hide ? HiddenText(r.subjectName) : r.subjectName);
+  if (!r.subjectName.empty()) row(res::LoadString(kStrSubject), hide ? HiddenText(r.subjectName) : std::string(r.subjectName));
   if (r.gender != -1) row(res::LoadString(kStrGender), res::LoadString(r.gender == 0 ? kStrMale : kStrFemale));
   if (r.ageYears != 0 || r.ageMonths != 0)
     row(res::LoadString(kStrAge), std::to_string(r.ageYears) + res::LoadString(kStrYear) + " " +
@@ -97,7 +97,7 @@ void LyrWorkspaceDataInfoView::UpdateDataInfo() {
   }
   for (int i = 0; i < n; ++i) {
     const auto& c = r.freeComments[static_cast<std::size_t>(i)];
-    row(c.label, hide && IsNameLabel(c.label) ? HiddenText(c.text) : c.text);
+    row(c.label, hide && IsNameLabel(c.label) ? HiddenText(c.text) : std::string(c.text));
   }
   std::vector<int> rates;
   const int channels = std::clamp(r.channelCount, 0, 32);

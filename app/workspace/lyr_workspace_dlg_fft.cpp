@@ -181,7 +181,7 @@ void LyrWorkspaceDlgFFTParameter::FillBands() {
     const bool on = b < copy_.bandCount;
     const FrequencyBand& band = copy_.bands[static_cast<std::size_t>(b)];
     for (int k = 0; k < 5; ++k) EnableItem(kBandFirst + 5 * b + k, on);
-    SetDlgItemText(kBandFirst + 5 * b, on ? band.name : std::string());
+    SetDlgItemText(kBandFirst + 5 * b, on ? std::string(band.name) : std::string());
     SetDlgItemText(kBandFirst + 5 * b + 1, on ? Fmt("%.3f", band.fromHz) : std::string());
     SetDlgItemText(kBandFirst + 5 * b + 2, on ? Fmt("%.3f", band.toHz) : std::string());
   }

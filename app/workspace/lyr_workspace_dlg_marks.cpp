@@ -223,7 +223,7 @@ bool LyrWorkspaceDlgMarkType::OnInitDialog() {
     const MarkTypeParam::Item& item = m_pDoc->Params.markType.items[static_cast<std::size_t>(t)];
     const bool on = item.triggerDetect == 1;
     const bool channel = item.triggerChannel != -1;
-    SetDlgItemText(kName + t, on ? item.name : std::string());
+    SetDlgItemText(kName + t, on ? std::string(item.name) : std::string());
     EnableItem(kName + t, on);
     CheckDlgButton(kShow + t, item.show == 1 ? 1 : 0);
     EnableItem(kShow + t, on);

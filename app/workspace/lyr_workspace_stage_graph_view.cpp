@@ -399,7 +399,7 @@ void LyrWorkspaceStageGraphView::PrintHeader(draw::Dc& dc, const ui::Rect& page)
   if (localtime_r(&now, &tm) != nullptr) std::strftime(when, sizeof when, "%x  %H:%M:%S", &tm);
   dc.TextOut(page.right - margin - dc.GetTextExtent(when).cx, page.top + margin, when);
   if (r != nullptr) {
-    line(IDS_SG_SUBJECT, HideSubjectName != 0 ? std::string(r->subjectName.size(), '*') : r->subjectName);
+    line(IDS_SG_SUBJECT, HideSubjectName != 0 ? std::string(r->subjectName.size(), '*') : std::string(r->subjectName));
     line(IDS_SG_GENDER, r->gender == 0 ? res::LoadString(IDS_SG_MALE)
                         : r->gender == 1 ? res::LoadString(IDS_SG_FEMALE) : std::string());
     char age[96];

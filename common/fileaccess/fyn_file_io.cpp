@@ -99,17 +99,18 @@ bool FynRebuild::Commit() { return writer_->Commit(); }
 void FynRebuild::Abort() { writer_->Abort(); }
 std::int16_t FynRebuild::cause() const { return CauseOf(writer_->LastError()); }
 
-std::string DecodeFileText(std::string_view stored, std::size_t capacity) {
+sys::StoredString DecodeFileText(std::string_view stored, std::size_t capacity) {
   // What a field of the capacity holds of the text, cut between characters of the code page
   // the bytes are in: Japanese text cut between its double-byte characters reads as Japanese.
   const sys::CodePage language = sys::AnsiCodePage();
   const std::string_view japanese = stored.substr(0, sys::CharBoundaryAtOrBelow(stored, capacity, sys::CodePage::Cp932));
-  if (sys::StoredTextCodePage(japanese, language) == sys::CodePage::Cp932) return sys::ReadStoredText(japanese, language);
-  return sys::ReadStoredText(stored.substr(0, std::min(stored.size(), capacity)), language);
+  if (sys::StoredTextCodePage(japanese, language) == sys::CodePage::Cp932) return sys::ReadKeptText(japanese, language);
+  return sys::ReadKeptText(stored.substr(0, std::min(stored.size(), capacity)), language);
 }
 
-std::string EncodeFileText(std::string_view text) {
-  return sys::StoreText(text, text.size() * 2, sys::AnsiCodePage()).bytes;
+std::string EncodeFileText(const sys::StoredString& text) {
+  const std::string* kept = text.KeptBytes();
+  return sys::StoreKeptText(text, std::max(text.size() * 2, kept ? kept->size() : 0), sys::AnsiCodePage()).bytes;
 }
 
 }  // namespace fyn

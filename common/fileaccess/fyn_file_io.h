@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/system/code_page.h"
+
 namespace sys {
 class BinaryFile;
 class AtomicFileWriter;
@@ -84,7 +86,8 @@ class FynRebuild {
 // One rule for both (sys::ReadStoredText, sys::StoreText): the language's code page, or the other
 // language's where the bytes leave no doubt. DecodeFileText takes at most `capacity` stored bytes,
 // cut at a character boundary.
-std::string DecodeFileText(std::string_view stored, std::size_t capacity);
-std::string EncodeFileText(std::string_view text);
+// The decoded text remembers its bytes: EncodeFileText writes them again while it is unchanged.
+sys::StoredString DecodeFileText(std::string_view stored, std::size_t capacity);
+std::string EncodeFileText(const sys::StoredString& text);
 
 }  // namespace fyn

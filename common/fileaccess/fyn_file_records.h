@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include "platform/system/code_page.h"
 
 // ID block (written by FynFileWrite::WriteIDBlock).
 struct _FynIdBlock {
@@ -51,8 +52,8 @@ struct _FynRawG2Param {
   static constexpr std::size_t kNameCapacity = 128;
   static constexpr std::size_t kCommentCapacity = 1024;
   static constexpr std::size_t kUnitCapacity = 128;
-  std::string name;
-  std::string comment;
+  sys::StoredString name;
+  sys::StoredString comment;
   std::uint16_t channelWord = 0;
   double fullScale = 0.0;  // physical value of the full 16-bit range, used without calibration
   std::uint16_t calFlag = 0;  // 1: use the two calibration points
@@ -60,7 +61,7 @@ struct _FynRawG2Param {
   std::uint16_t calBottomSample = 0;
   double calTopPhysical = 0.0;
   double calBottomPhysical = 0.0;
-  std::string unit;
+  sys::StoredString unit;
   std::uint16_t drawRateFlag = 0;  // 1: drawRate is set
   double drawRate = 0.0;
   std::array<std::uint16_t, 3> words{};  // sub-unit 3, carried unchanged
@@ -107,7 +108,7 @@ struct _FynAnaG2Param {
   std::uint16_t word3 = 0;
   std::uint32_t value4 = 0;
   double value5 = 0.0;
-  std::array<std::string, 4> texts;
+  std::array<sys::StoredString, 4> texts;
   std::array<std::uint16_t, 8> words8{};
   std::array<std::uint16_t, 3> words3{};
 };
@@ -116,11 +117,11 @@ struct _FynAnaG2Param {
 struct _FynOVPatientInfo {
   static constexpr std::size_t kText1Capacity = 20;
   static constexpr std::size_t kText2Capacity = 60;
-  std::string text1;
+  sys::StoredString text1;
   std::uint16_t patientWord = 0;
   std::uint16_t ageYears = 0;   // 0-999
   std::uint16_t ageMonths = 0;  // 0-99
-  std::string text2;
+  sys::StoredString text2;
 };
 
 // One label of unit 4 of the "ORVENTALIS" group.
@@ -129,12 +130,12 @@ struct _FynOVLabelInfo {
   std::uint32_t position = 0;
   std::uint16_t word = 0;
   double value = 0.0;
-  std::string text;
+  sys::StoredString text;
 };
 
 // One entry of the free-comment unit of the "ORVENTALIS" group.
 struct _FynOVFreeCommentInfo {
   static constexpr std::size_t kTextCapacity = 1024;
-  std::string text1;
-  std::string text2;
+  sys::StoredString text1;
+  sys::StoredString text2;
 };

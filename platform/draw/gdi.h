@@ -12,6 +12,8 @@
 
 #include "platform/draw/geometry.h"
 
+#include "platform/system/code_page.h"
+
 namespace draw {
 
 // A colour as 0x00BBGGRR.
@@ -98,6 +100,14 @@ struct LogFont {
   // UTF-8: room for every name the stored record's code-page bytes hold (a byte of the code
   // page is at most three bytes of UTF-8).
   std::array<char, kLogFontFaceSize * 3> faceName{};
+
+  // The face name as a stored record held it, with the bytes it was read from: a save writes
+  // them again while the name is unchanged. No part of the font's identity.
+  struct StoredFace {
+    sys::StoredString name;
+    bool operator==(const StoredFace&) const { return true; }
+  };
+  StoredFace storedFace;
 
   std::string FaceName() const;
   // Copies the name, cut at a character boundary so that it fits with its terminating zero.

@@ -503,8 +503,70 @@ StoredText StoreFieldText(std::string_view utf8, std::size_t widthBytes, CodePag
   return stored;
 }
 
-std::string HeldText(std::string_view utf8, std::size_t capacityBytes, CodePage language) {
-  return ReadStoredText(StoreText(utf8, capacityBytes, language).bytes, language);
+
+}  // namespace sys
+
+namespace sys {
+
+StoredString::StoredString(const StoredString&) = default;
+StoredString::StoredString(StoredString&&) noexcept = default;
+StoredString::~StoredString() = default;
+
+StoredString& StoredString::operator=(const StoredString& other) {
+  if (this == &other) return *this;
+  std::string::operator=(other);
+  if (other.origin_) origin_ = other.origin_;
+  return *this;
+}
+
+StoredString& StoredString::operator=(StoredString&& other) noexcept {
+  if (this == &other) return *this;
+  std::string::operator=(std::move(static_cast<std::string&>(other)));
+  if (other.origin_) origin_ = std::move(other.origin_);
+  return *this;
+}
+
+StoredString StoredString::FromBytes(std::string_view stored, std::string text) {
+  StoredString s(std::move(text));
+  // Plain ASCII is the same bytes in every run.
+  if (!AllAscii(stored)) s.origin_ = std::make_shared<const Origin>(Origin{std::string(s), std::string(stored)});
+  return s;
+}
+
+const std::string* StoredString::KeptBytes() const {
+  return origin_ && static_cast<const std::string&>(*this) == origin_->text ? &origin_->bytes : nullptr;
+}
+
+StoredString ReadKeptText(std::string_view stored, CodePage language) {
+  return StoredString::FromBytes(stored, ReadStoredText(stored, language));
+}
+
+StoredText StoreKeptText(const StoredString& text, std::size_t capacityBytes, CodePage language) {
+  if (const std::string* kept = text.KeptBytes(); kept != nullptr && kept->size() <= capacityBytes) return {*kept, true};
+  return StoreText(text, capacityBytes, language);
+}
+
+StoredText StoreKeptFieldText(const StoredString& text, std::size_t widthBytes, CodePage language) {
+  if (const std::string* kept = text.KeptBytes(); kept != nullptr && kept->size() <= widthBytes) return {*kept, true};
+  return StoreFieldText(text, widthBytes, language);
+}
+
+StoredString HeldText(std::string_view utf8, std::size_t capacityBytes, CodePage language) {
+  const StoredText stored = StoreText(utf8, capacityBytes, language);
+  // A text cut to the field keeps the bytes of its cut; a whole one is stored as typed.
+  if (stored.whole) return StoredString(ReadStoredText(stored.bytes, language));
+  return ReadKeptText(stored.bytes, language);
+}
+
+std::string FirstCharacterNotKept(std::string_view utf8, CodePage language) {
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    char32_t c = 0;
+    const std::size_t next = pos + DecodeUtf8Char(utf8, pos, c);
+    const std::string_view prefix = utf8.substr(0, next);
+    if (!StoreText(prefix, prefix.size() * 2, language).whole) return std::string(utf8.substr(pos, next - pos));
+    pos = next;
+  }
+  return {};
 }
 
 }  // namespace sys

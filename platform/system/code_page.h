@@ -5,9 +5,11 @@
 // happens here, at the file boundary.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace sys {
 
@@ -76,8 +78,6 @@ StoredText StoreText(std::string_view utf8, std::size_t capacityBytes, CodePage 
 // field's whole width, as only a file brings it, without terminator); a text cut to fit keeps
 // its terminator.
 StoredText StoreFieldText(std::string_view utf8, std::size_t widthBytes, CodePage language);
-// What a field of `capacityBytes` gives back of the text once stored (UTF-8).
-std::string HeldText(std::string_view utf8, std::size_t capacityBytes, CodePage language);
 
 }  // namespace sys
 
@@ -87,5 +87,73 @@ namespace sys {
 // 1); an invalid sequence gives U+FFFD and length 1.
 std::size_t DecodeUtf8Char(std::string_view utf8, std::size_t pos, char32_t& c);
 void AppendUtf8Char(std::string& out, char32_t c);
+
+}  // namespace sys
+
+namespace sys {
+
+// A text of the program's files as the program holds it: UTF-8, and, when it was read from a
+// file or cut to its field, the bytes it came from. Until the text is changed a writer stores
+// those bytes again, whatever the run's language (StoreKeptText), so a text nobody edited keeps
+// its bytes, and a text cut once keeps the bytes of its cut.
+class StoredString : public std::string {
+ public:
+  StoredString() = default;
+  StoredString(const std::string& s) : std::string(s) {}
+  StoredString(std::string&& s) noexcept : std::string(std::move(s)) {}
+  StoredString(std::string_view s) : std::string(s) {}
+  StoredString(const char* s) : std::string(s) {}
+  StoredString(const StoredString&);
+  StoredString(StoredString&&) noexcept;
+  ~StoredString();
+  // Taking another stored text takes the bytes it came from, where it has them; a text without
+  // (typed, or plain ASCII) leaves the bytes this one came from for the writer to compare.
+  StoredString& operator=(const StoredString& other);
+  StoredString& operator=(StoredString&& other) noexcept;
+  StoredString& operator=(const std::string& s) {
+    std::string::operator=(s);
+    return *this;
+  }
+  StoredString& operator=(std::string&& s) noexcept {
+    std::string::operator=(std::move(s));
+    return *this;
+  }
+  StoredString& operator=(std::string_view s) {
+    std::string::operator=(s);
+    return *this;
+  }
+  StoredString& operator=(const char* s) {
+    std::string::operator=(s);
+    return *this;
+  }
+
+  // The text `stored` bytes read as, remembering the bytes.
+  static StoredString FromBytes(std::string_view stored, std::string text);
+  // The bytes the text came from while it still reads as it did then; null once it changed.
+  const std::string* KeptBytes() const;
+
+ private:
+  struct Origin {
+    std::string text;
+    std::string bytes;
+  };
+  std::shared_ptr<const Origin> origin_;
+};
+
+// ReadStoredText, remembering the stored bytes.
+StoredString ReadKeptText(std::string_view stored, CodePage language);
+// A text as a field of `capacityBytes` holds it: the bytes it came from while it is unchanged and
+// they fit, else as StoreText stores it.
+StoredText StoreKeptText(const StoredString& text, std::size_t capacityBytes, CodePage language);
+// The same for a zero-padded field of `widthBytes`, as StoreFieldText.
+StoredText StoreKeptFieldText(const StoredString& text, std::size_t widthBytes, CodePage language);
+
+// What a field of `capacityBytes` gives back of the text once stored; a text cut to fit keeps the
+// bytes of its cut.
+StoredString HeldText(std::string_view utf8, std::size_t capacityBytes, CodePage language);
+
+// The first character of a text that no field of the program's files can keep in a run of the
+// language (StoreText), as UTF-8; empty when the whole text is kept.
+std::string FirstCharacterNotKept(std::string_view utf8, CodePage language);
 
 }  // namespace sys

@@ -233,8 +233,9 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key, s
   }
   const std::size_t found = ini.FindKey(header, k);
   if (found != IniFile::npos) {
-    // The stored spelling of the key is kept.
+    // The stored spelling of the key is kept; a value written as it is held keeps the line's bytes.
     Line& line = lines[found];
+    if (line.value == value) return true;
     const std::string name = line.name;
     line = ini.Make(name + "=" + std::string(value));
     return ini.Save();

@@ -7,6 +7,7 @@
 
 #include "app/settings/wave_form_template.h"
 #include "platform/res/resource_store.h"
+#include "tests/fuzz/language_round_trip.h"
 #include "tests/fuzz/settings_read_back.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -15,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return true;
   }();
   (void)init;
+  StartInLanguageOf(data, size);
   WaveFormRecognitionParam block;
   SetDefaultWaveFormRecognitionParam(0, &block, 0);
   const std::string before = WaveFormTemplateBytes(block);
@@ -32,6 +34,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (ParseWaveFormTemplate(std::span<const std::uint8_t>(bytes, saved.size()), &again) != WaveTemplateRead::kRead ||
       WaveFormTemplateBytes(again) != saved)
     std::abort();
+  RequireSameSaveInEitherLanguage(saved, [](const std::string& image) {
+    WaveFormRecognitionParam b;
+    SetDefaultWaveFormRecognitionParam(0, &b, 0);
+    std::optional<std::string> out;
+    const auto* p = reinterpret_cast<const std::uint8_t*>(image.data());
+    if (ParseWaveFormTemplate(std::span<const std::uint8_t>(p, image.size()), &b) == WaveTemplateRead::kRead)
+      out = WaveFormTemplateBytes(b);
+    return out;
+  });
   RequireSettingsReadBackWith([&](AnalysisParamBlocks& b) { b.waveForm = block; });
   return 0;
 }

@@ -124,6 +124,23 @@ TEST_F(ScratchFolder, ProfileFilesAreInTheLanguageCodePage) {
   EXPECT_EQ(Get("c.ini"), "[S]\nname=caf\xE9\nk=\xFC\n");  // the file's own line breaks are kept
 }
 
+// A value an English run wrote, read and written back unchanged by a run of either language, keeps
+// its line's bytes; a value typed anew is written in the run's own code page.
+TEST_F(ScratchFolder, ProfileValueWrittenBackUnchangedKeepsItsBytesInEitherLanguage) {
+  const std::string file = "[S]\r\nName=Smiths\x92 \x93" "C3\x94\r\nMark=\xb1\xd7\xb6\r\n";
+  Put("w.ini", file);
+  for (const CodePage run : {CodePage::Cp932, CodePage::Cp1252, CodePage::Cp932}) {
+    for (const char* key : {"Name", "Mark"}) {
+      const std::string value = sys::GetPrivateProfileString("S", key, "", Path("w.ini"), run);
+      ASSERT_TRUE(sys::WritePrivateProfileString("S", key, value, Path("w.ini"), run));
+    }
+    EXPECT_EQ(Get("w.ini"), file) << static_cast<int>(run);
+  }
+  EXPECT_EQ(sys::GetPrivateProfileString("S", "Name", "", Path("w.ini"), CodePage::Cp932), "Smiths’ “C3”");
+  ASSERT_TRUE(sys::WritePrivateProfileString("S", "Name", "Smiths’", Path("w.ini"), CodePage::Cp932));
+  EXPECT_EQ(Get("w.ini"), "[S]\r\nName=Smiths\x81\x66\r\nMark=\xb1\xd7\xb6\r\n");
+}
+
 TEST_F(ScratchFolder, ProfileEnumeratesSectionsAndKeys) {
   Put("a.ini", kIni);
   EXPECT_EQ(sys::GetPrivateProfileSectionNames(Path("a.ini"), CodePage::Cp1252),

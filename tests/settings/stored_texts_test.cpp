@@ -3,10 +3,13 @@
 // holds reads back as it was wherever its field can hold it. The fields are found by the files'
 // own readers and writers (a byte after a text's end is not kept, a byte of the text is), not
 // listed by hand.
+#include <array>
 #include <functional>
+#include <map>
 #include <optional>
 
 #include "app/document/byte_image.h"
+#include "app/document/dialog_fields.h"
 #include "app/results/result_file_layout.h"
 #include "app/results/result_file_records.h"
 #include "app/scoring/multi_screening_setting.h"
@@ -101,6 +104,15 @@ std::vector<Field> FindTextFields(const FileKind& kind, const Image& base) {
     f.path = back && back->substr(f.at, 2) == "\xc3\xa9";
   }
   return fields;
+}
+
+// The fields of a kind, found once for the tests of this program (the search reads and saves
+// the file many times).
+const std::vector<Field>& TextFieldsOf(const FileKind& kind, const Image& base) {
+  static std::map<std::string, std::vector<Field>> found;
+  const auto it = found.find(kind.name);
+  if (it != found.end()) return it->second;
+  return found.emplace(kind.name, FindTextFields(kind, base)).first->second;
 }
 
 Image Poke(Image image, const Field& f, std::string_view stored) {
@@ -261,7 +273,7 @@ TEST_F(StoredTexts, EveryTextFieldOfEveryFileKindKeepsItsBytesAndItsText) {
     const std::optional<Image> base = kind.roundTrip(kind.seed);
     ASSERT_TRUE(base) << "the reader refuses what its writer wrote";
     ASSERT_EQ(kind.roundTrip(*base), base);
-    const std::vector<Field> fields = FindTextFields(kind, *base);
+    const std::vector<Field>& fields = TextFieldsOf(kind, *base);
     EXPECT_FALSE(fields.empty());
     for (const Field& f : fields) {
       for (const sys::Lcid run : {sys::kLcidEnglishUs, sys::kLcidJapanese}) {
@@ -304,6 +316,142 @@ TEST_F(StoredTexts, EveryTextFieldOfEveryFileKindKeepsItsBytesAndItsText) {
       sys::SetThreadLocale(sys::kLcidEnglishUs);
     }
     std::printf("%s: %zu text fields\n", kind.name.c_str(), fields.size());
+  }
+}
+
+// Stored bytes as runs of either language wrote them, for a field of `width` bytes, each with
+// the text an English and a Japanese run read them as. The bytes and texts are written out here.
+struct LanguageCase {
+  std::string name;
+  std::string stored;
+};
+std::vector<LanguageCase> LanguageCases(std::size_t width) {
+  // ‘ ’ “ ” … † ‡ ° ± × § ´ ¨ ¶ in the Western code page, and in the Japanese one.
+  const std::string westernMarks = "\x91\x92\x93\x94\x85\x86\x87\xb0\xb1\xd7\xa7\xb4\xa8\xb6";
+  const std::string japaneseMarks =
+      "\x81\x65\x81\x66\x81\x67\x81\x68\x81\x63\x81\xf5\x81\xf6\x81\x8b\x81\x7d\x81\x7e\x81\x98\x81\x4c\x81\x4e\x81\xf7";
+  std::vector<LanguageCase> cases = {
+      {"a Western apostrophe", "Smiths\x92"},
+      {"Western quotes", "\x93" "C3\x94"},
+      {"Western marks", westernMarks},
+      {"Western accented letters", "Caf\xe9 \xb5 M\xfcller \xe0\xe7\xf1"},
+      {"a Japanese apostrophe", "Smiths\x81\x66"},
+      {"Japanese quotes", "\x81\x67" "C3\x81\x68"},
+      {"Japanese marks", japaneseMarks},
+      {"Japanese", "\x83\x65\x83\x58\x83\x67\x96\xbc"},
+      {"half-width katakana", "\xc3\xbd\xc4\xb1"},
+  };
+  // Texts that fill the field (without its terminator, and with it).
+  for (const std::size_t n : {width, width - 1}) {
+    std::string marks;
+    while (marks.size() < n) marks += westernMarks[marks.size() % westernMarks.size()];
+    cases.push_back({"Western marks filling " + std::to_string(n) + " bytes", marks});
+    std::string japanese;
+    while (japanese.size() + 2 <= n) japanese += "\x81\x66";
+    if (japanese.size() < n) japanese += "\xb1";
+    cases.push_back({"Japanese filling " + std::to_string(n) + " bytes", japanese});
+  }
+  std::vector<LanguageCase> fitting;
+  for (LanguageCase& c : cases)
+    if (!c.stored.empty() && c.stored.size() <= width) fitting.push_back(std::move(c));
+  return fitting;
+}
+
+// Every text field of every file kind: bytes that runs of either language wrote, read and saved
+// in one language's run, then read and saved in the other's, and back, stay the same bytes.
+TEST_F(StoredTexts, AnUneditedTextKeepsItsBytesThroughRunsOfBothLanguages) {
+  const sys::Lcid english = sys::kLcidEnglishUs;
+  const sys::Lcid japanese = sys::kLcidJapanese;
+  for (const FileKind& kind : Kinds()) {
+    SCOPED_TRACE(kind.name);
+    const std::optional<Image> base = kind.roundTrip(kind.seed);
+    ASSERT_TRUE(base);
+    for (const Field& f : TextFieldsOf(kind, *base)) {
+      if (f.path) continue;
+      for (const LanguageCase& c : LanguageCases(f.width)) {
+        for (const auto& runs : {std::array{english, japanese, english}, std::array{japanese, english, japanese}}) {
+          Image image = Poke(*base, f, c.stored);
+          for (std::size_t step = 0; step < runs.size(); ++step) {
+            sys::SetThreadLocale(runs[step]);
+            const std::optional<Image> saved = kind.roundTrip(image);
+            ASSERT_TRUE(saved) << c.name;
+            image = *saved;
+            EXPECT_EQ(Shown(FieldBytes(image, f)), Shown(c.stored))
+                << kind.name << ", field at " << f.at << " of " << f.width << " bytes, " << c.name << ": save "
+                << step + 1 << " in a " << (runs[step] == japanese ? "Japanese" : "English") << " run";
+          }
+        }
+      }
+    }
+    sys::SetThreadLocale(english);
+  }
+}
+
+// Texts a user types, stored in a run of either language: in the run's own code page when it holds
+// them, else in the other's where both languages read the bytes alike, else refused. The bytes
+// expected are written out here.
+TEST_F(StoredTexts, ATypedTextIsStoredInTheRunsCodePageElseInTheOtherWhereBothReadItAlike) {
+  struct Case {
+    std::string text;
+    std::optional<std::string> english, japanese;  // nullopt: refused
+  };
+  const std::string westernMarks = "\x91\x92\x93\x94\x85\x86\x87\xb0\xb1\xd7\xa7\xb4\xa8\xb6";
+  const std::string japaneseMarks =
+      "\x81\x65\x81\x66\x81\x67\x81\x68\x81\x63\x81\xf5\x81\xf6\x81\x8b\x81\x7d\x81\x7e\x81\x98\x81\x4c\x81\x4e\x81\xf7";
+  const Case cases[] = {
+      {"Smiths’", "Smiths\x92", "Smiths\x81\x66"},
+      {"“C3”", "\x93" "C3\x94", "\x81\x67" "C3\x81\x68"},
+      {"‘’“”…†‡°±×§´¨¶", westernMarks, japaneseMarks},
+      {"Café µ", "Caf\xe9 \xb5", "Caf\xe9 \xb5"},
+      {"Müller", "M\xfcller", "M\xfcller"},
+      {"テスト名", "\x83\x65\x83\x58\x83\x67\x96\xbc", "\x83\x65\x83\x58\x83\x67\x96\xbc"},
+      {"ﾃｽﾄ", std::nullopt, "\xc3\xbd\xc4"},
+      {"10µV", "10\xb5V", std::nullopt},
+      {"Müller テスト", std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    for (const sys::Lcid run : {sys::kLcidEnglishUs, sys::kLcidJapanese}) {
+      sys::SetThreadLocale(run);
+      const std::optional<std::string>& expected = run == sys::kLcidJapanese ? c.japanese : c.english;
+      const sys::StoredText stored = sys::StoreText(c.text, 64, sys::AnsiCodePage());
+      EXPECT_EQ(stored.whole, expected.has_value()) << c.text << " in run " << run;
+      const std::string refusal = RefuseTypedText(c.text, 30, DeclaredField::Unit::CodePageBytes, "Band name");
+      if (!expected) {
+        // Refused by the field's name, naming the first character that cannot be kept.
+        const std::string culprit = c.text == "10µV" ? "µ" : c.text == "ﾃｽﾄ" ? "ﾃ" : "テ";
+        EXPECT_NE(refusal.find("Band name"), std::string::npos) << refusal;
+        EXPECT_NE(refusal.find("“" + culprit + "”"), std::string::npos) << refusal;
+        continue;
+      }
+      EXPECT_EQ(refusal, "") << c.text << " in run " << run;
+      EXPECT_EQ(Shown(stored.bytes), Shown(*expected)) << c.text << " in run " << run;
+      EXPECT_EQ(sys::ReadStoredText(*expected, sys::AnsiCodePage()), c.text) << c.text << " in run " << run;
+      // Stored in the settings file as the free band name (twelve bytes) and read back in this run.
+      if (expected->size() > 11) continue;
+      blocks_.waveForm.bands[WaveFormRecognitionParam::kBand3].name = c.text;
+      const std::vector<std::uint8_t> image = ResumeFile::BuildImage(blocks_, channels_);
+      AnalysisParamBlocks blocks;
+      SetDefaultAllBlocks(&blocks, PageSeconds / EpochSeconds);
+      ASSERT_EQ(ResumeFile::ReadDocumentFrom(image, blocks, channels_), 1);
+      EXPECT_EQ(blocks.waveForm.bands[WaveFormRecognitionParam::kBand3].name, c.text) << "in run " << run;
+    }
+  }
+}
+
+// A text the program cut to its field in a Japanese run (its last character, a dagger, kept in
+// the Western code page's one byte) is written again as it was cut after a read.
+TEST_F(StoredTexts, ATextCutToItsFieldKeepsTheBytesOfTheCut) {
+  sys::SetThreadLocale(sys::kLcidJapanese);
+  blocks_.waveForm.bands[WaveFormRecognitionParam::kBand3].name = "ABCDEFGHIJ†‡‡";
+  const std::vector<std::uint8_t> first = ResumeFile::BuildImage(blocks_, channels_);
+  std::vector<std::uint8_t> image = first;
+  for (const sys::Lcid run : {sys::kLcidJapanese, sys::kLcidEnglishUs, sys::kLcidJapanese}) {
+    sys::SetThreadLocale(run);
+    AnalysisParamBlocks blocks;
+    SetDefaultAllBlocks(&blocks, PageSeconds / EpochSeconds);
+    ASSERT_EQ(ResumeFile::ReadDocumentFrom(image, blocks, channels_), 1);
+    image = ResumeFile::BuildImage(blocks, channels_);
+    EXPECT_EQ(image, first) << "the save in run " << run << " changed the cut text";
   }
 }
 

@@ -400,6 +400,49 @@ TEST_F(AutoPlayDialog, CursorPickFillsTheEntryWithoutMarkingTheSetEdited) {
   EXPECT_EQ(VideoAttached, 0);
 }
 
+// Add takes the open recording's paths: one that does not fit its field of the list file (259
+// bytes and the terminator) is refused with a message that names it, and no entry is made.
+TEST_F(AutoPlayDialog, AddRefusesAPathThatDoesNotFitItsFieldAndNamesIt) {
+  std::string japanese;
+  for (int i = 0; i < 87; ++i) japanese += "夜";  // three bytes each in the file system's bytes
+  struct Case {
+    const char* what;
+    std::string result;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"a result path of 87 Japanese characters", "/" + japanese + ".raf", true},
+      {"a result path of 259 bytes", "/" + std::string(254, 'r') + ".raf", false},
+      {"a result path of 260 bytes", "/" + std::string(255, 'r') + ".raf", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testhooks::Reset();
+    video_.AutoPlayEntries.clear();
+    doc_.ResultPath = c.result;
+    List& list = Open();
+    ASSERT_TRUE(list.ClickButton(List::kAdd));
+    if (!c.refused) {
+      EXPECT_TRUE(Boxes().empty());
+      ASSERT_NE(owner_.AutoPlayRange(), nullptr);
+      ASSERT_TRUE(owner_.AutoPlayRange()->ClickButton(ui::IDOK));
+      ASSERT_EQ(video_.AutoPlayEntries.size(), 1u);
+      std::vector<AutoPlayEntry> back;
+      ASSERT_TRUE(DecodeAutoPlayList(EncodeAutoPlayList(video_.AutoPlayEntries), back));
+      EXPECT_EQ(back[0].resultPath, c.result);
+    } else {
+      const std::vector<std::string> boxes = Boxes();
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_NE(boxes[0].find(c.result), std::string::npos) << boxes[0];
+      EXPECT_EQ(owner_.AutoPlayRange(), nullptr);
+      EXPECT_TRUE(list.IsWindowVisible());
+      EXPECT_TRUE(video_.AutoPlayEntries.empty());
+    }
+    owner_.CloseAll();
+    ui::PumpPendingMessages();
+  }
+}
+
 // A path as long as its field (one brought in the code page grows so in the file system's
 // bytes) is written so that the list reads back whole.
 TEST(AutoPlayListFile, APathThatFillsItsFieldStillReadsBack) {
