@@ -308,6 +308,28 @@ TEST_F(AutoPlayDialog, EditPathChangesTheSelectedEntry) {
   EXPECT_EQ(list.Item(List::kList).GetItemText(0, 1), "/data/moved/night.fyd");
 }
 
+// A result file chosen in Edit path whose path the list file cannot keep whole is refused by
+// OK, named, and the entry keeps its paths.
+TEST_F(AutoPlayDialog, EditPathRefusesAPathThatDoesNotFitItsField) {
+  video_.AutoPlayEntries = {Entry(10, 20)};
+  List& list = Open();
+  Select(list, 0);
+  ASSERT_TRUE(list.ClickButton(List::kEditPath));
+  LyrWorkspaceDlgVideoEditPath* edit = owner_.EditPath();
+  ASSERT_NE(edit, nullptr);
+  std::string longPath = "/data";
+  for (int i = 0; i < 87; ++i) longPath += "夜";
+  longPath += ".raf";
+  testhooks::AnswerFileDialog(ui::IDOK, {longPath});
+  ASSERT_TRUE(edit->ClickButton(LyrWorkspaceDlgVideoEditPath::kResultBrowse));
+  ASSERT_TRUE(edit->ClickButton(ui::IDOK));
+  const std::vector<std::string> boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find(longPath), std::string::npos) << boxes[0];
+  EXPECT_EQ(owner_.EditPath(), edit);
+  EXPECT_EQ(video_.AutoPlayEntries[0].resultPath, doc_.ResultPath);
+}
+
 TEST_F(AutoPlayDialog, TextFileOfTwoEntriesInBothLanguages) {
   video_.AutoPlayEntries = {Entry(10, 20), Entry(86400 + 30, 86400 + 95)};
   video_.AutoPlayEntries[1].splitKind = 2;
@@ -425,8 +447,11 @@ TEST_F(AutoPlayDialog, AddRefusesAPathThatDoesNotFitItsFieldAndNamesIt) {
     if (!c.refused) {
       EXPECT_TRUE(Boxes().empty());
       ASSERT_NE(owner_.AutoPlayRange(), nullptr);
+      SetTime(*owner_.AutoPlayRange(), true, 0, 10);
+      SetTime(*owner_.AutoPlayRange(), false, 0, 20);
       ASSERT_TRUE(owner_.AutoPlayRange()->ClickButton(ui::IDOK));
-      ASSERT_EQ(video_.AutoPlayEntries.size(), 1u);
+      ui::PumpPendingMessages();
+      ASSERT_EQ(video_.AutoPlayEntries.size(), 1u) << (Boxes().empty() ? "" : Boxes()[0]);
       std::vector<AutoPlayEntry> back;
       ASSERT_TRUE(DecodeAutoPlayList(EncodeAutoPlayList(video_.AutoPlayEntries), back));
       EXPECT_EQ(back[0].resultPath, c.result);
