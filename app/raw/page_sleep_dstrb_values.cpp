@@ -221,8 +221,18 @@ bool BeatAt(const BeatShape& shape, std::span<const float> x, long long top, lon
     rose = top < shape.side || rise >= P || fall >= 2.0 * P;
     // It falls by the level within the span, and by most of how far it falls at all: a lobe
     // wider than any complex (a T wave, a high-pass filter's ringing) is still falling there.
+    // A wide ectopic complex falls on into its deep, wide trough after the span; but within the
+    // span it has fallen nearly as far as the page's typical beat swings and by much of its whole fall,
+    // which no lobe beside a beat does.
     constexpr double kMostOfTheFall = 0.85;
-    fell = top + 2 * shape.side < n ? fall >= P && fall >= kMostOfTheFall * shape.fallTwice[t]
+    constexpr double kMuchOfTheFall = 0.6;
+    constexpr double kAsFarAsABeat = 0.75;
+    const auto fellWithin = [&] {
+      const double twice = shape.fallTwice[t];
+      if (fall < P) return false;
+      return fall >= kMostOfTheFall * twice || (fall >= kAsFarAsABeat * shape.typical && fall >= kMuchOfTheFall * twice);
+    };
+    fell = top + 2 * shape.side < n ? fellWithin()
            : top + shape.side < n   ? fall >= P
                                     : fallSamples <= shape.side;
   }
