@@ -42,7 +42,7 @@ const std::vector<float>& Night() {
       for (std::size_t k = b; k < beats.size() && beats[k].first < t + 0.2; ++k) {
         const double at = beats[k].first;
         v += beats[k].second
-                 ? 1.1 * (Bump(t, at, 0.035) + 0.6 * Bump(t, at + 0.04, 0.015) - 0.43 * Bump(t, at + 0.17, 0.09))
+                 ? 1.1 * (Bump(t, at, 0.035) + 0.4 * Bump(t, at + 0.04, 0.02) - 0.43 * Bump(t, at + 0.17, 0.09))
                  : 1.2 * Bump(t, at, 0.012) + 0.25 * Bump(t, at + 0.25, 0.05);
       }
       x[i] = static_cast<float>(v);

@@ -197,10 +197,14 @@ class RealEcgBeats : public AppTest {
       const auto at = std::lower_bound(v.begin(), v.end(), t - 0.020);
       return at != v.end() && *at <= t + 0.020;
     };
+    auto doubted = [&](double t) {
+      const auto e = static_cast<std::size_t>(t / EpochSeconds);
+      return e < found.doubts.size() && found.doubts[e] != 0 ? " (doubted)" : "";
+    };
     for (double t : marks)
-      if (!near(found.beats, t)) std::printf("    missed %.3f\n", t);
+      if (!near(found.beats, t)) std::printf("    missed %.3f%s\n", t, doubted(t));
     for (double t : found.beats)
-      if (!near(marks, t)) std::printf("    made up %.3f\n", t);
+      if (!near(marks, t)) std::printf("    made up %.3f%s\n", t, doubted(t));
   }
 
   // The filter the channel has as the recording opens.
