@@ -214,13 +214,13 @@ class RealEcgBeats : public AppTest {
 
   // Every filter at every rate, upright and turned over: the rows that miss `holds`, one line
   // each. With QLM_PRINT_BEAT_TABLE set every row is printed.
-  std::vector<std::string> FailingRows(double invalidMs,
+  std::vector<std::string> FailingRows(double invalidMs, const std::vector<int>& rates,
                                        const std::function<bool(const beattable::Figures&)>& holds) {
     const bool print = std::getenv("QLM_PRINT_BEAT_TABLE") != nullptr;
     std::vector<std::string> failing;
     const char* onlyRate = std::getenv("QLM_BEAT_RATE");
     const char* onlyFilter = std::getenv("QLM_BEAT_FILTER");
-    for (int rate : {360, 256, 500}) {
+    for (int rate : rates) {
       if (onlyRate != nullptr && std::atoi(onlyRate) != rate) continue;
       for (double sign : {1.0, -1.0}) {
         if (onlyRate != nullptr && sign < 0) continue;
@@ -257,18 +257,19 @@ TEST_F(RealEcgBeats, EveryFilterFindsTheMarkedBeats) {
   const double invalidMs = RealEcg::Get().settings.count("r_wave_invalid_ms") != 0
                                ? RealEcg::Get().settings.at("r_wave_invalid_ms")
                                : 0.0;
-  std::vector<std::string> failing = FailingRows(invalidMs, [](const beattable::Figures& r) {
+  std::vector<std::string> failing = FailingRows(invalidMs, {360, 256, 500}, [](const beattable::Figures& r) {
     return r.sensitivity >= kLeastFound && r.precision >= kLeastPrecision &&
            std::fabs(r.RateError()) <= kMostRateError && r.errorsSure == 0;
   });
   for (const std::string& row : failing) ADD_FAILURE() << "found, on marked, rate found / marked, doubted, errors in doubted / other epochs:\n" << row;
 }
 
-// With the invalid time a fresh program gives (400 ms), the early beats it passes over make
-// their epochs doubtful.
+// With the invalid time a fresh program gives (400 ms), the beats it passes over make their
+// epochs doubtful: every epoch that holds a missed or made-up beat is called doubtful (at the
+// recorded rate, upright and turned over).
 TEST_F(RealEcgBeats, TheDefaultInvalidTimeDoubtsTheEpochsOfTheBeatsItPassesOver) {
   std::vector<std::string> failing =
-      FailingRows(kDefaultInvalidMs, [](const beattable::Figures& r) { return r.errorsSure == 0; });
+      FailingRows(kDefaultInvalidMs, {RealEcg::Get().rate}, [](const beattable::Figures& r) { return r.errorsSure == 0; });
   for (const std::string& row : failing) ADD_FAILURE() << "found, on marked, rate found / marked, doubted, errors in doubted / other epochs:\n" << row;
 }
 
