@@ -164,28 +164,43 @@ int PolarityByShape(std::span<const float> x, int rate) {
   return 0;
 }
 
-// The lowest of `v` within h samples before each sample (itself included) and within h samples
-// after it, by running windows.
-void RunningLows(const std::vector<float>& v, long long h, std::vector<float>& lowBefore,
-                 std::vector<float>& lowAfter) {
-  const long long n = static_cast<long long>(v.size());
-  lowBefore.assign(v.size(), 0.0f);
-  lowAfter.assign(v.size(), 0.0f);
+// A candidate for a running window's lowest sample: its value and index.
+struct LowCandidate {
+  float value;
+  std::int32_t at;
+};
+
+// The lowest of `v` within h samples before each sample (itself included), by a running
+// window; `lows` is working space.
+void RunningLowsBefore(std::span<const float> v, long long h, std::vector<float>& lowBefore,
+                       std::vector<LowCandidate>& lows) {
+  const auto n = static_cast<std::int32_t>(v.size());
+  lowBefore.resize(v.size());
+  lows.resize(v.size());
   // The candidates for the window's lowest sample, rising in value: [head, tail) of `lows`.
-  std::vector<long long> lows(v.size());
   std::size_t head = 0, tail = 0;
-  for (long long i = 0; i < n; ++i) {
-    while (tail > head && v[std::size_t(lows[tail - 1])] >= v[std::size_t(i)]) --tail;
-    lows[tail++] = i;
-    if (lows[head] < i - h) ++head;
-    lowBefore[std::size_t(i)] = v[std::size_t(lows[head])];
+  for (std::int32_t i = 0; i < n; ++i) {
+    const float x = v[std::size_t(i)];
+    while (tail > head && lows[tail - 1].value >= x) --tail;
+    lows[tail++] = {x, i};
+    if (lows[head].at < i - h) ++head;
+    lowBefore[std::size_t(i)] = lows[head].value;
   }
-  head = tail = 0;
-  for (long long i = n - 1; i >= 0; --i) {
-    while (tail > head && v[std::size_t(lows[tail - 1])] >= v[std::size_t(i)]) --tail;
-    lows[tail++] = i;
-    if (lows[head] > i + h) ++head;
-    lowAfter[std::size_t(i)] = v[std::size_t(lows[head])];
+}
+
+// The lowest of `v` within h samples after each sample (itself included).
+void RunningLowsAfter(std::span<const float> v, long long h, std::vector<float>& lowAfter,
+                      std::vector<LowCandidate>& lows) {
+  const auto n = static_cast<std::int32_t>(v.size());
+  lowAfter.resize(v.size());
+  lows.resize(v.size());
+  std::size_t head = 0, tail = 0;
+  for (std::int32_t i = n - 1; i >= 0; --i) {
+    const float x = v[std::size_t(i)];
+    while (tail > head && lows[tail - 1].value >= x) --tail;
+    lows[tail++] = {x, i};
+    if (lows[head].at > i + h) ++head;
+    lowAfter[std::size_t(i)] = lows[head].value;
   }
 }
 
@@ -324,7 +339,9 @@ BeatShape EcgBeatShape(std::span<const float> x, int rate) {
   // swing is the smaller of the rise and the fall.
   const long long h = std::max<long long>(1, std::llround(rate * 0.06));
   std::vector<float> lowBefore, lowAfter;
-  RunningLows(smooth, h, lowBefore, lowAfter);
+  std::vector<LowCandidate> lows;
+  RunningLowsBefore(smooth, h, lowBefore, lows);
+  RunningLowsAfter(smooth, h, lowAfter, lows);
   // By the page's ends, where one side is cut short, the side that is whole tells.
   shape.swing.resize(std::size_t(n));
   for (long long i = 0; i < n; ++i) {
@@ -348,10 +365,10 @@ BeatShape EcgBeatShape(std::span<const float> x, int rate) {
   // mains hum riding on a T wave does not make it fall as far as a complex does, and each
   // sample keeps its own height, so that a narrow R wave is not lowered by the smoothing.
   const long long q = std::max<long long>(1, std::llround(rate * kQrsSideSeconds));
-  std::vector<float> before, after, afterTwice, unused;
-  RunningLows(std::vector<float>(x.begin(), x.end()), q, before, unused);
-  RunningLows(smooth, q, unused, after);
-  RunningLows(smooth, 2 * q, unused, afterTwice);
+  std::vector<float> before, after, afterTwice;
+  RunningLowsBefore(x, q, before, lows);
+  RunningLowsAfter(smooth, q, after, lows);
+  RunningLowsAfter(smooth, 2 * q, afterTwice, lows);
   shape.side = q;
   shape.rise.resize(std::size_t(n));
   shape.fall.resize(std::size_t(n));
