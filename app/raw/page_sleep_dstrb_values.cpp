@@ -164,28 +164,43 @@ int PolarityByShape(std::span<const float> x, int rate) {
   return 0;
 }
 
-// The lowest of `v` within h samples before each sample (itself included) and within h samples
-// after it, by running windows.
-void RunningLows(const std::vector<float>& v, long long h, std::vector<float>& lowBefore,
-                 std::vector<float>& lowAfter) {
-  const long long n = static_cast<long long>(v.size());
-  lowBefore.assign(v.size(), 0.0f);
-  lowAfter.assign(v.size(), 0.0f);
+// A candidate for a running window's lowest sample: its value and index.
+struct LowCandidate {
+  float value;
+  std::int32_t at;
+};
+
+// The lowest of `v` within h samples before each sample (itself included), by a running
+// window; `lows` is working space.
+void RunningLowsBefore(std::span<const float> v, long long h, std::vector<float>& lowBefore,
+                       std::vector<LowCandidate>& lows) {
+  const auto n = static_cast<std::int32_t>(v.size());
+  lowBefore.resize(v.size());
+  lows.resize(v.size());
   // The candidates for the window's lowest sample, rising in value: [head, tail) of `lows`.
-  std::vector<long long> lows(v.size());
   std::size_t head = 0, tail = 0;
-  for (long long i = 0; i < n; ++i) {
-    while (tail > head && v[std::size_t(lows[tail - 1])] >= v[std::size_t(i)]) --tail;
-    lows[tail++] = i;
-    if (lows[head] < i - h) ++head;
-    lowBefore[std::size_t(i)] = v[std::size_t(lows[head])];
+  for (std::int32_t i = 0; i < n; ++i) {
+    const float x = v[std::size_t(i)];
+    while (tail > head && lows[tail - 1].value >= x) --tail;
+    lows[tail++] = {x, i};
+    if (lows[head].at < i - h) ++head;
+    lowBefore[std::size_t(i)] = lows[head].value;
   }
-  head = tail = 0;
-  for (long long i = n - 1; i >= 0; --i) {
-    while (tail > head && v[std::size_t(lows[tail - 1])] >= v[std::size_t(i)]) --tail;
-    lows[tail++] = i;
-    if (lows[head] > i + h) ++head;
-    lowAfter[std::size_t(i)] = v[std::size_t(lows[head])];
+}
+
+// The lowest of `v` within h samples after each sample (itself included).
+void RunningLowsAfter(std::span<const float> v, long long h, std::vector<float>& lowAfter,
+                      std::vector<LowCandidate>& lows) {
+  const auto n = static_cast<std::int32_t>(v.size());
+  lowAfter.resize(v.size());
+  lows.resize(v.size());
+  std::size_t head = 0, tail = 0;
+  for (std::int32_t i = n - 1; i >= 0; --i) {
+    const float x = v[std::size_t(i)];
+    while (tail > head && lows[tail - 1].value >= x) --tail;
+    lows[tail++] = {x, i};
+    if (lows[head].at > i + h) ++head;
+    lowAfter[std::size_t(i)] = lows[head].value;
   }
 }
 
@@ -221,8 +236,18 @@ bool BeatAt(const BeatShape& shape, std::span<const float> x, long long top, lon
     rose = top < shape.side || rise >= P || fall >= 2.0 * P;
     // It falls by the level within the span, and by most of how far it falls at all: a lobe
     // wider than any complex (a T wave, a high-pass filter's ringing) is still falling there.
+    // A wide ectopic complex falls on into its deep, wide trough after the span; but within the
+    // span it has fallen nearly as far as the page's typical beat swings and by much of its whole fall,
+    // which no lobe beside a beat does.
     constexpr double kMostOfTheFall = 0.85;
-    fell = top + 2 * shape.side < n ? fall >= P && fall >= kMostOfTheFall * shape.fallTwice[t]
+    constexpr double kMuchOfTheFall = 0.6;
+    constexpr double kAsFarAsABeat = 0.75;
+    const auto fellWithin = [&] {
+      const double twice = shape.fallTwice[t];
+      if (fall < P) return false;
+      return fall >= kMostOfTheFall * twice || (fall >= kAsFarAsABeat * shape.typical && fall >= kMuchOfTheFall * twice);
+    };
+    fell = top + 2 * shape.side < n ? fellWithin()
            : top + shape.side < n   ? fall >= P
                                     : fallSamples <= shape.side;
   }
@@ -237,6 +262,23 @@ bool BeatAt(const BeatShape& shape, std::span<const float> x, long long top, lon
     if (shape.rise[u] >= P && shape.fall[u] >= P && shape.rise[u] + shape.fall[u] >= kBeside * own) return false;
   }
   return true;
+}
+
+// Where a beat whose top lies at page index `top` is placed: the middle of its crest, the
+// samples about the top (up to 40 ms either way) that lie within a fifth of its fall below it.
+// The top of a broad or notched complex (a wide ectopic one's lobe and its shoulder) is where a
+// display filter makes it: one filter makes the lobe the higher, another the shoulder; the middle
+// of the crest stays where it is. A narrow complex's crest is its top.
+long long CrestMiddle(const BeatShape& shape, std::span<const float> x, long long top) {
+  const long long n = static_cast<long long>(std::min(x.size(), shape.fall.size()));
+  if (top < 0 || top >= n) return top;
+  constexpr double kCrestDepth = 0.2;
+  const double near = x[std::size_t(top)] - kCrestDepth * shape.fall[std::size_t(top)];
+  const long long reach = std::max<long long>(1, shape.side * 2 / 5);
+  long long a = top, b = top;
+  while (a > std::max<long long>(0, top - reach) && x[std::size_t(a - 1)] >= near) --a;
+  while (b < std::min<long long>(n - 1, top + reach) && x[std::size_t(b + 1)] >= near) ++b;
+  return (a + b + 1) / 2;
 }
 
 bool IsPreviewSlot(int slot) {
@@ -297,7 +339,9 @@ BeatShape EcgBeatShape(std::span<const float> x, int rate) {
   // swing is the smaller of the rise and the fall.
   const long long h = std::max<long long>(1, std::llround(rate * 0.06));
   std::vector<float> lowBefore, lowAfter;
-  RunningLows(smooth, h, lowBefore, lowAfter);
+  std::vector<LowCandidate> lows;
+  RunningLowsBefore(smooth, h, lowBefore, lows);
+  RunningLowsAfter(smooth, h, lowAfter, lows);
   // By the page's ends, where one side is cut short, the side that is whole tells.
   shape.swing.resize(std::size_t(n));
   for (long long i = 0; i < n; ++i) {
@@ -321,10 +365,10 @@ BeatShape EcgBeatShape(std::span<const float> x, int rate) {
   // mains hum riding on a T wave does not make it fall as far as a complex does, and each
   // sample keeps its own height, so that a narrow R wave is not lowered by the smoothing.
   const long long q = std::max<long long>(1, std::llround(rate * kQrsSideSeconds));
-  std::vector<float> before, after, afterTwice, unused;
-  RunningLows(std::vector<float>(x.begin(), x.end()), q, before, unused);
-  RunningLows(smooth, q, unused, after);
-  RunningLows(smooth, 2 * q, unused, afterTwice);
+  std::vector<float> before, after, afterTwice;
+  RunningLowsBefore(x, q, before, lows);
+  RunningLowsAfter(smooth, q, after, lows);
+  RunningLowsAfter(smooth, 2 * q, afterTwice, lows);
   shape.side = q;
   shape.rise.resize(std::size_t(n));
   shape.fall.resize(std::size_t(n));
@@ -461,7 +505,7 @@ int FindEpochPeaks(const SleepDstrbPageContext& ctx, int epochOffset, const Wave
             ++state->closeComplexes;
           lastSize = size;
           WaveExtremum p;
-          p.index = static_cast<std::int32_t>(idx);
+          p.index = static_cast<std::int32_t>(shape != nullptr ? CrestMiddle(*shape, page.samples, idx) : idx);
           p.value = static_cast<float>(runMax);
           draw::Point pt;
           // A peak of the page before this one has no place on this page.

@@ -97,6 +97,7 @@ struct Figures {
   double sensitivity = 0.0, precision = 0.0;  // percent
   double trueRate = 0.0, foundRate = 0.0;     // beats a minute, first to last beat
   int doubted = 0, epochs = 0;
+  int doubtedWithoutError = 0;  // doubted epochs that hold no missed or made-up beat
   // Missed and made-up beats in the epochs called doubtful and in those not.
   int errorsDoubted = 0, errorsSure = 0;
   // The missed (true) and made-up (false) beats of the epochs not called doubtful, in seconds.
@@ -118,9 +119,11 @@ inline Figures Compare(std::vector<double> truth, const Found& found) {
   r.epochs = found.epochs;
   for (int e = 0; e < found.epochs && static_cast<std::size_t>(e) < found.doubts.size(); ++e)
     r.doubted += found.doubts[std::size_t(e)] != 0;
+  std::vector<bool> holdsError(found.doubts.size(), false);
   const auto count = [&](double t, bool missed) {
     const auto e = static_cast<std::size_t>(t / EpochSeconds);
     const bool doubted = e < found.doubts.size() && found.doubts[e] != 0;
+    if (e < holdsError.size()) holdsError[e] = true;
     ++(doubted ? r.errorsDoubted : r.errorsSure);
     if (!doubted) r.sure.emplace_back(t, missed);
   };
@@ -137,6 +140,8 @@ inline Figures Compare(std::vector<double> truth, const Found& found) {
   }
   for (std::size_t k = 0; k < found.beats.size(); ++k)
     if (!used[k]) count(found.beats[k], false);
+  for (int e = 0; e < found.epochs && static_cast<std::size_t>(e) < found.doubts.size(); ++e)
+    r.doubtedWithoutError += found.doubts[std::size_t(e)] != 0 && !holdsError[std::size_t(e)];
   r.sensitivity = truth.empty() ? 100.0 : 100.0 * static_cast<double>(r.hit) / static_cast<double>(truth.size());
   r.precision = found.beats.empty() ? 0.0 : 100.0 * static_cast<double>(r.hit) / static_cast<double>(found.beats.size());
   r.trueRate = MeanRate(truth);

@@ -1,8 +1,9 @@
-// The R peaks of nights with ectopic beats (early, wide, taller complexes of either direction
-// with a pause after them, heights varying from beat to beat) under every display filter a user
-// can choose for the ECG: each row either finds the beats (sensitivity and precision at least
-// 98 %, the mean heart rate within 0.5 a minute) or calls every epoch doubtful that holds a
-// missed or made-up beat.
+// The R peaks of nights with ectopic beats (early, wide complexes of either direction with a
+// pause after them, heights varying from beat to beat) under every display filter a user can
+// choose for the ECG: each row either finds the beats (sensitivity and precision at least 98 %,
+// the mean heart rate within 0.5 a minute) or calls every epoch doubtful that holds a missed or
+// made-up beat, and then aims its doubt: no more than a third of the epochs it doubts hold no
+// error.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -17,6 +18,9 @@ namespace {
 constexpr double kTableLeastSensitivity = 98.0;
 constexpr double kTableLeastPrecision = 98.0;
 constexpr double kTableMostRateError = 0.5;
+// A row that passes through doubt doubts no more than this share of its epochs for nothing: a
+// finder that called every epoch doubtful would pass every row otherwise.
+constexpr double kTableMostIdleDoubt = 1.0 / 3.0;
 
 // Every kind of filter the Data Processing dialog offers, at the cut-offs a user chooses for an
 // ECG: high-pass 0.5-5 Hz, low-pass 15-150 Hz, bands, the notch.
@@ -86,7 +90,7 @@ class BeatTable : public SampleNightTest {
   std::vector<std::string> FailingRows(const std::vector<TableNight>& nights, const TableNights& written) {
     const bool print = std::getenv("QLM_PRINT_BEAT_TABLE") != nullptr;
     if (print)
-      std::printf("| %-34s | %-23s | sens. | prec. | rate  | doubted | errors in doubted / other epochs |\n",
+      std::printf("| %-34s | %-23s | sens. | prec. | rate  | doubted | idle | errors in doubted / other epochs |\n",
                   "night", "ECG filter");
     std::vector<std::string> failing;
     for (std::size_t k = 0; k < nights.size(); ++k) {
@@ -106,11 +110,12 @@ class BeatTable : public SampleNightTest {
         const beattable::Figures r = beattable::Compare(written.truths[k], beattable::ListBeats(Doc(), f));
         const bool whole = r.sensitivity >= kTableLeastSensitivity && r.precision >= kTableLeastPrecision &&
                            std::fabs(r.RateError()) <= kTableMostRateError;
-        const bool doubted = r.errorsSure == 0;
+        const bool doubted =
+            r.errorsSure == 0 && r.doubtedWithoutError <= kTableMostIdleDoubt * static_cast<double>(r.doubted);
         char line[320];
-        std::snprintf(line, sizeof line, "| %-34s | %-23s | %5.1f | %5.1f | %+5.2f | %3d/%-3d | %4d / %-4d %s", nights[k].name.c_str(),
-                      f.name, r.sensitivity, r.precision, r.RateError(), r.doubted, r.epochs, r.errorsDoubted,
-                      r.errorsSure, whole ? "holds" : doubted ? "doubted" : "FAILS");
+        std::snprintf(line, sizeof line, "| %-34s | %-23s | %5.1f | %5.1f | %+5.2f | %3d/%-3d | %3d | %4d / %-4d %s", nights[k].name.c_str(),
+                      f.name, r.sensitivity, r.precision, r.RateError(), r.doubted, r.epochs, r.doubtedWithoutError,
+                      r.errorsDoubted, r.errorsSure, whole ? "holds" : doubted ? "doubted" : "FAILS");
         if (print) std::printf("%s\n", line);
         if (print && std::string(std::getenv("QLM_PRINT_BEAT_TABLE")) == "2")
           for (const auto& [t, missed] : r.sure) {

@@ -141,13 +141,16 @@ std::vector<double> HumanBeats(const Plan& plan, std::vector<BeatForm>* ectopic)
   for (double t = 0.5; t < total;) {
     beats.push_back(t);
     if (ectopic != nullptr) {
-      // Heights vary by up to a quarter either way from beat to beat; an ectopic complex is
-      // 1.3 to 1.9 times the usual height, 60 to 100 ms wide at half its height.
+      // Heights vary by up to a quarter either way from beat to beat. An ectopic complex the
+      // lead's way is 0.75 to 1.1 times the usual height, as a recorded lead's wide complexes
+      // are (0.9 of its usual R wave, 80-100 ms wide at half height); one against the lead has
+      // a deep S wave 1.3 to 1.9 times the usual height.
       BeatForm f;
       f.height = 0.75 + 0.5 * forms.Uniform();
       if (nextEctopic) {
         f.ectopic = forms.Uniform() < 0.5 ? 1 : -1;
-        f.height = 1.3 + 0.6 * forms.Uniform();
+        const double u = forms.Uniform();
+        f.height = f.ectopic > 0 ? 0.75 + 0.35 * u : 1.3 + 0.6 * u;
         f.width = 0.035 + 0.025 * forms.Uniform();
       }
       ectopic->push_back(f);

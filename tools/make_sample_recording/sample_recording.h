@@ -32,8 +32,9 @@ struct Options {
   bool mainsHum = false;        // 50-Hz hum of 0.08 mV on the ECG
   bool adjacentEvents = false;  // hypopneas just before apneas, 0 to 10 s of breathing between
   // Ectopic beats: this share of the beats in percent (0: none) comes early from another focus
-  // as a wide complex, taller than the others, pointing the lead's way or against it, with a
-  // pause after it; and every complex's height varies from beat to beat.
+  // as a wide complex, pointing the lead's way (a wide lobe and a deep wide trough, as recorded
+  // ones) or against it (a deep wide S wave), with a pause after it; and every complex's height
+  // varies from beat to beat.
   double ectopicPercent = 0.0;
   // The forms of the lead's complexes, for trying the R-peak finder on other leads than the
   // usual one (the .beats file holds each beat at its complex's largest deflection):

@@ -74,9 +74,17 @@ double EcgComplex(double t, double beat, double tAt, const BeatForm& form, const
   }
   const double w = std::max(form.width, 1.2 * rw);
   const double lean = lead.deepS ? -1.0 : 1.0;  // the lead's own direction
-  if (form.ectopic > 0)
-    return lean * (1.1 * h * Bump(t, beat, w) - 0.3 * Bump(t, beat + 1.6 * w, 0.8 * w) -
-                   0.3 * Bump(t, beat + 0.32, 0.07));
+  if (form.ectopic > 0) {
+    // As the wide complexes of a recorded lead with frequent ectopic beats (fitted to the median
+    // of 80 of them): a lobe rising over some 60 ms (25 times its height a second, a quarter of
+    // a usual R wave's rate) to its top, a rounded shoulder 40 ms after it, then the main swing
+    // down into a deep wide trough 0.43 times the top's height below the baseline, lowest
+    // 170-190 ms after the top and gone by 300 ms; 65-80 ms wide at half height (the recorded
+    // ones 80-100). The complex's T wave is that trough.
+    const double lobe = std::max(0.03 + 0.4 * (w - 0.035), 1.2 * rw);
+    return lean * 1.1 * h *
+           (Bump(t, beat, lobe) + 0.4 * Bump(t, beat + 0.04, 0.02) - 0.43 * Bump(t, beat + 0.17, 0.09));
+  }
   // Against the lead: the small R wave (0.5-0.8 of a usual one, by the height), then the S wave.
   const double r = 0.55 + 0.4 * (h - 1.3);
   return lean * (1.1 * r * Bump(t, beat, 0.02) - 1.1 * h * Bump(t, beat + 0.02 + 1.2 * w, w) +

@@ -1,0 +1,276 @@
+// The R peaks of a real ECG: five minutes of one lead at 360 Hz from a patient with frequent
+// wide ectopic complexes (tests/data/real_ecg, with its beats marked apart from the program, see
+// tools/real_ecg/make_real_ecg_data.py, and the ECG settings a lab gives this lead). The lead is
+// written into EDF recordings as recorded, turned over, and resampled to 256 and 500 Hz; the
+// program opens each through the DSI plug-in beside it, and its ECG's R peaks are listed page
+// after page as screening lists them, as the recording opens and under every display filter a
+// user can choose at that rate.
+#include <edflib.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/document/import_plugin.h"
+#include "app_shell/app_fixture.h"
+#include "platform/system/file_system.h"
+#include "sample_night/beat_table.h"
+
+namespace {
+
+// What a row must meet on this heart, as a lab needs it of a heart rate: the marked beats found
+// within 20 ms, the found beats on marked ones, the mean rate, and every epoch that still holds
+// a missed or made-up beat called doubtful.
+constexpr double kLeastFound = 98.0;
+constexpr double kLeastPrecision = 98.0;
+constexpr double kMostRateError = 1.0;
+// The R-wave invalid time a fresh program gives.
+constexpr double kDefaultInvalidMs = 400.0;
+
+constexpr double kPi = 3.14159265358979323846;
+
+std::string DataPath(const std::string& name) {
+  const char* folder = std::getenv("QLM_TEST_DATA");
+  return std::string(folder != nullptr ? folder : "tests/data") + "/real_ecg/" + name;
+}
+
+// The recording, its marks and its settings as the data folder keeps them.
+struct RealEcg {
+  int rate = 0;
+  std::vector<double> mv;     // the lead in mV
+  std::vector<double> beats;  // the marked beats, seconds
+  std::map<std::string, double> settings;
+
+  RealEcg() {
+    std::ifstream set(DataPath("ecg_settings.txt"));
+    for (std::string line; std::getline(set, line);) {
+      if (line.empty() || line[0] == '#') continue;
+      std::istringstream in(line);
+      std::string key;
+      double value = 0.0;
+      if (in >> key >> value) settings[key] = value;
+    }
+    rate = static_cast<int>(settings["rate_hz"]);
+    const double perMv = settings["units_per_mv"];
+    std::ifstream samples(DataPath("ecg_360hz.i16"), std::ios::binary);
+    for (unsigned char b[2]; samples.read(reinterpret_cast<char*>(b), 2);)
+      mv.push_back(static_cast<std::int16_t>(b[0] | (b[1] << 8)) / perMv);
+    std::ifstream marks(DataPath("marks.txt"));
+    for (long long index = 0; marks >> index;) {
+      beats.push_back(static_cast<double>(index) / rate);
+      std::string rest;
+      std::getline(marks, rest);
+    }
+  }
+  static const RealEcg& Get() {
+    static const RealEcg ecg;
+    return ecg;
+  }
+};
+
+// The lead at another rate: each new sample interpolated by a windowed sinc whose cut-off lies
+// below half the lower of the two rates.
+std::vector<double> Resampled(const std::vector<double>& x, int from, int to) {
+  if (from == to) return x;
+  const double r = 0.9 * std::min(1.0, static_cast<double>(to) / from);  // cut-off, of from / 2
+  const long long half = static_cast<long long>(std::ceil(16.0 / r));
+  const auto n = static_cast<long long>(x.size());
+  const long long m = n * to / from;
+  std::vector<double> y(static_cast<std::size_t>(m));
+  for (long long k = 0; k < m; ++k) {
+    const double u = static_cast<double>(k) * from / to;
+    const long long c = static_cast<long long>(std::floor(u));
+    double sum = 0.0, weights = 0.0;
+    for (long long j = c - half + 1; j <= c + half; ++j) {
+      const double d = u - static_cast<double>(j);
+      const double z = d / static_cast<double>(half);
+      if (std::fabs(z) >= 1.0) continue;
+      const double a = kPi * r * d;
+      const double w = (a == 0.0 ? 1.0 : std::sin(a) / a) * 0.5 * (1.0 + std::cos(kPi * z));
+      sum += w * x[static_cast<std::size_t>(std::clamp(j, 0LL, n - 1))];
+      weights += w;
+    }
+    y[static_cast<std::size_t>(k)] = sum / weights;
+  }
+  return y;
+}
+
+// An EDF+ file of the lead: one channel "ECG" in mV, filtered 0.5-40 Hz as its header says.
+bool WriteEdf(const std::string& path, const std::vector<double>& mv, int rate, double sign) {
+  const int handle = edfopen_file_writeonly(path.c_str(), EDFLIB_FILETYPE_EDFPLUS, 1);
+  if (handle < 0) return false;
+  edf_set_samplefrequency(handle, 0, rate);
+  edf_set_physical_maximum(handle, 0, 16.384);
+  edf_set_physical_minimum(handle, 0, -16.384);
+  edf_set_digital_maximum(handle, 0, 32767);
+  edf_set_digital_minimum(handle, 0, -32768);
+  edf_set_physical_dimension(handle, 0, "mV");
+  edf_set_label(handle, 0, "ECG");
+  edf_set_prefilter(handle, 0, "HP:0.5Hz LP:40Hz");
+  std::vector<double> second(static_cast<std::size_t>(rate));
+  const std::size_t seconds = mv.size() / static_cast<std::size_t>(rate);
+  for (std::size_t s = 0; s < seconds; ++s) {
+    for (int k = 0; k < rate; ++k) second[std::size_t(k)] = sign * mv[s * std::size_t(rate) + std::size_t(k)];
+    if (edfwrite_physical_samples(handle, second.data()) != 0) return false;
+  }
+  return edfclose_file(handle) == 0;
+}
+
+// Every display filter a user can choose for an ECG at this rate in the Data Processing dialog,
+// FIR and IIR: high-pass 0.5-5 Hz, low-pass from 15 Hz up to half the rate, bands, the notch
+// alone and with a band, and none.
+std::vector<beattable::Filter> FiltersAt(int rate, std::vector<std::string>& names) {
+  std::vector<beattable::Filter> filters;
+  names.clear();
+  names.reserve(200);  // the filters keep pointers to their names
+  auto add = [&](int kind, int mode, double c1, double c2, int notch) {
+    char name[64];
+    const char* family = kind == 0 ? "FIR" : "IIR";
+    if (mode == 0) std::snprintf(name, sizeof name, "%s low %g", family, c1);
+    else if (mode == 1) std::snprintf(name, sizeof name, "%s high %g", family, c1);
+    else if (mode == 2) std::snprintf(name, sizeof name, "%s band %g-%g", family, c1, c2);
+    else std::snprintf(name, sizeof name, "%s notch", family);
+    names.emplace_back(std::string(name) + (notch != 0 && mode != 4 ? " + notch" : ""));
+    filters.push_back({names.back().c_str(), kind, mode, c1, c2, notch});
+  };
+  for (int kind : {0, 1}) {
+    for (double hz : {0.5, 1.0, 2.0, 3.0, 4.0, 5.0}) add(kind, 1, hz, hz, 0);
+    std::vector<double> lows = {15, 20, 25, 30, 35, 40, 45, 50, 60, 70, 80, 90, 100};
+    for (double hz = 125; hz < rate / 2.0; hz += 25) lows.push_back(hz);
+    lows.push_back(rate / 2.0);
+    for (double hz : lows) add(kind, 0, hz, hz, 0);
+    for (auto [a, b] : {std::pair{0.5, 40.0}, {1.0, 40.0}, {0.5, 70.0}, {5.0, 15.0}, {0.5, 100.0}}) add(kind, 2, a, b, 0);
+    add(kind, 4, 0.0, 0.0, 1);
+    add(kind, 2, 0.5, 40.0, 1);
+  }
+  names.emplace_back("none");
+  filters.push_back({names.back().c_str(), 0, 4, 0.0, 0.0, 0});
+  return filters;
+}
+
+class RealEcgBeats : public AppTest {
+ protected:
+  // Writes the lead at `rate` (turned over with `sign` -1) and opens it as a user does, the DSI
+  // plug-in beside the program, with the lab's ECG settings.
+  bool OpenLead(int rate, double sign, double invalidMs) {
+    const RealEcg& ecg = RealEcg::Get();
+    if (ecg.mv.empty() || ecg.beats.empty()) {
+      ADD_FAILURE() << "no data at " << DataPath("");
+      return false;
+    }
+    if (!sys::CopyFile(std::string(QLM_PROGRAM_BIN_DIR) + "/RXQD_IMP_DSI.so", GetDsiPluginPath(), false)) {
+      ADD_FAILURE() << "no plug-in";
+      return false;
+    }
+    const std::string path = folder_->Path() + "/ecg_" + std::to_string(rate) + (sign < 0 ? "_inverted" : "") + ".edf";
+    if (!WriteEdf(path, Resampled(ecg.mv, ecg.rate, rate), rate, sign)) {
+      ADD_FAILURE() << "cannot write " << path;
+      return false;
+    }
+    if (!Start()) return false;
+    PluginPath = GetDsiPluginPath();
+    if (!OpenInThirtySecondPages(path)) {
+      ADD_FAILURE() << path << " did not open";
+      return false;
+    }
+    SleepDstrbParam& p = Doc().Params.sleepDstrb;
+    p.ecgChannel = 0;
+    p.ecgPeakLevel = ecg.settings.at("peak_level_mv");
+    p.rWaveInvalidMs = invalidMs;
+    p.ecgAmplitudeMax = ecg.settings.at("upper_limit_mv");
+    return true;
+  }
+
+  // The marked beats no found beat lies within 20 ms of, and the found beats on no marked one.
+  static void PrintErrors(const beattable::Found& found) {
+    const std::vector<double>& marks = RealEcg::Get().beats;
+    auto near = [](const std::vector<double>& v, double t) {
+      const auto at = std::lower_bound(v.begin(), v.end(), t - 0.020);
+      return at != v.end() && *at <= t + 0.020;
+    };
+    auto doubted = [&](double t) {
+      const auto e = static_cast<std::size_t>(t / EpochSeconds);
+      return e < found.doubts.size() && found.doubts[e] != 0 ? " (doubted)" : "";
+    };
+    for (double t : marks)
+      if (!near(found.beats, t)) std::printf("    missed %.3f%s\n", t, doubted(t));
+    for (double t : found.beats)
+      if (!near(marks, t)) std::printf("    made up %.3f%s\n", t, doubted(t));
+  }
+
+  // The filter the channel has as the recording opens.
+  static beattable::Filter AsOpened(const LyrChInfo& ch) {
+    return {"as it opens", ch.filterKind, ch.filterMode, ch.cut1Hz, ch.cut2Hz, ch.notch};
+  }
+
+  // Every filter at every rate, upright and turned over: the rows that miss `holds`, one line
+  // each. With QLM_PRINT_BEAT_TABLE set every row is printed.
+  std::vector<std::string> FailingRows(double invalidMs, const std::vector<int>& rates,
+                                       const std::function<bool(const beattable::Figures&)>& holds) {
+    const bool print = std::getenv("QLM_PRINT_BEAT_TABLE") != nullptr;
+    std::vector<std::string> failing;
+    const char* onlyRate = std::getenv("QLM_BEAT_RATE");
+    const char* onlyFilter = std::getenv("QLM_BEAT_FILTER");
+    for (int rate : rates) {
+      if (onlyRate != nullptr && std::atoi(onlyRate) != rate) continue;
+      for (double sign : {1.0, -1.0}) {
+        if (onlyRate != nullptr && sign < 0) continue;
+        if (!OpenLead(rate, sign, invalidMs)) return {"the recording did not open"};
+        std::vector<std::string> names;
+        std::vector<beattable::Filter> filters = FiltersAt(rate, names);
+        filters.insert(filters.begin(), AsOpened(Doc().ChInfo[0]));
+        const LyrChInfo opened = Doc().ChInfo[0];
+        for (const beattable::Filter& f : filters) {
+          if (onlyFilter != nullptr && std::string(f.name) != onlyFilter) continue;
+          const beattable::Found found = beattable::ListBeats(Doc(), f);
+          const beattable::Figures r = beattable::Compare(RealEcg::Get().beats, found);
+          if (print && std::string(std::getenv("QLM_PRINT_BEAT_TABLE")) == "2") PrintErrors(found);
+          char line[256];
+          std::snprintf(line, sizeof line, "| %3d Hz %-8s | %-22s | %5.1f | %5.1f | %6.1f / %6.1f | %2d/%-2d | %3d / %-3d |",
+                        rate, sign < 0 ? "inverted" : "upright", f.name, r.sensitivity, r.precision, r.foundRate,
+                        r.trueRate, r.doubted, r.epochs, r.errorsDoubted, r.errorsSure);
+          const bool ok = holds(r);
+          if (print) std::printf("%s%s\n", line, ok ? "" : " FAILS");
+          if (!ok) failing.emplace_back(line);
+        }
+        Doc().ChInfo[0] = opened;
+        Stop();
+      }
+    }
+    if (print) std::fflush(stdout);
+    return failing;
+  }
+};
+
+// With the lab's settings (an R-wave invalid time below the shortest marked interval) every
+// filter finds the beats, on the lead as recorded, turned over and resampled.
+TEST_F(RealEcgBeats, EveryFilterFindsTheMarkedBeats) {
+  const double invalidMs = RealEcg::Get().settings.count("r_wave_invalid_ms") != 0
+                               ? RealEcg::Get().settings.at("r_wave_invalid_ms")
+                               : 0.0;
+  std::vector<std::string> failing = FailingRows(invalidMs, {360, 256, 500}, [](const beattable::Figures& r) {
+    return r.sensitivity >= kLeastFound && r.precision >= kLeastPrecision &&
+           std::fabs(r.RateError()) <= kMostRateError && r.errorsSure == 0;
+  });
+  for (const std::string& row : failing) ADD_FAILURE() << "found, on marked, rate found / marked, doubted, errors in doubted / other epochs:\n" << row;
+}
+
+// With the invalid time a fresh program gives (400 ms), the beats it passes over make their
+// epochs doubtful: every epoch that holds a missed or made-up beat is called doubtful (at the
+// recorded rate, upright and turned over).
+TEST_F(RealEcgBeats, TheDefaultInvalidTimeDoubtsTheEpochsOfTheBeatsItPassesOver) {
+  std::vector<std::string> failing =
+      FailingRows(kDefaultInvalidMs, {RealEcg::Get().rate}, [](const beattable::Figures& r) { return r.errorsSure == 0; });
+  for (const std::string& row : failing) ADD_FAILURE() << "found, on marked, rate found / marked, doubted, errors in doubted / other epochs:\n" << row;
+}
+
+}  // namespace
