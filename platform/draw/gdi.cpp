@@ -94,8 +94,8 @@ QFont BuildQFont(const LogFont& lf) {
     if (avg > 0) f.setStretch(std::clamp(static_cast<int>(std::lround(lf.width * 100.0 / avg)), 1, 4000));
   }
   f.setKerning(false);
-  // (As the program's font: widths that the machine's hinting style does not change.)
-  f.setHintingPreference(QFont::PreferVerticalHinting);
+  // (As the program's font: the hinting asked for, not the machine's, which changes widths.)
+  f.setHintingPreference(QFont::PreferFullHinting);
   return f;
 }
 

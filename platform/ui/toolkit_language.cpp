@@ -39,9 +39,9 @@ void ApplyProgramFont(res::Language language) {
   font.setPixelSize(own.pixelSize);
   font.setWeight(QFont::Normal);
   font.setItalic(false);
-  // Glyphs hinted only up and down: a text's width is the family's own at the size, not what
-  // the machine's font configuration (its hinting style) makes of it.
-  font.setHintingPreference(QFont::PreferVerticalHinting);
+  // The hinting asked for here, not the machine's font configuration's (its hinting style
+  // changes a text's width), and full, so that stems stay crisp on the pixels.
+  font.setHintingPreference(QFont::PreferFullHinting);
   // (Without a class name every widget class takes it, menus and lists too.)
   if (font != QApplication::font()) QApplication::setFont(font);
   for (const char* cls : {"QMenu", "QMenuBar", "QMessageBox", "QTabBar", "QListView", "QHeaderView"})
