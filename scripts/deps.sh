@@ -11,7 +11,10 @@ PACKAGES=(
   xvfb xauth imagemagick openbox xdotool x11-utils
   libxlsxwriter-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
-  fonts-ipafont-gothic qt6-translations-l10n
+  # The program's fonts (English, Japanese; README "Fonts"), and a font common on desktops
+  # that the window tests' second font set prefers.
+  fonts-dejavu-extra fonts-ipafont-gothic qt6-translations-l10n
+  fonts-droid-fallback
   poppler-utils
 )
 

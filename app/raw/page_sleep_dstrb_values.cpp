@@ -83,9 +83,33 @@ void DrawDoubtfulNote(const WaveChannelPage& page, const SleepDstrbPageContext& 
   draw::Point pt;
   if (!ctx.dc || !page.map || page.map(0, &pt) != 0) return;
   draw::Dc& dc = *ctx.dc;
+  const std::string note = res::LoadString(kIdsDoubtfulRPeaksOnPage);
   const draw::ColorRef oldColour = dc.SetTextColor(ctx.ecgTickColour);
-  const int oldMode = dc.SetBkMode(draw::TRANSPARENT);
-  dc.TextOut(std::max(pt.x + 2, ctx.noteLeft), pt.y - 18, res::LoadString(kIdsDoubtfulRPeaksOnPage));
+  int left = std::max(pt.x + 2, ctx.noteLeft);
+  if (ctx.notePage.IsEmpty()) {
+    const int oldMode = dc.SetBkMode(draw::TRANSPARENT);
+    dc.TextOut(left, pt.y - 18, note);
+    dc.SetBkMode(oldMode);
+    dc.SetTextColor(oldColour);
+    return;
+  }
+  // Wrapped into the room right of its start (a start too near the right edge gives way to
+  // room of a quarter of the page), from just above the lead's wave down, kept on the page and
+  // drawn over its background, so that it reads to its end over the waves and the epochs' labels.
+  const draw::Rect& room = ctx.notePage;
+  const int right = room.right - 2;
+  left = std::clamp(left, room.left, std::max(room.left, right - std::max(80, room.Width() / 4)));
+  draw::Rect box{left, 0, right, 0};
+  dc.DrawText(note, &box, draw::DT_CALCRECT | draw::DT_WORDBREAK | draw::DT_NOPREFIX);
+  box.right = std::min(box.right, right);
+  const int height = box.Height();
+  const int top = std::max(room.top, std::min(pt.y - 18, room.bottom - height));
+  box = draw::Rect{left, top, right, std::min(room.bottom, top + height)};
+  const int oldMode = dc.SetBkMode(draw::OPAQUE);
+  const draw::ColorRef oldBack = dc.SetBkColor(ctx.noteBackground);
+  dc.FillSolidRect(box, ctx.noteBackground);
+  dc.DrawText(note, &box, draw::DT_WORDBREAK | draw::DT_NOPREFIX);
+  dc.SetBkColor(oldBack);
   dc.SetBkMode(oldMode);
   dc.SetTextColor(oldColour);
 }

@@ -85,6 +85,11 @@ struct SleepDstrbPageContext {
   draw::ColorRef arousalTickColour = 0x0000FF;
   // Notes written on the page start no further left than this x (right of the channel names).
   int noteLeft = 0;
+  // The page that notes stay within, wrapped into lines as wide as its room right of where they
+  // start (empty: the drawing surface's own width is not known, and a note is one line), on
+  // the page's background.
+  draw::Rect notePage{};
+  draw::ColorRef noteBackground = 0xFFFFFF;
   // Runs the arousal recogniser at the end of a page with arousal peaks.
   std::function<void(const SleepDstrbPageContext&)> recognizeArousal;
 

@@ -636,6 +636,8 @@ void LyrRawAreaView::DrawPage(draw::Dc& dc) {
     respiration.dc = &dc;
     respiration.ecgTickColour = doc->Params.sleepDstrb.eventColours[5];
     respiration.arousalTickColour = doc->Params.sleepDstrb.eventColours[6];
+    respiration.notePage = page;
+    respiration.noteBackground = printing ? 0xFFFFFF : DisplayColour(6);
     if (!printing && drawWaves && ShowChannelName != 0) {
       // Notes on the page start right of the channel names that go over the waves at the end.
       std::vector<int> named;

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/draw/dc_qt.h"
+#include "platform/draw/program_fonts.h"
 
 namespace draw {
 
@@ -52,12 +53,22 @@ struct Font::Cache {
 
 namespace {
 
+QString QtName(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
 QFont BuildQFont(const LogFont& lf) {
   EnsureQtApp();
   QFont f = QGuiApplication::font();
   std::string face = lf.FaceName();
   if (!face.empty()) {
-    f.setFamilies({QString::fromStdString(face)});
+    // The program's families of both languages stand behind the face for the characters it
+    // lacks, before whatever the system's font configuration would take.
+    QStringList families{QString::fromStdString(face)};
+    const ProgramFont own = CurrentProgramFont();
+    const res::Language other =
+        res::CurrentLanguage() == res::Language::Japanese ? res::Language::English : res::Language::Japanese;
+    for (const std::string_view family : {own.family, ProgramFontOf(other).family})
+      if (!families.contains(QtName(family), Qt::CaseInsensitive)) families.append(QtName(family));
+    f.setFamilies(families);
   }
   int height = lf.height;
   if (height == 0) {
@@ -83,14 +94,18 @@ QFont BuildQFont(const LogFont& lf) {
     if (avg > 0) f.setStretch(std::clamp(static_cast<int>(std::lround(lf.width * 100.0 / avg)), 1, 4000));
   }
   f.setKerning(false);
+  // (As the program's font: the hinting asked for, not the machine's, which changes widths.)
+  f.setHintingPreference(QFont::PreferFullHinting);
   return f;
 }
 
 }  // namespace
 
 Font::Font() {
-  static const Font defaultFont(GetSystemLogFont(SystemFont::DefaultGui));
-  *this = defaultFont;
+  // The program's dialog font of the language in use (one made per language).
+  static const Font english(ProgramLogFont(SystemFont::DefaultGui, res::Language::English));
+  static const Font japanese(ProgramLogFont(SystemFont::DefaultGui, res::Language::Japanese));
+  *this = res::CurrentLanguage() == res::Language::Japanese ? japanese : english;
 }
 
 Font::Font(const LogFont& lf) { CreateFontIndirect(lf); }
@@ -111,21 +126,16 @@ bool Font::CreatePointFont(int tenthsOfPoint, std::string_view face, int logPixe
 
 const QFont& QtFont(const Font& font) { return font.cache()->font; }
 
-LogFont GetSystemLogFont(SystemFont which) {
-  EnsureQtApp();
-  QFont f;
-  switch (which) {
-    case SystemFont::Fixed: f = QFontDatabase::systemFont(QFontDatabase::FixedFont); break;
-    case SystemFont::Menu:
-    case SystemFont::Message:
-    case SystemFont::DefaultGui: f = QFontDatabase::systemFont(QFontDatabase::GeneralFont); break;
-  }
+// The desktop's fonts are not asked: the program's own of the language in use stand for them.
+LogFont GetSystemLogFont(SystemFont which) { return ProgramLogFont(which, res::CurrentLanguage()); }
+
+LogFont ProgramLogFont(SystemFont which, res::Language language) {
+  // The program's own choice for the language, not the desktop's (platform/draw/program_fonts.h).
+  const ProgramFont own = ProgramFontOf(language);
   LogFont lf;
-  int px = f.pixelSize();
-  if (px <= 0) px = static_cast<int>(std::lround(f.pointSizeF() * 96.0 / 72.0));
-  lf.height = -std::max(1, px);
+  lf.height = -own.pixelSize;
   lf.weight = FW_NORMAL;
-  lf.SetFaceName(f.family().toStdString());
+  lf.SetFaceName(which == SystemFont::Fixed ? own.fixedFamily : own.family);
   return lf;
 }
 

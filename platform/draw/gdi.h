@@ -137,7 +137,8 @@ class Font {
 
 // Which system font description to return.
 enum class SystemFont { DefaultGui, Menu, Message, Fixed };
-// The description of a system font (the desktop's font with its height in pixels).
+// The description of a system font: the program's own font of the language in use with its
+// height in pixels (platform/draw/program_fonts.h), not the desktop's.
 LogFont GetSystemLogFont(SystemFont which);
 
 // ---- Stock objects ----

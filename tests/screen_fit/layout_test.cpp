@@ -1,10 +1,15 @@
 // Every window a user opens from the menus of the program, the trend window and the workspace
-// window, in both languages, on an ordinary laptop screen and on a full-HD one: each dialog and
+// window, in both languages, on an ordinary laptop screen and on a full-HD one, and on the
+// laptop screen every window the push buttons of those windows open in turn (Screening's
+// Logic, Waveform recognition, Sleep disturbance and Other, Multi-screening's, the reports'),
+// each with every page of its tab rows shown as the user switches to it: each dialog and
 // floating window lies wholly inside the screen, no control lies on another and every text
-// shows whole, in the place and at the size the program gives it. The sleep-disturbance pages
-// are looked at as the user switches to them.
+// shows whole, in the place and at the size the program gives it. Each window's size is
+// printed as it is looked at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -31,17 +36,95 @@ namespace {
 // Commands that leave the program, change its edition or start another program.
 const std::set<std::uint32_t> kNotTried = {57665, 57600, 33165, 33170, 33167, 33153, 33126};
 
+// Push buttons that start a screening run (Screening's Stage/Parameter and Parameter): the
+// walk opens windows, it runs no screening.
+const std::set<int> kRunButtons = {1755, 1756};
+// Windows opened from buttons of windows opened from buttons of the menus' windows are looked
+// at, no deeper.
+constexpr std::size_t kDeepest = 3;
+
 class LayoutFit : public ScreenTest {
  protected:
   // The window lies inside the screen; its controls show whole and apart.
   void ExpectFits(ui::Window& w, const std::string& where) {
     const ui::Rect r = w.GetWindowRect();
+    std::printf("%s \"%s\": %d x %d at (%d, %d)\n", where.c_str(), w.GetWindowText().c_str(), r.Width(), r.Height(),
+                r.left, r.top);
     EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= screen_.width && r.bottom <= screen_.height)
         << where << " \"" << w.GetWindowText() << "\" at " << Show(r) << " on a " << screen_.width << "x"
         << screen_.height << " screen";
     for (const auto& p : testhooks::FindUnfittedControls(w))
       ADD_FAILURE() << where << " \"" << w.GetWindowText() << "\", control " << p.controlId << " \"" << p.text
                     << "\": " << p.problem;
+  }
+
+  static std::string NameOf(ui::Window& w) {
+    if (auto* d = dynamic_cast<ui::Dialog*>(&w); d != nullptr && d->TemplateId() != 0)
+      return "dialog " + std::to_string(d->TemplateId());
+    return "window";
+  }
+
+  // A window as the user reaches it: looked at, then as each page of its tab rows (its pages'
+  // too) shows, then, on the laptop screen and down to kDeepest windows, every window each of
+  // its push buttons (its pages' too) opens, looked at in the same way and closed again.
+  void Visit(ui::Window& w, const std::string& name) {
+    path_.push_back(name);
+    std::string where;
+    for (const std::string& step : path_) where += (where.empty() ? "" : " > ") + step;
+    ExpectFits(w, where);
+    if (auto* d = dynamic_cast<ui::Dialog*>(&w)) {
+      ShowEveryTab(*d, where);
+      if (screen_.width == 1366 && path_.size() < kDeepest) PressEveryButton(*d);
+    }
+    path_.pop_back();
+  }
+
+  static std::vector<ui::Dialog*> DialogAndPages(ui::Dialog& d) {
+    std::vector<ui::Dialog*> all{&d};
+    for (ui::Dialog* page : d.Pages()) all.push_back(page);
+    return all;
+  }
+
+  void ShowEveryTab(ui::Dialog& d, const std::string& where) {
+    for (ui::Dialog* host : DialogAndPages(d))
+      for (const int id : host->ControlIds()) {
+        ui::Control tabs = host->Item(id);
+        if (tabs.Kind() != ui::ControlKind::Tab || !tabs.IsVisible() || !tabs.IsEnabled()) continue;
+        const int count = tabs.GetCount();
+        const int first = tabs.GetCurSel();
+        for (int i = 0; i < count + 1; ++i) {
+          // Each page, then back to the one it showed.
+          const int page = i < count ? i : first;
+          if (page < 0 || (i < count && i == first)) continue;
+          tabs.SetCurSel(page);
+          ui::NotifyHeader h{id, ui::TCN_SELCHANGE};
+          host->SendMessage(ui::WM_NOTIFY, 0, reinterpret_cast<std::intptr_t>(&h));
+          testhooks::ProcessMessages();
+          if (i < count) ExpectFits(d, where + ", tab " + std::to_string(id) + " page " + std::to_string(page + 1));
+        }
+      }
+  }
+
+  void PressEveryButton(ui::Dialog& d) {
+    for (ui::Dialog* host : DialogAndPages(d))
+      for (const int id : host->ControlIds()) {
+        if (!d.IsWindowVisible()) return;  // a button ended the dialog
+        if (id == ui::IDOK || id == ui::IDCANCEL || id == ui::IDHELP || kRunButtons.count(id) != 0) continue;
+        ui::Control button = host->Item(id);
+        if (button.Kind() != ui::ControlKind::Button || !button.IsVisible() || !button.IsEnabled()) continue;
+        const std::vector<ui::Window*> before = testhooks::VisibleWindows();
+        path_.push_back("button " + std::to_string(id) + " \"" + button.GetText() + "\"");
+        // A modal dialog it opens is looked at as it opens (the script of every dialog).
+        testhooks::ClickControl(*host, id);
+        testhooks::ProcessMessages();
+        for (ui::Window* w : testhooks::VisibleWindows()) {
+          if (std::find(before.begin(), before.end(), w) != before.end()) continue;
+          Visit(*w, NameOf(*w));
+          if (auto* opened = dynamic_cast<ui::Dialog*>(w)) opened->SendMessage(ui::WM_CLOSE, 0, 0);
+          testhooks::ProcessMessages();
+        }
+        path_.pop_back();
+      }
   }
 
   // Runs every enabled command of the menu through the target's routing; every modal dialog is
@@ -53,19 +136,21 @@ class LayoutFit : public ScreenTest {
       if (kNotTried.count(id) != 0) continue;
       ui::CmdUI state(id);
       if (router.OnCmdMsg(id, ui::CmdMode::Update, &state) && !state.IsEnabled()) continue;
-      const std::string where = name + " command " + std::to_string(id);
-      testhooks::ScriptEveryDialog([this, where](ui::Dialog& d) {
+      const std::string where = name + " command " + std::to_string(id) + " (" + command.name + ")";
+      path_.assign(1, where);
+      testhooks::ScriptEveryDialog([this](ui::Dialog& d) {
         // Shown, as the user sees it: panels embedded in it are laid out as it shows.
         d.ShowWindow(ui::SW_SHOW);
         testhooks::ProcessMessages();
-        ExpectFits(d, where + ", dialog " + std::to_string(d.TemplateId()));
+        Visit(d, NameOf(d));
         d.ShowWindow(ui::SW_HIDE);
       });
       target.SendMessage(ui::WM_COMMAND, id, 0);
       testhooks::ProcessMessages();
       for (ui::Window* w : testhooks::VisibleWindows()) {
-        ExpectFits(*w, where + ", window");
+        Visit(*w, NameOf(*w));
         if (auto* d = dynamic_cast<ui::Dialog*>(w)) d->SendMessage(ui::WM_CLOSE, 0, 0);
+        testhooks::ProcessMessages();
       }
       testhooks::ProcessMessages();
       for (const testhooks::ShownWindow& shown : testhooks::ShownWindows())
@@ -77,6 +162,7 @@ class LayoutFit : public ScreenTest {
     }
   }
 
+  std::vector<std::string> path_;
 };
 
 TEST_P(LayoutFit, EveryWindowOfTheMenusFitsTheScreenAndShowsItsControls) {

@@ -2,7 +2,7 @@
 // in both languages: the multi-screening Logic (from the Multi-screening window), the Other
 // settings' Mark and FFT pages, the animal report's objects, the FFT channel choice, the Mark
 // pane of the workspace; and the main window made 800 x 700. Every text shows whole and every
-// control lies inside its window.
+// control lies inside its window; the windows of their own lie wholly on the screen.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -38,6 +38,13 @@ class NamedWindowFit : public ScreenTest {
     for (const auto& p : testhooks::FindUnfittedControls(w))
       ADD_FAILURE() << where << ", control " << p.controlId << " \"" << p.text << "\": " << p.problem;
   }
+  // A window of its own: wholly on the screen, and its texts whole.
+  void ExpectOnScreen(ui::Window& w, const std::string& where) {
+    const ui::Rect r = w.GetWindowRect();
+    EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= screen_.width && r.bottom <= screen_.height)
+        << where << " at " << Show(r) << " on a " << screen_.width << "x" << screen_.height << " screen";
+    ExpectWhole(w, where);
+  }
 };
 
 TEST_P(NamedWindowFit, DialogsOpenedFromOtherWindowsShowTheirTextsWhole) {
@@ -48,11 +55,13 @@ TEST_P(NamedWindowFit, DialogsOpenedFromOtherWindowsShowTheirTextsWhole) {
   ASSERT_TRUE(ui::ExecuteCommand(frame, 33166));
   LyrDlgMultiScreening* batch = frame.MultiScreeningDlg;
   ASSERT_NE(batch, nullptr);
+  testhooks::ProcessMessages();
+  ExpectOnScreen(*batch, "Multi-screening");
   EXPECT_TRUE(testhooks::ClickControl(*batch, IDC_MS_LOGIC));
   LyrDlgScreeningLogic* logic = batch->LogicDlg();
   ASSERT_NE(logic, nullptr);
   testhooks::ProcessMessages();
-  ExpectWhole(*logic, "multi-screening logic");
+  ExpectOnScreen(*logic, "multi-screening logic");
   logic->ClickButton(ui::IDCANCEL);
   testhooks::ProcessMessages();
   batch->ClickButton(ui::IDCANCEL);
@@ -83,7 +92,7 @@ TEST_P(NamedWindowFit, DialogsOpenedFromOtherWindowsShowTheirTextsWhole) {
     report.m_pDoc = &Doc();
     ASSERT_TRUE(report.CreateModeless(&frame));
     testhooks::ProcessMessages();
-    ExpectWhole(report, "animal report");
+    ExpectOnScreen(report, "animal report");
     report.DestroyWindow();
   }
   // The FFT channel choice with the night's channels.

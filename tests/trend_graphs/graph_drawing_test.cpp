@@ -40,6 +40,17 @@ class GraphDrawingTest : public GraphTest {
       for (int x = std::max(in.left, 0); x < std::min(in.right, img.Width()); ++x) n += img.GetPixel(x, y) == c;
     return n;
   }
+  // Pixels of dark text: every channel below half (smoothed glyph edges and small sizes may
+  // leave no pixel pure black; the blue zero line and light greys are not dark).
+  int CountDark(const draw::Image& img, const ui::Rect& in) {
+    int n = 0;
+    for (int y = std::max(in.top, 0); y < std::min(in.bottom, img.Height()); ++y)
+      for (int x = std::max(in.left, 0); x < std::min(in.right, img.Width()); ++x) {
+        const draw::ColorRef c = img.GetPixel(x, y);
+        n += draw::GetRValue(c) < 128 && draw::GetGValue(c) < 128 && draw::GetBValue(c) < 128;
+      }
+    return n;
+  }
 };
 
 TEST_F(GraphDrawingTest, DegenerateScalePutsEveryPointOnTheTopEdgeWithoutZeroLine) {
@@ -150,9 +161,9 @@ TEST_F(GraphDrawingTest, ClockLabelsOnlyUnderTheBottomGraph) {
       const ui::Rect plot = Graph(g).PlotRect();
       const bool bottom = g == count - 1;
       const int th = Graph(g).GetClientRect().Height() - plot.bottom - (bottom ? Area().LastPaneExtra() : 0);
-      // Below the ticks: only label text.
+      // Below the ticks: only label text, whatever font draws it.
       const ui::Rect labels{0, plot.bottom + th / 2 + 1, img.Width(), img.Height()};
-      EXPECT_EQ(CountColour(img, kBlack, labels) > 0, bottom) << "graph " << g << " of " << count;
+      EXPECT_EQ(CountDark(img, labels) > 0, bottom) << "graph " << g << " of " << count;
     }
   }
 }

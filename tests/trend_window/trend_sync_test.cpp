@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/document/display_fonts.h"
 #include "app/frame/lyr_dlg_analysis_range.h"
 #include "app/widgets/lyr_dlg_time_point.h"
 #include "app/frame/navigation_state.h"
@@ -243,6 +244,10 @@ TEST_F(TrendSyncTest, AZoomClickFarFromThePageShowsTheClickedTime) {
 TEST_F(TrendSyncTest, WithAnAnalysisRangeTheHoursOfBothPanesLieAtOneX) {
   const std::uint16_t savedClock = ClockTimeDisplay;
   ClockTimeDisplay = 1;
+  // The panes' texts in a family as wide as the midnight label needs to pass the right edge
+  // (the user's choice in the display-font dialog).
+  const auto savedFonts = DisplayFonts;
+  for (draw::LogFont& f : DisplayFonts) f.SetFaceName("DejaVu Sans");
   Trend().Frame()->ApplyDisplaySetting(1, 120, 4);
   Frame().OnAnalysisRange();
   LyrDlgAnalysisRange* range = Frame().AnalysisRangeDlg;
@@ -289,6 +294,7 @@ TEST_F(TrendSyncTest, WithAnAnalysisRangeTheHoursOfBothPanesLieAtOneX) {
     EXPECT_NEAR(x, same->second, 1);
   }
   ClockTimeDisplay = savedClock;
+  DisplayFonts = savedFonts;
 }
 
 TEST_F(TrendSyncTest, ScrollBarArrowsTroughAndThumbMoveThePanesAtEveryZoom) {

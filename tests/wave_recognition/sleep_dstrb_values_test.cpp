@@ -435,6 +435,60 @@ TEST(EcgPeaks, DoubtfulNoteStartsNoFurtherLeftThanThePageAllows) {
   }
 }
 
+// The note is wrapped into lines within the page, right of where it may start, and reads to its
+// end there, in either language: all of its ink lies on the page, as much ink as the note has
+// drawn on one line with room enough, in more than one line.
+TEST(EcgPeaks, DoubtfulNoteWrapsWithinThePageAndReadsToItsEnd) {
+  const std::vector<float> both = UpAndDownAlike(60);
+  const draw::Rect onThePage{0, 0, 600, 150};
+  struct Ink {
+    int pixels = 0;
+    draw::Rect box{1 << 20, 1 << 20, -1, -1};
+  };
+  const auto drawNote = [&both](const draw::Rect& notePage, int width) {
+    SleepPage page(60);
+    SetUpEcg(page);
+    page.param.ecgShowPeak = 0;
+    draw::Image image(width, 300, 32);
+    draw::Dc dc(image);
+    dc.FillSolidRect(draw::Rect{0, 0, width, 300}, 0xFFFFFF);
+    page.ctx.dc = &dc;
+    page.ctx.noteLeft = 150;
+    page.ctx.notePage = notePage;
+    WaveChannelPage wave = Channel(both);
+    wave.map = [](int index, draw::Point* p) {
+      *p = draw::Point{10 + index / 100, 40};
+      return 0;
+    };
+    EXPECT_TRUE(WaveFormRespirationTransaction(page.ctx, 3, wave));
+    page.ctx.dc = nullptr;
+    Ink ink;
+    for (int y = 0; y < image.Height(); ++y)
+      for (int x = 0; x < image.Width(); ++x) {
+        if (image.GetPixel(x, y) == 0xFFFFFF) continue;
+        ++ink.pixels;
+        ink.box = draw::Rect{std::min(ink.box.left, x), std::min(ink.box.top, y), std::max(ink.box.right, x + 1),
+                             std::max(ink.box.bottom, y + 1)};
+      }
+    return ink;
+  };
+  for (const res::Language language : {res::Language::English, res::Language::Japanese}) {
+    SCOPED_TRACE(res::LanguageFolder(language));
+    res::SetLanguage(language);
+    const Ink oneLine = drawNote(draw::Rect{}, 6000);
+    ASSERT_GT(oneLine.pixels, 0);
+    ASSERT_GT(oneLine.box.right, onThePage.right) << "a note that would not fit the page on one line";
+    const Ink wrapped = drawNote(onThePage, 900);
+    EXPECT_GE(wrapped.box.left, 149);
+    EXPECT_LE(wrapped.box.right, onThePage.right) << "the note runs off the page's right edge";
+    EXPECT_GE(wrapped.box.top, onThePage.top);
+    EXPECT_LE(wrapped.box.bottom, onThePage.bottom) << "the note runs off the page's bottom";
+    EXPECT_GT(wrapped.box.Height(), 2 * oneLine.box.Height()) << "the note is not wrapped into lines";
+    EXPECT_GE(wrapped.pixels, oneLine.pixels * 95 / 100) << "the note is cut";
+  }
+  res::SetLanguage(res::Language::English);
+}
+
 // ---- R peaks across epoch and page edges ---------------------------------------------------
 
 // A heart at 100 a minute sampled at 256 Hz: R waves of 1.1 mV (12 ms wide), a small S wave and
