@@ -35,6 +35,7 @@ struct Outcome {
   std::string detail;  // the end's first lines, as the child wrote them
   std::vector<Event> events;  // every event started, the last one the run ended in
   bool completed = false;     // every event ran and the program answered to the end
+  bool quit = false;          // the program ended itself by a command of its own (asked for)
   double seconds = 0;
 };
 
@@ -58,6 +59,8 @@ inline void ReadLog(const std::string& path, Outcome& o, bool* hang, std::string
       o.events.back().told += ", " + line.substr(2);
     } else if (line == "END") {
       o.completed = true;
+    } else if (line == "QUIT") {
+      o.quit = true;
     } else if (line.rfind("HANG", 0) == 0) {
       *hang = true;
       *hangText = line.size() > 5 ? line.substr(5) : std::string();

@@ -36,6 +36,7 @@
 #include "history_fixture.h"
 #include "platform/system/process.h"
 #include "platform/testing/ui_testing_input.h"
+#include "platform/ui/app.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/frame.h"
 #include "random_user.h"
@@ -495,18 +496,27 @@ class RandomUserChild : public history::Histories {
   }
 
   // Gives the event as the user would; false when what it names does not show now.
-  bool Give(const Event& e) {
+  // With `dry`, only whether it could be given now.
+  bool Give(const Event& e, bool dry = false) {
     const std::vector<std::string> p = Split(e.code);
     if (p.size() < 2) return false;
-    answerRng_.seed(static_cast<std::uint32_t>(std::strtoul(p[0].c_str(), nullptr, 10)));
+    if (!dry) answerRng_.seed(static_cast<std::uint32_t>(std::strtoul(p[0].c_str(), nullptr, 10)));
     const std::string& what = p[1];
     const std::vector<Top> tops = Tops();
     if (what == "none") return true;
-    if (what == "popup" && p.size() == 3) return testhooks::ChooseInShownPopupMenu(std::atoi(p[2].c_str()));
+    if (what == "popup" && p.size() == 3) {
+      if (dry) return testhooks::ShownPopupMenu().has_value();
+      return testhooks::ChooseInShownPopupMenu(std::atoi(p[2].c_str()));
+    }
     if (what == "menu" && p.size() == 4) {
       const std::uint32_t id = static_cast<std::uint32_t>(std::strtoul(p[3].c_str(), nullptr, 10));
       for (ui::Frame* f : Frames(tops))
         if (TypeOf(*f) == p[2]) {
+          if (dry) {
+            for (const menuwalk::MenuCommand& c : menuwalk::BarCommandsOf(*f))
+              if (c.id == id) return true;
+            return false;
+          }
           recentMenus_.emplace_back(p[2], id);
           return menuwalk::ClickBarCommand(*f, id);
         }
@@ -515,11 +525,13 @@ class RandomUserChild : public history::Histories {
     if (what == "key" && p.size() == 4) {
       const Top* t = FindTop(tops, p[2]);
       const Key* k = KeyByName(p[3]);
+      if (dry) return t != nullptr && k != nullptr;
       return t != nullptr && k != nullptr && testhooks::SendKeyToTopLevel(t->w.nativeId, k->vk, k->ctrl, k->shift);
     }
     if (what == "close" && p.size() == 3) {
       const Top* t = FindTop(tops, p[2]);
       if (t == nullptr || t->w.isMain) return false;
+      if (dry) return true;
       testhooks::CloseTopLevel(t->w.nativeId);
       return true;
     }
@@ -532,6 +544,7 @@ class RandomUserChild : public history::Histories {
       for (ui::Window* w : Inside(t->w.window))
         if (TypeOf(*w) == p[3] && seen++ == nth) target = w;
       if (target == nullptr) return false;
+      if (dry) return true;
       const ui::Rect rc = target->GetClientRect();
       auto point = [&](const std::string& fx, const std::string& fy) {
         return ui::Point{rc.left + rc.Width() * std::atoi(fx.c_str()) / 100,
@@ -546,6 +559,7 @@ class RandomUserChild : public history::Histories {
     const int id = std::atoi(p[3].c_str());
     ui::Control c(host, id);
     if (!c.Exists() || !c.IsVisible() || !c.IsEnabled()) return false;
+    if (dry) return true;
     if (what == "click" || what == "mouse") return testhooks::ClickControlWithMouse(*host, id);
     if (what == "spin" && p.size() == 5) return testhooks::ClickSpinArrow(*host, id, p[4] == "1");
     if (what == "ctlkey" && p.size() == 5) {
@@ -640,7 +654,14 @@ class RandomUserChild : public history::Histories {
 
   void Tick() {
     ++heartbeat_;
-    if (busy_ || finished_) return;
+    if (finished_) return;
+    // The program ends itself by its own command (Tool > Initializes Environment, Yes): the
+    // run ends there as the user's own end of the program.
+    if (ui::QuitRequested()) {
+      Log("QUIT");
+      return Finish();
+    }
+    if (busy_) return;
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
     if (replaying_ ? next_ >= replay_.size() : given_ >= maxEvents_ || elapsed >= maxSeconds_) return Finish();
     // While an event is being given, the user waits; unless it opened a modal loop (a box, a
@@ -653,6 +674,10 @@ class RandomUserChild : public history::Histories {
     }
     Event e;
     if (replaying_) {
+      // What the event names may not show yet (a window on its way): the user waits for it a
+      // moment, as the run that drew it found it.
+      if (!Give(replay_[next_], true) && ++waited_ < kReplayWaitTicks) return;
+      waited_ = 0;
       e = replay_[next_++];
     } else {
       e = DrawEvent();
@@ -686,7 +711,9 @@ class RandomUserChild : public history::Histories {
   std::atomic<std::uint64_t> heartbeat_{0};
   bool busy_ = false, finished_ = false, replaying_ = false;
   std::vector<Event> replay_;
-  std::vector<std::uint64_t> running_;  // the modal window each event being given started under
+  std::vector<std::uint64_t> running_;
+  static constexpr int kReplayWaitTicks = 100;
+  int waited_ = 0;  // the modal window each event being given started under
   std::size_t next_ = 0, given_ = 0, maxEvents_ = 0;
   double maxSeconds_ = 0;
   std::chrono::steady_clock::time_point started_;
@@ -746,9 +773,18 @@ TEST_F(RandomUserChild, Run) {
     }
   }).detach();
 
+  // The user starts once the main window shows.
+  const std::uint64_t mainId = testhooks::NativeWindowId(Frame());
+  testhooks::WaitUntil([mainId] {
+    for (const auto& w : testhooks::ShownTopLevelWindows())
+      if (w.isMain && w.mapped && (mainId == 0 || w.nativeId == mainId)) return true;
+    return false;
+  }, 20000);
   started_ = std::chrono::steady_clock::now();
   testhooks::SetRepeatingTask(10, [this] { Tick(); });
-  testhooks::WaitUntil([] { return false; }, 24 * 3600 * 1000);
+  testhooks::WaitUntil([] { return ui::QuitRequested(); }, 24 * 3600 * 1000);
+  Log("QUIT");
+  Finish();
 }
 
 // ---- The parent: the runs, and the reduction of a failing one ------------------------------------
@@ -794,7 +830,9 @@ TEST(RandomUser, NoSequenceOfEventsEndsTheProgram) {
                                           "QLM_RANDOM_USER_EVENTS=" + std::to_string(events), "QLM_RANDOM_USER_LANG=" + lang};
     const randomuser::Outcome run = randomuser::RunChild(self, env, work, limit);
     std::printf("random user (%s): %zu events in %.0f s: %s\n", setting.c_str(), run.events.size(), run.seconds,
-                run.failed ? run.kind.c_str() : "no end, no hang, no report");
+                run.failed ? run.kind.c_str()
+                           : run.quit ? "no end, no hang, no report (the program ended by its own command, as asked)"
+                                      : "no end, no hang, no report");
     std::fflush(stdout);
     if (!run.failed) continue;
 
