@@ -48,6 +48,8 @@ namespace {
 
 using randomuser::Event;
 
+constexpr std::uint32_t kCmdInitializeEnvironment = 33167;  // Tool > Initializes Environment...
+
 std::string Env(const char* name, const std::string& otherwise = {}) {
   const char* v = std::getenv(name);
   return v != nullptr && *v != '\0' ? std::string(v) : otherwise;
@@ -402,7 +404,9 @@ class RandomUserChild : public history::Histories {
     ui::Frame* f = Chance(0.5) && std::find(frames.begin(), frames.end(), &Frame()) != frames.end() ? &Frame() : Pick(frames);
     std::vector<menuwalk::MenuCommand> offered;
     for (menuwalk::MenuCommand& c : menuwalk::BarCommandsOf(*f)) {
-      if (c.id == ui::ID_APP_EXIT) continue;  // the user's own end of the program
+      // The user's own ends of the program: Exit, and Tool > Initializes Environment (which
+      // removes the settings and ends the program, as it asks first).
+      if (c.id == ui::ID_APP_EXIT || c.id == kCmdInitializeEnvironment) continue;
       ui::CmdUI ui(c.id);
       if (f->OnCmdMsg(c.id, ui::CmdMode::Update, &ui) && !ui.IsEnabled()) continue;
       offered.push_back(std::move(c));
