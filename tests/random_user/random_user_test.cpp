@@ -337,7 +337,10 @@ class RandomUserChild : public history::Histories {
     // Weights: menus, controls, keys, wheel, drag, close box.
     const int wMenu = frames.empty() ? 0 : 30;
     const int wCtl = controls.empty() ? 0 : (modal != 0 ? 70 : 35);
-    const int wKey = 15, wWheel = 7, wDrag = 6, wClose = front->w.isMain ? 0 : 3;
+    // The wheel and drags are for the views (the main window, floating panes), seldom for a
+    // dialog.
+    const bool dialog = dynamic_cast<ui::Dialog*>(front->w.window) != nullptr;
+    const int wKey = 15, wWheel = dialog ? 1 : 7, wDrag = dialog ? 1 : 6, wClose = front->w.isMain ? 0 : 3;
     int r = Draw(wMenu + wCtl + wKey + wWheel + wDrag + wClose);
     if ((r -= wMenu) < 0) return MenuEvent(frames, answers);
     if ((r -= wCtl) < 0) {
@@ -389,8 +392,8 @@ class RandomUserChild : public history::Histories {
   Event MenuEvent(const std::vector<ui::Frame*>& frames, const std::string& answers) {
     Event e;
     // Now and then a command chosen a moment ago is chosen again (a window opened once more).
-    if (!recentMenus_.empty() && Chance(0.25)) {
-      const auto& [frameKey, id] = recentMenus_[recentMenus_.size() - 1 - Draw(std::min<int>(4, recentMenus_.size()))];
+    if (!recentMenus_.empty() && Chance(0.3)) {
+      const auto& [frameKey, id] = recentMenus_[recentMenus_.size() - 1 - Draw(std::min<int>(6, recentMenus_.size()))];
       for (ui::Frame* f : frames)
         if (TypeOf(*f) == frameKey)
           for (const menuwalk::MenuCommand& c : menuwalk::BarCommandsOf(*f))
