@@ -26,6 +26,7 @@ struct Event {
   std::string code;
   std::string text;
   std::string told;  // what the run met while giving it (the file dialogs' answers)
+  long ms = 0;       // when it was given, from the start of the events
 };
 
 // What the parent reads of a child run.
@@ -46,15 +47,18 @@ inline std::string ReadAll(const std::string& path) {
   return s.str();
 }
 
-// The event log: "E\t<code>\t<text>" a line as each event starts, "END" when the run
+// The event log: "E\t<ms>\t<code>\t<text>" a line as each event starts (ms: its time from the
+// start of the events), "A\t<text>" what a dialog was answered with, "END" when the run
 // completed, "HANG\t<seconds>" when the watchdog found the program not answering.
 inline void ReadLog(const std::string& path, Outcome& o, bool* hang, std::string* hangText) {
   std::istringstream in(ReadAll(path));
   for (std::string line; std::getline(in, line);) {
     if (line.rfind("E\t", 0) == 0) {
-      const std::size_t tab = line.find('\t', 2);
-      if (tab == std::string::npos) continue;
-      o.events.push_back({line.substr(2, tab - 2), line.substr(tab + 1), {}});
+      const std::size_t t1 = line.find('\t', 2);
+      const std::size_t t2 = t1 == std::string::npos ? t1 : line.find('\t', t1 + 1);
+      if (t2 == std::string::npos) continue;
+      o.events.push_back({line.substr(t1 + 1, t2 - t1 - 1), line.substr(t2 + 1), {},
+                          std::strtol(line.substr(2, t1 - 2).c_str(), nullptr, 10)});
     } else if (line.rfind("A\t", 0) == 0 && !o.events.empty()) {
       o.events.back().told += ", " + line.substr(2);
     } else if (line == "END") {
@@ -167,7 +171,7 @@ inline Outcome RunChild(const std::string& self, const std::vector<std::string>&
 
 inline void WriteEvents(const std::string& path, const std::vector<Event>& events) {
   std::ofstream out(path, std::ios::trunc);
-  for (const Event& e : events) out << "E\t" << e.code << "\t" << e.text << "\n";
+  for (const Event& e : events) out << "E\t" << e.ms << "\t" << e.code << "\t" << e.text << "\n";
 }
 
 // Delta debugging over the events (complements of ever smaller chunks) while `fails` says a

@@ -681,6 +681,9 @@ class RandomUserChild : public history::Histories {
     }
     Event e;
     if (replaying_) {
+      // At the pace of the run that drew it: the program's own timers (a film being made, a
+      // video playing) stand where they stood at each event.
+      if (elapsed * 1000 < static_cast<double>(replay_[next_].ms)) return;
       // What the event names may not show yet (a window on its way): the user waits for it a
       // moment, as the run that drew it found it.
       if (!Give(replay_[next_], true) && ++waited_ < kReplayWaitTicks) return;
@@ -688,12 +691,13 @@ class RandomUserChild : public history::Histories {
       e = replay_[next_++];
     } else {
       e = DrawEvent();
+      e.ms = static_cast<long>(elapsed * 1000);
     }
     ++given_;
     busy_ = true;
     testhooks::RunLater(0, [this, e] {
       busy_ = false;
-      Log("E\t" + e.code + "\t" + e.text);
+      Log("E\t" + std::to_string(e.ms) + "\t" + e.code + "\t" + e.text);
       running_.push_back(testhooks::ActiveModalNativeId());
       const bool given = Give(e);
       // What the event left to the event loop (posted messages, windows to delete) is done
