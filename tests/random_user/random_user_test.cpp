@@ -851,7 +851,12 @@ TEST(RandomUser, NoSequenceOfEventsEndsTheProgram) {
     int replays = 0;
     auto fails = [&](const std::vector<Event>& subset) {
       const std::string file = work + "/candidate.events";
-      randomuser::WriteEvents(file, subset);
+      // At the run's pace from the first event kept: the time of the events left out before
+      // it is not waited for.
+      std::vector<Event> paced = subset;
+      const long base = paced.empty() ? 0 : paced.front().ms;
+      for (Event& e : paced) e.ms -= base;
+      randomuser::WriteEvents(file, paced);
       std::vector<std::string> e = env;
       e.push_back("QLM_RANDOM_USER_REPLAY=" + file);
       const randomuser::Outcome o = randomuser::RunChild(self, e, work, limit);
@@ -866,7 +871,10 @@ TEST(RandomUser, NoSequenceOfEventsEndsTheProgram) {
     bool confirmed = false;
     if (shown) {
       const std::string file = work + "/reduced.events";
-      randomuser::WriteEvents(file, reduced);
+      std::vector<Event> paced = reduced;
+      const long base = paced.empty() ? 0 : paced.front().ms;
+      for (Event& e : paced) e.ms -= base;
+      randomuser::WriteEvents(file, paced);
       std::vector<std::string> e = env;
       e.push_back("QLM_RANDOM_USER_REPLAY=" + file);
       const randomuser::Outcome o = randomuser::RunChild(self, e, work, limit);
