@@ -289,12 +289,20 @@ class RandomUserChild : public history::Histories {
     const Top* front = nullptr;
     for (const Top& t : tops)
       if (modal != 0 && t.w.nativeId == modal) front = &t;
+    // A window that has just come up (opened, or shown again) draws the user's eye.
+    for (const Top& t : tops)
+      if (std::find(lastTops_.begin(), lastTops_.end(), t.w.nativeId) == lastTops_.end()) attention_ = t.w.nativeId;
+    lastTops_.clear();
+    for (const Top& t : tops) lastTops_.push_back(t.w.nativeId);
     if (front == nullptr && modal == 0) {
       const std::uint64_t active = testhooks::ActiveNativeWindowId();
       for (const Top& t : tops)
         if (t.w.nativeId == active) front = &t;
+      if (Chance(0.5))
+        for (const Top& t : tops)
+          if (t.w.nativeId == attention_) front = &t;
       // The user brings another window of the program to the front now and then.
-      if (front == nullptr || Chance(0.25)) front = &Pick(tops);
+      if (front == nullptr || Chance(0.2)) front = &Pick(tops);
     }
     if (front == nullptr) {
       // A modal window of the toolkit that is not among the top-level ones (none expected).
@@ -723,6 +731,8 @@ class RandomUserChild : public history::Histories {
   bool busy_ = false, finished_ = false, replaying_ = false;
   std::vector<Event> replay_;
   std::vector<std::uint64_t> running_;
+  std::vector<std::uint64_t> lastTops_;  // the top-level windows shown at the last draw
+  std::uint64_t attention_ = 0;           // the one that came up last
   static constexpr int kReplayWaitTicks = 100;
   int waited_ = 0;  // the modal window each event being given started under
   std::size_t next_ = 0, given_ = 0, maxEvents_ = 0;
