@@ -849,7 +849,12 @@ TEST(RandomUser, NoSequenceOfEventsEndsTheProgram) {
     const std::vector<std::string> env = {"QLM_RANDOM_USER_SEED=" + std::to_string(seed),
                                           "QLM_RANDOM_USER_SECONDS=" + std::to_string(seconds),
                                           "QLM_RANDOM_USER_EVENTS=" + std::to_string(events), "QLM_RANDOM_USER_LANG=" + lang};
-    const randomuser::Outcome run = randomuser::RunChild(self, env, work, limit);
+    // A run logged before (its events file) is replayed in place of a drawn one, and reduced
+    // when it ends so.
+    std::vector<std::string> first = env;
+    if (const std::string again = Env("QLM_RANDOM_USER_REDUCE"); !again.empty())
+      first.push_back("QLM_RANDOM_USER_REPLAY=" + again);
+    const randomuser::Outcome run = randomuser::RunChild(self, first, work, limit);
     std::printf("random user (%s): %zu events in %.0f s: %s\n", setting.c_str(), run.events.size(), run.seconds,
                 run.failed ? run.kind.c_str()
                            : run.quit ? "no end, no hang, no report (the program ended by its own command, as asked)"
