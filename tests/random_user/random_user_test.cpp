@@ -834,6 +834,7 @@ TEST(RandomUser, NoSequenceOfEventsEndsTheProgram) {
   const long events = EnvNumber("QLM_RANDOM_USER_EVENTS", 100000);
   const double reduceSeconds = static_cast<double>(EnvNumber("QLM_RANDOM_USER_REDUCE_SECONDS", 300));
   const std::string langs = Env("QLM_RANDOM_USER_LANGS", "en,ja");
+  const long attempts = std::max(1L, EnvNumber("QLM_RANDOM_USER_ATTEMPTS", 2));
   const bool wm = xdesk::WindowManagerRuns();
   std::string work = Env("QLM_RANDOM_USER_OUT");
   if (work.empty()) work = std::filesystem::temp_directory_path().string() + "/qlm-random-user-" + std::to_string(::getpid());
@@ -874,12 +875,17 @@ TEST(RandomUser, NoSequenceOfEventsEndsTheProgram) {
       randomuser::WriteEvents(file, paced);
       std::vector<std::string> e = env;
       e.push_back("QLM_RANDOM_USER_REPLAY=" + file);
-      const randomuser::Outcome o = randomuser::RunChild(self, e, work, limit);
-      return o.failed && o.kind == run.kind;
+      // An end that hangs on the window system's timing (which window is active when a box
+      // shows) may not come every time: a candidate is given a few tries.
+      for (long i = 0; i < attempts; ++i) {
+        const randomuser::Outcome o = randomuser::RunChild(self, e, work, limit);
+        if (o.failed && o.kind == run.kind) return true;
+      }
+      return false;
     };
     std::vector<Event> reduced = run.events;
     bool minimal = false;
-    bool shown = fails(reduced) || fails(reduced);
+    bool shown = fails(reduced);
     ++replays;
     if (shown) reduced = randomuser::Reduce(reduced, fails, reduceSeconds, &minimal, &replays);
     // The steps as the confirming replay read them.
@@ -901,7 +907,7 @@ TEST(RandomUser, NoSequenceOfEventsEndsTheProgram) {
       << static_cast<int>(run.seconds) << " s): " << run.kind << "\n"
       << run.detail << "\n";
     if (!shown) {
-      s << "Two replays of its " << run.events.size() << " events did not end so again; the events were:\n"
+      s << attempts << " replays of its " << run.events.size() << " events did not end so again; the events were:\n"
         << Describe(run.events);
     } else {
       s << "Reduced in " << replays << " replays to " << reduced.size() << " events"
