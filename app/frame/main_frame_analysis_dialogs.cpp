@@ -16,21 +16,13 @@
 #include "platform/ui/app.h"
 #include "platform/ui/command.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/window_end.h"
 
 namespace {
 
 constexpr std::uint32_t kIdWaveFormRecognition = 32800;
 constexpr std::uint32_t kIdModifySleepDisturbance = 32801;
 constexpr int kRestartCode = 1000;
-
-template <typename T>
-void DestroyDialogLater(T* dlg) {
-  if (dlg == nullptr) return;
-  ui::PostTask([dlg] {
-    if (dlg->IsWindow()) dlg->DestroyWindow();
-    delete dlg;
-  });
-}
 
 }  // namespace
 
@@ -68,7 +60,7 @@ void CMainFrame::OnRawWaveFormRecognition() {
 }
 
 void CMainFrame::CloseWaveFormRecognitionDlg(int code) {
-  DestroyDialogLater(WaveFormRecognitionDlg);
+  ui::EndWindow(WaveFormRecognitionDlg);
   WaveFormRecognitionDlg = nullptr;
   if (code == kRestartCode) {
     // A restart: the Screening window and the recognition window open anew.
@@ -107,7 +99,7 @@ void CMainFrame::OpenDlgDisturbFormRecognition(int caller) {
 }
 
 void CMainFrame::CloseSleepDisturbanceParentDlg(int code) {
-  DestroyDialogLater(SleepDisturbanceParentDlg);
+  ui::EndWindow(SleepDisturbanceParentDlg);
   SleepDisturbanceParentDlg = nullptr;
   PreviewKind = 0;
   RawPreviewMode = 0;

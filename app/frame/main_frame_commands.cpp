@@ -33,6 +33,7 @@
 #include "platform/ui/common_dialogs.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/window_end.h"
 
 namespace {
 
@@ -168,7 +169,7 @@ void CMainFrame::OnResultFileCompare() {
   frame->SetTrendTimeScale(TrendTimeMinutes);
   frame->Closed = [this, frame] {
     if (ResultCompareFrame == frame) ResultCompareFrame = nullptr;
-    ui::PostTask([frame] { delete frame; });
+    ui::EndWindow(frame);
   };
   ResultCompareFrame = frame;
   if (!frame->LoadFrame(IDR_UTILITY_HYPNOGRAM)) {
@@ -266,9 +267,9 @@ void CMainFrame::RestoreRecordingVideo() {
 
 void CMainFrame::OpenVideoSyncDlg() {
   CQLM2_AnalyzerDoc* doc = GetDocument();
+  // A synchronisation still open (File > Video file Open... chosen again over it) ends.
   if (VideoSyncDlg != nullptr) {
-    VideoSyncDlg->DestroyWindow();
-    delete VideoSyncDlg;
+    ui::EndWindow(VideoSyncDlg);
     VideoSyncDlg = nullptr;
   }
   auto* sync = new LyrWorkspaceDlgVideoSync(doc, this);
@@ -304,10 +305,7 @@ void CMainFrame::EndVideoSyncDlg(int result) {
   VideoFollowsWave = 1;
   VideoSyncDlg = nullptr;
   if (dlg != nullptr) {
-    ui::PostTask([dlg] {
-      if (dlg->IsWindow()) dlg->DestroyWindow();
-      delete dlg;
-    });
+    ui::EndWindow(dlg);
   }
   WaveFollowFlag = 1;
   if (LyrWorkspaceDummyView* ws = WorkspaceView()) {
@@ -374,7 +372,23 @@ void CMainFrame::RunUserProgram(std::int16_t index) {
 
 // ---- Closing a recording -------------------------------------------------------------------------
 
+namespace {
+// The video-sync dialog left open as its recording is closed or replaced belongs to that
+// recording: it ends unanswered, writing no range file and touching nothing of the next
+// recording's video, which then opens as in a fresh program.
+void EndVideoSyncWithRecording(CMainFrame& frame) {
+  if (frame.VideoSyncDlg == nullptr) return;
+  // A moment being picked on the page for it is picked for nobody.
+  UnregisterVideoPickClient(frame.VideoSyncDlg);
+  ui::EndWindow(frame.VideoSyncDlg);
+  frame.VideoSyncDlg = nullptr;
+  frame.WaveFollowFlag = 1;
+  frame.VideoFollowsWave = 1;
+}
+}  // namespace
+
 void CMainFrame::ReleaseVideoBeforeClose() {
+  EndVideoSyncWithRecording(*this);
   CVPInfoExchange* video = VideoController();
   if (video == nullptr || !video->IsBound() || video->ActiveAutoPlayEntry != -1) return;
   video->UnloadVideoDll();

@@ -31,6 +31,7 @@
 #include "platform/res/resource_store.h"
 #include "platform/ui/app.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/window_end.h"
 
 namespace {
 
@@ -396,10 +397,7 @@ void CMainFrame::CloseLogicDlg(int code) {
     LyrRawDlgDiscussin* dlg = LogicDlg;
     caller = dlg->m_Caller;
     LogicDlg = nullptr;
-    ui::PostTask([dlg] {
-      if (dlg->IsWindow()) dlg->DestroyWindow();
-      delete dlg;
-    });
+    ui::EndWindow(dlg);
   }
   if (code == 1000) {
     // A restart asked from the Screening window: both windows open anew.

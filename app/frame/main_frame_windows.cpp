@@ -24,20 +24,7 @@
 #include "app/workspace/workspace_dummy_view.h"
 #include "platform/ui/app.h"
 #include "platform/ui/message_box.h"
-
-namespace {
-
-// Destroys a modeless window after the message that ended it has been handled.
-template <typename T>
-void DestroyLater(T* dlg) {
-  if (!dlg) return;
-  ui::PostTask([dlg] {
-    if (dlg->IsWindow()) dlg->DestroyWindow();
-    delete dlg;
-  });
-}
-
-}  // namespace
+#include "platform/ui/window_end.h"
 
 FrameWindowState CMainFrame::CurrentWindowState() {
   FrameWindowState s;
@@ -49,6 +36,7 @@ FrameWindowState CMainFrame::CurrentWindowState() {
   s.reportOpen = IsReportDlgOpen();
   s.analysisRangeOpen = AnalysisRangeDlg != nullptr;
   s.aviOpen = MakeAviDlg != nullptr;
+  s.aviCapturing = AviCapturing();
   s.autoPlayRunning = AutoPlayRunning != 0;
   s.videoBound = VideoLibraryBound != 0;
   s.videoPaneBusy = VideoPaneBusy != 0;
@@ -153,7 +141,7 @@ void CMainFrame::EndAnalysisRange(int result) {
       ShowRangeFromStart();
     }
   }
-  DestroyLater(AnalysisRangeDlg);
+  ui::EndWindow(AnalysisRangeDlg);
   AnalysisRangeDlg = nullptr;
   RawPreviewMode = 0;
   ui::Window::ReleaseCapture();
@@ -203,7 +191,7 @@ void CMainFrame::OnWaveDetectSetting() {
 }
 
 void CMainFrame::CloseWaveDetectDlg() {
-  DestroyLater(WaveDetectDlg);
+  ui::EndWindow(WaveDetectDlg);
   WaveDetectDlg = nullptr;
 }
 
@@ -226,7 +214,7 @@ void CMainFrame::OnWaveDetectList() {
 }
 
 void CMainFrame::CloseDetectListDlg() {
-  DestroyLater(WaveDetectListDlg);
+  ui::EndWindow(WaveDetectListDlg);
   WaveDetectListDlg = nullptr;
 }
 
@@ -276,7 +264,7 @@ void CMainFrame::CloseScreeningSettingDlgs() {
   // A model learned for this window goes with it.
   CQLM2_AnalyzerDoc* doc = GetDocument();
   if (ScreeningDlg && doc && LearningSampleMode == 1 && doc->AutoStaging.TreeCount() > 0) doc->AutoStaging.FreeModel();
-  DestroyLater(ScreeningDlg);
+  ui::EndWindow(ScreeningDlg);
   if (ScreeningDlg) EnableTrendAndWorkspace(true);
   ScreeningDlg = nullptr;
   RedrawRawFrames(-1);
@@ -304,7 +292,7 @@ void CMainFrame::OnAviOutput() {
 }
 
 void CMainFrame::CloseAviDlg() {
-  DestroyLater(MakeAviDlg);
+  ui::EndWindow(MakeAviDlg);
   MakeAviDlg = nullptr;
 }
 
@@ -332,7 +320,7 @@ void CMainFrame::OpenMultiScreeningDlg() {
   // The window is taken back whenever it ends: the slot is cleared and the window destroyed.
   dlg->SetCloseCallback([this, dlg](int) {
     if (MultiScreeningDlg == dlg) MultiScreeningDlg = nullptr;
-    DestroyLater(dlg);
+    ui::EndWindow(dlg);
   });
   MultiScreeningDlg = dlg;
   if (!dlg->CreateModeless(this)) {

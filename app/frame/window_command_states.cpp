@@ -44,8 +44,9 @@ std::optional<CommandState> WindowCommandState(std::uint32_t id, const FrameWind
       c.enabled = s.loaded && !s.analysisFile && !s.screeningRunning && !s.screeningOpen && !s.reportOpen &&
                   !s.multiScreeningOpen;
       break;
+    // Open, the film window comes to the front; not while it makes a film.
     case ID_AVI_OUTPUT:
-      c.enabled = s.loaded && !s.screeningRunning && !s.reportOpen && !s.multiScreeningOpen;
+      c.enabled = s.loaded && !s.screeningRunning && !s.reportOpen && !s.multiScreeningOpen && !s.aviCapturing;
       break;
     case ID_VIDEO_FILE_OPEN:
       c.enabled = s.loaded && noBatch && !s.reportOpen && !s.autoPlayRunning && !s.screeningOpen &&

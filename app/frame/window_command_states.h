@@ -37,6 +37,7 @@ struct FrameWindowState {
   bool reportOpen = false;          // the workspace's modeless report dialog exists
   bool analysisRangeOpen = false;
   bool aviOpen = false;
+  bool aviCapturing = false;        // the film window's capture (or its speed check) runs
   bool autoPlayRunning = false;
   bool videoBound = false;          // the video player library is bound
   bool videoPaneBusy = false;       // the video pane's busy flag

@@ -22,6 +22,7 @@
 #include "platform/ui/app.h"
 #include "platform/ui/common_dialogs.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/window_end.h"
 
 namespace {
 
@@ -156,10 +157,7 @@ void LyrDlgReport::OnTimeDecided(std::int32_t epoch) {
     // Destroyed after the Time dialog's own handler has returned.
     LyrDlgReportTime* dlg = time_.release();
     if (dlg->IsWindow()) dlg->ShowWindow(ui::SW_HIDE);
-    ui::PostTask([dlg] {
-      if (dlg->IsWindow()) dlg->DestroyWindow();
-      delete dlg;
-    });
+    ui::EndWindow(dlg);
   }
   ShowWindow(ui::SW_SHOW);
   ShowTimes();

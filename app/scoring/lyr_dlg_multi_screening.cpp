@@ -33,6 +33,7 @@
 #include "platform/ui/app.h"
 #include "platform/ui/common_dialogs.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/window_end.h"
 
 namespace {
 
@@ -796,10 +797,7 @@ void LyrDlgMultiScreening::LogicClosed() {
   LyrDlgScreeningLogic* logic = logic_;
   logic_ = nullptr;
   if (logic)
-    ui::PostTask([logic] {
-      if (logic->IsWindow()) logic->DestroyWindow();
-      delete logic;
-    });
+    ui::EndWindow(logic);
   if (!IsEnded()) ShowWindow(ui::SW_SHOWNORMAL);
 }
 

@@ -20,6 +20,7 @@
 #include "platform/ui/common_dialogs.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/window_end.h"
 
 namespace {
 
@@ -473,10 +474,7 @@ void LyrDlgScreening::CloseProgress() {
   LyrDlgScreeningProgress* dlg = progress_;
   progress_ = nullptr;
   dlg->ShowWindow(ui::SW_HIDE);
-  ui::PostTask([dlg] {
-    if (dlg->IsWindow()) dlg->DestroyWindow();
-    delete dlg;
-  });
+  ui::EndWindow(dlg);
 }
 
 void LyrDlgScreening::EndRun() {

@@ -20,6 +20,7 @@
 #include "platform/system/locale.h"
 #include "platform/ui/app.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/window_end.h"
 
 namespace {
 
@@ -569,10 +570,7 @@ void LyrRawDlgSleepDisturbanceMove::CloseThresholdConfirm() {
   if (LyrRawDlgSleepDisturbanceCnfrm* dlg = ThresholdDlg) {
     ThresholdDlg = nullptr;
     // The window may be closing from its own handler: it goes once that has returned.
-    ui::PostTask([dlg] {
-      if (dlg->IsWindow()) dlg->DestroyWindow();
-      delete dlg;
-    });
+    ui::EndWindow(dlg);
   }
   if (m_pParentDlg != nullptr) m_pParentDlg->ShowAgain();
   if (CMainFrame* frame = CQLM2_AnalyzerDoc::MainFrame()) frame->RefreshAllViews(-1);

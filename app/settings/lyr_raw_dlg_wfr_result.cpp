@@ -11,6 +11,7 @@
 #include "platform/draw/dc.h"
 #include "platform/res/resource_store.h"
 #include "platform/ui/app.h"
+#include "platform/ui/window_end.h"
 
 namespace {
 
@@ -44,16 +45,14 @@ bool IsNoValue(float v) {
 void Destroy(LyrRawDlgWFRResult* dlg, bool later) {
   if (dlg == nullptr) return;
   if (!later) {
+    // The program's end: nothing runs inside it any more.
     if (dlg->IsWindow()) dlg->DestroyWindow();
     delete dlg;
     return;
   }
   // The list may be closing from its own Enter or Esc: it goes once that has returned.
   if (dlg->IsWindow()) dlg->ShowWindow(ui::SW_HIDE);
-  ui::PostTask([dlg] {
-    if (dlg->IsWindow()) dlg->DestroyWindow();
-    delete dlg;
-  });
+  ui::EndWindow(dlg);
 }
 
 }  // namespace

@@ -16,18 +16,16 @@
 #include "platform/ui/app.h"
 #include "platform/ui/command.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/window_end.h"
 
 namespace {
 
-// Destroys a dialog after the message that ended it has been handled.
+// Ends a dialog: it goes once nothing runs inside it any more.
 template <typename D>
 void DestroyLater(std::unique_ptr<D>& slot) {
   D* dlg = slot.release();
   if (dlg == nullptr) return;
-  ui::PostTask([dlg] {
-    if (dlg->IsWindow()) dlg->DestroyWindow();
-    delete dlg;
-  });
+  ui::EndWindow(dlg);
 }
 
 template <typename D>

@@ -27,6 +27,7 @@
 #include "platform/ui/app.h"
 #include "platform/ui/common_dialogs.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/window_end.h"
 
 namespace {
 LyrWorkspaceMarkView* MarkPaneView() {
@@ -333,8 +334,5 @@ void LyrWorkspaceFrame::CloseMarkTypeDlg() {
   // Destroyed after the message that ended it has been handled.
   LyrWorkspaceDlgMarkType* dlg = markTypeDlg_.release();
   if (dlg == nullptr) return;
-  ui::PostTask([dlg] {
-    if (dlg->IsWindow()) dlg->DestroyWindow();
-    delete dlg;
-  });
+  ui::EndWindow(dlg);
 }

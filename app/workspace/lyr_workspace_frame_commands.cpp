@@ -17,6 +17,7 @@
 #include "platform/ui/app.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/window_end.h"
 
 namespace {
 constexpr std::uint32_t kCmdFftChannelsEpoch = 32828;
@@ -237,10 +238,7 @@ void LyrWorkspaceFrame::CloseReportDlg() {
   // The pointer goes at once; the window goes after the handler that asked for it has returned.
   LyrDlgReport* dlg = report_.release();
   if (dlg->IsWindow()) dlg->ShowWindow(ui::SW_HIDE);
-  ui::PostTask([dlg] {
-    if (dlg->IsWindow()) dlg->DestroyWindow();
-    delete dlg;
-  });
+  ui::EndWindow(dlg);
 }
 
 void LyrWorkspaceFrame::OnVSPSetup() {

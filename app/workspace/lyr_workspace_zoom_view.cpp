@@ -16,6 +16,7 @@
 #include "platform/draw/dc.h"
 #include "platform/ui/app.h"
 #include "platform/ui/window.h"
+#include "platform/ui/window_end.h"
 
 namespace {
 // The zoom pane whose window receives the spans picked on the wave page.
@@ -157,10 +158,7 @@ void LyrWorkspaceZoomView::ClosePeakDlg() {
   Mode = 0;
   if (dlg == nullptr) return;
   // The dialog may be ending itself: it goes once its own message is handled.
-  ui::PostTask([dlg] {
-    if (dlg->IsWindow()) dlg->DestroyWindow();
-    delete dlg;
-  });
+  ui::EndWindow(dlg);
 }
 
 // ---- Drawing, read-out and measuring ------------------------------------------------------------

@@ -56,6 +56,8 @@ struct ScriptState {
   std::vector<ShownWindow> shownWindows;
   std::vector<const void*> shownWindowKeys;  // the widget of each entry of shownWindows
   std::deque<CommonAnswer> commonAnswers;
+  // Answers the common dialogs no queued answer answers (on every platform).
+  std::function<ui::CommonDialogAnswer(const ui::CommonDialogStart&)> commonChooser;
   std::deque<std::uint32_t> popupAnswers;
   std::vector<std::uint32_t> colorStarts;  // the colour each colour dialog opened on
   std::vector<FileDialogStart> fileStarts;  // what each file dialog proposed

@@ -155,6 +155,13 @@ class AnsweringUser final : public ui::UserStandIn {
     ScriptState& s = Script();
     auto queued = s.commonAnswers.begin();
     while (queued != s.commonAnswers.end() && queued->kind != start.kind) ++queued;
+    if (queued == s.commonAnswers.end() && s.commonChooser) {
+      if (start.kind == ui::CommonDialogStart::Kind::File) s.fileStarts.push_back({start.folder, start.fileName});
+      if (start.kind == ui::CommonDialogStart::Kind::Color) s.colorStarts.push_back(start.color);
+      // A copy: the chooser may be replaced while it runs.
+      const auto chooser = s.commonChooser;
+      return chooser(start);
+    }
     if (!AnswersInPlace() && queued == s.commonAnswers.end()) return std::nullopt;
     if (start.kind == ui::CommonDialogStart::Kind::File) s.fileStarts.push_back({start.folder, start.fileName});
     if (start.kind == ui::CommonDialogStart::Kind::Color) s.colorStarts.push_back(start.color);

@@ -69,6 +69,10 @@ void AnswerFileDialog(int result, std::vector<std::string> paths) {
   Script().commonAnswers.push_back(std::move(a));
 }
 
+void ChooseCommonDialogAnswers(std::function<ui::CommonDialogAnswer(const ui::CommonDialogStart&)> chooser) {
+  Script().commonChooser = std::move(chooser);
+}
+
 void AnswerFileDialogWithProposal() {
   CommonAnswer a;
   a.kind = ui::CommonDialogStart::Kind::File;
@@ -131,6 +135,7 @@ void Reset() {
   s.everyDialog = nullptr;
   s.shownWindowKeys.clear();
   s.commonAnswers.clear();
+  s.commonChooser = nullptr;
   s.popupAnswers.clear();
   s.colorStarts.clear();
   s.fileStarts.clear();

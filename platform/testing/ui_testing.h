@@ -18,6 +18,7 @@
 #include "platform/draw/image.h"
 #include "platform/ui/geometry.h"
 #include "platform/testing/shown_records.h"
+#include "platform/ui/user_stand_in.h"
 
 namespace ui {
 class Dialog;
@@ -78,6 +79,10 @@ void AnswerColorDialog(int result, std::uint32_t colorref = 0);
 // to a name without one), as a user who accepts the proposal.
 void AnswerFileDialogWithProposal();
 const std::vector<FileDialogStart>& FileDialogStarts();
+// Until Reset, every common dialog that no queued answer answers is answered by `chooser` from
+// what it opens on, on every platform (a real display shows none of them then): a user who
+// picks a file, a folder or a colour, or cancels.
+void ChooseCommonDialogAnswers(std::function<ui::CommonDialogAnswer(const ui::CommonDialogStart&)> chooser);
 // The colour (COLORREF) each colour dialog since the last Reset opened on, in order.
 const std::vector<std::uint32_t>& ColorDialogStarts();
 // The font answer is applied by the font dialog's own hook (height, weight, face).
@@ -263,6 +268,19 @@ struct TopLevelWindow {
   bool mapped = false;          // the window system shows it (not only the toolkit's mark)
 };
 std::vector<TopLevelWindow> ShownTopLevelWindows();
+// The enabled items of the popup (context) menu that shows now and waits for the user, as it
+// reads them (none when no popup menu shows); and a click on one of them (-1: Escape closes the
+// menu), as the user gives it. False when no popup menu shows or there is no such item.
+std::optional<std::vector<std::string>> ShownPopupMenu();
+bool ChooseInShownPopupMenu(int index);
+// The native id of the window that runs the innermost modal loop now (0: none).
+std::uint64_t ActiveModalNativeId();
+// A key press and release (with Ctrl and Shift held when asked) given to a shown top-level
+// window as the window system gives it: to the control that has the focus there, through
+// the shortcuts, unless a modal window blocks it. vk: digits, letters, VK_F1..F12, arrows,
+// page keys, Home, End, Return, Escape, Tab, Space, Backspace, Delete. False when no such
+// window shows.
+bool SendKeyToTopLevel(std::uint64_t nativeId, std::uint32_t vk, bool ctrl = false, bool shift = false);
 // The window system's id of the top-level window that holds `window` (0: none).
 std::uint64_t NativeWindowId(ui::Window& window);
 // The native id of the window the program holds active now (0: none).

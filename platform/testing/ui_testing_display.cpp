@@ -6,14 +6,17 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
+#include "platform/testing/script_state.h"
 #include "platform/testing/ui_testing.h"
 #include "platform/ui/app.h"
 #include "platform/ui/frame.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/qt_internal.h"
 
 namespace testhooks {
@@ -63,6 +66,93 @@ std::vector<TopLevelWindow> ShownTopLevelWindows() {
     out.push_back(std::move(top));
   }
   return out;
+}
+
+namespace {
+std::vector<QAction*> PopupItems(QMenu* menu) {
+  std::vector<QAction*> items;
+  for (QAction* a : menu->actions())
+    if (a->isVisible() && a->isEnabled() && !a->isSeparator()) items.push_back(a);
+  return items;
+}
+}  // namespace
+
+std::optional<std::vector<std::string>> ShownPopupMenu() {
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  if (menu == nullptr || !menu->isVisible()) return std::nullopt;
+  std::vector<std::string> texts;
+  for (QAction* a : PopupItems(menu)) texts.push_back(ui::U(a->text()));
+  return texts;
+}
+
+bool ChooseInShownPopupMenu(int index) {
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  if (menu == nullptr || !menu->isVisible()) return false;
+  if (index < 0) {
+    ui::SendUserKey(menu, Qt::Key_Escape, Qt::NoModifier, {});
+    if (menu->isVisible()) menu->hide();
+    return true;
+  }
+  const std::vector<QAction*> items = PopupItems(menu);
+  if (index >= static_cast<int>(items.size())) return false;
+  QAction* a = items[static_cast<std::size_t>(index)];
+  // A sub-menu opens by its arrow key, where the pointer would rest on its item.
+  if (a->menu() != nullptr) {
+    menu->setActiveAction(a);
+    ui::SendUserKey(menu, Qt::Key_Right, Qt::NoModifier, {});
+    return true;
+  }
+  ui::SendUserClick(menu, menu->actionGeometry(a).center());
+  return true;
+}
+
+std::uint64_t ActiveModalNativeId() {
+  QWidget* w = QApplication::activeModalWidget();
+  return w != nullptr && w->isVisible() && w->windowHandle() != nullptr ? static_cast<std::uint64_t>(w->winId()) : 0;
+}
+
+bool SendKeyToTopLevel(std::uint64_t nativeId, std::uint32_t vk, bool ctrl, bool shift) {
+  QWidget* top = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->windowHandle() != nullptr && static_cast<std::uint64_t>(w->winId()) == nativeId) top = w;
+  if (top == nullptr) return false;
+  int key = 0;
+  QString text;
+  if (vk >= '0' && vk <= '9') {
+    key = Qt::Key_0 + static_cast<int>(vk - '0');
+    text = QChar(static_cast<char16_t>(vk));
+  } else if (vk >= 'A' && vk <= 'Z') {
+    key = Qt::Key_A + static_cast<int>(vk - 'A');
+    text = QChar(static_cast<char16_t>(shift ? vk : vk - 'A' + 'a'));
+  } else if (vk >= ui::VK_F1 && vk <= ui::VK_F12) {
+    key = Qt::Key_F1 + static_cast<int>(vk - ui::VK_F1);
+  } else {
+    switch (vk) {
+      case ui::VK_LEFT: key = Qt::Key_Left; break;
+      case ui::VK_RIGHT: key = Qt::Key_Right; break;
+      case ui::VK_UP: key = Qt::Key_Up; break;
+      case ui::VK_DOWN: key = Qt::Key_Down; break;
+      case ui::VK_PRIOR: key = Qt::Key_PageUp; break;
+      case ui::VK_NEXT: key = Qt::Key_PageDown; break;
+      case ui::VK_HOME: key = Qt::Key_Home; break;
+      case ui::VK_END: key = Qt::Key_End; break;
+      case ui::VK_RETURN: key = Qt::Key_Return; text = QStringLiteral("\r"); break;
+      case ui::VK_ESCAPE: key = Qt::Key_Escape; text = QString(QChar(27)); break;
+      case ui::VK_TAB: key = shift ? Qt::Key_Backtab : Qt::Key_Tab; text = QStringLiteral("\t"); break;
+      case ui::VK_SPACE: key = Qt::Key_Space; text = QStringLiteral(" "); break;
+      case ui::VK_BACK: key = Qt::Key_Backspace; text = QString(QChar(8)); break;
+      case ui::VK_DELETE: key = Qt::Key_Delete; text = QString(QChar(127)); break;
+      default: return false;
+    }
+  }
+  int mods = Qt::NoModifier;
+  if (ctrl) {
+    mods |= Qt::ControlModifier;
+    text.clear();
+  }
+  if (shift) mods |= Qt::ShiftModifier;
+  ui::SendUserKey(top, key, mods, text);
+  return true;
 }
 
 std::uint64_t NativeWindowId(ui::Window& window) {

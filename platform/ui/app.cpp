@@ -520,9 +520,12 @@ App::App() : impl_(std::make_unique<Impl>()) {
 }
 
 App::~App() {
+  // Windows ended and waiting go first: no loop runs any more.
+  RunWaitingEnds(true);
   // The frame goes before the document its views point to.
   impl_->frame.reset();
   impl_->document.reset();
+  RunWaitingEnds(true);
   if (g_app == this) g_app = nullptr;
 }
 

@@ -183,9 +183,14 @@ int FileDialog::DoModal() {
   // Placed over its owner before it shows, at the size its layout takes: left to the toolkit, it is
   // centred for a size it has not reached yet and may hang past the owner's edge.
   FitIntoWorkArea(&dlg, true);
-  int result = dlg.exec();
+  int result = 0;
+  {
+    const LoopInside loop(parent_, &dlg);
+    result = dlg.exec();
+  }
   if (preview_ && preview_->IsWindow()) {
     // The panel belongs to its window; take it back before the dialog goes.
+    ForgetFocusInside(WidgetOf(preview_));
     WidgetOf(preview_)->setParent(nullptr);
   }
   if (result != QDialog::Accepted) return IDCANCEL;
@@ -224,6 +229,7 @@ int BrowseForFolder(Window* parent, std::string_view title, std::string& folder)
     folder = a->paths.front();
     return IDOK;
   }
+  const LoopInside loop(parent, ParentWidget(parent));
   QString chosen = QFileDialog::getExistingDirectory(ParentWidget(parent), Q(title), Q(folder),
                                                      QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
   if (chosen.isEmpty()) return IDCANCEL;
@@ -239,6 +245,7 @@ int ChooseColor(Window* parent, std::uint32_t& colorref) {
   }
   QColor initial(static_cast<int>(colorref & 0xFF), static_cast<int>((colorref >> 8) & 0xFF),
                  static_cast<int>((colorref >> 16) & 0xFF));
+  const LoopInside loop(parent, ParentWidget(parent));
   QColor c = QColorDialog::getColor(initial, ParentWidget(parent), QString(), QColorDialog::DontUseNativeDialog);
   if (!c.isValid()) return IDCANCEL;
   colorref = static_cast<std::uint32_t>(c.red()) | (static_cast<std::uint32_t>(c.green()) << 8) |
@@ -259,6 +266,7 @@ int ChooseFont(Window* parent, draw::LogFont& font) {
   initial.setBold(font.weight >= 600);
   initial.setItalic(font.italic != 0);
   bool ok = false;
+  const LoopInside loop(parent, ParentWidget(parent));
   QFont f = QFontDialog::getFont(&ok, initial, ParentWidget(parent), QString(), QFontDialog::DontUseNativeDialog);
   if (!ok) return IDCANCEL;
   font.height = -(f.pixelSize() > 0 ? f.pixelSize() : QFontInfo(f).pixelSize());

@@ -464,6 +464,10 @@ class MouseFilter : public QObject {
   bool clickNotify = false;
   std::function<void(bool)> hover;
   bool eventFilter(QObject*, QEvent* e) override {
+    // A destroyed window's widget waits for its deletion, and the window system still tells it
+    // the pointer left (its window unmapped): the handlers belong to the object that owned the
+    // window, which may be gone by then.
+    if (!HostListens(host_)) return false;
     switch (e->type()) {
       case QEvent::MouseButtonRelease:
         if (clickNotify && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) SendCommand(host_, id_, BN_CLICKED);

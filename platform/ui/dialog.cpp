@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include <QDialog>
 #include <QPointer>
@@ -158,6 +159,8 @@ int Dialog::DoModal() {
   auto* dlg = static_cast<QDialog*>(WidgetOf(this));
   dlg->setProperty("qlmOwnerImplied", ownerImplied);
   dlg->setModal(true);
+  // Neither the dialog nor the windows it lies over go while it runs.
+  std::optional<LoopInside> loop(std::in_place, this, dlg);
   OnInitDialog();
   NoteShownTabs();
   if (!state_->ended) {
@@ -184,6 +187,7 @@ int Dialog::DoModal() {
       }
     }
   }
+  loop.reset();
   DestroyWindow();
   return state_->endCode;
 }

@@ -59,6 +59,7 @@ void DockFrame::Dock() {
     const QRect g = w->geometry();
     floatedAt_ = Rect{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
   }
+  ForgetFocusInside(w);
   w->setParent(hostWidget, Qt::Widget);
   impl()->parent = host_;
   docked_ = true;
@@ -90,6 +91,7 @@ void DockFrame::Float() {
   // Named as its menu bar reads docked ("Analysis / Video"); a frame without one keeps its name.
   if (const std::string name = NameOfMenuBar(); !name.empty()) SetWindowText(name);
   // A window of its own that its owner keeps below it, with a close box.
+  ForgetFocusInside(w);
   w->setParent(nullptr, kOwnedFrameFlags);
   impl()->parent = nullptr;
   docked_ = false;

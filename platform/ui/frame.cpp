@@ -47,7 +47,10 @@ class ClientHost : public QWidget {
   QWidget* Bars() const { return bars_; }
   QWidget* Client() const { return client_; }
   void SetClient(QWidget* client) {
-    if (client_ && client_ != client) client_->setParent(nullptr);  // it belongs to its window
+    if (client_ && client_ != client) {
+      ForgetFocusInside(client_);
+      client_->setParent(nullptr);  // it belongs to its window
+    }
     client_ = client;
     if (client_ && client_->parentWidget() != this) {
       const bool shown = !client_->isHidden();
@@ -600,6 +603,8 @@ std::uint32_t TrackPopupMenu(Menu& popup, PopupPosition screen, Window* owner, s
   EnsureToolkit();
   QMenu menu(WidgetOf(owner));
   AddItems(&menu, &popup);
+  // The menu and the window it belongs to stay while it shows.
+  std::optional<LoopInside> loop(std::in_place, owner, &menu);
   UserStandIn* standIn = InstalledUserStandIn();
   // Whoever stands in for the user may choose without showing the menu.
   if (const auto answer = standIn != nullptr ? standIn->AnswerPopupMenu(popup, menu) : std::nullopt) {
@@ -611,6 +616,7 @@ std::uint32_t TrackPopupMenu(Menu& popup, PopupPosition screen, Window* owner, s
     chosen = picked->data().toUInt();
   }
   if (standIn != nullptr) standIn->PopupMenuClosed(chosen);
+  loop.reset();
   if (chosen == 0) return 0;
   if (flags & TPM_RETURNCMD) return chosen;
   if (owner) owner->SendMessage(WM_COMMAND, MakeLong(static_cast<std::uint16_t>(chosen), 0), 0);

@@ -119,6 +119,9 @@ int MessageBox(Window* owner, std::string_view text, std::string_view caption, s
   // gives it to the box's owner).
   QPointer<QWidget> raiser = OwnerWidgetFor(owner);
   QMessageBox box(raiser.data());
+  // The box and the windows it lies over stay while it shows (its own loop may run what ends
+  // one of them: they go after it).
+  const LoopInside loop(owner, &box);
   BuildBox(box, cap, text, type, buttons);
   const BoxFacts facts{text, cap, type, SafeAnswer(buttons), owner};
   UserStandIn* standIn = InstalledUserStandIn();

@@ -54,7 +54,10 @@ int PrintDialog::DoModal() {
   QPrintDialog::PrintDialogOptions options = QPrintDialog::PrintToFile;
   if (maxPage_ > minPage_) options |= QPrintDialog::PrintPageRange;
   dialog.setOptions(options);
-  if (dialog.exec() != QDialog::Accepted) return IDCANCEL;
+  {
+    const LoopInside loop(parent_, &dialog);
+    if (dialog.exec() != QDialog::Accepted) return IDCANCEL;
+  }
   settings_.toFile = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
   settings_.pdfPath = settings_.toFile ? U(printer.outputFileName()) : std::string{};
   settings_.printerName = settings_.toFile ? std::string{} : U(printer.printerName());

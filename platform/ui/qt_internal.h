@@ -27,10 +27,54 @@ struct Window::Impl {
   Window* parent = nullptr;
   int id = 0;
   bool destroying = false;
+  // Messages of the window being handled now (nested sends counted), and whether the window
+  // was ended and waits to be deleted (platform/ui/window_end.cpp).
+  int inUse = 0;
+  bool ending = false;
   std::map<std::uint32_t, std::unique_ptr<QTimer>> timers;
   // What ClientDc drew, shown under OnPaint's drawing.
   std::unique_ptr<draw::Image> surface;
 };
+
+// A modal loop running inside a window for as long as the object lives (platform/ui/
+// window_end.cpp): the window (when given) and the widget the loop runs in, with every window
+// it lies in or is owned by, are not deleted meanwhile.
+class LoopInside {
+ public:
+  LoopInside(const Window* window, QWidget* widget);
+  ~LoopInside();
+  LoopInside(const LoopInside&) = delete;
+  LoopInside& operator=(const LoopInside&) = delete;
+  const Window* window() const { return window_; }
+  QWidget* widget() const { return widget_.data(); }
+
+ private:
+  const Window* window_;
+  QPointer<QWidget> widget_;
+};
+// Counts a message of the window being handled while it lives.
+class WindowInUseScope {
+ public:
+  explicit WindowInUseScope(Window* window);
+  ~WindowInUseScope();
+  WindowInUseScope(const WindowInUseScope&) = delete;
+  WindowInUseScope& operator=(const WindowInUseScope&) = delete;
+
+ private:
+  Window* window_;
+};
+// The toolkit side of every window's end: the widget (already hidden and let go of by its
+// window) is deleted once no loop runs inside it; `now` deletes it at once when none does,
+// else it goes at the event loop's next turn (the toolkit's deferred deletion).
+void EndWidget(QWidget* w, bool now);
+// Before a widget moves to another parent (or none): the windows it leaves forget that it, or
+// a widget inside it, held their keyboard focus.
+void ForgetFocusInside(QWidget* w);
+// Deletes the windows and widgets whose end waits and that are no longer in use; `all`
+// deletes every one (the program's end).
+void RunWaitingEnds(bool all);
+// A window object being deleted no longer waits for its end.
+void ForgetEndOf(const Window* window);
 
 // Whether a window object exists (constructed and not yet destroyed): controls whose widgets
 // outlive their window (deleted later) check it before they send to it.

@@ -285,6 +285,7 @@ bool PreTranslateChain(Message& msg) {
 
 std::intptr_t DispatchQueued(Message& msg) {
   if (!msg.window) return 0;
+  const WindowInUseScope inUse(msg.window);
   if (PreTranslateChain(msg)) return 0;
   return msg.window->SendMessage(msg.message, msg.wParam, msg.lParam);
 }
@@ -356,6 +357,7 @@ Window::Window(WindowKind kind) : impl_(std::make_unique<Impl>()) {
 
 Window::~Window() {
   LiveWindows().erase(this);
+  ForgetEndOf(this);
   impl_->timers.clear();
   if (g_capture == this) g_capture = nullptr;
   extern void ForgetPostedFor(Window*);
@@ -363,7 +365,10 @@ Window::~Window() {
   if (QWidget* w = impl_->widget.data()) {
     ForgetWindowOf(w);
     impl_->widget.clear();
-    delete w;
+    // Nothing reaches this object any more; the widget goes now, or once a loop that runs
+    // inside it is over.
+    if (auto* f = dynamic_cast<ForwardingOwner*>(w)) f->Detach();
+    EndWidget(w, true);
   }
 }
 
@@ -427,7 +432,7 @@ void Window::DestroyWindow() {
     // gone before the widget is deleted.
     if (auto* f = dynamic_cast<ForwardingOwner*>(w)) f->Detach();
     w->hide();
-    w->deleteLater();
+    EndWidget(w, false);
   }
   impl_->destroying = false;
   PostNcDestroy();
@@ -480,6 +485,7 @@ Window* Window::GetTopLevel() {
 }
 
 std::intptr_t Window::SendMessage(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
+  const WindowInUseScope inUse(this);
   return WindowProc(msg, wParam, lParam);
 }
 
@@ -543,6 +549,8 @@ Point Window::ScreenToClient(Point p) const {
 void Window::ShowWindow(int cmd) {
   QWidget* w = impl_->widget.data();
   if (!w) return;
+  // An ended window does not show again while it waits to be deleted.
+  if (impl_->ending && cmd != SW_HIDE) return;
   // A top-level window opens inside the screen's work area.
   if (cmd != SW_HIDE && w->isWindow() && !w->isVisible()) FitIntoWorkArea(w, false);
   switch (cmd) {
@@ -573,7 +581,7 @@ bool Window::IsWindowVisible() const { return impl_->widget && impl_->widget->is
 
 void Window::BringToFront() {
   QWidget* w = impl_->widget.data();
-  if (!w) return;
+  if (!w || impl_->ending) return;
   QWidget* top = w->window();
   if (top->isMinimized()) top->showNormal();
   else if (!top->isVisible()) ShowWindow(SW_SHOW);

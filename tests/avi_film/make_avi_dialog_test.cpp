@@ -314,3 +314,44 @@ TEST_F(MakeAvi, AMotionJpegCaptureIsWrittenAtTheMeasuredRate) {
     EXPECT_LT(diff, 4.0) << "frame " << i;
   }
 }
+
+// The film's window brought back to the front while the film is made (as "&AVI Output..."
+// chosen again did), then Escape: the film is written and "The AVI file was created." shows
+// with its loop running (what the loop delivers, deletions too, is delivered as it shows); the
+// program goes on after it. While the film is made the command is greyed.
+TEST_F(MakeAvi, AWindowBroughtBackDuringTheCaptureLetsTheFilmEnd) {
+  ClockedAviDlg* dlg = OpenClocked();
+  const std::string path = folder_->Path() + "/brought_back.avi";
+  dlg->AviFilePath = path;
+  AnswerCompressor(90);
+  ASSERT_TRUE(dlg->ClickButton(ui::IDOK));
+  ASSERT_TRUE(Frame().IsTimerArmed(kTimerAviCapture));
+  const auto offered = [this] {
+    ui::CmdUI c(ID_AVI_OUTPUT);
+    Frame().OnCmdMsg(ID_AVI_OUTPUT, ui::CmdMode::Update, &c);
+    return c.IsEnabled();
+  };
+  EXPECT_FALSE(offered()) << "\"&AVI Output...\" offered while the film is made";
+  for (int tick = 0; tick < 3; ++tick) {
+    Frame().OnTimer(kTimerAviCapture);
+    dlg->now += 100;
+  }
+  dlg->BringToFront();
+  testhooks::ProcessMessages();
+  int boxes = 0;
+  testhooks::WatchMessageBoxes([&boxes](const std::string&) {
+    ++boxes;
+    testhooks::RunModalLoopTurn();
+  });
+  Frame().HandleNavigationKey(ui::WM_KEYUP, ui::VK_ESCAPE, 0, 0);
+  Frame().OnTimer(kTimerAviCapture);
+  testhooks::WatchMessageBoxes({});
+  EXPECT_EQ(boxes, 1);
+  EXPECT_EQ(Frame().MakeAviDlg, nullptr);
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"The AVI file was created."}));
+  testhooks::ProcessMessages();
+  const FilmLayout layout = ReadFilmLayout(path);
+  EXPECT_TRUE(layout.valid);
+  EXPECT_GE(layout.chunkIds.size(), 4u) << "the frames grabbed before Escape";
+  EXPECT_TRUE(offered()) << "offered again after the film";
+}

@@ -3,6 +3,7 @@
 // window is then where and as it was, title bar included, maximised or not. Its picture goes
 // to QLM_SCREENSHOT_DIR when set.
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -20,6 +21,7 @@
 #include "platform/ui/command.h"
 #include "platform/ui/dialog.h"
 #include "tests/desktop_windows/x_desktop.h"
+#include "tests/support/menu_commands.h"
 #include "tests/support/suite_night.h"
 
 namespace {
@@ -80,8 +82,9 @@ class FilmOnTheDesktop : public AppTest {
   }
 
   // The film as the user makes it: the window from the menu command, a file, Start (full
-  // frames), a few grabs, Escape, and OK on "The AVI file was created.".
-  void MakeFilm(const std::string& path) {
+  // frames), a few grabs, Escape, and OK on "The AVI file was created.". With `broughtBack` the
+  // film's window comes to the front during the capture, as "&AVI Output..." chosen again did.
+  void MakeFilm(const std::string& path, bool broughtBack = false) {
     testhooks::Reset();
     int boxes = 0;
     testhooks::SetRepeatingTask(20, [&] {
@@ -107,7 +110,17 @@ class FilmOnTheDesktop : public AppTest {
     ASSERT_TRUE(dlg->ClickButton(ui::IDOK));
     ASSERT_EQ(Frame().AviRunning, 1);
     ASSERT_TRUE(testhooks::WaitUntil([dlg] { return dlg->Frames.size() >= 3; }, kFilmWaitMs));
-    Frame().HandleNavigationKey(ui::WM_KEYUP, ui::VK_ESCAPE, 0, 0);
+    if (broughtBack) {
+      // "&AVI Output..." is greyed while the film is made (by mouse it brought the window
+      // back); the window brought back all the same, then Escape typed into it.
+      const bool offered = menuwalk::ClickBarCommand(Frame(), ID_AVI_OUTPUT);
+      EXPECT_FALSE(offered) << "\"&AVI Output...\" offered while the film is made";
+      if (!offered) dlg->BringToFront();
+      EXPECT_TRUE(testhooks::WaitUntil([dlg] { return dlg->IsActiveWindow(); }, kFilmWaitMs));
+      xdesk::TypeKey("Escape");
+    } else {
+      Frame().HandleNavigationKey(ui::WM_KEYUP, ui::VK_ESCAPE, 0, 0);
+    }
     EXPECT_TRUE(testhooks::WaitUntil([this, &boxes] { return Frame().MakeAviDlg == nullptr && boxes == 1; },
                                      kFilmWaitMs));
     testhooks::SetRepeatingTask(0, {});
@@ -154,6 +167,21 @@ TEST_F(FilmOnTheDesktop, TheMainWindowIsWhereAndAsItWasAfterTheFilm) {
       EXPECT_TRUE(testhooks::RenderScreenToPng(std::string(dir) + "/after_film_" + name + ".png"));
     }
   }
+}
+
+// The film's window brought to the front during the capture, then Escape: the film is written,
+// "The AVI file was created." shows with its own loop, and the program goes on after OK; the
+// command is greyed while the capture runs.
+TEST_F(FilmOnTheDesktop, AFilmWindowBroughtBackDuringTheCaptureLetsTheFilmEnd) {
+  const std::string path = folder_->Path() + "/brought_back.avi";
+  MakeFilm(path, true);
+  EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_EQ(Frame().MakeAviDlg, nullptr);
+  testhooks::ProcessMessages();
+  // The program still answers: the command works again after the film.
+  ui::CmdUI c(ID_AVI_OUTPUT);
+  Frame().OnCmdMsg(ID_AVI_OUTPUT, ui::CmdMode::Update, &c);
+  EXPECT_TRUE(c.IsEnabled());
 }
 
 // On the desktop's own screen, maximised as the program starts, in English and Japanese: the

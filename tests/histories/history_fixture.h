@@ -19,7 +19,11 @@
 #include "app/frame/window_command_states.h"
 #include "app/scoring/lyr_dlg_multi_screening.h"
 #include "app/scoring/lyr_dlg_screening.h"
+#include "app/video/lyr_dlg_avi_compressor.h"
+#include "app/video/lyr_dlg_make_avi.h"
+#include "app/video/lyr_workspace_dlg_video_bar.h"
 #include "app/video/lyr_workspace_dlg_video_sync.h"
+#include "app/video/lyr_workspace_video_frame.h"
 #include "app_shell/app_fixture.h"
 #include "history_look.h"
 #include "platform/ui/messages.h"
@@ -74,7 +78,7 @@ class Histories : public AppTest {
     std::string error;
     ASSERT_TRUE(WriteSampleVideo(s, &error)) << error;
     video_ = s.path;
-    kept_ = {".fyd", ".edf", ".raf", ".RAF", ".so", ".mpg"};
+    kept_ = {".fyd", ".edf", ".raf", ".RAF", ".so", ".mpg", ".avi"};
   }
   void TearDown() override {
     if (app_) StopRun();
@@ -169,16 +173,65 @@ class Histories : public AppTest {
     }
     return DocumentLoaded == 1 && Doc().RecordInfo.path == path;
   }
-  // File > Video file Open... with a chosen file; one that opens is synchronised with OK.
-  bool OpenVideoFile(const std::string& path) {
+  // File > Video file Open... with a chosen file; one that opens is synchronised with OK (or
+  // its synchronisation left open).
+  bool OpenVideoFile(const std::string& path, bool synchronise = true) {
     testhooks::AnswerFileDialog(ui::IDOK, {path});
     testhooks::AnswerMessageBox(ui::IDYES);  // its name differs from the recording's
     if (!Choose(Frame(), ID_VIDEO_FILE_OPEN)) return false;
+    if (!synchronise) return true;
     if (LyrWorkspaceDlgVideoSync* sync = Frame().VideoSyncDlg) {
       if (!sync->ClickButton(ui::IDOK)) return false;
       testhooks::ProcessMessages();
     }
     return true;
+  }
+  // Every message box runs, as it shows, what its own loop would deliver: posted messages
+  // and deletions.
+  static void RunBoxLoops() {
+    testhooks::WatchMessageBoxes([](const std::string&) { testhooks::RunModalLoopTurn(); });
+  }
+  // The Video tab brought forward and "F" of the video bar clicked.
+  bool ClickVideoFloat() {
+    Frame().WorkspaceTabs.SelectPane(12);
+    Frame().WorkspaceTabs.ShowSelectedPane(12);
+    testhooks::ProcessMessages();
+    LyrWorkspaceVideoFrame& video = Frame().WorkspaceView()->VideoPane;
+    const bool clicked = testhooks::ClickControl(video.Bar(), LyrWorkspaceDlgVideoBar::kFloat);
+    testhooks::ProcessMessages();
+    return clicked;
+  }
+  // File > AVI Output..., chosen again (its window to the front), a new film's path, Start with
+  // Motion-JPEG, three frames with "&AVI Output..." chosen again between them where offered,
+  // Escape, OK on "The AVI file was created.".
+  bool MakeFilm(Step& step) {
+    const std::string film = dir_ + "/film" + std::to_string(++films_) + ".avi";
+    step.text = "File > AVI Output..., File > AVI Output... again, AVI file path(A) film" + std::to_string(films_) +
+                ".avi, Start(O), Motion-JPEG, OK";
+    if (!Choose(Frame(), ID_AVI_OUTPUT) || Frame().MakeAviDlg == nullptr) return false;
+    if (!Choose(Frame(), ID_AVI_OUTPUT) || Frame().MakeAviDlg == nullptr) return false;
+    LyrDlgMakeAvi* dlg = Frame().MakeAviDlg;
+    testhooks::AnswerFileDialog(ui::IDOK, {film});
+    if (!testhooks::ClickControl(*dlg, LyrDlgMakeAvi::kPathButton)) return false;
+    testhooks::ScriptDialog(IDD_AVI_COMPRESSOR, [](ui::Dialog& d) {
+      testhooks::ClickControl(d, LyrDlgAviCompressor::kMotionJpeg);
+      testhooks::ClickControl(d, ui::IDOK);
+    });
+    if (!testhooks::ClickControl(*dlg, ui::IDOK) || Frame().AviRunning == 0) return false;
+    for (int frame = 0; frame < 3; ++frame) {
+      if (frame == 1) {
+        const bool again = Choose(Frame(), ID_AVI_OUTPUT);
+        step.text += again ? ", File > AVI Output... during the film" : ", (File > AVI Output... greyed during the film)";
+      }
+      if (!testhooks::FireTimer(Frame(), kTimerAviCapture)) return false;
+    }
+    step.text += ", Escape, OK on \"The AVI file was created.\"";
+    testhooks::PressKey(Frame(), ui::VK_ESCAPE, true);
+    testhooks::PressKey(Frame(), ui::VK_ESCAPE, false);
+    testhooks::AnswerMessageBox(ui::IDOK);
+    if (!testhooks::FireTimer(Frame(), kTimerAviCapture)) return false;
+    testhooks::ProcessMessages();
+    return Frame().MakeAviDlg == nullptr && Frame().AviRunning == 0 && std::filesystem::exists(film);
   }
   // Sleep > Screening..., Stage/Parameter, the run to its end, its messages answered and the
   // window closed.
@@ -249,6 +302,7 @@ class Histories : public AppTest {
   }
 
   std::string dir_, night_, other_, animal_, edf_, raf_, video_, emptyVideo_;
+  int films_ = 0;
   std::vector<std::string> kept_;
 };
 

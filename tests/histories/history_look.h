@@ -101,6 +101,7 @@ inline Look Capture(CMainFrame& f) {
     // The video pane as a user brings its tab forward: its window, transport bar and clock.
     LyrWorkspaceVideoFrame& video = ws->VideoPane;
     look.states["[video pane] window"] = video.IsWindow() ? "made" : "none";
+    look.states["[video pane] floating"] = video.Docked != 0 ? "docked" : "floating";
     look.pictures["video pane"] = video.IsWindow() ? testhooks::RenderWindow(video) : draw::Image{};
     look.states["[video pane] playing"] = video.Playing ? "playing" : "stopped";
     look.states["[video pane] file open"] = video.FileOpen ? "yes" : "no";

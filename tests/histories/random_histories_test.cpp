@@ -1,8 +1,11 @@
 // Whatever a user did before in one run, the next recording opens as in a fresh program: each
 // history is drawn at random from a table of what a user does (open a human night, an animal
 // day, an EDF recording, a result file; attach, play and fail a video; float and dock the trend
-// window and the workspace; Screening, Multi-screening, the animal preset; File > Close), every
-// action chosen through the program's menus, keys and buttons. After each opening and each
+// window, the workspace and the video window; make a film, its window chosen again meanwhile;
+// leave a video's synchronisation open, open another over it or take it later; Screening,
+// Multi-screening, the animal preset; File > Close), every action chosen through the program's
+// menus, keys and buttons. Each message box runs what its own loop delivers (posted messages
+// and deletions) as it shows. After each opening and each
 // File > Close the run is compared with a fresh program started with the settings the run holds
 // at that moment (written first), its panes floated as the run's are, that opens the same
 // recording (or none): every pane and bar picture, every command state. A floating pane stays
@@ -132,9 +135,12 @@ std::vector<Action> RandomHistories::Table() {
       {"open an EDF recording", notOpen(&RandomHistories::edf_), open("\"edf night.edf\" (an EDF+ night)", &RandomHistories::edf_, false)},
       // Over another recording the results would be read into that one (after a question):
       // opened with none open, or over their own recording.
+      // (Read over its own recording the results leave the recording open, and with it a
+      // synchronisation left open: a video no fresh program has yet; not drawn then.)
       {"open a result file",
        [offered](Histories& t) {
-         return offered(ID_RESULT_FILE_OPEN)(t) && (DocumentLoaded == 0 || t.Doc().RecordInfo.path == t.animal_);
+         return offered(ID_RESULT_FILE_OPEN)(t) && (DocumentLoaded == 0 || t.Doc().RecordInfo.path == t.animal_) &&
+                t.Frame().VideoSyncDlg == nullptr;
        }, open("animal.RAF (the animal day's results)", &RandomHistories::animal_, true)},
       {"attach a video", loaded(ID_VIDEO_FILE_OPEN),
        [](Histories& base, Step& step) {
@@ -180,12 +186,67 @@ std::vector<Action> RandomHistories::Table() {
          testhooks::ProcessMessages();
          return ok && t.Frame().MultiScreeningDlg == nullptr;
        }},
-      {"the animal preset", [offered](Histories& t) { return DocumentLoaded == 0 && offered(kCmdAnimalOnly)(t); },
+      // Switched on (a second choice would switch it off, which is not this step).
+      {"the animal preset",
+       [offered](Histories& t) { return DocumentLoaded == 0 && AnimalOnlyMode == 0 && offered(kCmdAnimalOnly)(t); },
        [](Histories& base, Step& step) {
          auto& t = static_cast<RandomHistories&>(base);
          step.text = "Tool > Display animal setting only, OK";
          testhooks::AnswerMessageBox(ui::IDOK);
          return t.Choose(t.Frame(), kCmdAnimalOnly);
+       }},
+      // The video window floated from its own bar ("F"), and docked again.
+      {"float the video window",
+       [](Histories& base) {
+         auto& t = static_cast<RandomHistories&>(base);
+         return DocumentLoaded != 0 && t.Frame().WorkspaceView()->Video.IsVideoAttached() &&
+                t.Frame().WorkspaceView()->VideoPane.IsWindow() && t.Frame().WorkspaceView()->VideoPane.Docked != 0;
+       },
+       [](Histories& base, Step& step) {
+         auto& t = static_cast<RandomHistories&>(base);
+         step.text = "the Video tab, F in its bar (the video window floats)";
+         return t.ClickVideoFloat() && t.Frame().WorkspaceView()->VideoPane.Docked == 0;
+       }},
+      {"dock the video window",
+       [](Histories& base) {
+         auto& t = static_cast<RandomHistories&>(base);
+         return DocumentLoaded != 0 && t.Frame().WorkspaceView()->VideoPane.IsWindow() &&
+                t.Frame().WorkspaceView()->VideoPane.Docked == 0;
+       },
+       [](Histories& base, Step& step) {
+         auto& t = static_cast<RandomHistories&>(base);
+         step.text = "F in the floating video window's bar (it docks)";
+         return t.ClickVideoFloat() && t.Frame().WorkspaceView()->VideoPane.Docked != 0;
+       }},
+      // A film of the main window, its window chosen again while it is open and while the film
+      // is made (a working dialog opened a second time).
+      {"make a film", loaded(ID_AVI_OUTPUT),
+       [](Histories& base, Step& step) {
+         auto& t = static_cast<RandomHistories&>(base);
+         return t.MakeFilm(step);
+       }},
+      // The synchronisation of a video left open: over what follows, or taken later.
+      {"attach a video, leaving the synchronisation open",
+       [loaded](Histories& t) { return loaded(ID_VIDEO_FILE_OPEN)(t) && t.Frame().VideoSyncDlg == nullptr; },
+       [](Histories& base, Step& step) {
+         auto& t = static_cast<RandomHistories&>(base);
+         step.text = "File > Video file Open... camera/clip.mpg, Yes (the synchronisation left open)";
+         return t.OpenVideoFile(t.video_, false) && t.Frame().VideoSyncDlg != nullptr;
+       }},
+      {"attach a video again over the open synchronisation",
+       [loaded](Histories& t) { return loaded(ID_VIDEO_FILE_OPEN)(t) && t.Frame().VideoSyncDlg != nullptr; },
+       [](Histories& base, Step& step) {
+         auto& t = static_cast<RandomHistories&>(base);
+         step.text = "File > Video file Open... camera/clip.mpg again, Yes (a new synchronisation left open)";
+         return t.OpenVideoFile(t.video_, false) && t.Frame().VideoSyncDlg != nullptr;
+       }},
+      {"OK in the synchronisation left open", [](Histories& t) { return t.Frame().VideoSyncDlg != nullptr; },
+       [](Histories& base, Step& step) {
+         auto& t = static_cast<RandomHistories&>(base);
+         step.text = "OK in the synchronisation left open";
+         if (!t.Frame().VideoSyncDlg->ClickButton(ui::IDOK)) return false;
+         testhooks::ProcessMessages();
+         return t.Frame().VideoSyncDlg == nullptr;
        }},
       {"close", loaded(ui::ID_FILE_NEW),
        [](Histories& base, Step& step) {
@@ -250,6 +311,7 @@ std::vector<std::string> RandomHistories::RunHistory(int length, std::vector<Ste
   PutSettings({});
   PutRecordingFolders({});
   StartShown();
+  RunBoxLoops();
   // While a pane floats, the settings file holds fixed fractions for the panes to dock back
   // into, not the run's: the fresh program is given the run's, from before the first float.
   std::string layoutBeforeFloat;
@@ -294,6 +356,9 @@ std::vector<std::string> RandomHistories::RunHistory(int length, std::vector<Ste
     for (Pane p : c.floating) c.floatRects.push_back(floats_[static_cast<int>(p)].at);
     if (!c.floating.empty()) SetPaneLayout(c.settings, layoutBeforeFloat);
     c.look = history::Capture(Frame());
+    // The synchronisation of a video ends with its recording.
+    if (Frame().VideoSyncDlg != nullptr)
+      found.push_back("after step " + std::to_string(c.afterStep) + ": the synchronisation of a video is still open");
     // A floating pane stays floating, where it stood.
     for (Pane p : {Pane::Trend, Pane::Workspace}) {
       const Float& f = floats_[static_cast<int>(p)];

@@ -92,6 +92,7 @@ TEST(WindowCommandStates, UpdateConditionsOverTheFrameStates) {
       {"multi-screening open", [](FrameWindowState& s) { s.multiScreeningOpen = true; }, "010110001111111"},
       {"analysis range open", [](FrameWindowState& s) { s.analysisRangeOpen = true; }, "111111111111111"},
       {"AVI window open", [](FrameWindowState& s) { s.aviOpen = true; }, "111111111111111"},
+      {"film being made", [](FrameWindowState& s) { s.aviOpen = true; s.aviCapturing = true; }, "111111011111111"},
       {"auto-play running", [](FrameWindowState& s) { s.autoPlayRunning = true; }, "111111101111111"},
       {"video pane busy", [](FrameWindowState& s) { s.videoBound = true; s.videoPaneBusy = true; s.videoOpenState = 1; },
        "110111111001111"},

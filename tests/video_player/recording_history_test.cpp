@@ -460,4 +460,40 @@ TEST_F(RecordingHistory, TheWavePageIsDrawnUnderScreeningComplete) {
   EXPECT_GT(colours.size(), 3u) << "a blank page";
 }
 
+// The synchronisation of a video left open over File > Close, and over File > Open of another
+// recording: it ends with its recording, writes no range file for either, and the next
+// recording's video opens as in a fresh program (the waves follow it, its OK writes its own
+// range file).
+TEST_F(RecordingHistory, ASyncDialogLeftOpenEndsWithItsRecording) {
+  const std::string clip = MakeVideo();
+  StartShown();
+  for (const bool closeFirst : {true, false}) {
+    SCOPED_TRACE(closeFirst ? "File > Close, then File > Open" : "File > Open over it");
+    Open(first_);
+    testhooks::AnswerFileDialog(ui::IDOK, {clip});
+    testhooks::AnswerMessageBox(ui::IDYES);  // its name differs from the recording's
+    ASSERT_TRUE(Choose(ID_VIDEO_FILE_OPEN));
+    testhooks::ProcessMessages();
+    ASSERT_NE(Frame().VideoSyncDlg, nullptr);
+    if (closeFirst) {
+      CloseRecording();
+      EXPECT_EQ(Frame().VideoSyncDlg, nullptr) << "the dialog stays open after File > Close";
+    }
+    Open(night_);
+    EXPECT_EQ(Frame().VideoSyncDlg, nullptr) << "the dialog stays over the next recording";
+    EXPECT_FALSE(std::filesystem::exists(CVPInfoExchange::RangeFilePathFor(first_)));
+    EXPECT_FALSE(std::filesystem::exists(CVPInfoExchange::RangeFilePathFor(night_)));
+    EXPECT_EQ(Frame().WaveFollowFlag, 1);
+    EXPECT_EQ(Frame().VideoFollowsWave, 1);
+    LyrWorkspaceDummyView& ws = *Frame().WorkspaceView();
+    EXPECT_FALSE(ws.Video.IsVideoAttached());
+    OpenVideoFile(clip);
+    EXPECT_TRUE(ws.Video.IsVideoAttached());
+    EXPECT_TRUE(std::filesystem::exists(CVPInfoExchange::RangeFilePathFor(night_)));
+    EXPECT_FALSE(std::filesystem::exists(CVPInfoExchange::RangeFilePathFor(first_)));
+    CloseRecording();
+    std::filesystem::remove_all(std::filesystem::path(CVPInfoExchange::RangeFilePathFor(night_)).parent_path());
+  }
+}
+
 }  // namespace

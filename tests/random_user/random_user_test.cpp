@@ -1,0 +1,926 @@
+// A random user: a seeded run that draws each event from what the program shows at that moment
+// (a command of the menus of any window shown, chosen through the real menus with the mouse; a
+// control of the window in front: buttons, checks, radios, lists, fields given a value of their
+// kind or a hostile one; keys from a table of everyday keys; wheel notches; drags; the close box
+// of a window of its own), the file dialogs answered with the sample recordings, the sample
+// video, a new film path or Cancel, and the message boxes with their keys. On a real display
+// (Xvfb, with and without a window manager), where every modal loop runs as for the user: the
+// events are given from a task of the event loop, so that they go on inside whatever loop runs.
+//
+// An end of the program, a hang (a watchdog: the event loop not turning for a while) or a
+// sanitizer report fails the run; the events are then reduced to those needed (delta debugging,
+// each candidate replayed in a child run) and printed as steps a person follows.
+//
+// QLM_RANDOM_USER_SEED, _SECONDS, _EVENTS, _LANGS (en,ja) choose the runs; scripts/random_user.sh
+// runs longer ones.
+#include <cxxabi.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <typeinfo>
+#include <unistd.h>
+#include <vector>
+
+#include "history_fixture.h"
+#include "platform/system/process.h"
+#include "platform/testing/ui_testing_input.h"
+#include "platform/ui/app.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/frame.h"
+#include "random_user.h"
+#include "tests/support/menu_commands.h"
+#include "tests/support/value_kinds.h"
+#include "tests/desktop_windows/x_desktop.h"
+
+namespace {
+
+using randomuser::Event;
+
+constexpr std::uint32_t kCmdInitializeEnvironment = 33167;  // Tool > Initializes Environment...
+
+std::string Env(const char* name, const std::string& otherwise = {}) {
+  const char* v = std::getenv(name);
+  return v != nullptr && *v != '\0' ? std::string(v) : otherwise;
+}
+long EnvNumber(const char* name, long otherwise) {
+  const std::string v = Env(name);
+  char* end = nullptr;
+  const long n = v.empty() ? otherwise : std::strtol(v.c_str(), &end, 10);
+  return end != nullptr && *end != '\0' ? otherwise : n;
+}
+
+std::string TypeName(const std::type_info& type) {
+  int status = 0;
+  char* d = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+  std::string name = status == 0 && d != nullptr ? d : type.name();
+  std::free(d);
+  return name;
+}
+template <class T>
+std::string TypeOf(const T& object) {
+  return TypeName(typeid(object));
+}
+
+// A text as the user reads it: no mnemonic marks, no shortcut after a tab.
+std::string Plain(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size() && text[i] != '\t'; ++i) {
+    if (text[i] == '&' && i + 1 < text.size() && text[i + 1] != '&') continue;
+    out += text[i];
+  }
+  return out;
+}
+
+std::vector<std::string> Split(const std::string& code) {
+  std::vector<std::string> parts;
+  std::string part;
+  std::istringstream in(code);
+  while (std::getline(in, part, '|')) parts.push_back(part);
+  return parts;
+}
+
+// ---- The keys a user presses every day ---------------------------------------------------------
+
+struct Key {
+  const char* name;
+  std::uint32_t vk;
+  bool ctrl = false;
+  bool shift = false;
+};
+const std::vector<Key>& EverydayKeys() {
+  static const std::vector<Key> keys = {
+      {"Return", ui::VK_RETURN},  {"Escape", ui::VK_ESCAPE},      {"Tab", ui::VK_TAB},
+      {"Shift+Tab", ui::VK_TAB, false, true}, {"Space", ui::VK_SPACE}, {"Left", ui::VK_LEFT},
+      {"Right", ui::VK_RIGHT},    {"Up", ui::VK_UP},              {"Down", ui::VK_DOWN},
+      {"Page Up", ui::VK_PRIOR},  {"Page Down", ui::VK_NEXT},     {"Home", ui::VK_HOME},
+      {"End", ui::VK_END},        {"Delete", ui::VK_DELETE},      {"Backspace", ui::VK_BACK},
+      {"F1", ui::VK_F1},          {"F2", ui::VK_F1 + 1},          {"F5", ui::VK_F1 + 4},
+      {"0", '0'},                 {"1", '1'},                     {"2", '2'},
+      {"3", '3'},                 {"5", '5'},                     {"W", 'W'},
+      {"R", 'R'},                 {"Ctrl+O", 'O', true},          {"Ctrl+S", 'S', true},
+      {"Ctrl+P", 'P', true},      {"Ctrl+C", 'C', true},          {"Ctrl+Z", 'Z', true},
+  };
+  return keys;
+}
+// The keys of a box or a dialog of the toolkit.
+const std::vector<Key>& BoxKeys() {
+  static const std::vector<Key> keys = {{"Return", ui::VK_RETURN}, {"Escape", ui::VK_ESCAPE}, {"Tab", ui::VK_TAB},
+                                        {"Right", ui::VK_RIGHT},   {"Left", ui::VK_LEFT},     {"Space", ui::VK_SPACE}};
+  return keys;
+}
+const Key* KeyByName(const std::string& name) {
+  for (const auto* table : {&EverydayKeys(), &BoxKeys()})
+    for (const Key& k : *table)
+      if (name == k.name) return &k;
+  return nullptr;
+}
+
+// ---- The driver --------------------------------------------------------------------------------
+
+class RandomUserChild : public history::Histories {
+ protected:
+  // What the program shows now: its top-level windows, the menus of its frames, the hosts of
+  // controls.
+  struct Top {
+    testhooks::TopLevelWindow w;
+    std::string key;
+    std::string title;
+  };
+
+  std::string TopKey(const testhooks::TopLevelWindow& w) {
+    if (w.isMain) return "main";
+    if (w.window == nullptr) return "box";
+    if (auto* d = dynamic_cast<ui::Dialog*>(w.window)) return "D" + std::to_string(d->TemplateId());
+    return "W" + TypeOf(*w.window);
+  }
+  std::string TitleOf(const testhooks::TopLevelWindow& w) {
+    if (!w.title.empty()) return w.title;
+    return w.window != nullptr ? TypeOf(*w.window) : std::string("message");
+  }
+  std::vector<Top> Tops() {
+    std::vector<Top> out;
+    for (const auto& w : testhooks::ShownTopLevelWindows()) {
+      if (w.nativeId == 0) continue;
+      out.push_back({w, TopKey(w), TitleOf(w)});
+    }
+    return out;
+  }
+  static void Walk(ui::Window* w, const std::function<void(ui::Window*)>& f) {
+    f(w);
+    for (ui::Window* c : w->Children())
+      if (c != nullptr && c->IsWindowVisible()) Walk(c, f);
+  }
+  // The frames with a menu bar inside the top-level windows, and the windows of a type.
+  std::vector<ui::Frame*> Frames(const std::vector<Top>& tops) {
+    std::vector<ui::Frame*> out;
+    for (const Top& t : tops) {
+      if (t.w.window == nullptr) continue;
+      Walk(t.w.window, [&](ui::Window* w) {
+        auto* f = dynamic_cast<ui::Frame*>(w);
+        if (f != nullptr && f->GetMenu() != nullptr && std::find(out.begin(), out.end(), f) == out.end())
+          out.push_back(f);
+      });
+    }
+    return out;
+  }
+  std::vector<ui::Window*> Inside(ui::Window* top) {
+    std::vector<ui::Window*> out;
+    if (top != nullptr) Walk(top, [&](ui::Window* w) { out.push_back(w); });
+    return out;
+  }
+  std::string HostKey(ui::Window* w) {
+    if (auto* d = dynamic_cast<ui::Dialog*>(w)) return "D" + std::to_string(d->TemplateId());
+    return "B" + TypeOf(*w) + ":" + std::to_string(w->GetDlgCtrlID());
+  }
+  std::string FrameName(ui::Frame* f) {
+    if (f == &Frame()) return "";
+    ui::Window* top = f->GetTopLevel();
+    if (top == &Frame()) return "in the menu bar of the " + TypeOf(*f) + " pane of the main window: ";
+    std::string title = top != nullptr ? top->GetWindowText() : std::string();
+    return "in the \"" + (title.empty() ? TypeOf(*f) : title) + "\" window's menu bar: ";
+  }
+  std::string ControlName(ui::Window* host, int id) {
+    ui::Control c(host, id);
+    std::string label;
+    switch (c.Kind()) {
+      case ui::ControlKind::Button:
+      case ui::ControlKind::Check:
+      case ui::ControlKind::Radio:
+      case ui::ControlKind::LatchButton:
+        label = Plain(c.GetText());
+        break;
+      default:
+        if (auto* d = dynamic_cast<ui::Dialog*>(host)) label = Plain(d->FieldLabelOf(id));
+    }
+    if (!label.empty()) return "\"" + label + "\"";
+    // A control without a label: its kind, and what it shows.
+    const char* kind = "control";
+    switch (c.Kind()) {
+      case ui::ControlKind::Edit: kind = "field"; break;
+      case ui::ControlKind::Combo: kind = "drop-down list"; break;
+      case ui::ControlKind::ListBox:
+      case ui::ControlKind::ReportList: kind = "list"; break;
+      case ui::ControlKind::Slider: kind = "slider"; break;
+      case ui::ControlKind::Tab: kind = "tabs"; break;
+      case ui::ControlKind::Tree: kind = "tree"; break;
+      case ui::ControlKind::DateTime: kind = "time field"; break;
+      default: break;
+    }
+    std::string shown = c.GetText();
+    if (shown.size() > 30) shown = shown.substr(0, 30) + "...";
+    return std::string("the ") + kind + " " + std::to_string(id) + (shown.empty() ? "" : " showing \"" + shown + "\"");
+  }
+  std::string HostName(ui::Window* host) {
+    if (dynamic_cast<ui::Dialog*>(host) != nullptr && !host->GetWindowText().empty())
+      return "\"" + host->GetWindowText() + "\"";
+    ui::Window* top = host->GetTopLevel();
+    std::string title = top != nullptr ? top->GetWindowText() : std::string();
+    if (top == &Frame()) return "the main window's " + TypeOf(*host);
+    return "\"" + (title.empty() ? TypeOf(*host) : title) + "\"";
+  }
+
+  // ---- Drawing an event from what shows --------------------------------------------------
+
+  template <class T>
+  const T& Pick(const std::vector<T>& v) {
+    return v[std::uniform_int_distribution<std::size_t>(0, v.size() - 1)(rng_)];
+  }
+  int Draw(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+  bool Chance(double p) { return std::uniform_real_distribution<double>(0, 1)(rng_) < p; }
+
+  // A value for a field: of its kind (a number within the range its kind takes, a path) or a
+  // hostile one.
+  std::string FieldValue(ui::Window* host, int id) {
+    static const std::vector<std::string> hostile = {"", "abc", "-1", "1e999", "99999999999999999999", "0", "-0.5",
+                                                     "5000abc", std::string(300, '9'), "\xef\xbc\x95", " 7 "};
+    auto* d = dynamic_cast<ui::Dialog*>(host);
+    std::optional<ui::FieldDeclaration::Kind> kind = d != nullptr ? d->DeclaredKind(id) : std::nullopt;
+    if (Chance(0.3)) return Pick(hostile);
+    if (kind == ui::FieldDeclaration::Kind::Number) {
+      static const auto rows = valuekinds::RowsByField();
+      double low = 0, high = 100;
+      bool whole = true;
+      if (const auto it = rows.find({d->TemplateId(), id}); it != rows.end()) {
+        low = it->second->kind->low;
+        high = std::min(it->second->kind->high, 1e6);
+        whole = it->second->kind->whole;
+      }
+      const double v = Chance(0.3) ? (Chance(0.5) ? low : high) : std::uniform_real_distribution<double>(low, high)(rng_);
+      std::ostringstream s;
+      if (whole) s << static_cast<long long>(v); else s << v;
+      return s.str();
+    }
+    if (kind == ui::FieldDeclaration::Kind::Time) {
+      static const std::vector<std::string> times = {"00:00:00", "23:59:59", "12:30:00", "25:61:61", "1:2"};
+      return Pick(times);
+    }
+    const std::vector<std::string> texts = {FilmPath(), night_, video_, dir_ + "/typed name.txt", "memo",
+                                            "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e", std::string(260, 'x'),
+                                            "/no/such/folder/film.avi"};
+    return Pick(texts);
+  }
+  std::string FilmPath() { return dir_ + "/films/film" + std::to_string(Draw(1000)) + ".avi"; }
+
+  Event DrawEvent() {
+    const std::vector<Top> tops = Tops();
+    Event e;
+    const std::string answers = std::to_string(rng_() % 100000);
+    // A context menu waits for a choice or Escape.
+    if (const auto popup = testhooks::ShownPopupMenu()) {
+      const int n = static_cast<int>(popup->size());
+      const int index = n == 0 || Chance(0.2) ? -1 : Draw(n);
+      e.code = answers + "|popup|" + std::to_string(index);
+      e.text = index < 0 ? "press Escape on the context menu" : "choose \"" + Plain((*popup)[index]) + "\" in the context menu";
+      return e;
+    }
+    const std::uint64_t modal = testhooks::ActiveModalNativeId();
+    const Top* front = nullptr;
+    for (const Top& t : tops)
+      if (modal != 0 && t.w.nativeId == modal) front = &t;
+    // A window that has just come up (opened, or shown again) draws the user's eye.
+    for (const Top& t : tops)
+      if (std::find(lastTops_.begin(), lastTops_.end(), t.w.nativeId) == lastTops_.end()) attention_ = t.w.nativeId;
+    lastTops_.clear();
+    for (const Top& t : tops) lastTops_.push_back(t.w.nativeId);
+    if (front == nullptr && modal == 0) {
+      const std::uint64_t active = testhooks::ActiveNativeWindowId();
+      for (const Top& t : tops)
+        if (t.w.nativeId == active) front = &t;
+      if (Chance(0.5))
+        for (const Top& t : tops)
+          if (t.w.nativeId == attention_) front = &t;
+      // The user brings another window of the program to the front now and then.
+      if (front == nullptr || Chance(0.2)) front = &Pick(tops);
+    }
+    if (front == nullptr) {
+      // A modal window of the toolkit that is not among the top-level ones (none expected).
+      e.code = answers + "|none";
+      e.text = "(wait)";
+      return e;
+    }
+    const std::string where = front->w.isMain ? "the main window" : "\"" + front->title + "\"";
+    if (front->w.window == nullptr) {
+      const Key& k = Chance(0.05) ? EverydayKeys()[0] : Pick(BoxKeys());
+      if (Chance(0.05)) {
+        e.code = answers + "|close|box";
+        e.text = "close " + where + " by its close box";
+      } else {
+        e.code = answers + "|key|box|" + k.name;
+        e.text = "press " + std::string(k.name) + " in " + where + (front->w.title.empty() ? "" : "");
+      }
+      return e;
+    }
+    // The controls of the window in front.
+    struct Ctl {
+      ui::Window* host;
+      int id;
+    };
+    std::vector<Ctl> controls;
+    for (ui::Window* w : Inside(front->w.window)) {
+      auto* host = dynamic_cast<ui::ControlHost*>(w);
+      if (host == nullptr) continue;
+      for (int id : host->ControlIds()) {
+        ui::Control c(w, id);
+        if (!c.IsVisible() || !c.IsEnabled()) continue;
+        const ui::ControlKind k = c.Kind();
+        if (k == ui::ControlKind::Static || k == ui::ControlKind::Group || k == ui::ControlKind::Progress ||
+            k == ui::ControlKind::None || k == ui::ControlKind::RichEdit)
+          continue;
+        controls.push_back({w, id});
+      }
+    }
+    std::vector<ui::Frame*> frames = modal != 0 ? std::vector<ui::Frame*>{} : Frames(tops);
+    // Weights: menus, controls, keys, wheel, drag, close box.
+    const int wMenu = frames.empty() ? 0 : 30;
+    const int wCtl = controls.empty() ? 0 : (modal != 0 ? 70 : 35);
+    // The wheel and drags are for the views (the main window, floating panes), seldom for a
+    // dialog.
+    const bool dialog = dynamic_cast<ui::Dialog*>(front->w.window) != nullptr;
+    const int wKey = 15, wWheel = dialog ? 1 : 7, wDrag = dialog ? 1 : 6, wClose = front->w.isMain ? 0 : 3;
+    int r = Draw(wMenu + wCtl + wKey + wWheel + wDrag + wClose);
+    if ((r -= wMenu) < 0) return MenuEvent(frames, answers);
+    if ((r -= wCtl) < 0) {
+      const Ctl& c = Pick(controls);
+      return ControlEvent(c.host, c.id, answers);
+    }
+    if ((r -= wKey) < 0) {
+      const Key& k = Pick(EverydayKeys());
+      e.code = answers + "|key|" + front->key + "|" + k.name;
+      e.text = "press " + std::string(k.name) + " in " + where;
+      return e;
+    }
+    if (r < wWheel + wDrag) {
+      std::vector<ui::Window*> targets;
+      for (ui::Window* w : Inside(front->w.window)) {
+        const ui::Rect rc = w->GetClientRect();
+        if (rc.Width() > 4 && rc.Height() > 4 && dynamic_cast<ui::ControlHost*>(w) == nullptr) targets.push_back(w);
+      }
+      if (targets.empty()) targets.push_back(front->w.window);
+      ui::Window* t = Pick(targets);
+      const std::string type = TypeOf(*t);
+      int nth = 0;
+      for (ui::Window* w : Inside(front->w.window)) {
+        if (w == t) break;
+        if (TypeOf(*w) == type) ++nth;
+      }
+      const int fx = Draw(100), fy = Draw(100);
+      const std::string target = front->key + "|" + type + "|" + std::to_string(nth) + "|" + std::to_string(fx) + "|" +
+                                 std::to_string(fy);
+      const std::string over = type + (nth > 0 ? " #" + std::to_string(nth + 1) : "") + " of " + where + " at " +
+                               std::to_string(fx) + "%, " + std::to_string(fy) + "%";
+      if (r < wWheel) {
+        const int notches = Chance(0.5) ? 1 : -1;
+        e.code = answers + "|wheel|" + target + "|" + std::to_string(notches * 120);
+        e.text = std::string("turn the wheel a notch ") + (notches > 0 ? "up" : "down") + " over the " + over;
+      } else {
+        const int tx = Draw(100), ty = Draw(100);
+        e.code = answers + "|drag|" + target + "|" + std::to_string(tx) + "|" + std::to_string(ty);
+        e.text = "drag with the left button over the " + over + " to " + std::to_string(tx) + "%, " +
+                 std::to_string(ty) + "%";
+      }
+      return e;
+    }
+    e.code = answers + "|close|" + front->key;
+    e.text = "close " + where + " by its close box";
+    return e;
+  }
+
+  Event MenuEvent(const std::vector<ui::Frame*>& frames, const std::string& answers) {
+    Event e;
+    // Now and then a command chosen a moment ago is chosen again (a window opened once more).
+    if (!recentMenus_.empty() && Chance(0.3)) {
+      const auto& [frameKey, id] = recentMenus_[recentMenus_.size() - 1 - Draw(std::min<int>(6, recentMenus_.size()))];
+      for (ui::Frame* f : frames)
+        if (TypeOf(*f) == frameKey)
+          for (const menuwalk::MenuCommand& c : menuwalk::BarCommandsOf(*f))
+            if (c.id == id) {
+              e.code = answers + "|menu|" + frameKey + "|" + std::to_string(id);
+              e.text = FrameName(f) + c.name;
+              return e;
+            }
+    }
+    // The main window's menus half the time, the others' (panes, floating windows) the rest.
+    ui::Frame* f = Chance(0.5) && std::find(frames.begin(), frames.end(), &Frame()) != frames.end() ? &Frame() : Pick(frames);
+    std::vector<menuwalk::MenuCommand> offered;
+    for (menuwalk::MenuCommand& c : menuwalk::BarCommandsOf(*f)) {
+      // The user's own ends of the program: Exit, and Tool > Initializes Environment (which
+      // removes the settings and ends the program, as it asks first).
+      if (c.id == ui::ID_APP_EXIT || c.id == kCmdInitializeEnvironment) continue;
+      ui::CmdUI ui(c.id);
+      if (f->OnCmdMsg(c.id, ui::CmdMode::Update, &ui) && !ui.IsEnabled()) continue;
+      offered.push_back(std::move(c));
+    }
+    if (offered.empty()) {
+      e.code = answers + "|none";
+      e.text = "(wait)";
+      return e;
+    }
+    // A menu of the bar first, then an item of it, as a user reads them.
+    std::vector<int> titles;
+    for (const auto& c : offered)
+      if (std::find(titles.begin(), titles.end(), c.path[0]) == titles.end()) titles.push_back(c.path[0]);
+    // File, where recordings are opened and closed, is the menu used most.
+    const int title = Chance(0.25) ? titles.front() : Pick(titles);
+    std::vector<const menuwalk::MenuCommand*> items;
+    for (const auto& c : offered)
+      if (c.path[0] == title) items.push_back(&c);
+    const menuwalk::MenuCommand& c = *Pick(items);
+    e.code = answers + "|menu|" + TypeOf(*f) + "|" + std::to_string(c.id);
+    e.text = FrameName(f) + c.name;
+    return e;
+  }
+
+  Event ControlEvent(ui::Window* host, int id, const std::string& answers) {
+    Event e;
+    ui::Control c(host, id);
+    const std::string at = HostKey(host) + "|" + std::to_string(id);
+    const std::string name = ControlName(host, id) + " in " + HostName(host);
+    switch (c.Kind()) {
+      case ui::ControlKind::Check:
+        e.code = answers + "|click|" + at;
+        e.text = (c.GetCheck() != 0 ? "untick " : "tick ") + name;
+        return e;
+      case ui::ControlKind::Radio:
+        e.code = answers + "|click|" + at;
+        e.text = "choose " + name;
+        return e;
+      case ui::ControlKind::Button:
+      case ui::ControlKind::LatchButton:
+        e.code = answers + "|click|" + at;
+        e.text = "press " + name;
+        return e;
+      case ui::ControlKind::Spin:
+        if (Chance(0.5)) {
+          e.code = answers + "|spin|" + at + "|1";
+          e.text = "click the up arrow of " + name;
+        } else {
+          e.code = answers + "|spin|" + at + "|0";
+          e.text = "click the down arrow of " + name;
+        }
+        return e;
+      default:
+        break;
+    }
+    if (c.TakesTyping() && !c.IsReadOnly() && Chance(0.8)) {
+      const std::string value = FieldValue(host, id);
+      const bool enter = Chance(0.3);
+      e.code = answers + "|type|" + at + "|" + (enter ? "1" : "0") + "|" + value;
+      e.text = "type \"" + (value.size() > 40 ? value.substr(0, 12) + "...(" + std::to_string(value.size()) + " characters)" : value) +
+               "\" into " + name + (enter ? ", Return" : "");
+      return e;
+    }
+    static const std::vector<Key> listKeys = {{"Down", ui::VK_DOWN}, {"Up", ui::VK_UP}, {"Page Down", ui::VK_NEXT},
+                                              {"Right", ui::VK_RIGHT}, {"Left", ui::VK_LEFT}};
+    const Key& k = Chance(0.3) ? listKeys[0] : Pick(listKeys);
+    if (Chance(0.3)) {
+      e.code = answers + "|mouse|" + at;
+      e.text = "click the middle of " + name;
+      return e;
+    }
+    e.code = answers + "|ctlkey|" + at + "|" + k.name;
+    e.text = "press " + std::string(k.name) + " in " + name;
+    return e;
+  }
+
+  // ---- Giving an event ------------------------------------------------------------------------
+
+  const Top* FindTop(const std::vector<Top>& tops, const std::string& key) {
+    const std::uint64_t modal = testhooks::ActiveModalNativeId();
+    const Top* found = nullptr;
+    for (const Top& t : tops)
+      if (t.key == key && (found == nullptr || t.w.nativeId == modal)) found = &t;
+    return found;
+  }
+  ui::Window* FindHost(const std::vector<Top>& tops, const std::string& key) {
+    for (const Top& t : tops)
+      for (ui::Window* w : Inside(t.w.window))
+        if (dynamic_cast<ui::ControlHost*>(w) != nullptr && HostKey(w) == key) return w;
+    return nullptr;
+  }
+
+  // Gives the event as the user would; false when what it names does not show now.
+  // With `dry`, only whether it could be given now.
+  bool Give(const Event& e, bool dry = false) {
+    const std::vector<std::string> p = Split(e.code);
+    if (p.size() < 2) return false;
+    if (!dry) answerRng_.seed(static_cast<std::uint32_t>(std::strtoul(p[0].c_str(), nullptr, 10)));
+    const std::string& what = p[1];
+    const std::vector<Top> tops = Tops();
+    if (what == "none") return true;
+    if (what == "popup" && p.size() == 3) {
+      if (dry) return testhooks::ShownPopupMenu().has_value();
+      return testhooks::ChooseInShownPopupMenu(std::atoi(p[2].c_str()));
+    }
+    if (what == "menu" && p.size() == 4) {
+      const std::uint32_t id = static_cast<std::uint32_t>(std::strtoul(p[3].c_str(), nullptr, 10));
+      for (ui::Frame* f : Frames(tops))
+        if (TypeOf(*f) == p[2]) {
+          if (dry) {
+            for (const menuwalk::MenuCommand& c : menuwalk::BarCommandsOf(*f))
+              if (c.id == id) return true;
+            return false;
+          }
+          recentMenus_.emplace_back(p[2], id);
+          return menuwalk::ClickBarCommand(*f, id);
+        }
+      return false;
+    }
+    if (what == "key" && p.size() == 4) {
+      const Top* t = FindTop(tops, p[2]);
+      const Key* k = KeyByName(p[3]);
+      if (dry) return t != nullptr && k != nullptr;
+      return t != nullptr && k != nullptr && testhooks::SendKeyToTopLevel(t->w.nativeId, k->vk, k->ctrl, k->shift);
+    }
+    if (what == "close" && p.size() == 3) {
+      const Top* t = FindTop(tops, p[2]);
+      if (t == nullptr || t->w.isMain) return false;
+      if (dry) return true;
+      testhooks::CloseTopLevel(t->w.nativeId);
+      return true;
+    }
+    if ((what == "wheel" && p.size() == 8) || (what == "drag" && p.size() == 9)) {
+      const Top* t = FindTop(tops, p[2]);
+      if (t == nullptr || t->w.window == nullptr) return false;
+      const int nth = std::atoi(p[4].c_str());
+      int seen = 0;
+      ui::Window* target = nullptr;
+      for (ui::Window* w : Inside(t->w.window))
+        if (TypeOf(*w) == p[3] && seen++ == nth) target = w;
+      if (target == nullptr) return false;
+      if (dry) return true;
+      const ui::Rect rc = target->GetClientRect();
+      auto point = [&](const std::string& fx, const std::string& fy) {
+        return ui::Point{rc.left + rc.Width() * std::atoi(fx.c_str()) / 100,
+                         rc.top + rc.Height() * std::atoi(fy.c_str()) / 100};
+      };
+      if (what == "wheel") return testhooks::TurnWheel(*target, point(p[5], p[6]), std::atoi(p[7].c_str()));
+      return testhooks::MouseDrag(*target, point(p[5], p[6]), point(p[7], p[8]));
+    }
+    if (p.size() < 4) return false;
+    ui::Window* host = FindHost(tops, p[2]);
+    if (host == nullptr) return false;
+    const int id = std::atoi(p[3].c_str());
+    ui::Control c(host, id);
+    if (!c.Exists() || !c.IsVisible() || !c.IsEnabled()) return false;
+    if (dry) return true;
+    if (what == "click" || what == "mouse") return testhooks::ClickControlWithMouse(*host, id);
+    if (what == "spin" && p.size() == 5) return testhooks::ClickSpinArrow(*host, id, p[4] == "1");
+    if (what == "ctlkey" && p.size() == 5) {
+      const Key* k = KeyByName(p[4]);
+      return k != nullptr && testhooks::SendToolkitKeyToControl(*host, id, k->vk);
+    }
+    if (what == "type" && p.size() >= 5) {
+      std::string value;
+      for (std::size_t i = 5; i < p.size(); ++i) value += (i > 5 ? "|" : "") + p[i];
+      // The old text selected and typed over, as the user does.
+      c.SetFocus();
+      c.SelectAll();
+      if (!testhooks::TypeIntoControl(*host, id, value)) return false;
+      if (p[4] == "1") testhooks::SendToolkitKeyToControl(*host, id, ui::VK_RETURN);
+      return true;
+    }
+    return false;
+  }
+
+  // The common dialogs answered as a user answers them: a sample recording, the sample video, an
+  // empty video, a new film path, a folder, a colour, or Cancel.
+  ui::CommonDialogAnswer AnswerCommon(const ui::CommonDialogStart& start) {
+    ui::CommonDialogAnswer a;
+    a.result = ui::IDCANCEL;
+    auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(answerRng_) < p; };
+    auto pick = [&](const std::vector<std::string>& v) {
+      return v[std::uniform_int_distribution<std::size_t>(0, v.size() - 1)(answerRng_)];
+    };
+    if (chance(0.12)) {
+      Log("A\tCancel in the " + std::string(KindName(start.kind)) + " dialog");
+      return a;
+    }
+    switch (start.kind) {
+      case ui::CommonDialogStart::Kind::File: {
+        const bool film = start.defaultExt == "avi" ||
+                          (start.fileName.size() > 4 && start.fileName.substr(start.fileName.size() - 4) == ".avi");
+        const std::string n = std::to_string(answerRng_() % 1000);
+        const std::string newFilm = dir_ + "/films/film" + n + ".avi";
+        const std::string newFile = dir_ + "/new/file" + n + (start.defaultExt.empty() ? "" : "." + start.defaultExt);
+        a.result = ui::IDOK;
+        a.paths = {film && chance(0.8) ? newFilm
+                                       : pick({night_, other_, animal_, edf_, video_, video_, emptyVideo_, newFilm, newFile})};
+        Log("A\tthe file dialog answered with " + Relative(a.paths[0]));
+        return a;
+      }
+      case ui::CommonDialogStart::Kind::Folder:
+        a.result = ui::IDOK;
+        a.paths = {pick({dir_, dir_ + "/new", dir_ + "/camera"})};
+        Log("A\tthe folder dialog answered with " + Relative(a.paths[0]));
+        return a;
+      case ui::CommonDialogStart::Kind::Color:
+        a.result = ui::IDOK;
+        a.color = answerRng_() & 0xFFFFFF;
+        Log("A\ta colour chosen");
+        return a;
+      case ui::CommonDialogStart::Kind::Print:
+        if (chance(0.5)) {
+          a.result = ui::IDOK;
+          a.paths = {dir_ + "/new/print" + std::to_string(answerRng_() % 1000) + ".pdf"};
+          Log("A\tprinted into " + Relative(a.paths[0]));
+        } else {
+          Log("A\tCancel in the print dialog");
+        }
+        return a;
+      case ui::CommonDialogStart::Kind::Font:
+        Log("A\tCancel in the font dialog");
+        return a;
+    }
+    return a;
+  }
+
+  static const char* KindName(ui::CommonDialogStart::Kind k) {
+    switch (k) {
+      case ui::CommonDialogStart::Kind::File: return "file";
+      case ui::CommonDialogStart::Kind::Folder: return "folder";
+      case ui::CommonDialogStart::Kind::Color: return "colour";
+      case ui::CommonDialogStart::Kind::Font: return "font";
+      case ui::CommonDialogStart::Kind::Print: return "print";
+    }
+    return "common";
+  }
+  std::string Relative(const std::string& path) const {
+    return path.rfind(dir_ + "/", 0) == 0 ? path.substr(dir_.size() + 1) : path;
+  }
+
+  // ---- The run --------------------------------------------------------------------------------
+
+  void Log(const std::string& line) {
+    const std::string l = line + "\n";
+    if (logFd_ >= 0 && ::write(logFd_, l.data(), l.size()) < 0) std::perror("random user log");
+  }
+
+  void Tick() {
+    ++heartbeat_;
+    if (finished_) return;
+    // The program ends itself by its own command (Tool > Initializes Environment, Yes): the
+    // run ends there as the user's own end of the program.
+    if (ui::QuitRequested()) {
+      Log("QUIT");
+      return Finish();
+    }
+    if (busy_) return;
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+    if (replaying_ ? next_ >= replay_.size() : given_ >= maxEvents_ || elapsed >= maxSeconds_) return Finish();
+    // While an event is being given, the user waits; unless it opened a modal loop (a box, a
+    // dialog) or a context menu, which then takes the next events.
+    // (A modal window some running event began under is an outer loop: it takes events again
+    // once the events inside it have returned.)
+    if (!running_.empty() && !testhooks::ShownPopupMenu()) {
+      const std::uint64_t modal = testhooks::ActiveModalNativeId();
+      if (modal == 0 || std::find(running_.begin(), running_.end(), modal) != running_.end()) return;
+    }
+    Event e;
+    if (replaying_) {
+      // At the pace of the run that drew it: the program's own timers (a film being made, a
+      // video playing) stand where they stood at each event.
+      if (elapsed * 1000 < static_cast<double>(replay_[next_].ms)) return;
+      // What the event names may not show yet (a window on its way): the user waits for it a
+      // moment, as the run that drew it found it.
+      if (!Give(replay_[next_], true) && ++waited_ < kReplayWaitTicks) return;
+      waited_ = 0;
+      e = replay_[next_++];
+    } else {
+      e = DrawEvent();
+      e.ms = static_cast<long>(elapsed * 1000);
+    }
+    ++given_;
+    busy_ = true;
+    testhooks::RunLater(0, [this, e] {
+      busy_ = false;
+      Log("E\t" + std::to_string(e.ms) + "\t" + e.code + "\t" + e.text);
+      running_.push_back(testhooks::ActiveModalNativeId());
+      const bool given = Give(e);
+      // What the event left to the event loop (posted messages, windows to delete) is done
+      // before the next: a person's next event comes after the program has settled.
+      testhooks::ProcessMessages();
+      running_.pop_back();
+      if (!given) Log("S\t" + std::to_string(given_));
+    });
+  }
+  // Every event given and the program still answering: the run ends here, wherever its loops
+  // stand (the program's own end is not under test).
+  void Finish() {
+    finished_ = true;
+    Log("END");
+    std::fflush(nullptr);
+    std::_Exit(0);
+  }
+
+  std::mt19937 rng_;
+  std::mt19937 answerRng_;
+  std::vector<std::pair<std::string, std::uint32_t>> recentMenus_;
+  std::atomic<std::uint64_t> heartbeat_{0};
+  bool busy_ = false, finished_ = false, replaying_ = false;
+  std::vector<Event> replay_;
+  std::vector<std::uint64_t> running_;
+  std::vector<std::uint64_t> lastTops_;  // the top-level windows shown at the last draw
+  std::uint64_t attention_ = 0;           // the one that came up last
+  static constexpr int kReplayWaitTicks = 100;
+  int waited_ = 0;  // the modal window each event being given started under
+  std::size_t next_ = 0, given_ = 0, maxEvents_ = 0;
+  double maxSeconds_ = 0;
+  std::chrono::steady_clock::time_point started_;
+  int logFd_ = -1;
+};
+
+TEST_F(RandomUserChild, Run) {
+  const std::string log = Env("QLM_RANDOM_USER_LOG");
+  if (log.empty()) GTEST_SKIP() << "run by RandomUser.* as a child run";
+  logFd_ = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
+  ASSERT_GE(logFd_, 0);
+  if (Env("QLM_RANDOM_USER_LANG") == "ja") {
+    setenv("LANG", "ja_JP.UTF-8", 1);
+    sys::FollowEnvironmentLocale();
+  }
+  std::filesystem::create_directories(dir_ + "/films");
+  std::filesystem::create_directories(dir_ + "/new");
+  // Nothing outside the program is started or opened (help pages, the user's programs).
+  sys::SetProgramStarter([](const std::string&, const std::vector<std::string>&) { return 0; });
+  sys::SetDocumentOpener([](const std::string&) { return sys::kShellOk; });
+  rng_.seed(static_cast<std::uint32_t>(EnvNumber("QLM_RANDOM_USER_SEED", 1)));
+  maxEvents_ = static_cast<std::size_t>(EnvNumber("QLM_RANDOM_USER_EVENTS", 100000));
+  maxSeconds_ = static_cast<double>(EnvNumber("QLM_RANDOM_USER_SECONDS", 60));
+  if (const std::string replay = Env("QLM_RANDOM_USER_REPLAY"); !replay.empty()) {
+    replaying_ = true;
+    randomuser::Outcome o;
+    bool hang = false;
+    std::string unused;
+    randomuser::ReadLog(replay, o, &hang, &unused);
+    replay_ = o.events;
+  }
+  testhooks::ChooseCommonDialogAnswers([this](const ui::CommonDialogStart& s) { return AnswerCommon(s); });
+  ASSERT_TRUE(Start());
+  Frame().ShowWindow(ui::SW_SHOW);
+  testhooks::ProcessMessages();
+
+  // The watchdog: the event loop turning (in whatever loop runs) moves the heartbeat.
+  const int hangSeconds = static_cast<int>(EnvNumber("QLM_RANDOM_USER_HANG_SECONDS", 30));
+  std::thread([this, hangSeconds] {
+    std::uint64_t last = heartbeat_;
+    auto still = std::chrono::steady_clock::now();
+    std::mutex m;
+    std::condition_variable cv;
+    for (;;) {
+      std::unique_lock<std::mutex> lock(m);
+      cv.wait_for(lock, std::chrono::milliseconds(500));
+      const std::uint64_t now = heartbeat_;
+      if (now != last) {
+        last = now;
+        still = std::chrono::steady_clock::now();
+      } else if (std::chrono::steady_clock::now() - still > std::chrono::seconds(hangSeconds)) {
+        Log("HANG\t" + std::to_string(hangSeconds) + " s");
+        std::fprintf(stderr, "random user: the program did not answer for %d s\n", hangSeconds);
+        std::fflush(nullptr);
+        std::_Exit(3);
+      }
+    }
+  }).detach();
+
+  // The user starts once the main window shows.
+  const std::uint64_t mainId = testhooks::NativeWindowId(Frame());
+  testhooks::WaitUntil([mainId] {
+    for (const auto& w : testhooks::ShownTopLevelWindows())
+      if (w.isMain && w.mapped && (mainId == 0 || w.nativeId == mainId)) return true;
+    return false;
+  }, 20000);
+  started_ = std::chrono::steady_clock::now();
+  testhooks::SetRepeatingTask(10, [this] { Tick(); });
+  testhooks::WaitUntil([] { return ui::QuitRequested(); }, 24 * 3600 * 1000);
+  Log("QUIT");
+  Finish();
+}
+
+// ---- The parent: the runs, and the reduction of a failing one ------------------------------------
+
+std::string SelfPath() {
+  std::error_code ec;
+  std::string path = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+  // Rebuilt while it runs: the new program at the same place.
+  const std::string deleted = " (deleted)";
+  if (path.size() > deleted.size() && path.substr(path.size() - deleted.size()) == deleted)
+    path.resize(path.size() - deleted.size());
+  return path;
+}
+
+std::string Describe(const std::vector<Event>& events) {
+  std::ostringstream s;
+  for (std::size_t i = 0; i < events.size(); ++i) s << "  " << i + 1 << ". " << events[i].text << events[i].told << "\n";
+  return s.str();
+}
+
+TEST(RandomUser, NoSequenceOfEventsEndsTheProgram) {
+  if (!Env("QLM_RANDOM_USER_LOG").empty()) GTEST_SKIP();
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run by tests/desktop_windows/under_window_manager.sh";
+  const long seed = EnvNumber("QLM_RANDOM_USER_SEED", 1);
+  const long seconds = EnvNumber("QLM_RANDOM_USER_SECONDS", 30);
+  const long events = EnvNumber("QLM_RANDOM_USER_EVENTS", 100000);
+  const double reduceSeconds = static_cast<double>(EnvNumber("QLM_RANDOM_USER_REDUCE_SECONDS", 300));
+  const std::string langs = Env("QLM_RANDOM_USER_LANGS", "en,ja");
+  const long attempts = std::max(1L, EnvNumber("QLM_RANDOM_USER_ATTEMPTS", 2));
+  const bool wm = xdesk::WindowManagerRuns();
+  std::string work = Env("QLM_RANDOM_USER_OUT");
+  if (work.empty()) work = std::filesystem::temp_directory_path().string() + "/qlm-random-user-" + std::to_string(::getpid());
+  std::filesystem::create_directories(work);
+  const std::string self = SelfPath();
+  const int limit = static_cast<int>(seconds) + 240;
+
+  std::istringstream langList(langs);
+  for (std::string lang; std::getline(langList, lang, ',');) {
+    SCOPED_TRACE(lang);
+    const std::string setting = "seed " + std::to_string(seed) + ", " + (lang == "ja" ? "Japanese" : "English") + ", " +
+                                (wm ? "under a window manager" : "without a window manager");
+    const std::vector<std::string> env = {"QLM_RANDOM_USER_SEED=" + std::to_string(seed),
+                                          "QLM_RANDOM_USER_SECONDS=" + std::to_string(seconds),
+                                          "QLM_RANDOM_USER_EVENTS=" + std::to_string(events), "QLM_RANDOM_USER_LANG=" + lang};
+    // A run logged before (its events file) is replayed in place of a drawn one, and reduced
+    // when it ends so.
+    std::vector<std::string> first = env;
+    if (const std::string again = Env("QLM_RANDOM_USER_REDUCE"); !again.empty())
+      first.push_back("QLM_RANDOM_USER_REPLAY=" + again);
+    const randomuser::Outcome run = randomuser::RunChild(self, first, work, limit);
+    std::printf("random user (%s): %zu events in %.0f s: %s\n", setting.c_str(), run.events.size(), run.seconds,
+                run.failed ? run.kind.c_str()
+                           : run.quit ? "no end, no hang, no report (the program ended by its own command, as asked)"
+                                      : "no end, no hang, no report");
+    std::fflush(stdout);
+    if (!run.failed) continue;
+
+    // The events up to the end, reduced to those a replay needs to end so again.
+    int replays = 0;
+    auto fails = [&](const std::vector<Event>& subset) {
+      const std::string file = work + "/candidate.events";
+      // At the run's pace from the first event kept: the time of the events left out before
+      // it is not waited for.
+      std::vector<Event> paced = subset;
+      const long base = paced.empty() ? 0 : paced.front().ms;
+      for (Event& e : paced) e.ms -= base;
+      randomuser::WriteEvents(file, paced);
+      std::vector<std::string> e = env;
+      e.push_back("QLM_RANDOM_USER_REPLAY=" + file);
+      // An end that hangs on the window system's timing (which window is active when a box
+      // shows) may not come every time: a candidate is given a few tries.
+      for (long i = 0; i < attempts; ++i) {
+        const randomuser::Outcome o = randomuser::RunChild(self, e, work, limit);
+        if (o.failed && o.kind == run.kind) return true;
+      }
+      return false;
+    };
+    std::vector<Event> reduced = run.events;
+    bool minimal = false;
+    bool shown = fails(reduced);
+    ++replays;
+    if (shown) reduced = randomuser::Reduce(reduced, fails, reduceSeconds, &minimal, &replays);
+    // The steps as the confirming replay read them.
+    bool confirmed = false;
+    if (shown) {
+      const std::string file = work + "/reduced.events";
+      std::vector<Event> paced = reduced;
+      const long base = paced.empty() ? 0 : paced.front().ms;
+      for (Event& e : paced) e.ms -= base;
+      randomuser::WriteEvents(file, paced);
+      std::vector<std::string> e = env;
+      e.push_back("QLM_RANDOM_USER_REPLAY=" + file);
+      const randomuser::Outcome o = randomuser::RunChild(self, e, work, limit);
+      confirmed = o.failed && o.kind == run.kind;
+      if (confirmed && !o.events.empty()) reduced = o.events;
+    }
+    std::ostringstream s;
+    s << "The random user (" << setting << ") ended the program after " << run.events.size() << " events ("
+      << static_cast<int>(run.seconds) << " s): " << run.kind << "\n"
+      << run.detail << "\n";
+    if (!shown) {
+      s << attempts << " replays of its " << run.events.size() << " events did not end so again; the events were:\n"
+        << Describe(run.events);
+    } else {
+      s << "Reduced in " << replays << " replays to " << reduced.size() << " events"
+        << (minimal ? " (each needed: the end does not come without it)" : " (the reduction ran out of time: not every event may be needed)")
+        << (confirmed ? ", confirmed by a replay" : ", NOT shown again by the last replay") << ".\n"
+        << "From a fresh start of the program beside night.fyd, other.fyd, animal.fyd, \"edf night.edf\" and camera/clip.mpg:\n"
+        << Describe(reduced) << "Replay: QLM_RANDOM_USER_REPLAY=" << work << "/reduced.events (with "
+        << "QLM_RANDOM_USER_LANG=" << lang << ")\n";
+    }
+    std::fputs(s.str().c_str(), stdout);
+    std::fflush(stdout);
+    ADD_FAILURE() << s.str();
+  }
+}
+
+}  // namespace
