@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
@@ -142,6 +143,12 @@ int FileDialog::DoModal() {
     CheckedFileDialog(QWidget* parent, const QString& title, FileDialog* owner) : QFileDialog(parent, title), owner_(owner) {}
     void accept() override {
       if (owner_->PreviewFieldsTaken()) QFileDialog::accept();
+    }
+    // A panel laid beside the lists (memos) and the type list take their full width only once
+    // they show, after the place was worked out: placed over its owner again at that size.
+    void showEvent(QShowEvent* e) override {
+      QFileDialog::showEvent(e);
+      QTimer::singleShot(0, this, [this] { FitIntoWorkArea(this, true); });
     }
 
    private:
