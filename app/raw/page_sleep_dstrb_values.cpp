@@ -288,23 +288,6 @@ bool BeatAt(const BeatShape& shape, std::span<const float> x, long long top, lon
   return true;
 }
 
-// Where a beat whose top lies at page index `top` is placed: the middle of its crest, the
-// samples about the top (up to 40 ms either way) that lie within a fifth of its fall below it.
-// The top of a broad or notched complex (a wide ectopic one's lobe and its shoulder) is where a
-// display filter makes it: one filter makes the lobe the higher, another the shoulder; the middle
-// of the crest stays where it is. A narrow complex's crest is its top.
-long long CrestMiddle(const BeatShape& shape, std::span<const float> x, long long top) {
-  const long long n = static_cast<long long>(std::min(x.size(), shape.fall.size()));
-  if (top < 0 || top >= n) return top;
-  constexpr double kCrestDepth = 0.2;
-  const double near = x[std::size_t(top)] - kCrestDepth * shape.fall[std::size_t(top)];
-  const long long reach = std::max<long long>(1, shape.side * 2 / 5);
-  long long a = top, b = top;
-  while (a > std::max<long long>(0, top - reach) && x[std::size_t(a - 1)] >= near) --a;
-  while (b < std::min<long long>(n - 1, top + reach) && x[std::size_t(b + 1)] >= near) ++b;
-  return (a + b + 1) / 2;
-}
-
 bool IsPreviewSlot(int slot) {
   return slot == kRprsntAirFlow || slot == kRprsntRespC || slot == kRprsntRespA || slot == kRprsntLMLeft ||
          slot == kRprsntLMRight || slot == kRprsntSnore;
@@ -529,7 +512,7 @@ int FindEpochPeaks(const SleepDstrbPageContext& ctx, int epochOffset, const Wave
             ++state->closeComplexes;
           lastSize = size;
           WaveExtremum p;
-          p.index = static_cast<std::int32_t>(shape != nullptr ? CrestMiddle(*shape, page.samples, idx) : idx);
+          p.index = static_cast<std::int32_t>(idx);
           p.value = static_cast<float>(runMax);
           draw::Point pt;
           // A peak of the page before this one has no place on this page.
