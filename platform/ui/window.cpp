@@ -549,8 +549,6 @@ Point Window::ScreenToClient(Point p) const {
 void Window::ShowWindow(int cmd) {
   QWidget* w = impl_->widget.data();
   if (!w) return;
-  // An ended window does not show again while it waits to be deleted.
-  if (impl_->ending && cmd != SW_HIDE) return;
   // A top-level window opens inside the screen's work area.
   if (cmd != SW_HIDE && w->isWindow() && !w->isVisible()) FitIntoWorkArea(w, false);
   switch (cmd) {
@@ -581,7 +579,7 @@ bool Window::IsWindowVisible() const { return impl_->widget && impl_->widget->is
 
 void Window::BringToFront() {
   QWidget* w = impl_->widget.data();
-  if (!w || impl_->ending) return;
+  if (!w) return;
   QWidget* top = w->window();
   if (top->isMinimized()) top->showNormal();
   else if (!top->isVisible()) ShowWindow(SW_SHOW);

@@ -130,12 +130,13 @@ TEST_F(AutoPlayDialog, TypedStartAndEndTimesAreTaken) {
     ASSERT_NE(entry, nullptr);
     entry->ShowWindow(ui::SW_SHOW);
     ui::PumpPendingMessages();
-    // Ctrl+A and the time typed over it, then Return, as a user types it.
-    ASSERT_TRUE(testhooks::TypeIntoTimeField(*entry, VideoStartEndControls::kEndTime, c.end, true, true));
+    // Ctrl+A and the time typed over it, as a user types it; Return after the last presses OK
+    // (the dialog goes from the screen at once).
+    ASSERT_TRUE(testhooks::TypeIntoTimeField(*entry, VideoStartEndControls::kEndTime, c.end, true, false));
     EXPECT_EQ(SecondOfDay(*entry, VideoStartEndControls::kEndTime), c.endSecond);
     ASSERT_TRUE(testhooks::TypeIntoTimeField(*entry, VideoStartEndControls::kStartTime, c.start, true, true));
-    EXPECT_EQ(SecondOfDay(*entry, VideoStartEndControls::kStartTime), c.startSecond);
-    ASSERT_TRUE(entry->ClickButton(ui::IDOK));
+    EXPECT_EQ(owner_.AutoPlayRange(), nullptr) << "Return did not take the entry";
+    EXPECT_FALSE(entry->IsWindowVisible());
     ui::PumpPendingMessages();
     ASSERT_FALSE(video_.AutoPlayEntries.empty());
     EXPECT_EQ(video_.AutoPlayEntries.back().startTime, 20.0);
