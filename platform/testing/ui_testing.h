@@ -159,6 +159,16 @@ void DragWithMouse(ui::Window& window, ui::Point from, ui::Point to);
 // A press and release of the left button on the middle of a control of a dialog or bar, as the
 // window system delivers them. False when the control does not exist, is disabled or hidden.
 bool ClickControlWithMouse(ui::Window& host, int controlId);
+// Scrolls the window a control lies in (one too large for the screen shows its contents in a
+// scroll area) until the control shows whole, as the user would by its scroll bars. The part of
+// the control that shows in its window then, in screen coordinates; nothing when the control
+// does not exist or shows nowhere.
+std::optional<ui::Rect> ScrollControlIntoView(ui::Window& host, int controlId);
+// A double click of the left button on a row of a list (a report list, list box or tree) of a
+// dialog or bar, the row scrolled into view first, as the window system delivers it; what the
+// double click opens runs inside it. False when there is no such list or row, or the list is
+// disabled or hidden.
+bool DoubleClickListRow(ui::Window& host, int controlId, int row);
 // What a modal loop delivers while its dialog shows: posted messages, and the deletions the loop
 // runs. For scripts of dialogs that stand for the user's time in them.
 void RunModalLoopTurn();

@@ -1,5 +1,6 @@
 // Testing hooks of menus and of the user's input through the toolkit: menu commands chosen by
 // mouse and keys, context menus, clicks, drags and typing into controls.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -9,6 +10,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
@@ -228,6 +230,54 @@ bool ClickControlWithMouse(ui::Window& host, int controlId) {
   QWidget* control = ControlWidget(host, controlId);
   if (control == nullptr || !control->isEnabled() || !control->isVisible()) return false;
   ui::SendUserClick(control, control->rect().center());
+  SettleAfterInput();
+  return true;
+}
+
+std::optional<ui::Rect> ScrollControlIntoView(ui::Window& host, int controlId) {
+  QWidget* control = ControlWidget(host, controlId);
+  if (control == nullptr || !control->isVisible()) return std::nullopt;
+  for (QWidget* p = control->parentWidget(); p != nullptr; p = p->parentWidget())
+    if (auto* area = qobject_cast<QScrollArea*>(p)) {
+      area->ensureWidgetVisible(control, 0, 0);
+      break;
+    }
+  ProcessMessages();
+  // What of it its window and every widget between them leave to show.
+  QRect shown(control->mapToGlobal(QPoint(0, 0)), control->size());
+  for (QWidget* p = control->parentWidget(); p != nullptr; p = p->isWindow() ? nullptr : p->parentWidget())
+    shown &= QRect(p->mapToGlobal(QPoint(0, 0)), p->size());
+  if (shown.isEmpty()) return std::nullopt;
+  return ui::Rect{shown.left(), shown.top(), shown.left() + shown.width(), shown.top() + shown.height()};
+}
+
+bool DoubleClickListRow(ui::Window& host, int controlId, int row) {
+  auto* list = qobject_cast<QAbstractItemView*>(ControlWidget(host, controlId));
+  if (list == nullptr || !list->isEnabled() || !list->isVisible() || list->model() == nullptr || row < 0 ||
+      row >= list->model()->rowCount(list->rootIndex()))
+    return false;
+  const QModelIndex index = list->model()->index(row, 0, list->rootIndex());
+  list->scrollTo(index);
+  const QRect r = list->visualRect(index);
+  if (r.isEmpty()) return false;
+  QWidget* viewport = list->viewport();
+  QWidget* top = viewport->window();
+  QWindow* window = top->windowHandle();
+  if (window == nullptr) return false;
+  const QPoint at = r.center();
+  const QPointF local = QPointF(viewport->mapTo(top, at));
+  const QPointF global = QPointF(viewport->mapToGlobal(at));
+  QPointer<QWindow> guard(window);
+  // Two clicks close enough in time to be one double click.
+  const int stamp = ui::NextUserInputStamp();
+  int step = 0;
+  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
+                                  QEvent::MouseButtonRelease}) {
+    if (!guard) break;
+    const bool press = type == QEvent::MouseButtonPress;
+    qt_handleMouseEvent(window, local, global, press ? Qt::LeftButton : Qt::NoButton, Qt::LeftButton, type,
+                        Qt::NoModifier, stamp + 20 * step++);
+  }
   SettleAfterInput();
   return true;
 }

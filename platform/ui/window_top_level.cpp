@@ -5,7 +5,11 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QMainWindow>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
@@ -361,6 +365,80 @@ QWidget* OwnerWindowOf(const QWidget* w) {
   return ResolveOwner(w, GivenOpener(w));
 }
 
+namespace {
+
+// A window of the program's own whose controls are laid out in it (a dialog, a window of its
+// own that is not a frame), not yet scrolled.
+bool MayScroll(QWidget* w) {
+  if (w->layout() == nullptr || qobject_cast<QMainWindow*>(w) != nullptr || w->property("qlmScrolls").toBool())
+    return false;
+  const Window* own = WindowOfWidget(w);
+  return own != nullptr && WidgetOf(own) == w;
+}
+
+// The room a scroll area takes beside its contents for its bars and frame.
+QSize ScrollBarRoom(const QScrollArea* area) {
+  const int bar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
+  const int frame = 2 * area->frameWidth();
+  return QSize(bar + frame, bar + frame);
+}
+
+// A window whose smallest size is larger than the room given it shows its contents in a scroll
+// area instead, as large as the room allows: every control stays within the screen, reached
+// by scrolling. Controls not laid out (pages) keep their places in the contents.
+void ScrollWhenTooLarge(QWidget* w, const QSize& room) {
+  if (!MayScroll(w)) return;
+  const QSize least = w->minimumSizeHint().expandedTo(w->minimumSize());
+  if (least.width() <= room.width() && least.height() <= room.height()) return;
+  const bool shown = w->isVisible();
+  auto* scroll = new QScrollArea(w);
+  scroll->setObjectName(QStringLiteral("qlmScrollArea"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  auto* contents = new QWidget(scroll->viewport());
+  contents->setObjectName(QStringLiteral("qlmScrolledContents"));
+  // The window's layout goes into the contents with the controls it lays out, then the controls
+  // and pages it does not, where they lie now; each shown or hidden as it is.
+  struct Child {
+    QPointer<QWidget> widget;
+    QRect at;
+    bool hidden;
+  };
+  std::vector<Child> children;
+  for (QWidget* c : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (!c->isWindow() && c != scroll)
+      children.push_back({c, c->geometry(), c->isHidden() && c->testAttribute(Qt::WA_WState_ExplicitShowHide)});
+  QLayout* layout = w->layout();
+  contents->setLayout(layout);
+  for (const Child& c : children) {
+    if (!c.widget) continue;
+    if (c.widget->parentWidget() != contents) {
+      c.widget->setParent(contents);
+      c.widget->setGeometry(c.at);
+    }
+    if (!c.hidden) c.widget->show();
+  }
+  layout->activate();
+  scroll->setWidget(contents);
+  // Drawn on the window's own background.
+  scroll->viewport()->setAutoFillBackground(false);
+  contents->setAutoFillBackground(false);
+  auto* outer = new QVBoxLayout(w);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(scroll);
+  w->setProperty("qlmScrolls", true);
+  // A smallest size the program set gives way to the room; the one the layout set goes with it.
+  w->setMinimumSize(w->property("qlmSizeLimited").toBool() ? w->minimumSize().boundedTo(room) : QSize(0, 0));
+  // As large as the contents ask, up to the room.
+  const QSize wanted = layout->sizeHint().expandedTo(layout->minimumSize()) + ScrollBarRoom(scroll);
+  scroll->setMinimumSize(wanted.boundedTo(room / 2));
+  outer->activate();
+  w->resize(wanted.boundedTo(room));
+  if (shown) scroll->show();
+}
+
+}  // namespace
+
 void FitIntoWorkArea(QWidget* w, bool centre) {
   if (!w || !w->isWindow()) return;
   // The offscreen platform's own screen is a stand-in: only a virtual screen fixed by the
@@ -375,14 +453,16 @@ void FitIntoWorkArea(QWidget* w, bool centre) {
     for (QWidget* c : w->findChildren<QWidget*>()) c->ensurePolished();
     l->activate();
   }
-  QSize size = w->size();
-  if (!w->testAttribute(Qt::WA_Resized) && w->layout()) size = w->sizeHint().expandedTo(w->minimumSizeHint());
-  // The window keeps at least its layout's smallest size.
-  const QSize least = w->minimumSizeHint().expandedTo(w->minimumSize());
   // The title bar and borders the window system adds go inside the work area too (known once
   // the window system has framed it; assumed before).
   const QMargins frame = FrameMarginsOf(w);
   const QSize edges(frame.left() + frame.right(), frame.top() + frame.bottom());
+  // A window that cannot be made small enough for the work area scrolls within it.
+  ScrollWhenTooLarge(w, QSize(area.Width(), area.Height()) - edges);
+  QSize size = w->size();
+  if (!w->testAttribute(Qt::WA_Resized) && w->layout()) size = w->sizeHint().expandedTo(w->minimumSizeHint());
+  // The window keeps at least its layout's smallest size.
+  const QSize least = w->minimumSizeHint().expandedTo(w->minimumSize());
   size = size.boundedTo(QSize(area.Width(), area.Height()) - edges).expandedTo(least);
   const QSize outer = size + edges;
   // Where the frame's top-left corner lies now.

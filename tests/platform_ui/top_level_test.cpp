@@ -1,10 +1,13 @@
 // Every top-level window shows through one routine: it is owned by a window that shows (never a
 // hidden one), its frame lies inside the work area, a frame or picture window closes by Escape
 // and a floating frame docks by it; Return in a dialog's field or list presses its default
-// button.
+// button; a window too large for the screen scrolls within it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -182,6 +185,65 @@ TEST_F(TopLevelFixture, ReturnInAFieldOrListPressesTheDefaultButton) {
     EXPECT_EQ(form.applies, 0);
     form.DestroyWindow();
   }
+}
+
+// A form whose controls need more room than an 800x600 screen has, both ways: a wide, tall list
+// with a button right of it, and the dialog's buttons below.
+const char* kTooLargeForm =
+    "caption \"Too large\"\n"
+    "row\n"
+    "  list 1002 chars=170 lines=55\n"
+    "  column\n"
+    "    button 1003 \"&Right\"\n"
+    "    stretch\n"
+    "  end\n"
+    "end\n"
+    "buttons\n"
+    "  button 1 \"OK\" default\n"
+    "  button 2 \"Cancel\"\n"
+    "end\n";
+
+// Counts each button's clicks; neither OK nor Cancel ends it.
+struct TooLargeForm : ui::Dialog {
+  std::map<int, int> clicks;
+  explicit TooLargeForm(ui::Window* parent) : ui::Dialog(TopLevelTemplate(kTooLargeForm, 902), parent) {
+    MapCommand(1003, [this] { ++clicks[1003]; });
+  }
+  void OnOK() override { ++clicks[ui::IDOK]; }
+  void OnCancel() override { ++clicks[ui::IDCANCEL]; }
+};
+
+// The window lies wholly on the screen, its title bar too; each control, scrolled into view as
+// the user would, shows inside it and takes a click of the mouse there.
+TEST_F(TopLevelFixture, AWindowTooLargeForTheScreenScrollsWithinIt) {
+  const draw::ScreenMetrics screen{800, 600, 200, 150, 96, 96};
+  draw::OverrideScreenMetrics(&screen);
+  testhooks::Reset();
+  TooLargeForm form(&main);
+  ASSERT_TRUE(form.CreateModeless(&main));
+  testhooks::ProcessMessages();
+  ASSERT_FALSE(testhooks::ShownWindows().empty());
+  const ui::Rect outer = testhooks::ShownWindows().back().rect;
+  const ui::Rect client = form.GetWindowRect();
+  std::printf("too large a form: %d x %d at (%d, %d)\n", client.Width(), client.Height(), client.left, client.top);
+  EXPECT_TRUE(outer.left >= 0 && outer.top >= 0 && outer.right <= 800 && outer.bottom <= 600)
+      << "the window reaches (" << outer.left << ", " << outer.top << ")-(" << outer.right << ", " << outer.bottom
+      << ") on an 800x600 screen";
+  for (const int id : {1003, ui::IDCANCEL, ui::IDOK}) {
+    SCOPED_TRACE("button " + std::to_string(id));
+    const std::optional<ui::Rect> shown = testhooks::ScrollControlIntoView(form, id);
+    ASSERT_TRUE(shown.has_value()) << "the button shows nowhere";
+    const ui::Rect whole = form.Item(id).GetRectInOwner();
+    EXPECT_EQ(shown->Width(), whole.Width()) << "the button shows cut";
+    EXPECT_EQ(shown->Height(), whole.Height()) << "the button shows cut";
+    EXPECT_TRUE(shown->left >= std::max(client.left, 0) && shown->top >= std::max(client.top, 0) &&
+                shown->right <= std::min(client.right, 800) && shown->bottom <= std::min(client.bottom, 600))
+        << "the button lies at (" << shown->left << ", " << shown->top << ")-(" << shown->right << ", "
+        << shown->bottom << "), off the screen";
+    EXPECT_TRUE(testhooks::ClickControlWithMouse(form, id));
+    EXPECT_EQ(form.clicks[id], 1) << "the click did not land on the button";
+  }
+  form.DestroyWindow();
 }
 
 }  // namespace
