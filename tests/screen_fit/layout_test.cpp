@@ -1,7 +1,8 @@
 // Every window a user opens from the menus of the program, the trend window and the workspace
 // window, in both languages, on an ordinary laptop screen and on a full-HD one, and on the
-// laptop screen every window the push buttons of those windows open in turn (Screening's
-// Logic, Waveform recognition, Sleep disturbance and Other, Multi-screening's, the reports'),
+// laptop screen every window the push buttons and list rows of those windows open in turn, four
+// deep (Screening's Logic, Waveform recognition, Sleep disturbance and Other, Multi-screening's,
+// the reports'),
 // each with every page of its tab rows shown as the user switches to it: each dialog and
 // floating window lies wholly inside the screen, no control lies on another and every text
 // shows whole, in the place and at the size the program gives it. Each window's size is
@@ -39,9 +40,9 @@ const std::set<std::uint32_t> kNotTried = {57665, 57600, 33165, 33170, 33167, 33
 // Push buttons that start a screening run (Screening's Stage/Parameter and Parameter): the
 // walk opens windows, it runs no screening.
 const std::set<int> kRunButtons = {1755, 1756};
-// Windows opened from buttons of windows opened from buttons of the menus' windows are looked
-// at, no deeper.
-constexpr std::size_t kDeepest = 3;
+// Windows are looked at down to four deep (a menu's window, a window one of its buttons or
+// rows opens, and two more so), no deeper.
+constexpr int kDeepest = 4;
 
 class LayoutFit : public ScreenTest {
  protected:
@@ -65,17 +66,24 @@ class LayoutFit : public ScreenTest {
   }
 
   // A window as the user reaches it: looked at, then as each page of its tab rows (its pages'
-  // too) shows, then, on the laptop screen and down to kDeepest windows, every window each of
-  // its push buttons (its pages' too) opens, looked at in the same way and closed again.
+  // too) shows, then, on the laptop screen and down to kDeepest windows, every window a double
+  // click on the first row of each of its lists opens and every window each of its push
+  // buttons opens (its pages' too; a row's buttons with that row chosen), looked at in the
+  // same way and closed again.
   void Visit(ui::Window& w, const std::string& name) {
     path_.push_back(name);
+    ++depth_;
     std::string where;
     for (const std::string& step : path_) where += (where.empty() ? "" : " > ") + step;
     ExpectFits(w, where);
     if (auto* d = dynamic_cast<ui::Dialog*>(&w)) {
       ShowEveryTab(*d, where);
-      if (screen_.width == 1366 && path_.size() < kDeepest) PressEveryButton(*d);
+      if (screen_.width == 1366 && depth_ < kDeepest) {
+        OpenEveryRow(*d);
+        PressEveryButton(*d);
+      }
     }
+    --depth_;
     path_.pop_back();
   }
 
@@ -105,6 +113,36 @@ class LayoutFit : public ScreenTest {
       }
   }
 
+  // Every window newly shown since `before`, looked at and closed again.
+  void VisitOpened(const std::vector<ui::Window*>& before) {
+    for (ui::Window* w : testhooks::VisibleWindows()) {
+      if (std::find(before.begin(), before.end(), w) != before.end()) continue;
+      Visit(*w, NameOf(*w));
+      if (auto* opened = dynamic_cast<ui::Dialog*>(w)) opened->SendMessage(ui::WM_CLOSE, 0, 0);
+      testhooks::ProcessMessages();
+    }
+  }
+
+  void OpenEveryRow(ui::Dialog& d) {
+    for (ui::Dialog* host : DialogAndPages(d))
+      for (const int id : host->ControlIds()) {
+        if (!d.IsWindowVisible()) return;  // a row ended the dialog
+        ui::Control list = host->Item(id);
+        const ui::ControlKind kind = list.Kind();
+        if ((kind != ui::ControlKind::ReportList && kind != ui::ControlKind::ListBox && kind != ui::ControlKind::Tree) ||
+            !list.IsVisible() || !list.IsEnabled())
+          continue;
+        const std::vector<ui::Window*> before = testhooks::VisibleWindows();
+        path_.push_back("list " + std::to_string(id) + " row 1");
+        // A modal dialog it opens is looked at as it opens (the script of every dialog).
+        if (testhooks::DoubleClickListRow(*host, id, 0)) {
+          testhooks::ProcessMessages();
+          VisitOpened(before);
+        }
+        path_.pop_back();
+      }
+  }
+
   void PressEveryButton(ui::Dialog& d) {
     for (ui::Dialog* host : DialogAndPages(d))
       for (const int id : host->ControlIds()) {
@@ -117,12 +155,7 @@ class LayoutFit : public ScreenTest {
         // A modal dialog it opens is looked at as it opens (the script of every dialog).
         testhooks::ClickControl(*host, id);
         testhooks::ProcessMessages();
-        for (ui::Window* w : testhooks::VisibleWindows()) {
-          if (std::find(before.begin(), before.end(), w) != before.end()) continue;
-          Visit(*w, NameOf(*w));
-          if (auto* opened = dynamic_cast<ui::Dialog*>(w)) opened->SendMessage(ui::WM_CLOSE, 0, 0);
-          testhooks::ProcessMessages();
-        }
+        VisitOpened(before);
         path_.pop_back();
       }
   }
@@ -163,6 +196,7 @@ class LayoutFit : public ScreenTest {
   }
 
   std::vector<std::string> path_;
+  int depth_ = 0;  // windows on the path
 };
 
 TEST_P(LayoutFit, EveryWindowOfTheMenusFitsTheScreenAndShowsItsControls) {
