@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/system/code_page.h"
+
 // The 36-byte sample record of one epoch, as the learning-sample file stores it: the features
 // staging and learning read.
 constexpr std::size_t kLearningSampleBytes = 36;
@@ -41,11 +43,12 @@ struct LyrLearningParameters {
   double cumulativeThreshold = 0.0;   // cumulative proportion the selection reaches (0..1]
 };
 
-// Experiment and subject data of the open recording as the learning keeps them (19 characters
-// at most per text), with the epoch time and the stage type of the recording.
+// Experiment and subject data of the open recording as the learning keeps them (19 bytes at
+// most per text), with the epoch time and the stage type of the recording. The texts keep the
+// bytes they were read from (the subject's name those of the recording).
 struct LyrLearningInfo {
-  std::string day, no, service, engineer, doctor;  // experiment information
-  std::string name, id, sex;                       // subject information
+  sys::StoredString day, no, service, engineer, doctor;  // experiment information
+  sys::StoredString name, id, sex;                       // subject information
   std::int32_t age = 0;
   double height = 0.0, weight = 0.0;
   std::uint16_t epochTime = 0;

@@ -16,6 +16,7 @@
 #include "app/document/mark_table.h"
 #include "app/document/page_buffer.h"
 #include "app/document/recording_protection.h"
+#include "app/document/result_memos.h"
 #include "app/document/screening_condition.h"
 #include "app/document/sleep_dstrb_tables.h"
 #include "app/document/lyr_auto_staging.h"
@@ -308,7 +309,7 @@ class CQLM2_AnalyzerDoc : public ui::Document {
   static int ReadSleepGroupComments(std::uint32_t groupOffset, const std::string& path, LyrRecordInfo& record);
   // Result analysis file: its five memos, the last screened epoch (-1 none) and the path of
   // the result file saved or opened for this recording.
-  std::array<std::string, 5> ResultMemos;
+  ResultMemoTexts ResultMemos;
   // The page end epoch under the names of the result file and of the settings dialogs:
   // the last epoch a screening run has reached, -1 while no screening result exists.
   std::int32_t& LastScreenedEpoch = PageEndEpoch;

@@ -8,12 +8,13 @@
 #include <string>
 
 #include "app/document/analysis_param_blocks.h"
+#include "app/document/result_memos.h"
 
 inline constexpr int kMaxScreeningConditions = 8;
 
 struct ScreeningCondition {
   // Memos of the result file, stored in its information block.
-  std::array<std::string, 5> memos;
+  ResultMemoTexts memos;
   // Analysis range: each channel's start offset (samples) and the analysed seconds.
   std::array<std::int32_t, 32> channelStart{};
   std::int32_t rangeSeconds = 0;

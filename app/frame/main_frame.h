@@ -15,6 +15,7 @@
 
 #include "app/document/document_frame.h"
 #include "app/document/epoch_record.h"
+#include "app/document/result_memos.h"
 #include "app/document/table_memory.h"
 #include "app/frame/edit_range.h"
 #include "app/stored_settings/pane_layout.h"
@@ -168,7 +169,7 @@ class CMainFrame : public ui::Frame, public DocumentFrame {
   // A selection (channel flags, with their count) stores only those channels; beside a raw
   // output the range starts at 0, as the new raw file begins at the range.
   int WriteResultAnalysisFile(const std::string& rawPath, const std::string& path, int first, int last,
-                              const std::array<std::string, 5>& memos, const std::array<int, 32>* selected = nullptr,
+                              const ResultMemoTexts& memos, const std::array<int, 32>* selected = nullptr,
                               bool besideRawOutput = false, ResultFileUi* quiet = nullptr);
   // Cuts epochs first..last of the flagged channels into a new raw data file. 1 written; 0
   // after telling the user why (no file is left behind).

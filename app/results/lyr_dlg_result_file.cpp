@@ -35,12 +35,13 @@ bool LyrResultMemoPanel::OnInitDialog() {
   return true;
 }
 
-void LyrResultMemoPanel::ShowMemos(const std::array<std::string, 5>& memos) {
+void LyrResultMemoPanel::ShowMemos(const ResultMemoTexts& memos) {
   for (int k = 0; k < 5; ++k) SetDlgItemText(IDC_RF_MEMO1 + k, memos[static_cast<std::size_t>(k)]);
 }
 
-std::array<std::string, 5> LyrResultMemoPanel::ReadMemos() const {
-  std::array<std::string, 5> out;
+ResultMemoTexts LyrResultMemoPanel::ReadMemos() const {
+  // A memo left as it was shown keeps the bytes of the file it came from.
+  ResultMemoTexts out = initial;
   for (int k = 0; k < 5; ++k) out[static_cast<std::size_t>(k)] = Bounded(GetDlgItemText(IDC_RF_MEMO1 + k));
   return out;
 }
@@ -58,7 +59,7 @@ LyrDlgResultFileOpenSave::~LyrDlgResultFileOpenSave() = default;
 
 void LyrDlgResultFileOpenSave::OnFileNameChange(const std::string& path) {
   if (!panel_) return;
-  std::array<std::string, 5> memos;
+  ResultMemoTexts memos;
   ResultFileMessageBoxes boxes;
   ReadRafMemos(path, boxes, &memos);
   panel_->ShowMemos(memos);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/document/result_memos.h"
 #include "platform/ui/dialog.h"
 
 class CQLM2_AnalyzerDoc;
@@ -26,10 +27,10 @@ class LyrResultMemoPanel : public ui::Dialog {
  public:
   LyrResultMemoPanel(int templateId, ui::Window* parent = nullptr);
   bool OnInitDialog() override;
-  void ShowMemos(const std::array<std::string, 5>& memos);
-  std::array<std::string, 5> ReadMemos() const;
+  void ShowMemos(const ResultMemoTexts& memos);
+  ResultMemoTexts ReadMemos() const;
   // Memos shown when the panel is made (save modes).
-  std::array<std::string, 5> initial;
+  ResultMemoTexts initial;
 };
 
 class LyrDlgResultFileOpenSave {
@@ -48,7 +49,7 @@ class LyrDlgResultFileOpenSave {
   bool OnFileNameOK();
   LyrResultMemoPanel* Panel() const { return panel_.get(); }
 
-  std::array<std::string, 5> m_Memo;  // at most 60 characters each
+  ResultMemoTexts m_Memo;  // at most 60 characters each
   CQLM2_AnalyzerDoc* m_pDoc = nullptr;
 
  private:
@@ -90,7 +91,7 @@ class LyrDlgResultFileOpenSaveWithRange {
   // the panels. false lets the file dialog's own checks decide.
   bool OnFileNameOK();
 
-  std::array<std::string, 5> m_Memo;
+  ResultMemoTexts m_Memo;
   std::int32_t m_StartEpoch = 0;
   std::int32_t m_EndEpoch = 0;
   CQLM2_AnalyzerDoc* m_pDoc = nullptr;

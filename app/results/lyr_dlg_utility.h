@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/document/ch_info.h"
+#include "app/document/result_memos.h"
 #include "platform/ui/dialog.h"
 
 inline constexpr int IDD_UTILITY_CLOSE = 228;
@@ -27,7 +28,7 @@ inline constexpr int kUtilityMaxDisplayMinutes = 240 * 60;
 struct UtilityFileSummary {
   std::string path;
   LyrRecordInfo record;  // the subject block
-  std::array<std::string, 5> memos;
+  ResultMemoTexts memos;
 };
 
 // "Close": the loaded files in a list of several selectable rows.

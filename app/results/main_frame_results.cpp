@@ -59,7 +59,7 @@ std::string FileTitle(const std::string& path) { return std::filesystem::path(pa
 }  // namespace
 
 int CMainFrame::WriteResultAnalysisFile(const std::string& rawPath, const std::string& path, int first, int last,
-                                        const std::array<std::string, 5>& memos, const std::array<int, 32>* selected,
+                                        const ResultMemoTexts& memos, const std::array<int, 32>* selected,
                                         bool besideRawOutput, ResultFileUi* quiet) {
   CQLM2_AnalyzerDoc* d = GetDocument();
   if (!d) return 0;

@@ -444,7 +444,7 @@ std::string GetRafRawDataPath(const std::string& path, ResultFileUi& ui) {
   return bytes::GetPath(head.info, raf::kInfoRawPath, raf::kRawPathTextSize);
 }
 
-bool ReadRafMemos(const std::string& path, ResultFileUi& ui, std::array<std::string, 5>* memos) {
+bool ReadRafMemos(const std::string& path, ResultFileUi& ui, ResultMemoTexts* memos) {
   memos->fill({});
   auto file = sys::ReadWholeFile(path);
   if (!file) return false;

@@ -20,6 +20,7 @@
 #include "app/document/ch_info.h"
 #include "app/document/epoch_parameter.h"
 #include "app/document/mark_table.h"
+#include "app/document/result_memos.h"
 #include "app/document/seizure_finding.h"
 #include "app/document/sleep_dstrb_tables.h"
 
@@ -31,7 +32,7 @@ struct ResultFileDocument {
   AnalysisParamBlocks& params;
   std::array<LyrChInfo, 32>& channels;
   LyrRecordInfo& record;                     // raw path, channel count, source kind, subject, start time
-  std::array<std::string, 5>& memos;         // at most 60 characters each
+  ResultMemoTexts& memos;                    // at most 60 characters each
   std::int32_t& lastScreenedEpoch;           // -1 none
   std::int32_t& analysedSeconds;             // whole epochs of the analysed part
   std::string& resultPath;                   // the document's result-file path
@@ -70,7 +71,7 @@ struct ResultWriteRequest {
   std::string path;                    // the result file
   int startEpoch = 0;
   int endEpoch = 0;                    // inclusive
-  std::array<std::string, 5> memos;
+  ResultMemoTexts memos;
   int selectedCount = 0;               // 0: all channels
   std::array<int, 32> selected{};      // non-zero: the channel is stored
   bool besideRawOutput = false;        // stores range start 0 (a raw output begins at the range)
@@ -102,7 +103,7 @@ RafHeadStatus ReadRafHead(std::span<const std::uint8_t> file, RafHead* head);
 
 // The five memos of a result file, for the open dialog's preview: false, with the memos
 // empty, for a file that is not one; a version that is refused is said.
-bool ReadRafMemos(const std::string& path, ResultFileUi& ui, std::array<std::string, 5>* memos);
+bool ReadRafMemos(const std::string& path, ResultFileUi& ui, ResultMemoTexts* memos);
 
 // The raw data path stored in a result file, or empty after "Cannot open this file.".
 std::string GetRafRawDataPath(const std::string& path, ResultFileUi& ui);

@@ -112,7 +112,10 @@ int UtilityResultFiles::ReadResultFileBytes(const std::string& path, const std::
   LoadRafRecordInfo(info, raf::kInfoRecordInfo, f.recordInfo);
   for (std::size_t k = 0; k < 6; ++k)
     f.startDateTime[k] = bytes::Get<std::uint16_t>(info, raf::kInfoStartDateTime + 2 * k);
-  f.startMsOfDay = (f.startDateTime[3] * 3600 + f.startDateTime[4] * 60 + f.startDateTime[5]) * 1000;
+  // (A file's hour, minute and second are any 16-bit numbers: the sum is held to the field.)
+  const std::int64_t startMs =
+      (std::int64_t{f.startDateTime[3]} * 3600 + std::int64_t{f.startDateTime[4]} * 60 + f.startDateTime[5]) * 1000;
+  f.startMsOfDay = static_cast<std::int32_t>(std::min<std::int64_t>(startMs, INT32_MAX));
   for (std::size_t k = 0; k < 5; ++k) f.memos[k] = bytes::GetText(info, raf::kInfoMemo[k], raf::kMemoFieldSize);
   f.path = path;
   Add(std::move(f));
@@ -324,7 +327,7 @@ std::int32_t UtilityResultFiles::GetEpochMarker(int slot, int which) const {
 
 // ---- writing back --------------------------------------------------------------------------
 
-std::string BuildUtilityResultFileBytes(const UtilityResultFileRec& file, const std::array<std::string, 5>& memos) {
+std::string BuildUtilityResultFileBytes(const UtilityResultFileRec& file, const ResultMemoTexts& memos) {
   std::vector<std::uint8_t> info(raf::kInfoBlockSize, 0);
   bytes::Span b(info);
   bytes::Put<std::uint32_t>(b, raf::kInfoVersion, raf::kVersion);
@@ -404,7 +407,7 @@ std::string BuildUtilityResultFileBytes(const UtilityResultFileRec& file, const 
 }
 
 int WriteUtilityResultFile(const UtilityResultFileRec& file, const std::string& path,
-                           const std::array<std::string, 5>& memos, ResultFileUi& ui) {
+                           const ResultMemoTexts& memos, ResultFileUi& ui) {
   std::string bytes;
   try {
     bytes = BuildUtilityResultFileBytes(file, memos);

@@ -16,6 +16,7 @@
 #include "app/document/analysis_param_blocks.h"
 #include "app/document/ch_info.h"
 #include "app/document/epoch_record.h"
+#include "app/document/result_memos.h"
 
 class ResultFileUi;
 
@@ -40,7 +41,7 @@ struct UtilityResultFileRec {
   std::string path;                    // full path of the loaded file
   std::int32_t cursorEpoch = -1;       // -1 none
   std::int32_t previousCursorEpoch = -1;
-  std::array<std::string, 5> memos;    // at most 60 characters each
+  ResultMemoTexts memos;               // at most 60 characters each
 };
 
 // Six decimal texts of an epoch's start.
@@ -144,11 +145,11 @@ std::string GetStageLabel(int code, const StageTypeParam& stageType);
 // whole: the file's records, start, epoch time, subject and working stage-type block, the
 // given memos, default settings and no per-epoch values beyond one channel's. 10,200 + 214 x N
 // bytes.
-std::string BuildUtilityResultFileBytes(const UtilityResultFileRec& file, const std::array<std::string, 5>& memos);
+std::string BuildUtilityResultFileBytes(const UtilityResultFileRec& file, const ResultMemoTexts& memos);
 // Writes them beside `path` and renames them into place. Returns 1; 0 after a message through
 // `ui` (a file that cannot be created, a failed write), with the old file whole.
 int WriteUtilityResultFile(const UtilityResultFileRec& file, const std::string& path,
-                           const std::array<std::string, 5>& memos, ResultFileUi& ui);
+                           const ResultMemoTexts& memos, ResultFileUi& ui);
 
 // The save question of the window's close: every modified file is offered with a beep and
 // "Save changes and open a new file?" (Yes/No/Cancel). Yes calls `save` for the slot (false:

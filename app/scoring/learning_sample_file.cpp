@@ -74,7 +74,7 @@ bool BuildLearningSampleFile(const LearningSampleSource& src, int first, int las
   const bytes::Span h(head);
   bytes::PutText(h, 0, 260, std::filesystem::path(src.recordingPath).filename().string());
   bytes::Put<std::uint16_t>(h, 260, kLearningFileVersion);
-  const std::array<const std::string*, 5> experiment{&info.day, &info.no, &info.service, &info.engineer, &info.doctor};
+  const std::array<const sys::StoredString*, 5> experiment{&info.day, &info.no, &info.service, &info.engineer, &info.doctor};
   for (std::size_t i = 0; i < experiment.size(); ++i) bytes::PutText(h, 262 + i * 20, 20, *experiment[i]);
   bytes::Put<std::uint16_t>(h, 362, static_cast<std::uint16_t>(src.epochSeconds));
   bytes::PutText(h, 364, 20, info.name);
@@ -156,7 +156,7 @@ LearningFileStatus ParseLearningFileHeader(const std::string& file, bool checkVe
   h.version = bytes::Get<std::uint16_t>(b, 260);
   if (checkVersion && h.version != kLearningFileVersion) return LearningFileStatus::NotLearningFile;
   h.recordingFileName = bytes::GetText(b, 0, 260);
-  std::string* experiment[] = {&h.day, &h.no, &h.service, &h.engineer, &h.doctor};
+  sys::StoredString* experiment[] = {&h.day, &h.no, &h.service, &h.engineer, &h.doctor};
   for (std::size_t i = 0; i < 5; ++i) *experiment[i] = bytes::GetText(b, 262 + i * 20, 20);
   h.epochTime = bytes::Get<std::uint16_t>(b, 362);
   h.name = bytes::GetText(b, 364, 20);

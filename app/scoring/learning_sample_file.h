@@ -56,11 +56,12 @@ int WriteLearningSampleFile(const LearningSampleSource& src, const std::string& 
 struct LearningFileHeader {
   std::string recordingFileName;
   std::uint16_t version = 0;
-  std::string day, no, service, engineer, doctor;  // experiment information
-  std::uint16_t epochTime = 0;                     // seconds
-  std::string name, id;                            // subject information
+  // The texts keep the bytes they were read from.
+  sys::StoredString day, no, service, engineer, doctor;  // experiment information
+  std::uint16_t epochTime = 0;                           // seconds
+  sys::StoredString name, id;                            // subject information
   std::int16_t age = 0;
-  std::string sex;
+  sys::StoredString sex;
   double height = 0.0, weight = 0.0;
   std::int16_t learningFileCount = 0;
   std::int16_t parameterCount = 0;

@@ -16,6 +16,7 @@
 #include "app/settings/lyr_raw_dlg_sleep_disturbance_parent.h"
 #include "app/settings/lyr_raw_dlg_wave_form_recognition.h"
 #include "platform/res/resource_store.h"
+#include "platform/system/locale.h"
 #include "platform/ui/app.h"
 #include "platform/ui/common_dialogs.h"
 #include "platform/ui/message_box.h"
@@ -150,7 +151,7 @@ bool LyrDlgScreening::OnInitDialog() {
 void LyrDlgScreening::FillLearningInfo() {
   if (m_pDoc == nullptr) return;
   LyrLearningInfo& info = m_pDoc->AutoStaging.LearningInfo();
-  info.name = m_pDoc->RecordInfo.subjectName.substr(0, 19);
+  info.name = sys::HeldKeptText(m_pDoc->RecordInfo.subjectName, 19, sys::AnsiCodePage());
   info.age = m_pDoc->RecordInfo.ageYears;
   const std::int16_t sex = m_pDoc->RecordInfo.gender;
   info.sex = sex == 0 ? "male" : sex == 1 ? "female" : "unknown";

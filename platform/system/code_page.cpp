@@ -558,6 +558,21 @@ StoredString HeldText(std::string_view utf8, std::size_t capacityBytes, CodePage
   return ReadKeptText(stored.bytes, language);
 }
 
+StoredString HeldKeptText(const StoredString& text, std::size_t capacityBytes, CodePage language) {
+  if (const std::string* kept = text.KeptBytes()) {
+    if (kept->size() <= capacityBytes) return text;
+    const std::string cut = kept->substr(0, CharBoundaryAtOrBelow(*kept, capacityBytes, StoredTextCodePage(*kept, language)));
+    bool alike = true;
+    for (const CodePage run : {CodePage::Cp1252, CodePage::Cp932}) {
+      const std::string whole = ReadStoredText(*kept, run);
+      const std::string part = ReadStoredText(cut, run);
+      alike = alike && whole.compare(0, part.size(), part) == 0;
+    }
+    if (alike) return ReadKeptText(cut, language);
+  }
+  return HeldText(text, capacityBytes, language);
+}
+
 std::string FirstCharacterNotKept(std::string_view utf8, CodePage language) {
   for (std::size_t pos = 0; pos < utf8.size();) {
     char32_t c = 0;

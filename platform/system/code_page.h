@@ -152,6 +152,11 @@ StoredText StoreKeptFieldText(const StoredString& text, std::size_t widthBytes, 
 // bytes of its cut.
 StoredString HeldText(std::string_view utf8, std::size_t capacityBytes, CodePage language);
 
+// The same for a text that may keep the bytes it came from: unchanged while they fit; cut between
+// characters where they no longer do, the cut keeping those bytes where runs of both languages
+// read it as the text's beginning.
+StoredString HeldKeptText(const StoredString& text, std::size_t capacityBytes, CodePage language);
+
 // The first character of a text that no field of the program's files can keep in a run of the
 // language (StoreText), as UTF-8; empty when the whole text is kept.
 std::string FirstCharacterNotKept(std::string_view utf8, CodePage language);

@@ -144,7 +144,7 @@ class IniFile {
   bool exists_ = false;
   bool bom_ = false;
   bool finalEol_ = true;
-  std::string eol_ = "\r\n";
+  std::string_view eol_ = "\r\n";
   std::vector<Line> lines_;
 };
 
@@ -227,7 +227,11 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key, s
   auto& lines = ini.Lines();
   const std::size_t header = ini.FindSection(sec);
   if (header == IniFile::npos) {
-    lines.push_back(ini.Make("[" + std::string(sec) + "]"));
+    // (Built piece by piece: g++ 12 takes "[" + std::string for an overlapping copy.)
+    std::string line(1, '[');
+    line += sec;
+    line += ']';
+    lines.push_back(ini.Make(line));
     lines.push_back(ini.Make(std::string(k) + "=" + std::string(value)));
     return ini.Save();
   }

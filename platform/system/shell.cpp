@@ -131,7 +131,10 @@ std::string CreateShellLink(const std::string& linkPath, const std::string& targ
   name = name.substr(0, name.rfind('.'));
 
   std::string exec = ExecArgument(targetPath);
-  for (const std::string& a : SplitArguments(arguments)) exec += " " + ExecArgument(a);
+  for (const std::string& a : SplitArguments(arguments)) {
+    exec += ' ';
+    exec += ExecArgument(a);
+  }
   std::string text = "[Desktop Entry]\nType=Application\nVersion=1.0\n";
   text += "Name=" + EntryValue(name) + "\n";
   if (!description.empty()) text += "Comment=" + EntryValue(description) + "\n";

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 #include "common/fileaccess/fyn_file_access_raw.h"
 #include "fixture.h"
@@ -92,6 +93,41 @@ TEST_F(CodePage, ChannelTextsReadAndWrittenAgainKeepTheirBytes) {
         } else {
           EXPECT_EQ(text, first) << "the second save moved bytes";
         }
+        current = again;
+      }
+    }
+  }
+}
+
+// A channel name another run wrote (Western punctuation and letters, Japanese marks and letters,
+// half-width katakana), read and written again in a run of one language, then of the other, and
+// back: the bytes stay.
+TEST_F(CodePage, ChannelTextsKeepTheirBytesThroughRunsOfBothLanguages) {
+  const std::string stored[] = {"Smiths\x92", "\x93" "C3\x94", "\x91\x92\x85\x86\x87\xB0\xB1\xD7\xA7\xB4\xA8\xB6",
+                                "Caf\xE9 \xB5 M\xFCller", "Smiths\x81\x66", "\x81\x67" "C3\x81\x68",
+                                "\x83\x65\x83\x58\x83\x67\x96\xBC", "\xC3\xBD\xC4\xB1"};
+  for (const std::string& bytes : stored) {
+    for (const auto& runs : {std::array{sys::kLcidEnglishUs, sys::kLcidJapanese, sys::kLcidEnglishUs},
+                             std::array{sys::kLcidJapanese, sys::kLcidEnglishUs, sys::kLcidJapanese}}) {
+      std::string current = dir.Path("brought.fyd");
+      auto spec = fixture::TwoChannelSpec();
+      spec.channels[0].name = std::string(bytes.size(), 'Q');
+      ASSERT_TRUE(fixture::WriteRaw(current, spec));
+      std::vector<unsigned char> file = fixture::ReadBytes(current);
+      const auto at = std::search(file.begin(), file.end(), spec.channels[0].name.begin(), spec.channels[0].name.end());
+      ASSERT_NE(at, file.end());
+      std::copy(bytes.begin(), bytes.end(), at);
+      fixture::WriteBytes(current, file);
+      for (std::size_t step = 0; step < runs.size(); ++step) {
+        ASSERT_TRUE(sys::SetThreadLocale(runs[step]));
+        FynFileAccessRaw r(current.c_str());
+        ASSERT_EQ(0, r.InitParams());
+        for (int ch = 0; ch < 2; ++ch) ASSERT_EQ(0, r.GetGroup2ParamRaw(ch, &spec.channels[static_cast<std::size_t>(ch)]));
+        const std::string again = dir.Path("again" + std::to_string(step) + ".fyd");
+        ASSERT_TRUE(fixture::WriteRaw(again, spec));
+        const std::vector<unsigned char> out = fixture::ReadBytes(again);
+        EXPECT_NE(std::string(out.begin(), out.end()).find(bytes), std::string::npos)
+            << "save " << step + 1 << " in run " << runs[step] << " changed the bytes of " << ::testing::PrintToString(bytes);
         current = again;
       }
     }

@@ -1,7 +1,8 @@
 // Fuzz target: any bytes as a result file loaded into the hypnogram utility window. The loader
 // must refuse the file or take it whole; everything the window then asks of a loaded file
 // (stages, labels, times, ticks, the comparison) stays inside the file, and writing it back
-// gives a file that loads again with the same records.
+// gives a file that loads again with the same records, and the same bytes after a load and save
+// in a run of the other language and back.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "app/results/utility_result_file.h"
 #include "platform/res/resource_store.h"
 #include "platform/ui/messages.h"
+#include "tests/fuzz/language_round_trip.h"
 
 namespace {
 
@@ -28,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return true;
   }();
   (void)init;
+  StartInLanguageOf(data, size);
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   UtilityResultFiles files;
   QuietUi ui;
@@ -59,6 +62,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (g.epochCount != n || g.epochTime != f.epochTime ||
       (n > 0 && std::memcmp(g.epochs.data(), f.epochs.data(), f.epochs.size() * kEpochRecBytes) != 0))
     std::abort();
+  RequireSameSaveInEitherLanguage(back, [](const std::string& saved) {
+    UtilityResultFiles again;
+    QuietUi quiet;
+    std::optional<std::string> out;
+    if (again.ReadResultFileBytes("/fuzz/again.raf", saved, 120, quiet) == 1)
+      out = BuildUtilityResultFileBytes(*again.File(0), again.File(0)->memos);
+    return out;
+  });
   UtilityHypnogramLoaded = 0;
   return 0;
 }

@@ -46,7 +46,7 @@ TEST_F(ResultDialogs, SaveWithRangeOrdersTheEpochsAndBoundsTheMemos) {
     EXPECT_EQ(dlg.GetPathName(), "/tmp/out.raf");
     EXPECT_EQ(dlg.m_StartEpoch, 12);
     EXPECT_EQ(dlg.m_EndEpoch, 40);
-    EXPECT_EQ(dlg.m_Memo, (std::array<std::string, 5>{"a", "b", std::string(60, 'x'), "", ""}));
+    EXPECT_EQ(dlg.m_Memo, (ResultMemoTexts{"a", "b", std::string(60, 'x'), "", ""}));
   }
   LyrDlgResultFileOpenSaveWithRange cancelled("RAF", "night1", 0, S(kIdsResultFileFilter));
   cancelled.m_pDoc = &doc;
@@ -56,22 +56,28 @@ TEST_F(ResultDialogs, SaveWithRangeOrdersTheEpochsAndBoundsTheMemos) {
 
 // Save takes the range only when both epochs are the recording's: a text that is not an epoch
 // ("12a", "60" of 0 to 59, nothing) is refused, naming the field, and nothing is saved (the
-// scripted dialog has no second answer).
+// scripted dialog has no second answer). A memo holding a character that neither language's
+// code page has is refused by the memo's name, naming the character.
 TEST_F(ResultDialogs, SaveRefusesARangeOrMemoItCannotKeep) {
   struct Case {
-    int field;  // 0 start epoch, 1 end epoch
+    int field;  // 0 start epoch, 1 end epoch, 2 the third memo
     std::string text;
     std::string refusal;
   } cases[] = {
       {0, "12a", "Start(<=) Epoch: \"12a\" is not a number.\nEnter a whole number from 0 to 59."},
       {1, "60", "(<=)End Epoch: the value is out of range.\nEnter a whole number from 0 to 59."},
       {0, "", "Start(<=) Epoch: \"\" is not a number.\nEnter a whole number from 0 to 59."},
+      {2, "Note \xed\x95\x9c", "Memo3: the text holds \u201c\xed\x95\x9c\u201d, a character its file cannot keep.\nReplace it."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     LyrDlgResultFileOpenSaveWithRange dlg("RAF", "night1", 0, S(kIdsResultFileFilter));
     dlg.m_pDoc = &doc;
     dlg.onPanelReady = [&](LyrDlgResultFileOpenSaveWithRange& d) {
+      if (c.field == 2) {
+        ASSERT_TRUE(testhooks::TypeIntoControl(*d.Panel(), IDC_RF_MEMO1 + 2, c.text));
+        return;
+      }
       LyrDlgTimePoint* panel = c.field == 0 ? d.Panel()->StartPanel() : d.Panel()->EndPanel();
       panel->SetDlgItemText(IDC_TP_EPOCH, "");
       if (!c.text.empty()) {
@@ -87,6 +93,26 @@ TEST_F(ResultDialogs, SaveRefusesARangeOrMemoItCannotKeep) {
   }
 }
 
+// A memo the save dialog shows as read from a file and that is left as it is keeps the bytes it
+// was read from; an edited one does not.
+TEST_F(ResultDialogs, SaveKeepsTheBytesOfAMemoLeftAsShown) {
+  LyrDlgResultFileOpenSaveWithRange dlg("RAF", "night1", 0, S(kIdsResultFileFilter));
+  dlg.m_pDoc = &doc;
+  dlg.m_Memo[0] = sys::StoredString::FromBytes("Smiths\x92", "Smiths\u2019");
+  dlg.m_Memo[1] = sys::StoredString::FromBytes("\x93" "C3\x94", "\u201c" "C3\u201d");
+  dlg.onPanelReady = [](LyrDlgResultFileOpenSaveWithRange& d) {
+    d.Panel()->SetDlgItemText(IDC_RF_MEMO1 + 1, "");
+    ASSERT_TRUE(testhooks::TypeIntoControl(*d.Panel(), IDC_RF_MEMO1 + 1, "\u201c" "C4\u201d"));
+  };
+  testhooks::AnswerFileDialog(ui::IDOK, {"/tmp/out.raf"});
+  ASSERT_EQ(dlg.DoModal(), ui::IDOK);
+  ASSERT_NE(dlg.m_Memo[0].KeptBytes(), nullptr);
+  EXPECT_EQ(*dlg.m_Memo[0].KeptBytes(), "Smiths\x92");
+  EXPECT_EQ(dlg.m_Memo[0], "Smiths\u2019");
+  EXPECT_EQ(dlg.m_Memo[1], "\u201c" "C4\u201d");
+  EXPECT_EQ(dlg.m_Memo[1].KeptBytes(), nullptr);
+}
+
 // The open dialog previews the memos of a result file; other files show nothing, a refused
 // version says so.
 TEST_F(ResultDialogs, OpenPreviewShowsTheMemos) {
@@ -96,13 +122,13 @@ TEST_F(ResultDialogs, OpenPreviewShowsTheMemos) {
   ScriptedUi u;
   ResultWriteRequest req{"r", dir + "/m.raf", 0, 3, a.memos};
   ASSERT_EQ(WriteResultFile(a.doc, req, u), 1);
-  std::array<std::string, 5> memos;
+  ResultMemoTexts memos;
   EXPECT_TRUE(ReadRafMemos(req.path, u, &memos));
   EXPECT_EQ(memos, a.memos);
 
   PutFile(dir + "/other.raf", {'X', 'Y'});
   EXPECT_FALSE(ReadRafMemos(dir + "/other.raf", u, &memos));
-  EXPECT_EQ(memos, (std::array<std::string, 5>{}));
+  EXPECT_EQ(memos, (ResultMemoTexts{}));
   EXPECT_TRUE(u.shown.empty());
   auto old = FileBytes(req.path);
   old[256] = 4;

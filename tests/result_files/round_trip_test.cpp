@@ -3,6 +3,7 @@
 #include "app/document/byte_image.h"
 #include "app/results/result_file_layout.h"
 #include "app/results/result_strings.h"
+#include "platform/system/locale.h"
 #include "raf_fixture.h"
 
 namespace {
@@ -135,6 +136,54 @@ TEST_F(RafTest, SavedNightReopensIdentically) {
 
 // A tiny recording of one channel, 4-s epochs, air flow on channel 0, FFT on channel 0:
 // every section at its hand-computed place.
+std::string HexOf(const std::vector<std::uint8_t>& f, std::size_t at, std::size_t width) {
+  std::string out;
+  for (std::size_t i = at; i < at + width && f[i] != 0; ++i) {
+    char hex[4];
+    std::snprintf(hex, sizeof hex, "%02X ", f[i]);
+    out += hex;
+  }
+  return out;
+}
+
+// Memos an English run wrote (an apostrophe, quotes and marks of the Western code page, accented
+// letters) and a Japanese one: the file opened in a Japanese run and saved with the memos it
+// read (as the program saves at its end), then in an English run and in a Japanese one again,
+// keeps the memos' bytes.
+TEST_F(RafTest, MemosNobodyEditedKeepTheirBytesInRunsOfEitherLanguage) {
+  const std::array<std::string, 5> stored = {"Smiths\x92", "\x93" "C3\x94",
+                                             "\x91\x92\x85\x86\x87\xb0\xb1\xd7\xa7\xb4\xa8\xb6",
+                                             "\x83\x65\x83\x58\x83\x67\x96\xbc", "Caf\xe9 \xb5 M\xfcller"};
+  const std::string dir = TempFolder("memo");
+  TinyDoc a(1, 40, 10);
+  a.Score();
+  ScriptedUi ui;
+  ResultWriteRequest req{a.record.path, dir + "/m.raf", 0, a.Epochs() - 1, a.memos};
+  ASSERT_EQ(WriteResultFile(a.doc, req, ui), 1);
+  std::vector<std::uint8_t> file = FileBytes(req.path);
+  for (std::size_t k = 0; k < 5; ++k) {
+    const std::size_t at = raf::kHeaderSize + raf::kInfoMemo[k];
+    std::fill_n(file.begin() + static_cast<std::ptrdiff_t>(at), raf::kMemoFieldSize, 0);
+    std::copy(stored[k].begin(), stored[k].end(), file.begin() + static_cast<std::ptrdiff_t>(at));
+  }
+  PutFile(req.path, file);
+  for (const sys::Lcid run : {sys::kLcidJapanese, sys::kLcidEnglishUs, sys::kLcidJapanese}) {
+    sys::SetThreadLocale(run);
+    TinyDoc b(1, 40, 10);
+    ASSERT_EQ(OpenResultProcess(b.doc, req.path, ui), 1);
+    ResultWriteRequest save{b.record.path, req.path, 0, b.Epochs() - 1, b.memos};
+    ASSERT_EQ(WriteResultFile(b.doc, save, ui), 1);
+    const std::vector<std::uint8_t> back = FileBytes(req.path);
+    for (std::size_t k = 0; k < 5; ++k) {
+      const std::vector<std::uint8_t> memo(stored[k].begin(), stored[k].end());
+      EXPECT_EQ(HexOf(back, raf::kHeaderSize + raf::kInfoMemo[k], raf::kMemoFieldSize), HexOf(memo, 0, memo.size()))
+          << "memo " << k + 1 << ", run " << run;
+    }
+  }
+  sys::SetThreadLocale(sys::kLcidEnglishUs);
+  EXPECT_TRUE(ui.shown.empty());
+}
+
 TEST_F(RafTest, SectionsLieAtTheirOffsets) {
   const std::string dir = TempFolder("off");
   TinyDoc a(1, 12, 4);

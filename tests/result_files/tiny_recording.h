@@ -17,7 +17,7 @@ struct TinyDoc {
   AnalysisParamBlocks params;
   std::array<LyrChInfo, 32> channels;
   LyrRecordInfo record;
-  std::array<std::string, 5> memos;
+  ResultMemoTexts memos;
   std::int32_t lastScreened = -1;
   std::int32_t analysedSeconds = 0;
   std::string resultPath;

@@ -10,8 +10,12 @@
 
 #include "app/document/byte_image.h"
 #include "app/document/dialog_fields.h"
+#include "app/document/lyr_auto_staging.h"
+#include "app/results/result_analysis_file.h"
 #include "app/results/result_file_layout.h"
 #include "app/results/result_file_records.h"
+#include "app/results/utility_result_file.h"
+#include "app/scoring/learning_sample_file.h"
 #include "app/scoring/multi_screening_setting.h"
 #include "app/settings/sdr_template_file.h"
 #include "app/settings/wave_form_template.h"
@@ -172,6 +176,41 @@ std::vector<std::pair<std::string, std::string>> HeldCases(std::size_t width) {
           {"both languages' letters", "Müller テスト"}};
 }
 
+// Messages of a reader nobody answers.
+class SilentResultUi : public ResultFileUi {
+ public:
+  int Message(const std::string&, std::uint32_t) override { return 0; }
+};
+
+// A learning-sample file of one epoch made from the texts of a read header, as a run writes the
+// file from the subject and experiment texts it holds (the file names are the file system's,
+// given afresh at each write).
+std::optional<Image> LearningSampleRoundTrip(const Image& image) {
+  LearningFileHeader h;
+  if (ParseLearningFileHeader(image, true, &h) != LearningFileStatus::Ok) return std::nullopt;
+  static LyrEpochParameter epochs;
+  if (epochs.EpochCount() != 1) epochs.SetNew(1, 0, 4, 0, 1, 1);
+  static const WaveFormRecognitionParam waveForm;
+  LyrAutoStaging staging;
+  LyrLearningInfo& info = staging.LearningInfo();
+  info.day = h.day;
+  info.no = h.no;
+  info.service = h.service;
+  info.engineer = h.engineer;
+  info.doctor = h.doctor;
+  info.name = h.name;
+  info.id = h.id;
+  info.sex = h.sex;
+  std::vector<LyrStagingModel> models(1);
+  models[0].fileName = "night1.MSF";
+  staging.SetModels(std::move(models));
+  const std::string recording = "/data/night1.fyd";
+  const LearningSampleSource src{recording, epochs, waveForm, h.stageType, staging, h.epochTime};
+  Image out;
+  if (!BuildLearningSampleFile(src, 0, 0, &out)) return std::nullopt;
+  return out;
+}
+
 class StoredTexts : public SettingsTest {
  protected:
   void TearDown() override {
@@ -263,6 +302,34 @@ class StoredTexts : public SettingsTest {
                        rafrec::StoreRecordInfo(r, std::span(reinterpret_cast<std::uint8_t*>(out.data()), out.size()), 0);
                        return std::optional<Image>(out);
                      }});
+    UtilityResultFileRec night;
+    night.epochTime = 30;
+    night.epochCount = 2;
+    night.epochs.resize(2);
+    night.recordInfo.subjectName = "Subject";
+    night.recordInfo.memo = "Memo";
+    night.memos = {"first memo", "second", "", "", std::string(60, 'm')};
+    kinds.push_back({"result file", BuildUtilityResultFileBytes(night, night.memos), [](const Image& image) {
+                       UtilityResultFiles files;
+                       SilentResultUi ui;
+                       std::optional<Image> out;
+                       if (files.ReadResultFileBytes("night.raf", image, 60, ui) == 1)
+                         out = BuildUtilityResultFileBytes(*files.File(0), files.File(0)->memos);
+                       return out;
+                     }});
+    {
+      LyrAutoStaging staging;
+      staging.LearningInfo().name = "Subject";
+      staging.LearningInfo().sex = "female";
+      staging.LearningInfo().doctor = "Doctor";
+      LyrEpochParameter epochs;
+      epochs.SetNew(1, 0, 4, 0, 1, 1);
+      const std::string recording = "/data/night1.fyd";
+      const WaveFormRecognitionParam waveForm;
+      Image seed;
+      BuildLearningSampleFile(LearningSampleSource{recording, epochs, waveForm, 0, staging, 30}, 0, 0, &seed);
+      kinds.push_back({"learning-sample file", seed, LearningSampleRoundTrip});
+    }
     return kinds;
   }
 };
@@ -452,6 +519,37 @@ TEST_F(StoredTexts, ATextCutToItsFieldKeepsTheBytesOfTheCut) {
     ASSERT_EQ(ResumeFile::ReadDocumentFrom(image, blocks, channels_), 1);
     image = ResumeFile::BuildImage(blocks, channels_);
     EXPECT_EQ(image, first) << "the save in run " << run << " changed the cut text";
+  }
+}
+
+// The subject's name as the learning-sample file takes it from the recording (19 bytes at most):
+// a name that fits keeps the recording's bytes; a longer one is cut between characters and keeps
+// the bytes of its cut, in a run of either language; a typed one follows the store's rule.
+TEST_F(StoredTexts, ANameCutToAShorterFieldKeepsTheBytesItWasReadFrom) {
+  struct Case {
+    std::optional<std::string> stored;  // nullopt: typed
+    std::string text;                   // typed
+    std::string english, japanese;      // bytes the field gets
+  };
+  const std::string westernLong = "Smiths\x92 Smiths\x92 Smith";  // 23 bytes
+  const std::string japaneseLong = "\x83\x65\x83\x58\x83\x67\x83\x65\x83\x58\x83\x67\x83\x65\x83\x58\x83\x67\x96\xbc";
+  const Case cases[] = {
+      {"Smiths\x92", "", "Smiths\x92", "Smiths\x92"},
+      {"\x93" "C3\x94", "", "\x93" "C3\x94", "\x93" "C3\x94"},
+      {westernLong, "", westernLong.substr(0, 19), westernLong.substr(0, 19)},
+      {japaneseLong, "", japaneseLong.substr(0, 18), japaneseLong.substr(0, 18)},
+      {std::nullopt, "Smiths\u2019", "Smiths\x92", "Smiths\x81\x66"},
+  };
+  for (const Case& c : cases) {
+    for (const sys::Lcid run : {sys::kLcidEnglishUs, sys::kLcidJapanese}) {
+      sys::SetThreadLocale(run);
+      const sys::CodePage language = sys::AnsiCodePage();
+      const sys::StoredString name = c.stored ? sys::ReadKeptText(*c.stored, language) : sys::StoredString(c.text);
+      const sys::StoredString held = sys::HeldKeptText(name, 19, language);
+      EXPECT_EQ(Shown(sys::StoreKeptFieldText(held, 20, language).bytes),
+                Shown(run == sys::kLcidJapanese ? c.japanese : c.english))
+          << (c.stored ? Shown(*c.stored) : c.text) << " in run " << run;
+    }
   }
 }
 

@@ -172,7 +172,7 @@ TEST_F(UtilityFilesTest, SavedFileHasExactBytesAndReopens) {
   EXPECT_EQ(BuildUtilityResultFileBytes(one, {}).size(), 10414u) << "10,200 + 214 x 1";
 
   const UtilityResultFileRec& six = *files.File(0);
-  const std::array<std::string, 5> memos{"edited", "", "three", "", std::string(60, 'z')};
+  const ResultMemoTexts memos{"edited", "", "three", "", std::string(60, 'z')};
   const std::string out = dir + "/back.raf";
   ASSERT_EQ(WriteUtilityResultFile(six, out, memos, ui), 1);
   const std::vector<std::uint8_t> b = FileBytes(out);
