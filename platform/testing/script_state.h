@@ -23,6 +23,17 @@ void SendUserClick(QWidget* widget, const QPoint& at, bool rightButton = false);
 void SendUserKey(QWidget* widget, int key, int modifiers, const QString& text);
 // The time stamp of the next input so sent (far apart: never a double click).
 int NextUserInputStamp();
+// A key code of the program as the window system types it on a keyboard: the toolkit's key, the
+// modifiers held (Ctrl, Shift, Alt; the keypad's for VK_NUMPAD0..9) and the character it types
+// (0: none; none with Ctrl held, an upper-case letter with Shift, Backtab for Shift+Tab).
+struct KeyStroke {
+  int key = 0;
+  int modifiers = 0;
+  char16_t text = 0;
+};
+// False for a key outside the table: digits, letters, VK_NUMPAD0..9, VK_F1..F12, arrows, page
+// keys, Home, End, Return, Escape, Tab, Space, Backspace, Delete.
+bool KeyStrokeOf(std::uint32_t vk, bool ctrl, bool shift, bool alt, KeyStroke& out);
 }  // namespace ui
 
 namespace testhooks {

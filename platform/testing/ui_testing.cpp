@@ -171,67 +171,24 @@ void PressKey(ui::Window& target, std::uint32_t vk, bool down) {
 
 void SendToolkitKey(ui::Window& target, std::uint32_t vk, bool ctrl, bool alt) {
   QWidget* w = ui::WidgetOf(&target);
-  if (!w) return;
-  int key = 0;
-  QString text;
-  Qt::KeyboardModifiers mods;
-  if (ctrl) mods |= Qt::ControlModifier;
-  if (alt) mods |= Qt::AltModifier;
-  if (vk >= '0' && vk <= '9') {
-    key = Qt::Key_0 + static_cast<int>(vk - '0');
-    text = QChar(static_cast<char16_t>(vk));
-  } else if (vk >= 'A' && vk <= 'Z') {
-    key = Qt::Key_A + static_cast<int>(vk - 'A');
-    text = QChar(static_cast<char16_t>(vk - 'A' + 'a'));
-  } else if (vk >= ui::VK_NUMPAD0 && vk <= ui::VK_NUMPAD9) {
-    key = Qt::Key_0 + static_cast<int>(vk - ui::VK_NUMPAD0);
-    text = QChar(static_cast<char16_t>('0' + vk - ui::VK_NUMPAD0));
-    mods |= Qt::KeypadModifier;
-  } else if (vk >= ui::VK_F1 && vk <= ui::VK_F12) {
-    key = Qt::Key_F1 + static_cast<int>(vk - ui::VK_F1);
-  } else {
-    switch (vk) {
-      case ui::VK_LEFT: key = Qt::Key_Left; break;
-      case ui::VK_RIGHT: key = Qt::Key_Right; break;
-      case ui::VK_UP: key = Qt::Key_Up; break;
-      case ui::VK_DOWN: key = Qt::Key_Down; break;
-      case ui::VK_PRIOR: key = Qt::Key_PageUp; break;
-      case ui::VK_NEXT: key = Qt::Key_PageDown; break;
-      case ui::VK_SPACE: key = Qt::Key_Space; text = " "; break;
-      case ui::VK_ESCAPE: key = Qt::Key_Escape; break;
-      default: return;
-    }
-  }
-  if (ctrl) text.clear();
-  QKeyEvent press(QEvent::KeyPress, key, mods, text);
+  ui::KeyStroke k;
+  if (!w || !ui::KeyStrokeOf(vk, ctrl, false, alt, k)) return;
+  const auto mods = Qt::KeyboardModifiers(k.modifiers);
+  const QString text = k.text != 0 ? QString(QChar(k.text)) : QString();
+  QKeyEvent press(QEvent::KeyPress, k.key, mods, text);
   QApplication::sendEvent(w, &press);
-  QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+  QKeyEvent release(QEvent::KeyRelease, k.key, mods, text);
   QApplication::sendEvent(w, &release);
 }
 
-namespace {
-int QtKeyOf(std::uint32_t vk) {
-  switch (vk) {
-    case ui::VK_LEFT: return Qt::Key_Left;
-    case ui::VK_RIGHT: return Qt::Key_Right;
-    case ui::VK_UP: return Qt::Key_Up;
-    case ui::VK_DOWN: return Qt::Key_Down;
-    case ui::VK_PRIOR: return Qt::Key_PageUp;
-    case ui::VK_NEXT: return Qt::Key_PageDown;
-    case ui::VK_RETURN: return Qt::Key_Return;
-    case ui::VK_ESCAPE: return Qt::Key_Escape;
-    default: return 0;
-  }
-}
-}  // namespace
-
 void QueueHeldKey(ui::Window& target, std::uint32_t vk, int repeats, unsigned long firstStampMs) {
   QWidget* w = ui::WidgetOf(&target);
-  const int key = QtKeyOf(vk);
-  if (!w || key == 0) return;
+  ui::KeyStroke k;
+  if (!w || !ui::KeyStrokeOf(vk, false, false, false, k)) return;
   QWidget* to = w->focusWidget() != nullptr ? w->focusWidget() : w;
+  const QString text = k.text != 0 ? QString(QChar(k.text)) : QString();
   auto post = [&](QEvent::Type type, bool repeat, unsigned long stamp) {
-    auto* e = new QKeyEvent(type, key, Qt::NoModifier, QString(), repeat);
+    auto* e = new QKeyEvent(type, k.key, Qt::KeyboardModifiers(k.modifiers), text, repeat);
     e->setTimestamp(stamp);
     QCoreApplication::postEvent(to, e);
   };
@@ -246,17 +203,19 @@ void QueueHeldKey(ui::Window& target, std::uint32_t vk, int repeats, unsigned lo
 
 bool SendToolkitKeyToControl(ui::Window& window, int controlId, std::uint32_t vk) {
   QWidget* w = ui::WidgetOf(&window);
-  const int key = QtKeyOf(vk);
-  if (!w || key == 0) return false;
+  ui::KeyStroke k;
+  if (!w || !ui::KeyStrokeOf(vk, false, false, false, k)) return false;
   QWidget* control = nullptr;
   for (QWidget* c : w->findChildren<QWidget*>())
     if (c->property("qlmCtrlId").toInt() == controlId) control = c;
   if (control == nullptr) return false;
   // Keys go to the control's own editor when it has one (an editable combo's line).
   QWidget* to = control->focusProxy() != nullptr ? control->focusProxy() : control;
-  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  const auto mods = Qt::KeyboardModifiers(k.modifiers);
+  const QString text = k.text != 0 ? QString(QChar(k.text)) : QString();
+  QKeyEvent press(QEvent::KeyPress, k.key, mods, text);
   QApplication::sendEvent(to, &press);
-  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+  QKeyEvent release(QEvent::KeyRelease, k.key, mods, text);
   QApplication::sendEvent(to, &release);
   return true;
 }

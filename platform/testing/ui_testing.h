@@ -119,15 +119,16 @@ bool ClickControl(ui::Window& dialogOrBar, int controlId);
 void PressKey(ui::Window& target, std::uint32_t vk, bool down = true);
 // Sends a key as the toolkit delivers a real key press and release to the window (the whole
 // input path: pre-translation, key-down, character). vk: digits, letters, VK_NUMPAD0..9,
-// arrows, VK_PRIOR/NEXT, VK_SPACE, VK_ESCAPE, VK_F1..F12.
+// VK_F1..F12, arrows, page keys, Home, End, Return, Escape, Tab, Space, Backspace, Delete (the
+// keys SendKeyToTopLevel gives too); another key is not sent.
 void SendToolkitKey(ui::Window& target, std::uint32_t vk, bool ctrl = false, bool alt = false);
 // Queues a held key as the window system delivers it to the window's focused control: the
 // press at time stamp `firstStampMs`, `repeats` auto-repeated presses 1 ms apart after it, and
 // the release 1 ms after the last; ProcessMessages (or a message loop) then delivers them.
 void QueueHeldKey(ui::Window& target, std::uint32_t vk, int repeats, unsigned long firstStampMs);
 // Sends a key press and release, as the toolkit delivers them, to one control of a window
-// (an edit box of a dialog or pane; arrows, page keys, Return, Escape). False when the control
-// does not exist.
+// (an edit box of a dialog or pane; the keys of SendToolkitKey, without Ctrl or Shift). False
+// when the control does not exist or the key is not one of them.
 bool SendToolkitKeyToControl(ui::Window& window, int controlId, std::uint32_t vk);
 // Chooses a command from a frame's menu bar as the user does: opens the bar popup at position
 // path[0], then for each further position the sub-menu there in the popup opened before (each
@@ -287,9 +288,9 @@ bool ChooseInShownPopupMenu(int index);
 std::uint64_t ActiveModalNativeId();
 // A key press and release (with Ctrl and Shift held when asked) given to a shown top-level
 // window as the window system gives it: to the control that has the focus there, through
-// the shortcuts, unless a modal window blocks it. vk: digits, letters, VK_F1..F12, arrows,
-// page keys, Home, End, Return, Escape, Tab, Space, Backspace, Delete. False when no such
-// window shows.
+// the shortcuts, unless a modal window blocks it. vk: the keys of SendToolkitKey (Shift+Tab
+// gives the toolkit's backward tab). False when no such window shows or the key is not one of
+// them.
 bool SendKeyToTopLevel(std::uint64_t nativeId, std::uint32_t vk, bool ctrl = false, bool shift = false);
 // The window system's id of the top-level window that holds `window` (0: none).
 std::uint64_t NativeWindowId(ui::Window& window);

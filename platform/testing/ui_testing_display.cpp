@@ -116,42 +116,9 @@ bool SendKeyToTopLevel(std::uint64_t nativeId, std::uint32_t vk, bool ctrl, bool
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->isVisible() && w->windowHandle() != nullptr && static_cast<std::uint64_t>(w->winId()) == nativeId) top = w;
   if (top == nullptr) return false;
-  int key = 0;
-  QString text;
-  if (vk >= '0' && vk <= '9') {
-    key = Qt::Key_0 + static_cast<int>(vk - '0');
-    text = QChar(static_cast<char16_t>(vk));
-  } else if (vk >= 'A' && vk <= 'Z') {
-    key = Qt::Key_A + static_cast<int>(vk - 'A');
-    text = QChar(static_cast<char16_t>(shift ? vk : vk - 'A' + 'a'));
-  } else if (vk >= ui::VK_F1 && vk <= ui::VK_F12) {
-    key = Qt::Key_F1 + static_cast<int>(vk - ui::VK_F1);
-  } else {
-    switch (vk) {
-      case ui::VK_LEFT: key = Qt::Key_Left; break;
-      case ui::VK_RIGHT: key = Qt::Key_Right; break;
-      case ui::VK_UP: key = Qt::Key_Up; break;
-      case ui::VK_DOWN: key = Qt::Key_Down; break;
-      case ui::VK_PRIOR: key = Qt::Key_PageUp; break;
-      case ui::VK_NEXT: key = Qt::Key_PageDown; break;
-      case ui::VK_HOME: key = Qt::Key_Home; break;
-      case ui::VK_END: key = Qt::Key_End; break;
-      case ui::VK_RETURN: key = Qt::Key_Return; text = QStringLiteral("\r"); break;
-      case ui::VK_ESCAPE: key = Qt::Key_Escape; text = QString(QChar(27)); break;
-      case ui::VK_TAB: key = shift ? Qt::Key_Backtab : Qt::Key_Tab; text = QStringLiteral("\t"); break;
-      case ui::VK_SPACE: key = Qt::Key_Space; text = QStringLiteral(" "); break;
-      case ui::VK_BACK: key = Qt::Key_Backspace; text = QString(QChar(8)); break;
-      case ui::VK_DELETE: key = Qt::Key_Delete; text = QString(QChar(127)); break;
-      default: return false;
-    }
-  }
-  int mods = Qt::NoModifier;
-  if (ctrl) {
-    mods |= Qt::ControlModifier;
-    text.clear();
-  }
-  if (shift) mods |= Qt::ShiftModifier;
-  ui::SendUserKey(top, key, mods, text);
+  ui::KeyStroke k;
+  if (!ui::KeyStrokeOf(vk, ctrl, shift, false, k)) return false;
+  ui::SendUserKey(top, k.key, k.modifiers, k.text != 0 ? QString(QChar(k.text)) : QString());
   return true;
 }
 

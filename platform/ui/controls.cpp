@@ -422,10 +422,14 @@ namespace {
 // Paints a control, then the program's drawing over it.
 class OverlayFilter : public QObject {
  public:
-  explicit OverlayFilter(QObject* parent) : QObject(parent) {}
+  OverlayFilter(QObject* parent, const Window* host) : QObject(parent), host_(host) {}
   std::function<void(draw::Dc&, const Rect&)> painter;
   bool eventFilter(QObject* obj, QEvent* e) override {
     if (e->type() != QEvent::Paint || !painter || busy_) return false;
+    // A destroyed window's widget waits for its deletion and may still be painted (exposed
+    // before it is gone): the drawing belongs to the object that owned the window, which may
+    // be gone by then; the control draws itself alone.
+    if (!HostListens(host_)) return false;
     auto* w = static_cast<QWidget*>(obj);
     busy_ = true;
     static_cast<QObject*>(w)->event(e);  // the control's own drawing first
@@ -439,6 +443,7 @@ class OverlayFilter : public QObject {
 
  private:
   bool busy_ = false;
+  const Window* host_;
 };
 }  // namespace
 
@@ -448,7 +453,7 @@ void Control::SetOverlayPainter(std::function<void(draw::Dc&, const Rect&)> pain
   // Filters carry no meta-object of their own: they are found by name.
   auto* filter = static_cast<OverlayFilter*>(w->findChild<QObject*>("qlmOverlay", Qt::FindDirectChildrenOnly));
   if (!filter) {
-    filter = new OverlayFilter(w);
+    filter = new OverlayFilter(w, owner_);
     filter->setObjectName("qlmOverlay");
     w->installEventFilter(filter);
   }

@@ -224,4 +224,56 @@ TEST(WindowMessages, ToolkitKeysBecomeTheSystemsKeyMessages) {
   EXPECT_EQ(top.pre, (std::vector<P>{{ui::WM_SYSKEYDOWN, 'T'}, {ui::WM_SYSCHAR, 't'}, {ui::WM_SYSKEYUP, 'T'}}));
 }
 
+// The tests' two ways of typing a key (to a window, and to a top-level window as the window
+// system gives it to the focus) type every key of their table alike, each the key-down of its
+// own code, the character a keyboard types with it, and the key-up. (Escape closes such a
+// window before any message.)
+TEST(WindowMessages, AKeyTypedToAWindowOrToItsTopLevelWindowGivesTheSameMessages) {
+  struct Pane : ui::Window {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> got;
+    std::intptr_t WindowProc(std::uint32_t msg, std::uintptr_t w, std::intptr_t l) override {
+      if (msg >= ui::WM_KEYDOWN && msg <= ui::WM_SYSCHAR) got.emplace_back(msg, static_cast<std::uint32_t>(w));
+      return ui::Window::WindowProc(msg, w, l);
+    }
+  };
+  ui::Window top;
+  Pane pane;
+  ASSERT_TRUE(top.Create(nullptr, 0, {0, 0, 100, 100}));
+  ASSERT_TRUE(pane.Create(&top, 1, {0, 0, 50, 50}));
+  top.ShowWindow(ui::SW_SHOW);
+  pane.SetFocus();
+  testhooks::ProcessMessages();
+  const std::uint64_t native = testhooks::NativeWindowId(top);
+  ASSERT_NE(native, 0u);
+  using P = std::pair<std::uint32_t, std::uint32_t>;
+  struct Case {
+    std::uint32_t vk;
+    std::uint32_t typed;  // the character (0: none)
+  };
+  const Case cases[] = {{'0', '0'}, {'9', '9'}, {'A', 'a'}, {'Z', 'z'}, {ui::VK_F1, 0}, {ui::VK_F1 + 11, 0},
+                        {ui::VK_LEFT, 0}, {ui::VK_RIGHT, 0}, {ui::VK_UP, 0}, {ui::VK_DOWN, 0}, {ui::VK_PRIOR, 0},
+                        {ui::VK_NEXT, 0}, {ui::VK_HOME, 0}, {ui::VK_END, 0}, {ui::VK_RETURN, 0},
+                        {ui::VK_TAB, 0}, {ui::VK_SPACE, ' '}, {ui::VK_BACK, 0}, {ui::VK_DELETE, 0},
+                        {ui::VK_NUMPAD0 + 7, '7'}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.vk);
+    std::vector<P> expected = {{ui::WM_KEYDOWN, c.vk}};
+    if (c.typed != 0) expected.emplace_back(ui::WM_CHAR, c.typed);
+    expected.emplace_back(ui::WM_KEYUP, c.vk);
+    pane.got.clear();
+    testhooks::SendToolkitKey(pane, c.vk);
+    EXPECT_EQ(pane.got, expected) << "typed to the window";
+    pane.got.clear();
+    pane.SetFocus();
+    ASSERT_TRUE(testhooks::SendKeyToTopLevel(native, c.vk));
+    testhooks::ProcessMessages();
+    EXPECT_EQ(pane.got, expected) << "typed to its top-level window";
+  }
+  // A key outside the table is typed by neither.
+  pane.got.clear();
+  testhooks::SendToolkitKey(pane, ui::VK_INSERT);
+  EXPECT_FALSE(testhooks::SendKeyToTopLevel(native, ui::VK_INSERT));
+  EXPECT_TRUE(pane.got.empty());
+}
+
 }  // namespace

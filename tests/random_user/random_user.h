@@ -61,6 +61,8 @@ inline void ReadLog(const std::string& path, Outcome& o, bool* hang, std::string
                           std::strtol(line.substr(2, t1 - 2).c_str(), nullptr, 10)});
     } else if (line.rfind("A\t", 0) == 0 && !o.events.empty()) {
       o.events.back().told += ", " + line.substr(2);
+    } else if (line.rfind("B\t", 0) == 0 && !o.events.empty()) {
+      o.events.back().told += ", the box \"" + line.substr(2) + "\" shows";
     } else if (line == "END") {
       o.completed = true;
     } else if (line == "QUIT") {

@@ -768,6 +768,14 @@ TEST_F(RandomUserChild, Run) {
   }
   testhooks::ChooseCommonDialogAnswers([this](const ui::CommonDialogStart& s) { return AnswerCommon(s); });
   ASSERT_TRUE(Start());
+  // Each box the program shows is logged with the event it came from: one that tells of a
+  // fault where there was none is a finding too, read from the steps.
+  testhooks::WatchMessageBoxes([this](const std::string& text) {
+    std::string line = text;
+    for (char& c : line)
+      if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+    Log("B\t" + line);
+  });
   Frame().ShowWindow(ui::SW_SHOW);
   testhooks::ProcessMessages();
 
