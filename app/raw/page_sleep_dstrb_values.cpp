@@ -515,6 +515,7 @@ int FindEpochPeaks(const SleepDstrbPageContext& ctx, int epochOffset, const Wave
   const bool started = i < S;
   long long lastTakenIdx = -1;  // page index at which the finder took the last peak of this epoch
   long long peakBefore = -1;    // the peak taken before that one (recording position; -1 none)
+  double lastRise = std::numeric_limits<double>::quiet_NaN();  // the last taken beat's recorded rise
   for (; i < S && peaks.size() < maxCount; ++i) {
     const double v = x[i];
     if (trackMax) {
@@ -536,16 +537,22 @@ int FindEpochPeaks(const SleepDstrbPageContext& ctx, int epochOffset, const Wave
         // Where the beat lies on the recorded wave and how high it stands there (-1 and NaN
         // when the page has no recorded samples or the recorded top lies out of reach).
         long long top = -1;
-        double height = std::numeric_limits<double>::quiet_NaN();
+        double height = std::numeric_limits<double>::quiet_NaN(), rise = height;
         if (beatLike && placeOnRecorded && idx >= 0) {
           top = RecordedBeatTop(recorded, idx, reach);
-          if (top >= 0) height = recorded[std::size_t(top)];
+          if (top >= 0) {
+            height = recorded[std::size_t(top)];
+            // How far it rises on the recorded wave within the span of the widest complex.
+            const auto from = recorded.begin() + static_cast<std::ptrdiff_t>(std::max<long long>(0, top - 5 * reach / 2));
+            rise = height - *std::min_element(from, recorded.begin() + static_cast<std::ptrdiff_t>(top) + 1);
+          }
         }
         // The beat taken last on this epoch stands lower on the recorded wave than this complex
-        // within its spacing by the peak level: the filter made a lobe or a bump before the
-        // complex look like its beat. The complex takes its place.
+        // within its spacing, and rises less to its top, by the peak level: the filter made a
+        // lobe or a bump before the complex look like its beat. The complex takes its place (a
+        // step of the baseline between them raises the later one but not its rise).
         const bool replaces = beatLike && !spaced && !peaks.empty() && lastTakenIdx >= 0 && height >= lastHeight + P &&
-                              (peakBefore < 0 || base + idx - peakBefore > spacing);
+                              rise >= lastRise + P && (peakBefore < 0 || base + idx - peakBefore > spacing);
         if (beatLike && !spaced && state != nullptr && shape != nullptr) {
           // A complex that stands higher on the recorded wave than the beat taken before it
           // within its spacing leaves the beat in doubt too.
@@ -560,6 +567,7 @@ int FindEpochPeaks(const SleepDstrbPageContext& ctx, int epochOffset, const Wave
           if (placeOnRecorded && idx >= 0 && top < 0 && state != nullptr) ++state->unplacedBeats;
           lastSize = size;
           lastHeight = height;
+          lastRise = rise;
           WaveExtremum p;
           p.index = static_cast<std::int32_t>(top >= 0 ? top : idx);
           p.value = static_cast<float>(runMax);
