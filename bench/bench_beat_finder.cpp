@@ -1,7 +1,8 @@
 // The R-peak finder alone over an 8-h night: the ECG's page pass of screening (the beat shape of
 // each page, the finder over its epochs, the R-peak list, the mean R-R interval and the doubt of
 // each epoch), page after page of 30 s, on a lead at 256 Hz with wide ectopic complexes (a lobe
-// and a deep wide trough), a wandering baseline and mains hum. No page is drawn.
+// and a deep wide trough), a wandering baseline and mains hum; as recorded, and drawn through a
+// filter with each beat placed on the recorded lead. No page is drawn.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -52,8 +53,23 @@ const std::vector<float>& Night() {
   return lead;
 }
 
-void BM_BeatFinderEightHours(benchmark::State& state) {
+// The lead as a display filter draws it: averaged over 5 samples (about a 50-Hz low-pass), so
+// that each beat the finder takes is placed on the recorded lead's top.
+const std::vector<float>& Drawn() {
+  static const std::vector<float> drawn = [] {
+    const std::vector<float>& x = Night();
+    std::vector<float> y(x.size(), 0.0f);
+    for (std::size_t i = 2; i + 2 < x.size(); ++i) y[i] = (x[i - 2] + x[i - 1] + x[i] + x[i + 1] + x[i + 2]) / 5.0f;
+    return y;
+  }();
+  return drawn;
+}
+
+// The page pass over the night; with `filtered` the pages are those of the drawn lead, and each
+// reads its recorded samples as the document gives them.
+void RunNight(benchmark::State& state, bool filtered) {
   const std::vector<float>& lead = Night();
+  const std::vector<float>& pages = filtered ? Drawn() : lead;
   SleepDstrbParam p;
   p.ecgChannel = 0;
   p.ecgPeakLevel = 0.4;
@@ -81,8 +97,14 @@ void BM_BeatFinderEightHours(benchmark::State& state) {
     for (int page = 0; page < kEpochs; ++page) {
       ctx.pageStartSecond = static_cast<long long>(page) * kEpochSeconds;
       WaveChannelPage wave;
-      wave.samples = std::span<const float>(lead.data() + page * perPage, perPage);
+      wave.samples = std::span<const float>(pages.data() + page * perPage, perPage);
       wave.rate = kRate;
+      if (filtered)
+        wave.readRecorded = [&lead, page, perPage](std::vector<float>& out) {
+          out.assign(lead.begin() + static_cast<std::ptrdiff_t>(page * perPage),
+                     lead.begin() + static_cast<std::ptrdiff_t>((page + 1) * perPage));
+          return true;
+        };
       WaveFormRespirationTransaction(ctx, 0, wave);
     }
     beats = tables->ECGRcgnz().count;
@@ -90,7 +112,11 @@ void BM_BeatFinderEightHours(benchmark::State& state) {
   }
   state.counters["beats"] = beats;
 }
+
+void BM_BeatFinderEightHours(benchmark::State& state) { RunNight(state, false); }
+void BM_BeatFinderEightHoursUnderFilter(benchmark::State& state) { RunNight(state, true); }
 BENCHMARK(BM_BeatFinderEightHours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BeatFinderEightHoursUnderFilter)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -439,10 +439,34 @@ int FillRepresentativeTable(LyrEpochParameter& tables, int slot, int epoch, std:
   return 1;
 }
 
+long long RecordedBeatTop(std::span<const float> recorded, long long top, long long reach) {
+  const long long n = static_cast<long long>(recorded.size());
+  if (top < 0 || top >= n) return -1;
+  const long long from = std::max<long long>(0, top - reach), to = std::min<long long>(n - 1, top + reach);
+  long long best = top;
+  for (long long j = from; j <= to; ++j)
+    if (recorded[std::size_t(j)] > recorded[std::size_t(best)]) best = j;
+  // Highest at an edge of the reach, the recorded wave still rises beyond it: its top is the
+  // crest it climbs to there, within the span of the widest complex from the processed top.
+  const long long side = reach * 5 / 2;
+  const auto climb = [&](long long at, long long step, long long limit) {
+    while (at != limit && recorded[std::size_t(at + step)] > recorded[std::size_t(at)]) at += step;
+    return at;
+  };
+  if (best == from && from > 0) {
+    best = climb(best, -1, std::max<long long>(0, top - side));
+    if (best == top - side) return -1;
+  } else if (best == to && to < n - 1) {
+    best = climb(best, 1, std::min<long long>(n - 1, top + side));
+    if (best == top + side) return -1;
+  }
+  return best;
+}
+
 int FindEpochPeaks(const SleepDstrbPageContext& ctx, int epochOffset, const WaveChannelPage& page,
                    std::vector<WaveExtremum>& peaks, double peakLevel, double minSpacingMs, double upperLimit,
                    bool ticks, int perTenth, draw::ColorRef tickColour, PeakFinderState* state,
-                   const BeatShape* shape) {
+                   const BeatShape* shape, std::span<const float> recorded) {
   peaks.clear();
   const long long S = static_cast<long long>(page.rate) * ctx.epochSeconds;
   if (S <= 0 || epochOffset < 0 || epochOffset + S > static_cast<long long>(page.samples.size())) return 0;
@@ -453,6 +477,9 @@ int FindEpochPeaks(const SleepDstrbPageContext& ctx, int epochOffset, const Wave
   // Recording position of the page's first sample: the state counts the recording's samples.
   const long long base = ctx.pageStartSecond * page.rate;
   const double P = peakLevel;
+  // A display filter moves no beat: one decided on the processed wave lies on the recorded top.
+  const bool placeOnRecorded = !recorded.empty() && recorded.size() >= page.samples.size();
+  const long long reach = std::max<long long>(1, std::llround(page.rate * kRecordedTopReachSeconds));
 
   long long i = 0;
   bool trackMax = false;
@@ -460,8 +487,12 @@ int FindEpochPeaks(const SleepDstrbPageContext& ctx, int epochOffset, const Wave
   long long maxIdx = 0;  // page-buffer index of the running maximum (before the page when negative)
   double maxRise = 0.0;   // how far the running maximum rose, on its page
   double lastSize = 0.0;  // the last taken peak's rise and fall
+  double lastHeight = std::numeric_limits<double>::quiet_NaN();  // its recorded top's height
   long long lastPeak = -1;
-  if (state != nullptr) lastSize = state->lastSize;
+  if (state != nullptr) {
+    lastSize = state->lastSize;
+    lastHeight = state->lastHeight;
+  }
   if (state != nullptr && state->lastPeak >= 0 && state->lastPeak < base + epochOffset) lastPeak = state->lastPeak;
   if (state != nullptr && state->direction != 0 && state->next == base + epochOffset) {
     // The samples before the edge were scanned: go on where they left off.
@@ -482,7 +513,9 @@ int FindEpochPeaks(const SleepDstrbPageContext& ctx, int epochOffset, const Wave
     maxIdx = epochOffset + i;
   }
   const bool started = i < S;
-  const bool drawTicks = ticks && ctx.dc && page.map;
+  long long lastTakenIdx = -1;  // page index at which the finder took the last peak of this epoch
+  long long peakBefore = -1;    // the peak taken before that one (recording position; -1 none)
+  double lastRise = std::numeric_limits<double>::quiet_NaN();  // the last taken beat's recorded rise
   for (; i < S && peaks.size() < maxCount; ++i) {
     const double v = x[i];
     if (trackMax) {
@@ -501,28 +534,48 @@ int FindEpochPeaks(const SleepDstrbPageContext& ctx, int epochOffset, const Wave
         // beat the spacing rules out, which the list then lacks (a T wave or a filter's lobe
         // after a beat is smaller).
         constexpr double kAsLarge = 0.9;
+        // Where the beat lies on the recorded wave and how high it stands there (-1 and NaN
+        // when the page has no recorded samples or the recorded top lies out of reach).
+        long long top = -1;
+        double height = std::numeric_limits<double>::quiet_NaN(), rise = height;
+        if (beatLike && placeOnRecorded && idx >= 0) {
+          top = RecordedBeatTop(recorded, idx, reach);
+          if (top >= 0) {
+            height = recorded[std::size_t(top)];
+            // How far it rises on the recorded wave within the span of the widest complex.
+            const auto from = recorded.begin() + static_cast<std::ptrdiff_t>(std::max<long long>(0, top - 5 * reach / 2));
+            rise = height - *std::min_element(from, recorded.begin() + static_cast<std::ptrdiff_t>(top) + 1);
+          }
+        }
+        // The beat taken last on this epoch stands lower on the recorded wave than this complex
+        // within its spacing, and rises less to its top, by the peak level: the filter made a
+        // lobe or a bump before the complex look like its beat. The complex takes its place (a
+        // step of the baseline between them raises the later one but not its rise).
+        const bool replaces = beatLike && !spaced && !peaks.empty() && lastTakenIdx >= 0 && height >= lastHeight + P &&
+                              rise >= lastRise + P && (peakBefore < 0 || base + idx - peakBefore > spacing);
         if (beatLike && !spaced && state != nullptr && shape != nullptr) {
-          if (lastSize > 0.0 && size >= kAsLarge * lastSize) ++state->closeComplexes;
+          // A complex that stands higher on the recorded wave than the beat taken before it
+          // within its spacing leaves the beat in doubt too.
+          if ((lastSize > 0.0 && size >= kAsLarge * lastSize) || height > lastHeight) ++state->closeComplexes;
           state->passedAt = base + idx;
           state->passedSize = size;
         }
-        if (beatLike && spaced) {
-          if (state != nullptr && shape != nullptr && state->passedAt >= 0 && base + idx - state->passedAt <= spacing &&
-              state->passedSize >= size)
+        if (beatLike && (spaced || replaces)) {
+          if (spaced && state != nullptr && shape != nullptr && state->passedAt >= 0 &&
+              base + idx - state->passedAt <= spacing && state->passedSize >= size)
             ++state->closeComplexes;
+          if (placeOnRecorded && idx >= 0 && top < 0 && state != nullptr) ++state->unplacedBeats;
           lastSize = size;
+          lastHeight = height;
+          lastRise = rise;
           WaveExtremum p;
-          p.index = static_cast<std::int32_t>(idx);
+          p.index = static_cast<std::int32_t>(top >= 0 ? top : idx);
           p.value = static_cast<float>(runMax);
-          draw::Point pt;
-          // A peak of the page before this one has no place on this page.
-          if (idx >= 0 && page.map && page.map(p.index, &pt) == 0) {
-            p.x = pt.x;
-            p.y = pt.y;
-            if (drawTicks) DrawTick(*ctx.dc, pt, tickColour);
-          }
-          peaks.push_back(p);
+          if (replaces) peaks.back() = p;
+          else peaks.push_back(p);
+          if (!replaces) peakBefore = lastPeak;
           lastPeak = base + idx;
+          lastTakenIdx = idx;
         }
         trackMax = false;
         runMin = v;
@@ -537,6 +590,15 @@ int FindEpochPeaks(const SleepDstrbPageContext& ctx, int epochOffset, const Wave
       }
     }
   }
+  // Each peak's point on the page, with its tick; a peak of the page before this one has no place
+  // on this page.
+  for (WaveExtremum& p : peaks) {
+    draw::Point pt;
+    if (p.index < 0 || !page.map || page.map(p.index, &pt) != 0) continue;
+    p.x = pt.x;
+    p.y = pt.y;
+    if (ticks && ctx.dc) DrawTick(*ctx.dc, pt, tickColour);
+  }
   if (state != nullptr) {
     state->next = base + epochOffset + i;
     state->direction = started ? (trackMax ? 1 : -1) : 0;
@@ -546,6 +608,7 @@ int FindEpochPeaks(const SleepDstrbPageContext& ctx, int epochOffset, const Wave
     state->maxRise = maxRise;
     state->lastPeak = lastPeak;
     state->lastSize = lastSize;
+    state->lastHeight = lastHeight;
   }
   return static_cast<int>(peaks.size());
 }
@@ -575,6 +638,8 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
   bool doubtful = false;
   std::vector<float> flipped;
   WaveChannelPage flippedPage;
+  // The page's ECG as recorded, turned over with the page (empty when it is drawn as recorded).
+  std::vector<float> recorded;
   BeatShape shape;
 
   try {
@@ -624,10 +689,18 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
             }
             if (doubtful && ctx.dc) DrawDoubtfulNote(page, ctx);
             shape = EcgBeatShape(polarity < 0 ? flippedPage.samples : page.samples, page.rate);
+            recorded.clear();
+            if (page.readRecorded && page.readRecorded(recorded) && recorded.size() >= page.samples.size()) {
+              recorded.resize(page.samples.size());
+              if (polarity < 0) std::transform(recorded.begin(), recorded.end(), recorded.begin(), [](float v) { return -v; });
+            } else {
+              recorded.clear();
+            }
           }
           const int closeBefore = ecgState.closeComplexes;
+          const int unplacedBefore = ecgState.unplacedBeats;
           FindEpochPeaks(ctx, offset, polarity < 0 ? flippedPage : page, peaks, p.ecgPeakLevel, p.rWaveInvalidMs,
-                         p.ecgAmplitudeMax, p.ecgShowPeak != 0, 20, ctx.ecgTickColour, &ecgState, &shape);
+                         p.ecgAmplitudeMax, p.ecgShowPeak != 0, 20, ctx.ecgTickColour, &ecgState, &shape, recorded);
           if (polarity < 0)
             for (WaveExtremum& pk : peaks) pk.value = -pk.value;
           // An epoch listed before (the page drawn again while the run is on it) is not listed twice.
@@ -657,8 +730,10 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
             std::vector<std::uint8_t>& doubts = ctx.tables->ECGDoubtful();
             if (static_cast<std::size_t>(epoch) < doubts.size())
               doubts[std::size_t(epoch)] =
-                  doubtful || ecgState.closeComplexes > closeBefore || BeatsInDoubt(list, epochStart, epochStart + S) ? 1
-                                                                                                                       : 0;
+                  doubtful || ecgState.closeComplexes > closeBefore || ecgState.unplacedBeats > unplacedBefore ||
+                          BeatsInDoubt(list, epochStart, epochStart + S)
+                      ? 1
+                      : 0;
             // The epoch before sees now the beats after its end: the interval across the edge
             // and a beat listed late belong to it too.
             if (epoch > 0 && static_cast<std::size_t>(epoch - 1) < doubts.size() &&

@@ -7,6 +7,7 @@
 // through a context, so the page drawing, screening and tests share it.
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -36,9 +37,24 @@ struct PeakFinderState {
   // Beats in doubt for the spacing, counted since the state was made: a complex nine tenths as
   // large as the beat before it within the spacing of it (an early beat the spacing rules out),
   // or a peak taken within the spacing after a larger complex passed over (a lobe of that early
-  // beat).
+  // beat), or a complex passed over whose top stands higher on the recorded wave than the beat
+  // taken before it (the filter made a spike or a lobe before the complex look like its beat).
   int closeComplexes = 0;
+  // Beats whose top on the recorded wave could not be told, counted since the state was made:
+  // the recorded wave still rose a complex's span away from the top the display filter drew.
+  int unplacedBeats = 0;
+  // The recorded wave's height at the last taken beat's top (NaN when it was not placed there).
+  double lastHeight = std::numeric_limits<double>::quiet_NaN();
 };
+
+// The reach around a beat's top on the processed wave within which its recorded top is sought.
+constexpr double kRecordedTopReachSeconds = 0.04;
+
+// The top of the recorded wave `recorded` for the beat whose top the processed wave has at
+// index `top`: its highest sample within `reach` samples either side; where that lies at an edge
+// of the reach inside the page, the crest the wave climbs to beyond it. -1 when the wave still
+// climbs 2.5 reaches (the span of the widest complex) from `top`.
+long long RecordedBeatTop(std::span<const float> recorded, long long top, long long reach);
 
 // The direction in which the ECG's complexes point over the samples: 1 up, -1 down, 0 when
 // the samples cannot tell (the largest deflections of either sign about equal, or too few
@@ -106,10 +122,15 @@ struct SleepDstrbPageContext {
 // is left at the epoch's end. With a shape a peak that cannot be a heart's beat (one that rises
 // or falls more slowly than any QRS complex, or a lobe that a larger complex follows within the
 // spacing) is passed over as if it had not risen: it is neither taken nor keeps the next peak away.
+// With the page's recorded samples (as long as the page's, turned over with it) a beat decided
+// on the processed wave lies at the recorded wave's top near it (RecordedBeatTop); the state
+// counts the beats whose recorded top could not be told. A complex within the spacing after the
+// epoch's last taken beat that stands higher on the recorded wave, and rises more to its top
+// there, by the peak level takes that beat's place (the filter made a lobe or a bump before it look like its beat).
 int FindEpochPeaks(const SleepDstrbPageContext& ctx, int epochOffset, const WaveChannelPage& page,
                    std::vector<WaveExtremum>& peaks, double peakLevel, double minSpacingMs, double upperLimit,
                    bool ticks, int perTenth, draw::ColorRef tickColour, PeakFinderState* state = nullptr,
-                   const BeatShape* shape = nullptr);
+                   const BeatShape* shape = nullptr, std::span<const float> recorded = {});
 
 // Mean of the epoch's first rate x epoch seconds samples (0 when there are none).
 double CalcEpochMean(std::span<const float> samples, int rate, int epochSeconds);

@@ -64,11 +64,24 @@ SleepDstrbPageContext SleepDstrbContextForRow(CQLM2_AnalyzerDoc& doc, int row) {
   return ctx;
 }
 
+std::function<bool(std::vector<float>& out)> RecordedPageReader(CQLM2_AnalyzerDoc& doc, int channel, int page) {
+  const int count = std::clamp(doc.RecordInfo.channelCount, 0, static_cast<int>(doc.ChInfo.size()));
+  if (channel < 0 || channel >= count || page < 0) return {};
+  const LyrChInfo& ch = doc.ChInfo[static_cast<std::size_t>(channel)];
+  // Pages of an hour or more, and a channel whose filter could not be made, are drawn as recorded.
+  const bool processed = PageSeconds < 3600 && (ch.filterMode != 4 || ch.notch != 0 || ch.smoothingCount > 1) &&
+                         (doc.UnfilteredChannels & (1u << channel)) == 0;
+  if (!processed) return {};
+  return [&doc, channel, page](std::vector<float>& out) { return doc.ReadRecordedPage(channel, page, out); };
+}
+
 void BindRecordedTiming(CQLM2_AnalyzerDoc& doc, int row, int channel, WaveChannelPage& page,
                         std::vector<float>& store) {
   const int count = std::clamp(doc.RecordInfo.channelCount, 0, static_cast<int>(doc.ChInfo.size()));
   if (channel < 0 || channel >= count) return;
   const LyrChInfo& ch = doc.ChInfo[static_cast<std::size_t>(channel)];
+  if (SleepDstrbReadsChannel(doc.Params.sleepDstrb, channel))
+    page.readRecorded = RecordedPageReader(doc, channel, doc.CurrentPage + row - kCurrentPageRow);
   // The FIR filters keep the wave's time; a filter that could not be made left the channel as
   // recorded.
   if (!CQLM2_AnalyzerDoc::HasCausalFilter(ch) || (doc.UnfilteredChannels & (1u << channel)) != 0) return;

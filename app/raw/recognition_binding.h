@@ -3,6 +3,7 @@
 // one raw row (row index 0..4 = pages -2..+2 around the current page, 2 the current
 // page). The caller adds what belongs to the drawing: the device context, the print
 // offset, the arousal page mode and the arousal recogniser.
+#include <functional>
 #include <vector>
 
 #include "app/raw/page_sleep_dstrb_values.h"
@@ -23,8 +24,13 @@ SleepDstrbPageContext SleepDstrbContextForRow(CQLM2_AnalyzerDoc& doc, int row);
 // drawn wave shows it. When those samples cannot be read the page keeps no samples, so that
 // nothing is found on it rather than something at the wrong time. A channel that no
 // recogniser reads keeps its drawn samples with their delay.
+// It also gives a channel drawn through a display filter or smoothing its reader of the
+// recorded samples (WaveChannelPage::readRecorded).
 void BindRecordedTiming(CQLM2_AnalyzerDoc& doc, int row, int channel, WaveChannelPage& page,
                         std::vector<float>& store);
+// The reader of a page's recorded samples of the channel, before its display filter and
+// smoothing; empty when the page read leaves the channel as recorded.
+std::function<bool(std::vector<float>& out)> RecordedPageReader(CQLM2_AnalyzerDoc& doc, int channel, int page);
 // The setup window's Preview: the representative values of one channel over the pages
 // around the current one, read from the recording. Returns the pages recomputed.
 int CalcPreviewRepresentValuesOfChannel(CQLM2_AnalyzerDoc& doc, int channel);

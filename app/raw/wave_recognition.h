@@ -105,6 +105,11 @@ struct WaveChannelPage {
   // causal display filter has a delay until it is made time-true (BindRecordedTiming); no
   // recogniser may report a position of such a page.
   int delay = 0;
+  // Reads the channel's samples of the page as recorded, before the display filter and the
+  // smoothing, into `out` (the same span as the page's; false when they cannot be read). Empty
+  // when the page is drawn as recorded. A recogniser that decides on the processed wave places
+  // what it found on the recorded one through it.
+  std::function<bool(std::vector<float>& out)> readRecorded;
 
   // Recording position of the wave at index `index` of `samples` of a page starting at
   // `pageStartSecond`: the one way a recogniser turns what it found into a position it

@@ -81,6 +81,7 @@ inline Found ListBeats(CQLM2_AnalyzerDoc& doc, const Filter& f) {
     WaveChannelPage page;
     page.samples = samples;
     page.rate = rate;
+    page.readRecorded = RecordedPageReader(doc, channel, pg);
     if (!WaveFormRespirationTransaction(ctx, channel, page)) break;
   }
   const EcgRcgnzTable& list = tables->ECGRcgnz();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -379,6 +380,61 @@ TEST(EcgPeaks, AComplexWithinTheInvalidTimeMakesItsEpochDoubtful) {
   }
 }
 
+// A display filter moves no beat: a beat decided on the processed page lies at the recorded
+// wave's top near it (here each processed top comes 30 ms late, as a strong high-pass moves a
+// broad top), unless the recorded wave still climbs 100 ms off, when the beat keeps the
+// processed top and its epoch is doubtful.
+TEST(EcgPeaks, ABeatLiesOnTheRecordedTopWhateverTheFilterDraws) {
+  const std::vector<float> drawn = Ecg(60, 0.5 + 0.03);
+  std::vector<float> ramp(drawn.size());
+  for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<float>(i);
+  for (const auto& [recorded, first, doubtful] :
+       {std::tuple{Ecg(60), 120 * kRate + 100, false}, std::tuple{ramp, 120 * kRate + 106, true}}) {
+    SCOPED_TRACE(doubtful);
+    SleepPage page(60);
+    SetUpEcg(page);
+    WaveChannelPage channel = Channel(drawn);
+    channel.readRecorded = [&recorded = recorded](std::vector<float>& out) {
+      out = recorded;
+      return true;
+    };
+    ASSERT_TRUE(WaveFormRespirationTransaction(page.ctx, 3, channel));
+    const EcgRcgnzTable& list = page.tables.ECGRcgnz();
+    ASSERT_EQ(list.count, 75);
+    EXPECT_EQ(list.positions[0], first);
+    EXPECT_EQ(list.positions[74] - list.positions[0], 74 * 160);
+    EXPECT_EQ(page.tables.ECGDoubtful()[4], doubtful ? 1 : 0);
+  }
+}
+
+// A bump the filter makes look like a beat just before a complex (within the R-wave invalid
+// time) gives way to the complex when the complex stands higher on the recorded wave by the
+// peak level; its epoch is doubtful all the same.
+TEST(EcgPeaks, ABumpBeforeAComplexGivesWayToItByTheRecordedWave) {
+  const float shape[] = {1.0f / 3, 2.0f / 3, 1.0f, 2.0f / 3, 1.0f / 3};
+  std::vector<float> drawn = Ecg(60), recorded = Ecg(60);
+  const long at = std::lround((10.9 - 0.2) * kRate);  // 200 ms before the beat at 10.9 s
+  for (int k = 0; k < 5; ++k) {
+    drawn[std::size_t(at - 2 + k)] = 100.0f * shape[k];
+    recorded[std::size_t(at - 2 + k)] = 40.0f * shape[k];
+  }
+  SleepPage page(60);
+  SetUpEcg(page);
+  WaveChannelPage channel = Channel(drawn);
+  channel.readRecorded = [&recorded](std::vector<float>& out) {
+    out = recorded;
+    return true;
+  };
+  ASSERT_TRUE(WaveFormRespirationTransaction(page.ctx, 3, channel));
+  const EcgRcgnzTable& list = page.tables.ECGRcgnz();
+  ASSERT_EQ(list.count, 75);
+  const auto* end = list.positions.data() + list.count;
+  EXPECT_NE(std::find(list.positions.data(), end, 120 * kRate + std::lround(10.9 * kRate)), end);
+  EXPECT_EQ(std::find(list.positions.data(), end, 120 * kRate + at), end);
+  EXPECT_EQ(page.tables.ECGDoubtful()[4], 1);
+  EXPECT_EQ(page.tables.ECGDoubtful()[5], 0);
+}
+
 // The note that the beats are doubtful names each cause the pass doubts an epoch for, in
 // either language: the complexes' direction, a beat passed over, something else taken for one.
 TEST(EcgPeaks, DoubtfulNoteNamesEveryCause) {
@@ -389,10 +445,12 @@ TEST(EcgPeaks, DoubtfulNoteNamesEveryCause) {
       {res::Language::English,
        {"neither clearly up nor down", "a beat was passed over", "1.75 times the usual",
         "1.5 times after one that was not short", "within the R-wave invalid time",
+        "higher on the recorded wave than the beat before it", "top could not be found on the recorded wave",
         "something other than a beat was taken for one", "half the usual"}},
       {res::Language::Japanese,
        {"向き（上下）を判定できない", "検出されなかった心拍", "1.75倍以上", "短くない間隔の後の1.5倍以上", "R波不応時間内",
-        "心拍でない波を心拍として検出", "半分以下"}},
+        "記録された波形で前の心拍より高い", "記録された波形に心拍の頂点が見つからない", "心拍でない波を心拍として検出",
+        "半分以下"}},
   };
   for (const auto& lang : languages) {
     const std::string note = res::LoadString(61702, lang.language);

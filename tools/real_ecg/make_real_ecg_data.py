@@ -17,7 +17,8 @@ How the beats are marked, apart from the program's finder:
    209.4 s) block the amplifier for one to four seconds; no beat is marked there, where none
    can be seen.
 3. A beat is marked where the lead's top lies before the complex's main swing: within 200 ms
-   before and 100 ms after the slope peak, the main swing starts at the sample that lies highest
+   before and 100 ms after the slope peak (up to 300 ms after it while the swing found starts at
+   the window's end), the main swing starts at the sample that lies highest
    above the lowest sample of the 150 ms after it; the top is the highest sample of the 60 ms
    up to that start, and the mark the middle of its crest (the samples within 40 ms of the top
    and within a fifth of the swing below it), so that a broad or notched top is marked at its middle. For a usual complex that is its R top, for a wide ectopic one the top
@@ -64,6 +65,13 @@ def marks_of(adc):
         lo, hi = max(c - int(0.2 * RATE), 0), min(c + int(0.1 * RATE), len(x) - after)
         drops = [x[i] - x[i:i + after].min() for i in range(lo, hi)]
         swing = lo + int(np.argmax(drops))
+        # A swing that starts at the window's last sample goes on after it: the slope peak lay
+        # early in the complex (a sharp spike before it), and the window grows until the swing
+        # found starts within it.
+        while swing == hi - 1 and hi < min(c + int(0.3 * RATE), len(x) - after):
+            hi = min(hi + int(0.05 * RATE), len(x) - after)
+            drops = [x[i] - x[i:i + after].min() for i in range(lo, hi)]
+            swing = lo + int(np.argmax(drops))
         rise = max(swing - int(0.06 * RATE), 0)
         top = rise + int(np.argmax(x[rise:swing + 1]))
         # The crest: the samples on either side of the top, up to 40 ms from it, that lie within
