@@ -551,8 +551,16 @@ int FindEpochPeaks(const SleepDstrbPageContext& ctx, int epochOffset, const Wave
         // within its spacing, and rises less to its top, by the peak level: the filter made a
         // lobe or a bump before the complex look like its beat. The complex takes its place (a
         // step of the baseline between them raises the later one but not its rise).
+        // It falls back from its top by the peak level within that span too: a jump of the
+        // baseline just after the beat rises higher and more, but stays up.
+        const auto fallsBack = [&] {
+          const auto to = recorded.begin() + static_cast<std::ptrdiff_t>(
+                                                 std::min<long long>(static_cast<long long>(recorded.size()), top + 5 * reach / 2 + 1));
+          return height - *std::min_element(recorded.begin() + static_cast<std::ptrdiff_t>(top), to) >= P;
+        };
         const bool replaces = beatLike && !spaced && !peaks.empty() && lastTakenIdx >= 0 && height >= lastHeight + P &&
-                              rise >= lastRise + P && (peakBefore < 0 || base + idx - peakBefore > spacing);
+                              rise >= lastRise + P && (peakBefore < 0 || base + idx - peakBefore > spacing) &&
+                              fallsBack();
         if (beatLike && !spaced && state != nullptr && shape != nullptr) {
           // A complex that stands higher on the recorded wave than the beat taken before it
           // within its spacing leaves the beat in doubt too.
