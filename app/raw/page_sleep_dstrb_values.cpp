@@ -303,7 +303,10 @@ int EcgPolarity(std::span<const float> x, int rate) {
   const long long half = std::max<long long>(1, rate * 3 / 40);
   const long long block = std::max<long long>(2, rate * 3 / 2);
   if (n < 3 * block) return 0;
-  std::vector<double> sum(std::size_t(n) + 1, 0.0);
+  // Working space kept from page to page (each sample of it is written before it is read).
+  thread_local std::vector<double> sum;
+  sum.resize(std::size_t(n) + 1);
+  sum[0] = 0.0;
   for (long long i = 0; i < n; ++i) sum[std::size_t(i + 1)] = sum[std::size_t(i)] + x[std::size_t(i)];
   std::vector<double> ups, downs;
   for (long long b = 0; b + block <= n; b += block) {
@@ -335,9 +338,14 @@ BeatShape EcgBeatShape(std::span<const float> x, int rate) {
   if (rate <= 0 || n == 0) return shape;
   // The wave smoothed over 20 ms, one period of 50-Hz hum (most of 60-Hz hum goes too).
   const long long k = std::max<long long>(1, std::llround(rate * 0.02));
-  std::vector<double> sum(std::size_t(n) + 1, 0.0);
+  // Working space kept from page to page (each sample of it is written before it is read).
+  thread_local std::vector<double> sum;
+  thread_local std::vector<float> smooth, lowBefore, lowAfter, before, after, afterTwice;
+  thread_local std::vector<LowCandidate> lows;
+  sum.resize(std::size_t(n) + 1);
+  sum[0] = 0.0;
   for (long long i = 0; i < n; ++i) sum[std::size_t(i + 1)] = sum[std::size_t(i)] + x[std::size_t(i)];
-  std::vector<float> smooth(static_cast<std::size_t>(n));
+  smooth.resize(static_cast<std::size_t>(n));
   for (long long i = 0; i < n; ++i) {
     const long long lo = std::max<long long>(0, i - k / 2), hi = std::min<long long>(n, lo + k);
     smooth[std::size_t(i)] = static_cast<float>((sum[std::size_t(hi)] - sum[std::size_t(lo)]) / static_cast<double>(hi - lo));
@@ -345,8 +353,6 @@ BeatShape EcgBeatShape(std::span<const float> x, int rate) {
   // The lowest smoothed sample within 60 ms before each sample and within 60 ms after it; the
   // swing is the smaller of the rise and the fall.
   const long long h = std::max<long long>(1, std::llround(rate * 0.06));
-  std::vector<float> lowBefore, lowAfter;
-  std::vector<LowCandidate> lows;
   RunningLowsBefore(smooth, h, lowBefore, lows);
   RunningLowsAfter(smooth, h, lowAfter, lows);
   // By the page's ends, where one side is cut short, the side that is whole tells.
@@ -372,7 +378,6 @@ BeatShape EcgBeatShape(std::span<const float> x, int rate) {
   // mains hum riding on a T wave does not make it fall as far as a complex does, and each
   // sample keeps its own height, so that a narrow R wave is not lowered by the smoothing.
   const long long q = std::max<long long>(1, std::llround(rate * kQrsSideSeconds));
-  std::vector<float> before, after, afterTwice;
   RunningLowsBefore(x, q, before, lows);
   RunningLowsAfter(smooth, q, after, lows);
   RunningLowsAfter(smooth, 2 * q, afterTwice, lows);
@@ -551,8 +556,16 @@ int FindEpochPeaks(const SleepDstrbPageContext& ctx, int epochOffset, const Wave
         // within its spacing, and rises less to its top, by the peak level: the filter made a
         // lobe or a bump before the complex look like its beat. The complex takes its place (a
         // step of the baseline between them raises the later one but not its rise).
+        // It falls back from its top by the peak level within that span too: a jump of the
+        // baseline just after the beat rises higher and more, but stays up.
+        const auto fallsBack = [&] {
+          const auto to = recorded.begin() + static_cast<std::ptrdiff_t>(
+                                                 std::min<long long>(static_cast<long long>(recorded.size()), top + 5 * reach / 2 + 1));
+          return height - *std::min_element(recorded.begin() + static_cast<std::ptrdiff_t>(top), to) >= P;
+        };
         const bool replaces = beatLike && !spaced && !peaks.empty() && lastTakenIdx >= 0 && height >= lastHeight + P &&
-                              rise >= lastRise + P && (peakBefore < 0 || base + idx - peakBefore > spacing);
+                              rise >= lastRise + P && (peakBefore < 0 || base + idx - peakBefore > spacing) &&
+                              fallsBack();
         if (beatLike && !spaced && state != nullptr && shape != nullptr) {
           // A complex that stands higher on the recorded wave than the beat taken before it
           // within its spacing leaves the beat in doubt too.

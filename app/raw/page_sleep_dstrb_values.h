@@ -126,7 +126,8 @@ struct SleepDstrbPageContext {
 // on the processed wave lies at the recorded wave's top near it (RecordedBeatTop); the state
 // counts the beats whose recorded top could not be told. A complex within the spacing after the
 // epoch's last taken beat that stands higher on the recorded wave, and rises more to its top
-// there, by the peak level takes that beat's place (the filter made a lobe or a bump before it look like its beat).
+// there and falls back from it, by the peak level takes that beat's place (the filter made a
+// lobe or a bump before it look like its beat).
 int FindEpochPeaks(const SleepDstrbPageContext& ctx, int epochOffset, const WaveChannelPage& page,
                    std::vector<WaveExtremum>& peaks, double peakLevel, double minSpacingMs, double upperLimit,
                    bool ticks, int perTenth, draw::ColorRef tickColour, PeakFinderState* state = nullptr,

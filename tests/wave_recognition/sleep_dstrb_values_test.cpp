@@ -435,6 +435,30 @@ TEST(EcgPeaks, ABumpBeforeAComplexGivesWayToItByTheRecordedWave) {
   EXPECT_EQ(page.tables.ECGDoubtful()[5], 0);
 }
 
+// A jump of the recorded baseline just after a beat (within the R-wave invalid time), which the
+// filter draws as a bump, stands higher and rises more than the beat but stays up: it takes no
+// beat's place.
+TEST(EcgPeaks, AJumpOfTheBaselineAfterABeatTakesNotItsPlace) {
+  const float shape[] = {1.0f / 3, 2.0f / 3, 1.0f, 2.0f / 3, 1.0f / 3};
+  std::vector<float> drawn = Ecg(60), recorded = Ecg(60);
+  const long beat = std::lround(10.9 * kRate), at = std::lround((10.9 + 0.2) * kRate);
+  for (int k = 0; k < 5; ++k) drawn[std::size_t(at - 2 + k)] = 100.0f * shape[k];
+  for (long k = at - 2; k < at + std::lround(0.3 * kRate); ++k) recorded[std::size_t(k)] = 200.0f;
+  SleepPage page(60);
+  SetUpEcg(page);
+  WaveChannelPage channel = Channel(drawn);
+  channel.readRecorded = [&recorded](std::vector<float>& out) {
+    out = recorded;
+    return true;
+  };
+  ASSERT_TRUE(WaveFormRespirationTransaction(page.ctx, 3, channel));
+  const EcgRcgnzTable& list = page.tables.ECGRcgnz();
+  ASSERT_EQ(list.count, 75);
+  const auto* end = list.positions.data() + list.count;
+  EXPECT_NE(std::find(list.positions.data(), end, 120 * kRate + beat), end);
+  EXPECT_EQ(std::find_if(list.positions.data(), end, [&](std::int32_t p) { return std::abs(long(p) - (120L * kRate + at)) < 20; }), end);
+}
+
 // The note that the beats are doubtful names each cause the pass doubts an epoch for, in
 // either language: the complexes' direction, a beat passed over, something else taken for one.
 TEST(EcgPeaks, DoubtfulNoteNamesEveryCause) {
