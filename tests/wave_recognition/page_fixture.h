@@ -82,4 +82,15 @@ inline WaveChannelPage Channel(const std::vector<float>& x, int rate = kRate) {
   return ch;
 }
 
+// The same page drawn from `drawn`, whose recorded samples are `recorded` (a filtered channel);
+// both must outlive the page.
+inline WaveChannelPage ChannelWithRecorded(const std::vector<float>& drawn, const std::vector<float>& recorded) {
+  WaveChannelPage ch = Channel(drawn);
+  ch.readRecorded = [&recorded](std::vector<float>& out) {
+    out = recorded;
+    return true;
+  };
+  return ch;
+}
+
 }  // namespace wavetest

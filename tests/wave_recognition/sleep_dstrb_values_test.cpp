@@ -393,12 +393,7 @@ TEST(EcgPeaks, ABeatLiesOnTheRecordedTopWhateverTheFilterDraws) {
     SCOPED_TRACE(doubtful);
     SleepPage page(60);
     SetUpEcg(page);
-    WaveChannelPage channel = Channel(drawn);
-    channel.readRecorded = [&recorded = recorded](std::vector<float>& out) {
-      out = recorded;
-      return true;
-    };
-    ASSERT_TRUE(WaveFormRespirationTransaction(page.ctx, 3, channel));
+    ASSERT_TRUE(WaveFormRespirationTransaction(page.ctx, 3, ChannelWithRecorded(drawn, recorded)));
     const EcgRcgnzTable& list = page.tables.ECGRcgnz();
     ASSERT_EQ(list.count, 75);
     EXPECT_EQ(list.positions[0], first);
@@ -420,12 +415,7 @@ TEST(EcgPeaks, ABumpBeforeAComplexGivesWayToItByTheRecordedWave) {
   }
   SleepPage page(60);
   SetUpEcg(page);
-  WaveChannelPage channel = Channel(drawn);
-  channel.readRecorded = [&recorded](std::vector<float>& out) {
-    out = recorded;
-    return true;
-  };
-  ASSERT_TRUE(WaveFormRespirationTransaction(page.ctx, 3, channel));
+  ASSERT_TRUE(WaveFormRespirationTransaction(page.ctx, 3, ChannelWithRecorded(drawn, recorded)));
   const EcgRcgnzTable& list = page.tables.ECGRcgnz();
   ASSERT_EQ(list.count, 75);
   const auto* end = list.positions.data() + list.count;
@@ -446,12 +436,7 @@ TEST(EcgPeaks, AJumpOfTheBaselineAfterABeatTakesNotItsPlace) {
   for (long k = at - 2; k < at + std::lround(0.3 * kRate); ++k) recorded[std::size_t(k)] = 200.0f;
   SleepPage page(60);
   SetUpEcg(page);
-  WaveChannelPage channel = Channel(drawn);
-  channel.readRecorded = [&recorded](std::vector<float>& out) {
-    out = recorded;
-    return true;
-  };
-  ASSERT_TRUE(WaveFormRespirationTransaction(page.ctx, 3, channel));
+  ASSERT_TRUE(WaveFormRespirationTransaction(page.ctx, 3, ChannelWithRecorded(drawn, recorded)));
   const EcgRcgnzTable& list = page.tables.ECGRcgnz();
   ASSERT_EQ(list.count, 75);
   const auto* end = list.positions.data() + list.count;
