@@ -18,6 +18,7 @@
 #include "platform/system/program_folder.h"
 #include "platform/testing/system_stand_ins.h"
 #include "tests/fuzz/language_round_trip.h"
+#include "tests/support/learning_file_from_header.h"
 
 namespace {
 
@@ -34,35 +35,6 @@ bool Store(const std::string& path, const std::uint8_t* data, std::size_t size) 
   if (!f) return false;
   const bool ok = std::fwrite(data, 1, size, f) == size;
   return std::fclose(f) == 0 && ok;
-}
-
-// A learning-sample file of one epoch written from the texts of a read header (the file names
-// are the file system's, given afresh at each write); nullopt when the header is refused.
-std::optional<std::string> WriteFromHeader(const std::string& file) {
-  LearningFileHeader h;
-  if (ParseLearningFileHeader(file, true, &h) != LearningFileStatus::Ok) return std::nullopt;
-  static LyrEpochParameter epochs;
-  if (epochs.EpochCount() != 1 && epochs.SetNew(1, 0, 4, 0, 1, 1) != 1) return std::nullopt;
-  static const WaveFormRecognitionParam waveForm;
-  LyrAutoStaging staging;
-  LyrLearningInfo& info = staging.LearningInfo();
-  info.day = h.day;
-  info.no = h.no;
-  info.service = h.service;
-  info.engineer = h.engineer;
-  info.doctor = h.doctor;
-  info.name = h.name;
-  info.id = h.id;
-  info.sex = h.sex;
-  info.age = h.age;
-  info.height = h.height;
-  info.weight = h.weight;
-  const std::string recording = "/data/night1.fyd";
-  std::string out;
-  if (!BuildLearningSampleFile(LearningSampleSource{recording, epochs, waveForm, h.stageType, staging, h.epochTime}, 0, 0,
-                               &out))
-    return std::nullopt;
-  return out;
 }
 
 }  // namespace
@@ -85,8 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (ParseLearningFileHeader(bytes, true, &header) == LearningFileStatus::Ok &&
       header.learningFiles.size() != static_cast<std::size_t>(header.learningFileCount))
     __builtin_trap();
-  if (const std::optional<std::string> first = WriteFromHeader(bytes))
-    RequireSameSaveInEitherLanguage(*first, WriteFromHeader);
+  if (const std::optional<std::string> first = LearningFileFromHeader(bytes))
+    RequireSameSaveInEitherLanguage(*first, LearningFileFromHeader);
   for (int limit : {1, 30000}) {
     LearningSampleSet set;
     if (ParseLearningSamples(bytes, limit, &set) == LearningFileStatus::Ok) {

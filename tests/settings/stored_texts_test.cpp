@@ -23,6 +23,7 @@
 #include "platform/system/code_page.h"
 #include "platform/system/file_io.h"
 #include "settings/settings_fixture.h"
+#include "tests/support/learning_file_from_header.h"
 
 namespace stored_texts_test {
 
@@ -182,35 +183,6 @@ class SilentResultUi : public ResultFileUi {
   int Message(const std::string&, std::uint32_t) override { return 0; }
 };
 
-// A learning-sample file of one epoch made from the texts of a read header, as a run writes the
-// file from the subject and experiment texts it holds (the file names are the file system's,
-// given afresh at each write).
-std::optional<Image> LearningSampleRoundTrip(const Image& image) {
-  LearningFileHeader h;
-  if (ParseLearningFileHeader(image, true, &h) != LearningFileStatus::Ok) return std::nullopt;
-  static LyrEpochParameter epochs;
-  if (epochs.EpochCount() != 1) epochs.SetNew(1, 0, 4, 0, 1, 1);
-  static const WaveFormRecognitionParam waveForm;
-  LyrAutoStaging staging;
-  LyrLearningInfo& info = staging.LearningInfo();
-  info.day = h.day;
-  info.no = h.no;
-  info.service = h.service;
-  info.engineer = h.engineer;
-  info.doctor = h.doctor;
-  info.name = h.name;
-  info.id = h.id;
-  info.sex = h.sex;
-  std::vector<LyrStagingModel> models(1);
-  models[0].fileName = "night1.MSF";
-  staging.SetModels(std::move(models));
-  const std::string recording = "/data/night1.fyd";
-  const LearningSampleSource src{recording, epochs, waveForm, h.stageType, staging, h.epochTime};
-  Image out;
-  if (!BuildLearningSampleFile(src, 0, 0, &out)) return std::nullopt;
-  return out;
-}
-
 class StoredTexts : public SettingsTest {
  protected:
   void TearDown() override {
@@ -328,7 +300,7 @@ class StoredTexts : public SettingsTest {
       const WaveFormRecognitionParam waveForm;
       Image seed;
       BuildLearningSampleFile(LearningSampleSource{recording, epochs, waveForm, 0, staging, 30}, 0, 0, &seed);
-      kinds.push_back({"learning-sample file", seed, LearningSampleRoundTrip});
+      kinds.push_back({"learning-sample file", seed, LearningFileFromHeader});
     }
     return kinds;
   }
