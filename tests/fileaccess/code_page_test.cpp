@@ -16,6 +16,21 @@ class CodePage : public ::testing::Test {
   void TearDown() override { sys::FollowEnvironmentLocale(); }
   fixture::TempDir dir;
   std::string path = dir.Path("cp.fyd");
+
+  // A recording whose first channel is named by these bytes, as a writer of another run or
+  // another program left them; `spec` is what the name was written over.
+  std::string BroughtRecording(const std::string& bytes, fixture::RawSpec* spec) {
+    const std::string brought = dir.Path("brought.fyd");
+    *spec = fixture::TwoChannelSpec();
+    spec->channels[0].name = std::string(bytes.size(), 'Q');
+    EXPECT_TRUE(fixture::WriteRaw(brought, *spec));
+    std::vector<unsigned char> file = fixture::ReadBytes(brought);
+    const auto at = std::search(file.begin(), file.end(), spec->channels[0].name.begin(), spec->channels[0].name.end());
+    EXPECT_NE(at, file.end());
+    if (at != file.end()) std::copy(bytes.begin(), bytes.end(), at);
+    fixture::WriteBytes(brought, file);
+    return brought;
+  }
 };
 
 TEST_F(CodePage, EnglishTextsAreStoredAsCp1252) {
@@ -65,16 +80,8 @@ TEST_F(CodePage, ChannelTextsReadAndWrittenAgainKeepTheirBytes) {
     ASSERT_TRUE(sys::SetThreadLocale(run));
     for (const std::string& bytes : stored) {
       SCOPED_TRACE(std::to_string(run) + " " + bytes);
-      // The bytes as a file holds them (a writer of another run, another program).
-      std::string current = dir.Path("brought.fyd");
-      auto spec = fixture::TwoChannelSpec();
-      spec.channels[0].name = std::string(bytes.size(), 'Q');
-      ASSERT_TRUE(fixture::WriteRaw(current, spec));
-      std::vector<unsigned char> file = fixture::ReadBytes(current);
-      const auto at = std::search(file.begin(), file.end(), spec.channels[0].name.begin(), spec.channels[0].name.end());
-      ASSERT_NE(at, file.end());
-      std::copy(bytes.begin(), bytes.end(), at);
-      fixture::WriteBytes(current, file);
+      fixture::RawSpec spec;
+      std::string current = BroughtRecording(bytes, &spec);
       // Read, written again, read and written again.
       std::string first;
       for (int round = 0; round < 2; ++round) {
@@ -109,15 +116,8 @@ TEST_F(CodePage, ChannelTextsKeepTheirBytesThroughRunsOfBothLanguages) {
   for (const std::string& bytes : stored) {
     for (const auto& runs : {std::array{sys::kLcidEnglishUs, sys::kLcidJapanese, sys::kLcidEnglishUs},
                              std::array{sys::kLcidJapanese, sys::kLcidEnglishUs, sys::kLcidJapanese}}) {
-      std::string current = dir.Path("brought.fyd");
-      auto spec = fixture::TwoChannelSpec();
-      spec.channels[0].name = std::string(bytes.size(), 'Q');
-      ASSERT_TRUE(fixture::WriteRaw(current, spec));
-      std::vector<unsigned char> file = fixture::ReadBytes(current);
-      const auto at = std::search(file.begin(), file.end(), spec.channels[0].name.begin(), spec.channels[0].name.end());
-      ASSERT_NE(at, file.end());
-      std::copy(bytes.begin(), bytes.end(), at);
-      fixture::WriteBytes(current, file);
+      fixture::RawSpec spec;
+      std::string current = BroughtRecording(bytes, &spec);
       for (std::size_t step = 0; step < runs.size(); ++step) {
         ASSERT_TRUE(sys::SetThreadLocale(runs[step]));
         FynFileAccessRaw r(current.c_str());
