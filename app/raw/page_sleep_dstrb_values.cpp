@@ -228,6 +228,10 @@ void RunningLowsAfter(std::span<const float> v, long long h, std::vector<float>&
   }
 }
 
+// A complex that rises and falls half as far again as a peak before it within the spacing is
+// the one that peak lies beside.
+constexpr double kBesideComplex = 1.5;
+
 // Whether the peak at page index `top`, whose fall by the level P came `fallSamples` after it,
 // can be a heart's beat; `size` receives how far it rises and falls. A QRS complex, however
 // wide, rises to its top by the level within the span of the widest complex and falls from it
@@ -237,10 +241,12 @@ void RunningLowsAfter(std::span<const float> v, long long h, std::vector<float>&
 // beside it (a filter's ringing before a complex), not the beat the spacing would then keep
 // that complex from. A peak that lay on the page before (`top` below 0, at `topValue`, having
 // risen by `carriedRise` there) is judged by its fall on this page: the page before ended
-// before the peak had fallen, so it could not judge it.
+// before the peak had fallen, so it could not judge it. `beside` receives the page index of the
+// complex a peak was found to lie beside (-1 when it was not).
 bool BeatAt(const BeatShape& shape, std::span<const float> x, long long top, long long fallSamples, double P,
-            long long spacing, double topValue, double carriedRise, double* size) {
+            long long spacing, double topValue, double carriedRise, double* size, long long* beside) {
   const long long n = static_cast<long long>(shape.rise.size());
+  if (beside != nullptr) *beside = -1;
   if (top >= n) return true;
   double rise = 0.0, fall = 0.0;
   bool rose = false, fell = false;
@@ -278,12 +284,13 @@ bool BeatAt(const BeatShape& shape, std::span<const float> x, long long top, lon
   const double own = rise + fall;
   if (size != nullptr) *size = own;
   if (!rose || !fell) return false;
-  // A complex that rises and falls half as far again is the one the lobe lies beside.
-  constexpr double kBeside = 1.5;
   for (long long j = std::max<long long>(top + 1, 1); j <= top + spacing && j + 1 < n; ++j) {
     const std::size_t u = std::size_t(j);
     if (x[u] < x[u - 1] || x[u] <= x[u + 1]) continue;
-    if (shape.rise[u] >= P && shape.fall[u] >= P && shape.rise[u] + shape.fall[u] >= kBeside * own) return false;
+    if (shape.rise[u] >= P && shape.fall[u] >= P && shape.rise[u] + shape.fall[u] >= kBesideComplex * own) {
+      if (beside != nullptr) *beside = j;
+      return false;
+    }
   }
   return true;
 }
@@ -468,6 +475,38 @@ long long RecordedBeatTop(std::span<const float> recorded, long long top, long l
   return best;
 }
 
+namespace {
+
+// Whether the recorded wave holds a complex at the processed top `at` apart from the one at
+// `other` and not much smaller than it: its recorded top lies further from the other's than the
+// widest complex is wide (`side` samples either side of its top; closer, the two tops may be one
+// notched complex, or a spike beside it, and the processed wave tells which is the beat); it
+// rises to that top and falls back from it by the level P within `side` on either side; and the
+// other complex does not rise and fall there `beside` times as far as it does (a P wave or a
+// lobe before a larger complex stays beside it).
+bool ComplexOfItsOwn(std::span<const float> recorded, long long at, long long other, long long reach,
+                     long long side, double P, double beside) {
+  const long long top = RecordedBeatTop(recorded, at, reach);
+  if (top < 0) return false;
+  const long long otherTop = RecordedBeatTop(recorded, other, reach);
+  if (otherTop < 0 || otherTop - top <= 2 * side) return false;
+  const long long n = static_cast<long long>(recorded.size());
+  const auto lowest = [&](long long from, long long to) {
+    return *std::min_element(recorded.begin() + static_cast<std::ptrdiff_t>(std::max<long long>(0, from)),
+                             recorded.begin() + static_cast<std::ptrdiff_t>(std::min(n, to + 1)));
+  };
+  const auto swing = [&](long long t, double& rise, double& fall) {
+    rise = recorded[std::size_t(t)] - lowest(t - side, t);
+    fall = recorded[std::size_t(t)] - lowest(t, t + side);
+  };
+  double rise = 0.0, fall = 0.0, otherRise = 0.0, otherFall = 0.0;
+  swing(top, rise, fall);
+  swing(otherTop, otherRise, otherFall);
+  return rise >= P && fall >= P && otherRise + otherFall < beside * (rise + fall);
+}
+
+}  // namespace
+
 int FindEpochPeaks(const SleepDstrbPageContext& ctx, int epochOffset, const WaveChannelPage& page,
                    std::vector<WaveExtremum>& peaks, double peakLevel, double minSpacingMs, double upperLimit,
                    bool ticks, int perTenth, draw::ColorRef tickColour, PeakFinderState* state,
@@ -532,8 +571,16 @@ int FindEpochPeaks(const SleepDstrbPageContext& ctx, int epochOffset, const Wave
       } else if (v <= runMax - P) {
         const long long idx = maxIdx;
         double size = 0.0;
-        const bool beatLike = shape == nullptr || BeatAt(*shape, page.samples, idx, epochOffset + i - idx, P, spacing,
-                                                         runMax, maxRise, &size);
+        long long beside = -1;
+        bool beatLike = shape == nullptr || BeatAt(*shape, page.samples, idx, epochOffset + i - idx, P, spacing,
+                                                   runMax, maxRise, &size, &beside);
+        // A peak the filter made small beside a larger complex is still a beat of its own when
+        // the recorded wave shows it as a complex apart from that one: a narrow R wave that a
+        // low-pass lowers more than a wide artefact after it. A filter's lobe before a complex
+        // is no complex on the recorded wave, or its top there is that complex's top.
+        const bool ownComplex = !beatLike && beside >= 0 && placeOnRecorded && idx >= 0 &&
+                                ComplexOfItsOwn(recorded, idx, beside, reach, shape->side, P, kBesideComplex);
+        if (ownComplex) beatLike = true;
         const bool spaced = lastPeak < 0 || base + idx - lastPeak > spacing;
         // A complex nearly as large as the beat before it, within the spacing of it: an early
         // beat the spacing rules out, which the list then lacks (a T wave or a filter's lobe
@@ -573,11 +620,19 @@ int FindEpochPeaks(const SleepDstrbPageContext& ctx, int epochOffset, const Wave
           state->passedAt = base + idx;
           state->passedSize = size;
         }
-        if (beatLike && (spaced || replaces)) {
+        // The larger complex a beat was taken beside is passed over for the spacing; a peak within
+        // twice the span of the widest complex after it is its own lobe (a wide ectopic complex
+        // swings back from its deep trough there), not a beat.
+        const bool lobeOfPassed = beatLike && spaced && state != nullptr && shape != nullptr && state->passedAt >= 0 &&
+                                  state->besideAt >= 0 && std::llabs(state->passedAt - state->besideAt) <= reach &&
+                                  base + idx - state->passedAt <= 2 * shape->side && state->passedSize >= size;
+        if (lobeOfPassed) ++state->closeComplexes;
+        if (beatLike && !lobeOfPassed && (spaced || replaces)) {
           if (spaced && state != nullptr && shape != nullptr && state->passedAt >= 0 &&
               base + idx - state->passedAt <= spacing && state->passedSize >= size)
             ++state->closeComplexes;
           if (placeOnRecorded && idx >= 0 && top < 0 && state != nullptr) ++state->unplacedBeats;
+          if (state != nullptr) state->besideAt = ownComplex ? base + beside : -1;
           lastSize = size;
           lastHeight = height;
           lastRise = rise;

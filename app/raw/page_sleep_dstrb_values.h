@@ -34,6 +34,9 @@ struct PeakFinderState {
   // rise and fall (-1 when there is none).
   long long passedAt = -1;
   double passedSize = 0.0;
+  // The larger complex the last beat was taken beside, when the recorded wave showed that beat
+  // as a complex of its own (-1 when it was not).
+  long long besideAt = -1;
   // Beats in doubt for the spacing, counted since the state was made: a complex nine tenths as
   // large as the beat before it within the spacing of it (an early beat the spacing rules out),
   // or a peak taken within the spacing after a larger complex passed over (a lobe of that early

@@ -16,7 +16,6 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,42 +37,6 @@ constexpr double kMostRateError = 1.0;
 constexpr double kDefaultInvalidMs = 400.0;
 
 constexpr double kPi = 3.14159265358979323846;
-
-// The rows that do not meet the bounds yet, with the figures they reach now: such a row may not
-// fall below them (found and on marked within the printed tenth, the rate error within two printed
-// tenths, no more errors in epochs not called doubtful); each is printed as still short. A row
-// that comes to meet the bounds is printed so, to be taken out of its table.
-struct ShortRow {
-  int rate;
-  bool inverted;
-  const char* filter;
-  double found;
-  double precision;
-  double rateError;
-  int errorsSure;
-};
-
-// The lead's low-amplitude stretch after its baseline jump at 42.5 s: a 15-Hz FIR low-pass
-// lowers its small narrow complexes below the peak level, and the heart rate falls by just over
-// one a minute (the epochs that lack them are called doubtful).
-constexpr ShortRow kShortWithLabSettings[] = {
-    {360, false, "FIR low 15", 98.4, 99.4, 1.0, 0},
-    {360, true, "FIR low 15", 98.4, 99.4, 1.0, 0},
-    {256, false, "FIR low 15", 98.4, 99.4, 1.0, 0},
-    {256, true, "FIR low 15", 98.4, 99.4, 1.0, 0},
-};
-
-const ShortRow* ShortRowOf(std::span<const ShortRow> table, int rate, bool inverted, const std::string& filter) {
-  for (const ShortRow& row : table)
-    if (row.rate == rate && row.inverted == inverted && filter == row.filter) return &row;
-  return nullptr;
-}
-
-bool ReachesFloor(const ShortRow& row, const beattable::Figures& r) {
-  return r.sensitivity >= row.found - 0.05 && r.precision >= row.precision - 0.05 &&
-         std::fabs(r.RateError()) <= row.rateError + 0.1 && r.errorsSure <= row.errorsSure;
-}
-
 
 std::string DataPath(const std::string& name) {
   const char* folder = std::getenv("QLM_TEST_DATA");
@@ -252,8 +215,7 @@ class RealEcgBeats : public AppTest {
   // Every filter at every rate, upright and turned over: the rows that miss `holds`, one line
   // each. With QLM_PRINT_BEAT_TABLE set every row is printed.
   std::vector<std::string> FailingRows(double invalidMs, const std::vector<int>& rates,
-                                       const std::function<bool(const beattable::Figures&)>& holds,
-                                       std::span<const ShortRow> shortRows) {
+                                       const std::function<bool(const beattable::Figures&)>& holds) {
     const bool print = std::getenv("QLM_PRINT_BEAT_TABLE") != nullptr;
     std::vector<std::string> failing;
     const char* onlyRate = std::getenv("QLM_BEAT_RATE");
@@ -277,17 +239,8 @@ class RealEcgBeats : public AppTest {
                         rate, sign < 0 ? "inverted" : "upright", f.name, r.sensitivity, r.precision, r.foundRate,
                         r.trueRate, r.doubted, r.epochs, r.errorsDoubted, r.errorsSure);
           const bool ok = holds(r);
-          const ShortRow* known = ShortRowOf(shortRows, rate, sign < 0, f.name);
-          if (known == nullptr) {
-            if (print) std::printf("%s%s\n", line, ok ? "" : " FAILS");
-            if (!ok) failing.emplace_back(line);
-          } else if (ok) {
-            std::printf("%s now meets the bounds: take it out of the table of short rows\n", line);
-          } else if (ReachesFloor(*known, r)) {
-            std::printf("%s still short of the bounds (kept at its figures)\n", line);
-          } else {
-            failing.emplace_back(std::string(line) + " fell below its figures");
-          }
+          if (print) std::printf("%s%s\n", line, ok ? "" : " FAILS");
+          if (!ok) failing.emplace_back(line);
         }
         Doc().ChInfo[0] = opened;
         Stop();
@@ -307,7 +260,7 @@ TEST_F(RealEcgBeats, EveryFilterFindsTheMarkedBeats) {
   std::vector<std::string> failing = FailingRows(invalidMs, {360, 256, 500}, [](const beattable::Figures& r) {
     return r.sensitivity >= kLeastFound && r.precision >= kLeastPrecision &&
            std::fabs(r.RateError()) <= kMostRateError && r.errorsSure == 0;
-  }, kShortWithLabSettings);
+  });
   for (const std::string& row : failing) ADD_FAILURE() << "found, on marked, rate found / marked, doubted, errors in doubted / other epochs:\n" << row;
 }
 
@@ -316,8 +269,7 @@ TEST_F(RealEcgBeats, EveryFilterFindsTheMarkedBeats) {
 // recorded rate, upright and turned over).
 TEST_F(RealEcgBeats, TheDefaultInvalidTimeDoubtsTheEpochsOfTheBeatsItPassesOver) {
   std::vector<std::string> failing =
-      FailingRows(kDefaultInvalidMs, {RealEcg::Get().rate}, [](const beattable::Figures& r) { return r.errorsSure == 0; },
-                  {});
+      FailingRows(kDefaultInvalidMs, {RealEcg::Get().rate}, [](const beattable::Figures& r) { return r.errorsSure == 0; });
   for (const std::string& row : failing) ADD_FAILURE() << "found, on marked, rate found / marked, doubted, errors in doubted / other epochs:\n" << row;
 }
 

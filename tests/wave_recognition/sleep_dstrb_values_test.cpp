@@ -425,6 +425,50 @@ TEST(EcgPeaks, ABumpBeforeAComplexGivesWayToItByTheRecordedWave) {
   EXPECT_EQ(page.tables.ECGDoubtful()[5], 0);
 }
 
+// A narrow beat that a low-pass lowers below two thirds of a wide complex after it (within the
+// R-wave invalid time) is no lobe beside that complex when the recorded wave shows the two as
+// alike complexes further apart than the widest complex is wide: the beat is listed and the
+// complex passed over (its epoch doubtful), and the lobe the filter draws after that complex,
+// beyond the invalid time of the beat, is no beat either (the heart pauses after the complex). Closer together, or with the complex
+// half as large again on the recorded wave too, the complex is taken and the narrow top gives
+// way to it as a lobe beside it.
+TEST(EcgPeaks, ANarrowBeatBeforeAWideComplexIsNoLobeBesideIt) {
+  const float narrow[] = {1.0f / 3, 2.0f / 3, 1.0f, 2.0f / 3, 1.0f / 3};
+  const float wide[] = {0.2f, 0.4f, 0.6f, 0.8f, 1.0f, 0.8f, 0.6f, 0.4f, 0.2f};
+  const struct {
+    double after;          // seconds from the beat at 10.9 s to the wide complex
+    float recordedHeight;  // the wide complex's height on the recorded wave (the beat's is 120)
+    bool beatListed;
+  } cases[] = {{0.275, 120.0f, true}, {0.15, 120.0f, false}, {0.275, 200.0f, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.after << " s, " << c.recordedHeight);
+    std::vector<float> drawn = Ecg(60), recorded = Ecg(60);
+    const long beat = std::lround(10.9 * kRate), complex = std::lround((10.9 + c.after) * kRate);
+    const long lobe = complex + std::lround(0.15 * kRate);
+    for (int k = 0; k < 5; ++k) drawn[std::size_t(beat - 2 + k)] = 70.0f * narrow[k];
+    for (int k = 0; k < 9; ++k) {
+      drawn[std::size_t(complex - 4 + k)] = 120.0f * wide[k];
+      recorded[std::size_t(complex - 4 + k)] = c.recordedHeight * wide[k];
+    }
+    for (int k = 0; k < 5; ++k) drawn[std::size_t(lobe - 2 + k)] = 60.0f * narrow[k];
+    // The heart pauses after the early complex: the beat due at 11.7 s comes not.
+    const long paused = std::lround(11.7 * kRate);
+    for (long k = paused - 2; k <= paused + 2; ++k) drawn[std::size_t(k)] = recorded[std::size_t(k)] = 0.0f;
+    SleepPage page(60);
+    SetUpEcg(page);
+    ASSERT_TRUE(WaveFormRespirationTransaction(page.ctx, 3, ChannelWithRecorded(drawn, recorded)));
+    const EcgRcgnzTable& list = page.tables.ECGRcgnz();
+    const auto* end = list.positions.data() + list.count;
+    const auto listed = [&](long at) { return std::find(list.positions.data(), end, 120 * kRate + at) != end; };
+    EXPECT_EQ(listed(beat), c.beatListed);
+    EXPECT_EQ(listed(complex), !c.beatListed);
+    EXPECT_FALSE(listed(lobe));
+    EXPECT_EQ(list.count, 74);
+    EXPECT_EQ(page.tables.ECGDoubtful()[4], 1);
+    EXPECT_EQ(page.tables.ECGDoubtful()[5], 0);
+  }
+}
+
 // A jump of the recorded baseline just after a beat (within the R-wave invalid time), which the
 // filter draws as a bump, stands higher and rises more than the beat but stays up: it takes no
 // beat's place.
