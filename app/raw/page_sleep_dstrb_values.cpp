@@ -156,6 +156,13 @@ bool BeatsInDoubt(const EcgRcgnzTable& list, long long from, long long to) {
   return false;
 }
 
+// Whether the run doubted the beats of any of the `count` epochs from `first`.
+bool AnyEpochDoubted(const std::vector<std::uint8_t>& doubts, int first, int count) {
+  for (int e = std::max(0, first); e < first + count && static_cast<std::size_t>(e) < doubts.size(); ++e)
+    if (doubts[std::size_t(e)] != 0) return true;
+  return false;
+}
+
 void DrawTick(draw::Dc& dc, draw::Point pt, draw::ColorRef colour) {
   const draw::Pen old = dc.SelectPen(draw::Pen{draw::PS_SOLID, 1, colour});
   dc.MoveTo(pt.x, pt.y - 5);
@@ -733,13 +740,11 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
         if (e == 0) carry = CarryOf(*ctx.tables, list);
         if (!listing && list.count > 0) {
           // A page drawn after a run shows the beats the run found, which saw the samples on
-          // both sides of the page's edges, and whether the run doubted them.
+          // both sides of the page's edges, and whether the run doubted them. The note goes
+          // first, so that it lies under the ticks of the beats it doubts, not over them.
+          if (e == 0 && ctx.dc && AnyEpochDoubted(ctx.tables->ECGDoubtful(), firstEpoch, n)) DrawDoubtfulNote(page, ctx);
           if (p.ecgShowPeak != 0 && ctx.dc)
             TickListedPeaks(list, pageStartSample, offset, offset + S, page, *ctx.dc, ctx.ecgTickColour);
-          const std::vector<std::uint8_t>& doubts = ctx.tables->ECGDoubtful();
-          if (ctx.dc && static_cast<std::size_t>(epoch) < doubts.size() && doubts[std::size_t(epoch)] != 0 &&
-              (e == 0 || doubts[std::size_t(epoch - 1)] == 0))
-            DrawDoubtfulNote(page, ctx);
         } else {
           if (e == 0) {
             // The complexes' direction from the page; a page that cannot tell keeps the

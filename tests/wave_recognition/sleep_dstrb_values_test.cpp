@@ -600,6 +600,49 @@ TEST(EcgPeaks, DoubtfulNoteWrapsWithinThePageAndReadsToItsEnd) {
   res::SetLanguage(res::Language::English);
 }
 
+// A page drawn after a run that doubted one of its epochs says so in a note over the lead, and
+// every beat the run listed keeps its tick, whole, over the note.
+TEST(EcgPeaks, TheDoubtfulNoteLeavesEveryBeatsTickInSight) {
+  std::vector<float> x = Ecg(60);
+  const float shape[] = {40, 80, 120, 80, 40};
+  const long early = std::lround((10.9 + 0.3) * kRate);  // within the invalid time: doubted
+  for (int k = 0; k < 5; ++k) x[std::size_t(early - 2 + k)] = shape[k];
+  SleepPage page(60);
+  SetUpEcg(page);
+  page.param.ecgShowPeak = 1;
+  ASSERT_TRUE(WaveFormRespirationTransaction(page.ctx, 3, Channel(x)));
+  ASSERT_EQ(page.tables.ECGDoubtful()[4], 1);
+  const EcgRcgnzTable& list = page.tables.ECGRcgnz();
+  ASSERT_EQ(list.count, 75);
+
+  page.ctx.screening = false;
+  draw::Image image(1300, 100, 32);
+  draw::Dc dc(image);
+  dc.FillSolidRect(draw::Rect{0, 0, 1300, 100}, 0xFFFFFF);
+  page.ctx.dc = &dc;
+  page.ctx.notePage = draw::Rect{0, 0, 1300, 100};
+  page.ctx.noteBackground = 0xE0E0E0;
+  WaveChannelPage wave = Channel(x);
+  wave.map = [](int index, draw::Point* p) {
+    *p = draw::Point{10 + index / 10, 40};
+    return 0;
+  };
+  ASSERT_TRUE(WaveFormRespirationTransaction(page.ctx, 3, wave));
+  page.ctx.dc = nullptr;
+  int noted = 0;
+  for (int y = 30; y < 50; ++y)
+    for (int xx = 0; xx < image.Width(); ++xx) noted += image.GetPixel(xx, y) == 0xE0E0E0 ? 1 : 0;
+  ASSERT_GT(noted, 10000) << "no note over the lead";
+  const draw::ColorRef tick = image.GetPixel(10 + int(list.positions[0] - 120 * kRate) / 10, 40);
+  ASSERT_TRUE(tick != 0xFFFFFFu && tick != 0xE0E0E0u) << "the first beat's tick is hidden";
+  for (std::int32_t i = 0; i < list.count; ++i) {
+    const int at = 10 + int(list.positions[std::size_t(i)] - 120 * kRate) / 10;
+    int whole = 0;
+    for (int y = 36; y <= 44; ++y) whole += image.GetPixel(at, y) == tick ? 1 : 0;
+    EXPECT_EQ(whole, 9) << "the tick of the beat at " << list.positions[std::size_t(i)] << " is hidden";
+  }
+}
+
 // ---- R peaks across epoch and page edges ---------------------------------------------------
 
 // A heart at 100 a minute sampled at 256 Hz: R waves of 1.1 mV (12 ms wide), a small S wave and
