@@ -65,8 +65,7 @@ TEST_F(DialogLeavesNoMark, MultiScreeningClosedLeavesTheDataInformationAsItWas) 
     LyrDlgMultiScreening& dlg = *Frame().MultiScreeningDlg;
     if (byMouse) {
       const ui::Rect close = dlg.Item(ui::IDCANCEL).GetRectInOwner();
-      const ui::Point at = dlg.ClientToScreen({(close.left + close.right) / 2, (close.top + close.bottom) / 2});
-      xdesk::ClickScreenAt(at.x, at.y);
+      xdesk::ClickWindowAt(testhooks::NativeWindowId(dlg), (close.left + close.right) / 2, (close.top + close.bottom) / 2);
     } else {
       xdesk::TypeKey("Escape");
     }

@@ -85,6 +85,12 @@ inline void TypeKey(const std::string& key) { std::system(("xdotool key " + key 
 inline void ClickScreenAt(int x, int y) {
   std::system(("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1 >/dev/null 2>&1").c_str());
 }
+// A click at (x, y) of the window `id` where the X server has it, which a busy program may not
+// know yet while the window manager places the window.
+inline void ClickWindowAt(std::uint64_t id, int x, int y) {
+  std::system(("xdotool mousemove --window " + Hex(id) + " " + std::to_string(x) + " " + std::to_string(y) +
+               " click 1 >/dev/null 2>&1").c_str());
+}
 
 // Whether a window manager runs on the display (under_window_manager.sh --no-window-manager
 // starts none).
