@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -380,6 +381,25 @@ TEST(EcgPeaks, AComplexWithinTheInvalidTimeMakesItsEpochDoubtful) {
   }
 }
 
+// A 60-s page of epochs 4 and 5 screened with the ECG drawn as `drawn` through a filter from the
+// recorded `recorded`: the beats it lists, and whether it doubted them.
+struct ScreenedThroughFilter {
+  SleepPage page{60};
+  bool screened = false;
+  ScreenedThroughFilter(const std::vector<float>& drawn, const std::vector<float>& recorded) {
+    SetUpEcg(page);
+    screened = WaveFormRespirationTransaction(page.ctx, 3, ChannelWithRecorded(drawn, recorded));
+  }
+  const EcgRcgnzTable& List() { return page.tables.ECGRcgnz(); }
+  // Whether a beat is listed at page sample `at`, or within `within` samples of it.
+  bool Listed(long at, long within = 0) {
+    const EcgRcgnzTable& list = List();
+    return std::any_of(list.positions.data(), list.positions.data() + list.count,
+                       [&](std::int32_t p) { return std::labs(long(p) - (120L * kRate + at)) <= within; });
+  }
+  int Doubtful(int epoch) { return page.tables.ECGDoubtful()[std::size_t(epoch)]; }
+};
+
 // A display filter moves no beat: a beat decided on the processed page lies at the recorded
 // wave's top near it (here each processed top comes 30 ms late, as a strong high-pass moves a
 // broad top), unless the recorded wave still climbs 100 ms off, when the beat keeps the
@@ -391,14 +411,13 @@ TEST(EcgPeaks, ABeatLiesOnTheRecordedTopWhateverTheFilterDraws) {
   for (const auto& [recorded, first, doubtful] :
        {std::tuple{Ecg(60), 120 * kRate + 100, false}, std::tuple{ramp, 120 * kRate + 106, true}}) {
     SCOPED_TRACE(doubtful);
-    SleepPage page(60);
-    SetUpEcg(page);
-    ASSERT_TRUE(WaveFormRespirationTransaction(page.ctx, 3, ChannelWithRecorded(drawn, recorded)));
-    const EcgRcgnzTable& list = page.tables.ECGRcgnz();
+    ScreenedThroughFilter page(drawn, recorded);
+    ASSERT_TRUE(page.screened);
+    const EcgRcgnzTable& list = page.List();
     ASSERT_EQ(list.count, 75);
     EXPECT_EQ(list.positions[0], first);
     EXPECT_EQ(list.positions[74] - list.positions[0], 74 * 160);
-    EXPECT_EQ(page.tables.ECGDoubtful()[4], doubtful ? 1 : 0);
+    EXPECT_EQ(page.Doubtful(4), doubtful ? 1 : 0);
   }
 }
 
@@ -413,16 +432,13 @@ TEST(EcgPeaks, ABumpBeforeAComplexGivesWayToItByTheRecordedWave) {
     drawn[std::size_t(at - 2 + k)] = 100.0f * shape[k];
     recorded[std::size_t(at - 2 + k)] = 40.0f * shape[k];
   }
-  SleepPage page(60);
-  SetUpEcg(page);
-  ASSERT_TRUE(WaveFormRespirationTransaction(page.ctx, 3, ChannelWithRecorded(drawn, recorded)));
-  const EcgRcgnzTable& list = page.tables.ECGRcgnz();
-  ASSERT_EQ(list.count, 75);
-  const auto* end = list.positions.data() + list.count;
-  EXPECT_NE(std::find(list.positions.data(), end, 120 * kRate + std::lround(10.9 * kRate)), end);
-  EXPECT_EQ(std::find(list.positions.data(), end, 120 * kRate + at), end);
-  EXPECT_EQ(page.tables.ECGDoubtful()[4], 1);
-  EXPECT_EQ(page.tables.ECGDoubtful()[5], 0);
+  ScreenedThroughFilter page(drawn, recorded);
+  ASSERT_TRUE(page.screened);
+  ASSERT_EQ(page.List().count, 75);
+  EXPECT_TRUE(page.Listed(std::lround(10.9 * kRate)));
+  EXPECT_FALSE(page.Listed(at));
+  EXPECT_EQ(page.Doubtful(4), 1);
+  EXPECT_EQ(page.Doubtful(5), 0);
 }
 
 // A narrow beat that a low-pass lowers below two thirds of a wide complex after it (within the
@@ -454,18 +470,14 @@ TEST(EcgPeaks, ANarrowBeatBeforeAWideComplexIsNoLobeBesideIt) {
     // The heart pauses after the early complex: the beat due at 11.7 s comes not.
     const long paused = std::lround(11.7 * kRate);
     for (long k = paused - 2; k <= paused + 2; ++k) drawn[std::size_t(k)] = recorded[std::size_t(k)] = 0.0f;
-    SleepPage page(60);
-    SetUpEcg(page);
-    ASSERT_TRUE(WaveFormRespirationTransaction(page.ctx, 3, ChannelWithRecorded(drawn, recorded)));
-    const EcgRcgnzTable& list = page.tables.ECGRcgnz();
-    const auto* end = list.positions.data() + list.count;
-    const auto listed = [&](long at) { return std::find(list.positions.data(), end, 120 * kRate + at) != end; };
-    EXPECT_EQ(listed(beat), c.beatListed);
-    EXPECT_EQ(listed(complex), !c.beatListed);
-    EXPECT_FALSE(listed(lobe));
-    EXPECT_EQ(list.count, 74);
-    EXPECT_EQ(page.tables.ECGDoubtful()[4], 1);
-    EXPECT_EQ(page.tables.ECGDoubtful()[5], 0);
+    ScreenedThroughFilter page(drawn, recorded);
+    ASSERT_TRUE(page.screened);
+    EXPECT_EQ(page.Listed(beat), c.beatListed);
+    EXPECT_EQ(page.Listed(complex), !c.beatListed);
+    EXPECT_FALSE(page.Listed(lobe));
+    EXPECT_EQ(page.List().count, 74);
+    EXPECT_EQ(page.Doubtful(4), 1);
+    EXPECT_EQ(page.Doubtful(5), 0);
   }
 }
 
@@ -478,14 +490,11 @@ TEST(EcgPeaks, AJumpOfTheBaselineAfterABeatTakesNotItsPlace) {
   const long beat = std::lround(10.9 * kRate), at = std::lround((10.9 + 0.2) * kRate);
   for (int k = 0; k < 5; ++k) drawn[std::size_t(at - 2 + k)] = 100.0f * shape[k];
   for (long k = at - 2; k < at + std::lround(0.3 * kRate); ++k) recorded[std::size_t(k)] = 200.0f;
-  SleepPage page(60);
-  SetUpEcg(page);
-  ASSERT_TRUE(WaveFormRespirationTransaction(page.ctx, 3, ChannelWithRecorded(drawn, recorded)));
-  const EcgRcgnzTable& list = page.tables.ECGRcgnz();
-  ASSERT_EQ(list.count, 75);
-  const auto* end = list.positions.data() + list.count;
-  EXPECT_NE(std::find(list.positions.data(), end, 120 * kRate + beat), end);
-  EXPECT_EQ(std::find_if(list.positions.data(), end, [&](std::int32_t p) { return std::abs(long(p) - (120L * kRate + at)) < 20; }), end);
+  ScreenedThroughFilter page(drawn, recorded);
+  ASSERT_TRUE(page.screened);
+  ASSERT_EQ(page.List().count, 75);
+  EXPECT_TRUE(page.Listed(beat));
+  EXPECT_FALSE(page.Listed(at, 19));
 }
 
 // The note that the beats are doubtful names each cause the pass doubts an epoch for, in
