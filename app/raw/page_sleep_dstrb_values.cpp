@@ -484,6 +484,22 @@ long long RecordedBeatTop(std::span<const float> recorded, long long top, long l
 
 namespace {
 
+// How far the recorded wave rises to its sample `top` from its lowest sample within `span`
+// samples before it, and falls from it to its lowest within `span` samples after it.
+struct RecordedSwing {
+  double rise = 0.0;
+  double fall = 0.0;
+};
+RecordedSwing RecordedSwingAt(std::span<const float> recorded, long long top, long long span) {
+  const long long n = static_cast<long long>(recorded.size());
+  const auto lowest = [&](long long from, long long to) {
+    return *std::min_element(recorded.begin() + static_cast<std::ptrdiff_t>(std::max<long long>(0, from)),
+                             recorded.begin() + static_cast<std::ptrdiff_t>(std::min(n, to + 1)));
+  };
+  const double height = recorded[std::size_t(top)];
+  return {height - lowest(top - span, top), height - lowest(top, top + span)};
+}
+
 // Whether the recorded wave holds a complex at the processed top `at` apart from the one at
 // `other` and not much smaller than it: its recorded top lies further from the other's than the
 // widest complex is wide (`side` samples either side of its top; closer, the two tops may be one
@@ -497,19 +513,8 @@ bool ComplexOfItsOwn(std::span<const float> recorded, long long at, long long ot
   if (top < 0) return false;
   const long long otherTop = RecordedBeatTop(recorded, other, reach);
   if (otherTop < 0 || otherTop - top <= 2 * side) return false;
-  const long long n = static_cast<long long>(recorded.size());
-  const auto lowest = [&](long long from, long long to) {
-    return *std::min_element(recorded.begin() + static_cast<std::ptrdiff_t>(std::max<long long>(0, from)),
-                             recorded.begin() + static_cast<std::ptrdiff_t>(std::min(n, to + 1)));
-  };
-  const auto swing = [&](long long t, double& rise, double& fall) {
-    rise = recorded[std::size_t(t)] - lowest(t - side, t);
-    fall = recorded[std::size_t(t)] - lowest(t, t + side);
-  };
-  double rise = 0.0, fall = 0.0, otherRise = 0.0, otherFall = 0.0;
-  swing(top, rise, fall);
-  swing(otherTop, otherRise, otherFall);
-  return rise >= P && fall >= P && otherRise + otherFall < beside * (rise + fall);
+  const RecordedSwing own = RecordedSwingAt(recorded, top, side), others = RecordedSwingAt(recorded, otherTop, side);
+  return own.rise >= P && own.fall >= P && others.rise + others.fall < beside * (own.rise + own.fall);
 }
 
 }  // namespace
@@ -596,14 +601,16 @@ int FindEpochPeaks(const SleepDstrbPageContext& ctx, int epochOffset, const Wave
         // Where the beat lies on the recorded wave and how high it stands there (-1 and NaN
         // when the page has no recorded samples or the recorded top lies out of reach).
         long long top = -1;
-        double height = std::numeric_limits<double>::quiet_NaN(), rise = height;
+        double height = std::numeric_limits<double>::quiet_NaN(), rise = height, fall = height;
         if (beatLike && placeOnRecorded && idx >= 0) {
           top = RecordedBeatTop(recorded, idx, reach);
           if (top >= 0) {
             height = recorded[std::size_t(top)];
-            // How far it rises on the recorded wave within the span of the widest complex.
-            const auto from = recorded.begin() + static_cast<std::ptrdiff_t>(std::max<long long>(0, top - 5 * reach / 2));
-            rise = height - *std::min_element(from, recorded.begin() + static_cast<std::ptrdiff_t>(top) + 1);
+            // How far it rises to its top and falls back on the recorded wave within the span
+            // of the widest complex.
+            const RecordedSwing swing = RecordedSwingAt(recorded, top, 5 * reach / 2);
+            rise = swing.rise;
+            fall = swing.fall;
           }
         }
         // The beat taken last on this epoch stands lower on the recorded wave than this complex
@@ -612,14 +619,9 @@ int FindEpochPeaks(const SleepDstrbPageContext& ctx, int epochOffset, const Wave
         // step of the baseline between them raises the later one but not its rise).
         // It falls back from its top by the peak level within that span too: a jump of the
         // baseline just after the beat rises higher and more, but stays up.
-        const auto fallsBack = [&] {
-          const auto to = recorded.begin() + static_cast<std::ptrdiff_t>(
-                                                 std::min<long long>(static_cast<long long>(recorded.size()), top + 5 * reach / 2 + 1));
-          return height - *std::min_element(recorded.begin() + static_cast<std::ptrdiff_t>(top), to) >= P;
-        };
         const bool replaces = beatLike && !spaced && !peaks.empty() && lastTakenIdx >= 0 && height >= lastHeight + P &&
                               rise >= lastRise + P && (peakBefore < 0 || base + idx - peakBefore > spacing) &&
-                              fallsBack();
+                              fall >= P;
         if (beatLike && !spaced && state != nullptr && shape != nullptr) {
           // A complex that stands higher on the recorded wave than the beat taken before it
           // within its spacing leaves the beat in doubt too.
