@@ -78,41 +78,139 @@ PeakFinderState StartOfPage(const PeakFinderState& carry, const EcgRcgnzTable& l
   return s;
 }
 
-// Says on the page, beside the ECG's first sample, that its beats are doubtful.
-void DrawDoubtfulNote(const WaveChannelPage& page, const SleepDstrbPageContext& ctx) {
-  draw::Point pt;
-  if (!ctx.dc || !page.map || page.map(0, &pt) != 0) return;
-  draw::Dc& dc = *ctx.dc;
-  const std::string note = res::LoadString(kIdsDoubtfulRPeaksOnPage);
-  const draw::ColorRef oldColour = dc.SetTextColor(ctx.ecgTickColour);
-  int left = std::max(pt.x + 2, ctx.noteLeft);
-  if (ctx.notePage.IsEmpty()) {
-    const int oldMode = dc.SetBkMode(draw::TRANSPARENT);
-    dc.TextOut(left, pt.y - 18, note);
-    dc.SetBkMode(oldMode);
-    dc.SetTextColor(oldColour);
-    return;
+// The causes of the doubt about each epoch's R peaks, kept by the pass beside the run's table of
+// doubtful epochs (its storage and size tell which table they belong to): a page drawn after the
+// run names them.
+struct KeptCauses {
+  const std::uint8_t* storage = nullptr;
+  std::size_t size = 0;
+  std::vector<std::uint8_t> causes;
+};
+KeptCauses& Causes() {
+  static KeptCauses kept;
+  return kept;
+}
+
+// The causes kept for the table `doubts`, made anew (none known) for another table.
+std::vector<std::uint8_t>& CausesOf(const std::vector<std::uint8_t>& doubts) {
+  KeptCauses& k = Causes();
+  if (k.storage != doubts.data() || k.size != doubts.size()) {
+    k.storage = doubts.data();
+    k.size = doubts.size();
+    k.causes.assign(doubts.size(), 0);
   }
-  // Wrapped into the room right of its start (a start too near the right edge gives way to
-  // room of a quarter of the page), from just above the lead's wave down, kept on the page and
-  // drawn over its background, so that it reads to its end over the waves and the epochs' labels.
-  const draw::Rect& room = ctx.notePage;
-  const int right = room.right - 2;
-  left = std::clamp(left, room.left, std::max(room.left, right - std::max(80, room.Width() / 4)));
-  draw::Rect box{left, 0, right, 0};
-  dc.DrawText(note, &box, draw::DT_CALCRECT | draw::DT_WORDBREAK | draw::DT_NOPREFIX);
-  box.right = std::min(box.right, right);
-  const int height = box.Height();
-  const int top = std::max(room.top, std::min(pt.y - 18, room.bottom - height));
-  box = draw::Rect{left, top, right, std::min(room.bottom, top + height)};
+  return k.causes;
+}
+
+constexpr std::uint32_t kIdsNoteEpoch = 61703;
+constexpr std::uint32_t kIdsNoteCauses[] = {61704, 61705, 61706, 61707, 61708};
+
+}  // namespace
+
+std::vector<std::uint8_t> EcgDoubtCausesOf(const std::vector<std::uint8_t>& doubts) {
+  const KeptCauses& k = Causes();
+  if (k.storage == doubts.data() && k.size == doubts.size()) return k.causes;
+  return std::vector<std::uint8_t>(doubts.size(), 0);
+}
+
+std::string EcgDoubtNoteText(const EcgDoubtNote& note) {
+  std::string text = res::LoadString(kIdsDoubtfulRPeaksOnPage);
+  std::vector<std::uint8_t> sets;
+  for (const auto& [epoch, causes] : note.epochs)
+    if (std::find(sets.begin(), sets.end(), causes) == sets.end()) sets.push_back(causes);
+  for (std::size_t k = 0; k < sets.size(); ++k) {
+    text += k == 0 ? " - " : ". ";
+    text += res::LoadString(kIdsNoteEpoch) + " ";
+    bool first = true;
+    for (const auto& [epoch, causes] : note.epochs) {
+      if (causes != sets[k]) continue;
+      if (!first) text += ", ";
+      text += std::to_string(epoch);
+      first = false;
+    }
+    text += ": ";
+    first = true;
+    for (std::size_t b = 0; b < std::size(kIdsNoteCauses); ++b) {
+      if ((sets[k] & (1u << b)) == 0) continue;
+      if (!first) text += "; ";
+      text += res::LoadString(kIdsNoteCauses[b]);
+      first = false;
+    }
+  }
+  return text;
+}
+
+namespace {
+
+// Whether the box meets any of the boxes.
+bool MeetsAny(const draw::Rect& box, const std::vector<draw::Rect>& boxes) {
+  for (const draw::Rect& b : boxes)
+    if (box.left < b.right && b.left < box.right && box.top < b.bottom && b.top < box.bottom) return true;
+  return false;
+}
+
+}  // namespace
+
+void DrawEcgDoubtNote(const SleepDstrbPageContext& ctx, const EcgDoubtNote& note) {
+  if (!ctx.dc || !note.due) return;
+  draw::Dc& dc = *ctx.dc;
+  const std::string text = EcgDoubtNoteText(note);
+  // Never in the ticks' colour, nor in the ground's.
+  draw::ColorRef colour = ctx.noteColour;
+  if (colour == ctx.ecgTickColour || colour == ctx.noteBackground)
+    colour = ctx.ecgTickColour != 0x000000 && ctx.noteBackground != 0x000000 ? 0x000000 : 0x808080;
+  const draw::ColorRef oldColour = dc.SetTextColor(colour);
   const int oldMode = dc.SetBkMode(draw::OPAQUE);
   const draw::ColorRef oldBack = dc.SetBkColor(ctx.noteBackground);
-  dc.FillSolidRect(box, ctx.noteBackground);
-  dc.DrawText(note, &box, draw::DT_WORDBREAK | draw::DT_NOPREFIX);
+  const draw::Point pt = note.lead;
+  int left = std::max(pt.x + 2, ctx.noteLeft);
+  if (ctx.notePage.IsEmpty()) {
+    const draw::Size size = dc.GetTextExtent(text);
+    dc.FillSolidRect(draw::Rect{left, pt.y - 18, left + size.cx, pt.y - 18 + size.cy}, ctx.noteBackground);
+    dc.TextOut(left, pt.y - 18, text);
+  } else {
+    // Wrapped into lines of two fifths of the page (the whole room on a narrow one).
+    const draw::Rect& room = ctx.notePage;
+    const int right = room.right - 2;
+    const int width = std::max(1, std::min(right - room.left, std::max(240, room.Width() * 2 / 5)));
+    draw::Rect measure{0, 0, width, 0};
+    dc.DrawText(text, &measure, draw::DT_CALCRECT | draw::DT_WORDBREAK | draw::DT_NOPREFIX);
+    const int w = std::min(width, measure.Width()), h = measure.Height();
+    left = std::clamp(left, room.left, std::max(room.left, right - w));
+    // Kept clear of every tick and of the stage names by a pixel: first just above the lead,
+    // then just below it, then anywhere on the page from its top, each from the lead's start
+    // to the right and then from the page's left.
+    std::vector<draw::Rect> clear = note.ticks;
+    clear.insert(clear.end(), ctx.noteKeepClear.begin(), ctx.noteKeepClear.end());
+    std::vector<int> tops = {pt.y - 18, pt.y + 8, pt.y - 18 - h};
+    for (int y = room.top; y + h <= room.bottom; y += 4) tops.push_back(y);
+    std::vector<int> lefts;
+    for (int x = left; x + w <= right; x += 4) lefts.push_back(x);
+    for (int x = room.left; x < left; x += 4) lefts.push_back(x);
+    if (lefts.empty()) lefts.push_back(left);
+    draw::Rect box{left, std::max(room.top, std::min(pt.y - 18, room.bottom - h)), left + w, 0};
+    box.bottom = box.top + h;
+    bool placed = false;
+    for (int y : tops) {
+      if (y < room.top || y + h > room.bottom) continue;
+      for (int x : lefts) {
+        const draw::Rect candidate{x, y, x + w, y + h};
+        if (MeetsAny(draw::Rect{x - 1, y - 1, x + w + 1, y + h + 1}, clear)) continue;
+        box = candidate;
+        placed = true;
+        break;
+      }
+      if (placed) break;
+    }
+    dc.FillSolidRect(box, ctx.noteBackground);
+    dc.DrawText(text, &box, draw::DT_WORDBREAK | draw::DT_NOPREFIX);
+  }
   dc.SetBkColor(oldBack);
   dc.SetBkMode(oldMode);
   dc.SetTextColor(oldColour);
 }
+
+namespace {
 
 // The mean interval in ms between the listed R peaks of the recording's samples [from, to):
 // (last - first) / (peaks - 1); 0 with fewer than two peaks.
@@ -135,7 +233,10 @@ double ListedMeanInterval(const EcgRcgnzTable& list, long long from, long long t
 //   interval, and makes the two together about two usual ones);
 // - one of at most half the usual: something other than a beat was taken for one, and the rate
 //   would be too high. A heart's early beat comes no sooner than about 60 % of its usual interval.
-bool BeatsInDoubt(const EcgRcgnzTable& list, long long from, long long to) {
+// A long interval over which the recorded lead lies quiet (`quiet`, given the interval's first
+// and last beat) is a pause of the heart, not a beat passed over.
+bool BeatsInDoubt(const EcgRcgnzTable& list, long long from, long long to,
+                  const std::function<bool(long long, long long)>& quiet = {}) {
   const auto count = static_cast<std::size_t>(std::clamp<long long>(list.count, 0, static_cast<long long>(list.positions.size())));
   const auto end = list.positions.begin() + static_cast<std::ptrdiff_t>(count);
   auto first = std::lower_bound(list.positions.begin(), end, from);
@@ -151,9 +252,124 @@ bool BeatsInDoubt(const EcgRcgnzTable& list, long long from, long long to) {
   for (std::size_t k = 0; k < intervals.size(); ++k) {
     const long long i = intervals[k];
     const bool afterShort = k > 0 && 5 * intervals[k - 1] < 4 * usual;
-    if (4 * i >= 7 * usual || (2 * i >= 3 * usual && !afterShort) || 2 * i <= usual) return true;
+    if (2 * i <= usual) return true;
+    if ((4 * i >= 7 * usual || (2 * i >= 3 * usual && !afterShort)) &&
+        !(quiet && quiet(*(first + static_cast<std::ptrdiff_t>(k)), *(first + static_cast<std::ptrdiff_t>(k) + 1))))
+      return true;
   }
   return false;
+}
+
+// The QRS energy of a lead in blocks of about 40 ms: the square of the slope over 20 ms of the
+// wave smoothed over 20 ms (which takes out mains hum and most noise), summed over each block.
+// Complexes of either direction and width rise and fall steeply; T waves, the baseline's drift
+// and slow lobes hardly count. `block` receives the block's samples.
+std::vector<double> QrsEnergy(std::span<const float> lead, int rate, long long& block) {
+  block = std::max<long long>(1, rate / 25);
+  const long long n = static_cast<long long>(lead.size());
+  const long long k = std::max<long long>(1, std::llround(rate * 0.02));
+  std::vector<double> sum(std::size_t(n) + 1, 0.0);
+  for (long long i = 0; i < n; ++i) sum[std::size_t(i + 1)] = sum[std::size_t(i)] + lead[std::size_t(i)];
+  const auto smooth = [&](long long i) {
+    const long long lo = std::max<long long>(0, i - k / 2), hi = std::min<long long>(n, lo + k);
+    return (sum[std::size_t(hi)] - sum[std::size_t(lo)]) / static_cast<double>(hi - lo);
+  };
+  std::vector<double> energy(std::size_t(n / block), 0.0);
+  for (long long i = k; i < static_cast<long long>(energy.size()) * block; ++i) {
+    const double d = smooth(i) - smooth(i - k);
+    energy[std::size_t(i / block)] += d * d;
+  }
+  return energy;
+}
+
+// The heart's beat period (in samples) that the QRS energy of blocks [from, to) shows by its
+// autocorrelation: the shortest lag between a quarter of a second and two seconds (and no more
+// than half the stretch) at which the energy correlates with itself nearly as well as at any;
+// 0 when no lag does clearly (a lead with no clear rhythm).
+double RhythmPeriod(const std::vector<double>& energy, long long block, int rate, long long from, long long to) {
+  from = std::max<long long>(0, from);
+  to = std::min<long long>(static_cast<long long>(energy.size()), to);
+  if (rate <= 0 || block <= 0 || to - from < 8) return 0.0;
+  const double blockSeconds = static_cast<double>(block) / rate;
+  const long long shortest = std::max<long long>(2, static_cast<long long>(std::ceil(0.25 / blockSeconds)));
+  const long long longest = std::min<long long>(static_cast<long long>(2.0 / blockSeconds), (to - from) / 2);
+  if (longest < shortest + 2) return 0.0;
+  double mean = 0.0;
+  for (long long i = from; i < to; ++i) mean += energy[std::size_t(i)];
+  mean /= static_cast<double>(to - from);
+  std::vector<double> r(std::size_t(longest + 2), 0.0);
+  double best = 0.0;
+  for (long long lag = shortest - 1; lag <= longest + 1 && lag < to - from; ++lag) {
+    double xy = 0.0, xx = 0.0, yy = 0.0;
+    for (long long i = from; i + lag < to; ++i) {
+      const double a = energy[std::size_t(i)] - mean, b = energy[std::size_t(i + lag)] - mean;
+      xy += a * b;
+      xx += a * a;
+      yy += b * b;
+    }
+    r[std::size_t(lag)] = xx > 0.0 && yy > 0.0 ? xy / std::sqrt(xx * yy) : 0.0;
+    if (lag >= shortest && lag <= longest) best = std::max(best, r[std::size_t(lag)]);
+  }
+  // A heart's beats make the energy correlate with itself one beat on clearly; noise, or a
+  // rhythm too irregular to tell, does not.
+  constexpr double kClearRhythm = 0.3;
+  constexpr double kNearlyAsWell = 0.8;
+  if (best < kClearRhythm) return 0.0;
+  for (long long lag = shortest; lag <= longest; ++lag) {
+    const double here = r[std::size_t(lag)], before = r[std::size_t(lag - 1)], after = r[std::size_t(lag + 1)];
+    if (here < kNearlyAsWell * best || here < before || here < after) continue;
+    // The top between the blocks, by the parabola through the three.
+    const double bend = before - 2.0 * here + after;
+    const double shift = bend < 0.0 ? std::clamp(0.5 * (before - after) / bend, -0.5, 0.5) : 0.0;
+    return (static_cast<double>(lag) + shift) * static_cast<double>(block);
+  }
+  return 0.0;
+}
+
+// Whether the QRS energy of the page's lead (blocks of `block` samples, the page starting at the
+// recording's sample `pageStart`) stays quiet between the beats at the recording's samples a and
+// b: no block clear of the two beats' own complexes (120 ms on either side) holds a sixth of the
+// energy the page's listed beats typically have (`typical`, the median of each beat's largest
+// block). A stretch off the page, or a page with too few listed beats to tell, is not quiet.
+bool QuietBetween(const std::vector<double>& energy, long long block, long long pageStart, double typical, int rate,
+                  long long a, long long b) {
+  if (typical <= 0.0 || block <= 0) return false;
+  const long long clear = std::llround(rate * 0.12);
+  const long long from = (a + clear - pageStart) / block + 1, to = (b - clear - pageStart) / block;
+  if (a - pageStart < 0 || (b - pageStart) / block >= static_cast<long long>(energy.size())) return false;
+  constexpr double kComplexShare = 1.0 / 6.0;
+  for (long long k = from; k < to; ++k)
+    if (energy[std::size_t(k)] >= kComplexShare * typical) return false;
+  return true;
+}
+
+// The typical QRS energy of the listed beats on the page: the median over the beats listed within
+// the page's samples of the largest energy block within two blocks of each; 0 with fewer than three.
+double TypicalBeatEnergy(const EcgRcgnzTable& list, const std::vector<double>& energy, long long block,
+                         long long pageStart) {
+  const auto count = static_cast<std::size_t>(std::clamp<long long>(list.count, 0, static_cast<long long>(list.positions.size())));
+  const auto end = list.positions.begin() + static_cast<std::ptrdiff_t>(count);
+  const long long blocks = static_cast<long long>(energy.size());
+  std::vector<double> tops;
+  for (auto it = std::lower_bound(list.positions.begin(), end, pageStart);
+       it != end && block > 0 && (*it - pageStart) / block < blocks; ++it) {
+    const long long at = (*it - pageStart) / block;
+    double top = 0.0;
+    for (long long k = std::max<long long>(0, at - 2); k <= std::min(blocks - 1, at + 2); ++k)
+      top = std::max(top, energy[std::size_t(k)]);
+    tops.push_back(top);
+  }
+  if (tops.size() < 3) return 0.0;
+  std::nth_element(tops.begin(), tops.begin() + static_cast<std::ptrdiff_t>(tops.size() / 2), tops.end());
+  return tops[tops.size() / 2];
+}
+
+// The listed R peaks within the recording's samples [from, to).
+long long ListedWithin(const EcgRcgnzTable& list, long long from, long long to) {
+  const auto count = static_cast<std::size_t>(std::clamp<long long>(list.count, 0, static_cast<long long>(list.positions.size())));
+  const auto end = list.positions.begin() + static_cast<std::ptrdiff_t>(count);
+  const auto first = std::lower_bound(list.positions.begin(), end, from);
+  return std::lower_bound(first, end, to) - first;
 }
 
 // Whether the run doubted the beats of any of the `count` epochs from `first`.
@@ -170,15 +386,21 @@ void DrawTick(draw::Dc& dc, draw::Point pt, draw::ColorRef colour) {
   dc.SelectPen(old);
 }
 
+// The pixels a tick at the point covers.
+draw::Rect TickBox(draw::Point pt) { return draw::Rect{pt.x, pt.y - 5, pt.x + 1, pt.y + 6}; }
+
 // Ticks at the listed R peaks of the page's samples [from, to) (page indexes).
 void TickListedPeaks(const EcgRcgnzTable& list, long long pageStart, long long from, long long to,
-                     const WaveChannelPage& page, draw::Dc& dc, draw::ColorRef colour) {
+                     const WaveChannelPage& page, draw::Dc& dc, draw::ColorRef colour, std::vector<draw::Rect>& ticks) {
   const auto count = static_cast<std::size_t>(std::clamp<long long>(list.count, 0, static_cast<long long>(list.positions.size())));
   const auto end = list.positions.begin() + static_cast<std::ptrdiff_t>(count);
   for (auto it = std::lower_bound(list.positions.begin(), end, pageStart + from); it != end && *it < pageStart + to;
        ++it) {
     draw::Point pt;
-    if (page.map && page.map(static_cast<int>(*it - pageStart), &pt) == 0) DrawTick(dc, pt, colour);
+    if (page.map && page.map(static_cast<int>(*it - pageStart), &pt) == 0) {
+      DrawTick(dc, pt, colour);
+      ticks.push_back(TickBox(pt));
+    }
   }
 }
 
@@ -517,6 +739,34 @@ bool ComplexOfItsOwn(std::span<const float> recorded, long long at, long long ot
   return own.rise >= P && own.fall >= P && others.rise + others.fall < beside * (own.rise + own.fall);
 }
 
+// Whether the lead holds a beat of its own near `at`, within the spacing after the beat at
+// `before`: its top on the lead lies further from that beat's than the widest complex is wide, it
+// rises to that top and falls back from it within `side` samples either side by three quarters
+// of the level P together (by a quarter of it at least each way), and it swings there at least half as far as
+// that beat does (a T wave rises and falls more slowly and less far).
+bool StandsAsABeat(std::span<const float> lead, long long at, long long before, long long reach, long long side,
+                   double P) {
+  const long long top = RecordedBeatTop(lead, at, reach), beforeTop = RecordedBeatTop(lead, before, reach);
+  if (top < 0 || beforeTop < 0 || top - beforeTop <= 2 * side) return false;
+  const RecordedSwing own = RecordedSwingAt(lead, top, side), beat = RecordedSwingAt(lead, beforeTop, side);
+  constexpr double kHalfABeat = 0.5;
+  return own.rise >= P / 4 && own.fall >= P / 4 && own.rise + own.fall >= 0.75 * P &&
+         own.rise + own.fall >= kHalfABeat * (beat.rise + beat.fall);
+}
+
+// Whether the peak at the processed top `at`, passed over within the spacing of the beat at
+// `before`, is no complex on the lead: its top there is that beat's own top, or it rises and falls
+// there by less than the level P within `side` samples. False when the lead cannot tell.
+bool LobeOnTheLead(std::span<const float> lead, long long at, long long before, long long reach, long long side,
+                   double P) {
+  const long long top = RecordedBeatTop(lead, at, reach);
+  if (top < 0 || before < 0) return false;
+  const long long beforeTop = RecordedBeatTop(lead, before, reach);
+  if (beforeTop >= 0 && std::llabs(top - beforeTop) <= reach) return true;
+  const RecordedSwing own = RecordedSwingAt(lead, top, side);
+  return own.rise + own.fall < P;
+}
+
 }  // namespace
 
 int FindEpochPeaks(const SleepDstrbPageContext& ctx, int epochOffset, const WaveChannelPage& page,
@@ -625,7 +875,10 @@ int FindEpochPeaks(const SleepDstrbPageContext& ctx, int epochOffset, const Wave
         if (beatLike && !spaced && state != nullptr && shape != nullptr) {
           // A complex that stands higher on the recorded wave than the beat taken before it
           // within its spacing leaves the beat in doubt too.
-          if ((lastSize > 0.0 && size >= kAsLarge * lastSize) || height > lastHeight) ++state->closeComplexes;
+          // Unless the recorded lead shows there no complex apart from that beat (a filter's lobe).
+          if (((lastSize > 0.0 && size >= kAsLarge * lastSize) || height > lastHeight) &&
+              !LobeOnTheLead(placeOnRecorded ? recorded : page.samples, idx, lastPeak - base, reach, shape->side, P))
+            ++state->closeComplexes;
           state->passedAt = base + idx;
           state->passedSize = size;
         }
@@ -718,6 +971,14 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
   // The page's ECG as recorded, turned over with the page (empty when it is drawn as recorded).
   std::vector<float> recorded;
   BeatShape shape;
+  // The QRS energy of the recorded lead over the page, in blocks of `energyBlock` samples: the
+  // lead's own rhythm, apart from the beats the finder takes.
+  std::vector<double> energy;
+  long long energyBlock = 1;
+  // The page's note of doubt, written after its epochs (over the drawn waves when the page
+  // drawing takes it), clear of the ticks.
+  EcgDoubtNote note;
+  const bool noting = ecg && ctx.dc != nullptr && page.map && page.map(0, &note.lead) == 0;
 
   try {
     for (int e = 0; e < n; ++e) {
@@ -742,11 +1003,15 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
         if (e == 0) carry = CarryOf(*ctx.tables, list);
         if (!listing && list.count > 0) {
           // A page drawn after a run shows the beats the run found, which saw the samples on
-          // both sides of the page's edges, and whether the run doubted them. The note goes
-          // first, so that it lies under the ticks of the beats it doubts, not over them.
-          if (e == 0 && ctx.dc && AnyEpochDoubted(ctx.tables->ECGDoubtful(), firstEpoch, n)) DrawDoubtfulNote(page, ctx);
+          // both sides of the page's edges, and whether the run doubted them and why.
+          const std::vector<std::uint8_t>& doubts = ctx.tables->ECGDoubtful();
+          if (noting && AnyEpochDoubted(doubts, epoch, 1)) {
+            const std::vector<std::uint8_t>& causes = CausesOf(doubts);
+            note.due = true;
+            note.epochs.emplace_back(epoch, causes[std::size_t(epoch)]);
+          }
           if (p.ecgShowPeak != 0 && ctx.dc)
-            TickListedPeaks(list, pageStartSample, offset, offset + S, page, *ctx.dc, ctx.ecgTickColour);
+            TickListedPeaks(list, pageStartSample, offset, offset + S, page, *ctx.dc, ctx.ecgTickColour, note.ticks);
         } else {
           if (e == 0) {
             // The complexes' direction from the page; a page that cannot tell keeps the
@@ -762,7 +1027,6 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
               flippedPage = page;
               flippedPage.samples = flipped;
             }
-            if (doubtful && ctx.dc) DrawDoubtfulNote(page, ctx);
             shape = EcgBeatShape(polarity < 0 ? flippedPage.samples : page.samples, page.rate);
             recorded.clear();
             if (page.readRecorded && page.readRecorded(recorded) && recorded.size() >= page.samples.size()) {
@@ -771,6 +1035,7 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
             } else {
               recorded.clear();
             }
+            energy = QrsEnergy(recorded.empty() ? page.samples : std::span<const float>(recorded), page.rate, energyBlock);
           }
           const int closeBefore = ecgState.closeComplexes;
           const int unplacedBefore = ecgState.unplacedBeats;
@@ -778,6 +1043,10 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
                          p.ecgAmplitudeMax, p.ecgShowPeak != 0, 20, ctx.ecgTickColour, &ecgState, &shape, recorded);
           if (polarity < 0)
             for (WaveExtremum& pk : peaks) pk.value = -pk.value;
+          if (noting && p.ecgShowPeak != 0)
+            for (const WaveExtremum& pk : peaks)
+              if (pk.index >= 0) note.ticks.push_back(TickBox(draw::Point{pk.x, pk.y}));
+          bool noted = false;
           // An epoch listed before (the page drawn again while the run is on it) is not listed twice.
           const long long epochEnd = pageStartSample + offset + S;
           if (listing && epochEnd > carry.next) {
@@ -802,20 +1071,96 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
             };
             setInterval(epoch, epochStart);
             if (late) setInterval(static_cast<long long>(epoch) - 1, epochStart - S);
+            // The lead's own rhythm over the epoch and the epochs beside it on the page: the finder
+            // lost beats in an epoch holding fewer than the rhythm gives it, less one (an epoch
+            // holds at least as many beats as whole periods fit in it, less one for a heart that
+            // slows within it). Where most beats are lost, the found ones give no usual interval.
+            // So too where the found beats span: beats lost between them leave fewer there than
+            // the rhythm gives over their span, less one.
+            double period = RhythmPeriod(energy, energyBlock, page.rate, (offset - 2 * S) / energyBlock,
+                                         (offset + 3 * S) / energyBlock);
+            if (period <= 0.0) period = RhythmPeriod(energy, energyBlock, page.rate, 0, static_cast<long long>(energy.size()));
+            const long long found = ListedWithin(list, epochStart, epochStart + S);
+            bool fewerThanTheRhythm = period > 0.0 && found < static_cast<long long>(std::floor(S / period)) - 1;
+            if (period > 0.0 && found >= 2) {
+              const auto count = static_cast<std::size_t>(list.count);
+              const auto end = list.positions.begin() + static_cast<std::ptrdiff_t>(count);
+              const auto first = std::lower_bound(list.positions.begin(), end, epochStart);
+              const double span = static_cast<double>(*(first + (found - 1)) - *first);
+              fewerThanTheRhythm =
+                  fewerThanTheRhythm || found < static_cast<long long>(std::floor(span / period + 1.0)) - 1;
+            }
+            const double typical = TypicalBeatEnergy(list, energy, energyBlock, pageStartSample);
+            const auto quiet = [&](long long a, long long b) {
+              return QuietBetween(energy, energyBlock, pageStartSample, typical, page.rate, a, b);
+            };
+            // Beats are lost only where the lead shows a complex in a gap the found beats leave
+            // (the epoch's edges taken as beats): where it lies quiet, the heart paused.
+            if (fewerThanTheRhythm) {
+              const long long clear = std::llround(page.rate * 0.12);
+              const auto count = static_cast<std::size_t>(list.count);
+              const auto end = list.positions.begin() + static_cast<std::ptrdiff_t>(count);
+              auto it = std::lower_bound(list.positions.begin(), end, epochStart);
+              long long a = it != list.positions.begin() && *(it - 1) >= pageStartSample ? *(it - 1) : epochStart - clear;
+              bool lost = false;
+              for (;; ++it) {
+                const long long b = it != end && *it < epochStart + S ? *it : epochStart + S + clear;
+                if (static_cast<double>(b - a) > 1.5 * period && !quiet(a, b)) lost = true;
+                if (lost || it == end || *it >= epochStart + S) break;
+                a = b;
+              }
+              fewerThanTheRhythm = lost;
+            }
+            // A complex the lead shows as a beat within the spacing after a listed beat of the
+            // epoch, which the spacing kept from the list.
+            bool closeOnTheLead = false;
+            {
+              const std::span<const float> lead =
+                  !recorded.empty() ? std::span<const float>(recorded) : (polarity < 0 ? flippedPage.samples : page.samples);
+              const long long n = static_cast<long long>(lead.size());
+              const long long spacing = static_cast<long long>(p.rWaveInvalidMs / (1000.0 / page.rate));
+              const long long reach = std::max<long long>(1, std::llround(page.rate * kRecordedTopReachSeconds));
+              const long long side = std::max<long long>(1, std::llround(page.rate * kQrsSideSeconds));
+              const auto count = static_cast<std::size_t>(list.count);
+              const auto end = list.positions.begin() + static_cast<std::ptrdiff_t>(count);
+              for (auto it = std::lower_bound(list.positions.begin(), end, epochStart);
+                   it != end && *it < epochStart + S && !closeOnTheLead; ++it) {
+                const long long beat = *it - pageStartSample;
+                const long long next = it + 1 != end ? *(it + 1) - pageStartSample : n;
+                const long long from = beat + 2 * side, to = std::min({beat + spacing, next - side, n - 1});
+                if (beat < 0 || from >= to || from >= n) continue;
+                const long long at = std::max_element(lead.begin() + from, lead.begin() + to + 1) - lead.begin();
+                closeOnTheLead = StandsAsABeat(lead, at, beat, reach, side, p.ecgPeakLevel);
+              }
+            }
             std::vector<std::uint8_t>& doubts = ctx.tables->ECGDoubtful();
-            if (static_cast<std::size_t>(epoch) < doubts.size())
-              doubts[std::size_t(epoch)] =
-                  doubtful || ecgState.closeComplexes > closeBefore || ecgState.unplacedBeats > unplacedBefore ||
-                          BeatsInDoubt(list, epochStart, epochStart + S)
-                      ? 1
-                      : 0;
+            std::vector<std::uint8_t>& causes = CausesOf(doubts);
+            if (static_cast<std::size_t>(epoch) < doubts.size()) {
+              const std::uint8_t why = static_cast<std::uint8_t>(
+                  (doubtful ? kEcgDoubtDirection : 0) | (fewerThanTheRhythm ? kEcgDoubtRhythm : 0) |
+                  (ecgState.closeComplexes > closeBefore || closeOnTheLead ? kEcgDoubtClose : 0) |
+                  (ecgState.unplacedBeats > unplacedBefore ? kEcgDoubtUnplaced : 0) |
+                  (BeatsInDoubt(list, epochStart, epochStart + S, quiet) ? kEcgDoubtIntervals : 0));
+              doubts[std::size_t(epoch)] = why != 0 ? 1 : 0;
+              causes[std::size_t(epoch)] = why;
+              if (noting && why != 0) {
+                note.due = noted = true;
+                note.epochs.emplace_back(epoch, why);
+              }
+            }
             // The epoch before sees now the beats after its end: the interval across the edge
             // and a beat listed late belong to it too.
             if (epoch > 0 && static_cast<std::size_t>(epoch - 1) < doubts.size() &&
-                BeatsInDoubt(list, epochStart - S, epochStart))
+                BeatsInDoubt(list, epochStart - S, epochStart, quiet)) {
               doubts[std::size_t(epoch - 1)] = 1;
+              causes[std::size_t(epoch - 1)] |= kEcgDoubtIntervals;
+            }
             carry = ecgState;
             KeepCarry(*ctx.tables, list, carry);
+          }
+          if (noting && doubtful && !noted) {
+            note.due = true;
+            note.epochs.emplace_back(epoch, kEcgDoubtDirection);
           }
         }
       }
@@ -855,6 +1200,10 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
           if (lastOfPage && ctx.recognizeArousal) ctx.recognizeArousal(ctx);
         }
       }
+    }
+    if (note.due) {
+      if (ctx.deferredNote != nullptr) *ctx.deferredNote = std::move(note);
+      else DrawEcgDoubtNote(ctx, note);
     }
   } catch (const std::bad_alloc&) {
     return false;

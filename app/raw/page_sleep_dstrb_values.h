@@ -9,6 +9,8 @@
 #include <functional>
 #include <limits>
 #include <span>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "app/document/analysis_param_blocks.h"
@@ -88,6 +90,24 @@ struct BeatShape {
 // each holding a beat at 40 a minute, of the stretch's largest swing).
 BeatShape EcgBeatShape(std::span<const float> samples, int rate);
 
+// Why the R peaks of an epoch are doubtful (bits of one byte per epoch).
+enum EcgDoubt : std::uint8_t {
+  kEcgDoubtDirection = 1,  // the complexes point neither clearly up nor down
+  kEcgDoubtRhythm = 2,     // fewer beats found than the lead's own rhythm gives
+  kEcgDoubtClose = 4,      // a complex within the R-wave invalid time of a beat
+  kEcgDoubtUnplaced = 8,   // a beat's top not found on the recorded wave
+  kEcgDoubtIntervals = 16, // R-R intervals no heart makes
+};
+
+// A page's note that R peaks are doubtful: the epochs it names with their causes, where the
+// lead starts and the ticks drawn on the page, which the note keeps clear of.
+struct EcgDoubtNote {
+  bool due = false;
+  std::vector<std::pair<long long, std::uint8_t>> epochs;
+  draw::Point lead{};
+  std::vector<draw::Rect> ticks;
+};
+
 struct SleepDstrbPageContext {
   const SleepDstrbParam* param = nullptr;
   LyrEpochParameter* epochTables = nullptr;  // representative tables (may be null)
@@ -109,6 +129,13 @@ struct SleepDstrbPageContext {
   // the page's background.
   draw::Rect notePage{};
   draw::ColorRef noteBackground = 0xFFFFFF;
+  // The note's text colour (never the ticks' one) and the boxes it keeps clear of besides the
+  // ticks (the stage names).
+  draw::ColorRef noteColour = 0x000000;
+  std::vector<draw::Rect> noteKeepClear;
+  // When set, the pass leaves its note here for the page drawing to write over the drawn waves
+  // (DrawEcgDoubtNote); otherwise the pass writes it at its end.
+  EcgDoubtNote* deferredNote = nullptr;
   // Runs the arousal recogniser at the end of a page with arousal peaks.
   std::function<void(const SleepDstrbPageContext&)> recognizeArousal;
 
@@ -135,6 +162,19 @@ int FindEpochPeaks(const SleepDstrbPageContext& ctx, int epochOffset, const Wave
                    std::vector<WaveExtremum>& peaks, double peakLevel, double minSpacingMs, double upperLimit,
                    bool ticks, int perTenth, draw::ColorRef tickColour, PeakFinderState* state = nullptr,
                    const BeatShape* shape = nullptr, std::span<const float> recorded = {});
+
+// Why the run doubted each epoch of the table of doubtful epochs `doubts` (EcgDoubt bits; all 0
+// when the pass keeps no causes for that table).
+std::vector<std::uint8_t> EcgDoubtCausesOf(const std::vector<std::uint8_t>& doubts);
+
+// The note's text: its head, then the epochs it names with their causes, the epochs of one set
+// of causes together.
+std::string EcgDoubtNoteText(const EcgDoubtNote& note);
+
+// Writes the note on the page's ground, which hides the wave under it, in the note colour: the
+// epochs it names and why each is doubtful, wrapped within the note page, where its box meets
+// no tick and none of the boxes to keep clear (near the lead's start where it can).
+void DrawEcgDoubtNote(const SleepDstrbPageContext& ctx, const EcgDoubtNote& note);
 
 // Mean of the epoch's first rate x epoch seconds samples (0 when there are none).
 double CalcEpochMean(std::span<const float> samples, int rate, int epochSeconds);

@@ -638,6 +638,32 @@ void LyrRawAreaView::DrawPage(draw::Dc& dc) {
     respiration.arousalTickColour = doc->Params.sleepDstrb.eventColours[6];
     respiration.notePage = page;
     respiration.noteBackground = printing ? 0xFFFFFF : DisplayColour(6);
+    respiration.noteColour = DisplayColour(4);
+    // The note keeps clear of the stage names and the epoch labels, drawn after it.
+    if (ShowStageName != 0 && n.epochsPerPage > 0 && n.epochsPerPage < 31) {
+      const int cell = rawpage::CellWidth(page.right - page.left, n.epochsPerPage);
+      const int middle = page.bottom / 2 + rawpage::StageNameOffset(page.bottom - page.top, StagePosition);
+      const draw::Font oldFont = dc.SelectFont(DisplayFont(kStageFont));
+      int h = dc.GetTextExtent("M").cy;
+      dc.SelectFont(DisplayFont(kArtifactStageFont));
+      h = std::max(h, dc.GetTextExtent("M").cy);
+      dc.SelectFont(oldFont);
+      for (int k = 0; k < n.epochsPerPage; ++k) {
+        const std::int64_t e = n.firstEpoch + k;
+        if (e < 0 || e >= n.epochCount) continue;
+        if (doc->EpochTables.GetStage(doc->Params.stageType.stageType, static_cast<int>(e), 0) == 0) continue;
+        const int left = page.left + k * cell;
+        respiration.noteKeepClear.push_back(draw::Rect{left, middle - h, left + cell, middle + h});
+      }
+    }
+    if (ShowEpochMode != 0) {
+      const draw::Font oldFont = dc.SelectFont(DisplayFont(kGridFont));
+      const int h = dc.GetTextExtent("0").cy;
+      dc.SelectFont(oldFont);
+      respiration.noteKeepClear.push_back(draw::Rect{page.left, page.bottom - 2 * h, page.right, page.bottom});
+    }
+    EcgDoubtNote ecgNote;
+    respiration.deferredNote = &ecgNote;
     if (!printing && drawWaves && ShowChannelName != 0) {
       // Notes on the page start right of the channel names that go over the waves at the end.
       std::vector<int> named;
@@ -731,6 +757,11 @@ void LyrRawAreaView::DrawPage(draw::Dc& dc) {
           DrawSleepDstrbOverlays(overlays, static_cast<int>(c), base, wave);
           DrawSpO2LevelBoxes(overlays, static_cast<int>(c), base, wave);
         }
+      }
+      // The note of doubt goes over the drawn wave, on its own ground.
+      if (ecgNote.due) {
+        DrawEcgDoubtNote(respiration, ecgNote);
+        ecgNote = EcgDoubtNote{};
       }
       recognition_->WaveFormRecognitionTransaction(recognitionCtx, static_cast<int>(c), channelPage);
       if (!pictureOnly) CalcChannelEpochValues(epochValues, static_cast<int>(c));

@@ -101,19 +101,22 @@ int LyrDlgReport::OutputHeartRate() {
     OutputCR();
     return 1;
   }
-  // Epochs whose beats the ECG could not vouch for (it did not tell which way its complexes
-  // point) are said before the figures made from them.
+  // The epochs without a heart rate (fewer than two R peaks found: their beats were lost) and
+  // those whose beats the ECG could not vouch for are said before the figures made from them;
+  // an epoch without a heart rate is doubtful too.
   const std::vector<std::uint8_t>& doubts = m_pDoc->RecognitionTables.ECGDoubtful();
-  int withRate = 0, doubtful = 0;
+  int noRate = 0, doubtful = 0;
   for (std::int32_t e = BedInEpoch; e <= BedOutEpoch; ++e) {
-    if (values_.GetECGValue(1, e).Number() == 0.0) continue;
-    ++withRate;
-    if (e >= 0 && static_cast<std::size_t>(e) < doubts.size() && doubts[static_cast<std::size_t>(e)] != 0) ++doubtful;
+    const bool none = values_.GetECGValue(1, e).Number() == 0.0;
+    noRate += none ? 1 : 0;
+    if (none || (e >= 0 && static_cast<std::size_t>(e) < doubts.size() && doubts[static_cast<std::size_t>(e)] != 0))
+      ++doubtful;
   }
   if (doubtful > 0) {
     std::string text = res::LoadString(kIdsReportDoubtfulRPeaks);
-    for (const auto& [key, n] : {std::pair{"%1", doubtful}, std::pair{"%2", withRate}})
-      if (const auto at = text.find(key); at != std::string::npos) text.replace(at, 2, std::to_string(n));
+    for (const auto& [key, n] : {std::pair{"%1", doubtful}, std::pair{"%2", noRate}, std::pair{"%3", CountTIB()}})
+      for (auto at = text.find(key); at != std::string::npos; at = text.find(key, at))
+        text.replace(at, 2, std::to_string(n));
     Line(text);
   }
   std::string header;

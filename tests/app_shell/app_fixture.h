@@ -67,17 +67,20 @@ class AppTest : public testing::Test {
 
   // Shows the main window at 1280x860 and opens `path` in 30-s epochs, one a page, as the Epoch
   // dialog sets them, whatever epoch the settings read at the opening bring.
-  testing::AssertionResult OpenInThirtySecondPages(const std::string& path) {
+  testing::AssertionResult OpenInThirtySecondPages(const std::string& path) { return OpenInPages(path, 30, 30); }
+
+  // The same in epochs and pages of the given seconds (a page holds whole epochs).
+  testing::AssertionResult OpenInPages(const std::string& path, int epochSeconds, int pageSeconds) {
     Frame().MoveWindow(ui::Rect{0, 0, 1280, 860});
     Frame().ShowWindow(ui::SW_SHOW);
     if (ui::App::Current()->OpenDocumentFile(path, false) == nullptr)
       return testing::AssertionFailure() << path << " did not open: " << testing::PrintToString(BoxTexts());
-    if (EpochSeconds != 30 || PageSeconds != 30) {
-      EpochSeconds = 30;
-      PageSeconds = 30;
+    if (EpochSeconds != epochSeconds || PageSeconds != pageSeconds) {
+      EpochSeconds = epochSeconds;
+      PageSeconds = pageSeconds;
       CQLM2_AnalyzerDoc& doc = Doc();
-      doc.RecordSeconds = std::max(doc.GetRecordSec(), 0) / 30 * 30;
-      doc.Init4ChangeEpochTime(doc.RecordSeconds / 30, 30, doc.RecordInfo.channelCount, 1);
+      doc.RecordSeconds = std::max(doc.GetRecordSec(), 0) / pageSeconds * pageSeconds;
+      doc.Init4ChangeEpochTime(doc.RecordSeconds / epochSeconds, epochSeconds, doc.RecordInfo.channelCount, 1);
       doc.CurrentEpoch = 0;
       doc.CurrentPage = 0;
       doc.SetPageData();

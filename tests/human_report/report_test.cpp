@@ -343,14 +343,24 @@ TEST_F(HumanReport, DoubtfulRPeaksAreSaidAboveTheHeartRate) {
   FullNight();
   std::vector<std::uint8_t>& doubts = doc_.RecognitionTables.ECGDoubtful();
   doubts.assign(kNight.size(), 0);
-  EXPECT_EQ(LineStarting(Run(), "The R peaks"), "");
+  EXPECT_EQ(LineStarting(Run(), "Epochs in bed"), "");
   doubts[5] = doubts[6] = doubts[7] = 1;
   const std::vector<std::string> l = Run();
   const auto at = std::find(l.begin(), l.end(), std::string("Heart rate\t(during TIB)"));
   ASSERT_NE(at, l.end());
   ASSERT_NE(at + 1, l.end());
-  EXPECT_EQ((at + 1)->rfind("The R peaks of 3 of the ", 0), 0u) << *(at + 1);
+  EXPECT_EQ((at + 1)->rfind("Epochs in bed: 39; with no heart rate (fewer than two R peaks were found): 0; doubtful, "
+                             "those with no heart rate included: 3.",
+                             0),
+            0u)
+      << *(at + 1);
   EXPECT_NE(LineStarting(l, "MeanHR(BPM)"), "");
+  // An epoch without a heart rate is said, and counts as doubtful.
+  doc_.RecognitionTables.ECGLFHF()[10] = 0.0;
+  EXPECT_EQ(LineStarting(Run(), "Epochs in bed").rfind("Epochs in bed: 39; with no heart rate (fewer than two R peaks "
+                                                       "were found): 1; doubtful, those with no heart rate included: 4.",
+                                                       0),
+            0u);
   // The line names every cause for which an epoch is doubted, in either language: the
   // complexes' direction, a beat passed over, something else taken for a beat.
   const struct {
@@ -358,11 +368,11 @@ TEST_F(HumanReport, DoubtfulRPeaksAreSaidAboveTheHeartRate) {
     const char* head;
     std::vector<std::string> causes;
   } languages[] = {
-      {res::Language::English, "The R peaks",
+      {res::Language::English, "Epochs in bed",
        {"neither clearly up nor down", "a beat was passed over", "1.75 times the usual",
         "1.5 times after one that was not short", "within the R-wave invalid time",
         "something other than a beat was taken for one", "half the usual"}},
-      {res::Language::Japanese, "心拍数のある",
+      {res::Language::Japanese, "在床中のエポック",
        {"上向きか下向きか判定できない", "検出されなかった心拍", "1.75倍以上", "短くない間隔の後の1.5倍以上", "R波不応時間内",
         "心拍でない波を心拍として検出", "半分以下"}},
   };

@@ -16,11 +16,14 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/document/import_plugin.h"
+#include "app/results/lyr_dlg_report.h"
+#include "app/stored_settings/program_settings.h"
 #include "app_shell/app_fixture.h"
 #include "platform/system/file_system.h"
 #include "sample_night/beat_table.h"
@@ -157,11 +160,25 @@ std::vector<beattable::Filter> FiltersAt(int rate, std::vector<std::string>& nam
   return filters;
 }
 
+// A lead made from the recorded one as a smaller or noisier lead records it.
+struct Variant {
+  const char* name;
+  double scale;  // of the recorded size
+  double sign;   // -1 turned over
+  int rate;
+  double noiseMv;  // RMS of white noise added, mV
+};
+
 class RealEcgBeats : public AppTest {
  protected:
   // Writes the lead at `rate` (turned over with `sign` -1) and opens it as a user does, the DSI
   // plug-in beside the program, with the lab's ECG settings.
-  bool OpenLead(int rate, double sign, double invalidMs) {
+  bool OpenLead(int rate, double sign, double invalidMs) { return OpenVariant({"", 1.0, sign, rate, 0.0}, invalidMs, 30, 30); }
+
+  // The same for a variant of the lead, in epochs and pages of the given seconds.
+  bool OpenVariant(const Variant& v, double invalidMs, int epochSeconds, int pageSeconds) {
+    const int rate = v.rate;
+    const double sign = v.sign;
     const RealEcg& ecg = RealEcg::Get();
     if (ecg.mv.empty() || ecg.beats.empty()) {
       ADD_FAILURE() << "no data at " << DataPath("");
@@ -172,13 +189,17 @@ class RealEcgBeats : public AppTest {
       return false;
     }
     const std::string path = folder_->Path() + "/ecg_" + std::to_string(rate) + (sign < 0 ? "_inverted" : "") + ".edf";
-    if (!WriteEdf(path, Resampled(ecg.mv, ecg.rate, rate), rate, sign)) {
+    std::vector<double> lead = Resampled(ecg.mv, ecg.rate, rate);
+    std::mt19937 random(20261213);
+    std::normal_distribution<double> noise(0.0, v.noiseMv > 0.0 ? v.noiseMv : 1.0);
+    for (double& x : lead) x = x * v.scale + (v.noiseMv > 0.0 ? noise(random) : 0.0);
+    if (!WriteEdf(path, lead, rate, sign)) {
       ADD_FAILURE() << "cannot write " << path;
       return false;
     }
     if (!Start()) return false;
     PluginPath = GetDsiPluginPath();
-    if (!OpenInThirtySecondPages(path)) {
+    if (!OpenInPages(path, epochSeconds, pageSeconds)) {
       ADD_FAILURE() << path << " did not open";
       return false;
     }
@@ -271,6 +292,173 @@ TEST_F(RealEcgBeats, TheDefaultInvalidTimeDoubtsTheEpochsOfTheBeatsItPassesOver)
   std::vector<std::string> failing =
       FailingRows(kDefaultInvalidMs, {RealEcg::Get().rate}, [](const beattable::Figures& r) { return r.errorsSure == 0; });
   for (const std::string& row : failing) ADD_FAILURE() << "found, on marked, rate found / marked, doubted, errors in doubted / other epochs:\n" << row;
+}
+
+// The close complexes the marks leave out: each a wide complex within the R-wave invalid time of
+// the beat before it, standing as a beat on the recorded lead (seconds, on its recorded top).
+// They count as beats here; marks that hold them already are not doubled.
+constexpr double kCloseComplexes[] = {19.875, 54.4333, 94.3306};
+
+std::vector<double> MarksWithCloseComplexes() {
+  std::vector<double> marks = RealEcg::Get().beats;
+  for (double t : kCloseComplexes)
+    if (std::none_of(marks.begin(), marks.end(), [t](double m) { return std::fabs(m - t) <= 0.020; })) marks.push_back(t);
+  std::sort(marks.begin(), marks.end());
+  return marks;
+}
+
+// The heart rate of the beats (seconds) within [from, to), as the program makes an epoch's: from
+// the first to the last of them; 0 with fewer than two.
+double RateWithin(const std::vector<double>& beats, double from, double to) {
+  const auto first = std::lower_bound(beats.begin(), beats.end(), from);
+  const auto last = std::lower_bound(first, beats.end(), to);
+  if (last - first < 2) return 0.0;
+  return 60.0 * static_cast<double>(last - first - 1) / (*(last - 1) - *first);
+}
+
+// The line of the Human report above its heart-rate rows, made from the document's R-peak tables
+// over every epoch of the recording ("" when it has none).
+std::string HeartRateLineOfTheReport(CQLM2_AnalyzerDoc& doc, const std::string& folder, int epochs) {
+  const HumanReportSettingsRecord savedSettings = HumanReportSettings;
+  const std::array<std::int32_t, 4> savedMarkers = {BedInEpoch, SleepOnsetEpoch, LastSleepPageEpoch, BedOutEpoch};
+  const std::uint16_t savedClipboard = OutputToClipboard;
+  HumanReportSettings.words.fill(0);
+  HumanReportSettings.words[LyrDlgReport::kHeartRate] = 1;
+  BedInEpoch = SleepOnsetEpoch = 0;
+  LastSleepPageEpoch = BedOutEpoch = epochs - 1;
+  OutputToClipboard = 0;
+  std::string found;
+  {
+    LyrDlgReport report(&doc);
+    report.m_Offered.fill(0);
+    report.m_Offered[LyrDlgReport::kHeartRate] = 1;
+    report.m_OutputPath = folder + "/report.txt";
+    if (report.OutputReport() == 1) {
+      std::ifstream in(report.m_OutputPath);
+      std::vector<std::string> lines;
+      for (std::string line; std::getline(in, line);) lines.push_back(line.substr(0, line.find('\r')));
+      for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+        if (lines[i].rfind("Duration(min.)", 0) == 0 && i >= 2) found = lines[i - 2];
+    }
+  }
+  HumanReportSettings = savedSettings;
+  BedInEpoch = savedMarkers[0];
+  SleepOnsetEpoch = savedMarkers[1];
+  LastSleepPageEpoch = savedMarkers[2];
+  BedOutEpoch = savedMarkers[3];
+  OutputToClipboard = savedClipboard;
+  return found;
+}
+
+// The lead made smaller (as a lead with small complexes records it), turned over, resampled and
+// with noise, in 4-s epochs, under a filter of each kind, with the settings a user may give it:
+// the finder loses many beats there. Every epoch whose heart rate is off by more than 5 % of the
+// marked one is doubted (an epoch with no heart rate counts as doubted, as the report counts it),
+// the doubt is aimed (in no row do more than half of the doubted epochs hold no missed or made-up
+// beat, over all rows no more than a third), and the report's line above the heart rate says how
+// many epochs have no heart rate and how many are doubted.
+TEST_F(RealEcgBeats, EveryEpochWhoseHeartRateIsOffIsDoubtedOnSmallTurnedAndNoisyLeads) {
+  constexpr int kEpoch = 4, kPage = 20;
+  const Variant variants[] = {
+      {"0.4, 500 Hz, turned over", 0.4, -1.0, 500, 0.0},
+      {"0.25, 256 Hz", 0.25, 1.0, 256, 0.0},
+      {"0.4, 256 Hz, noise", 0.4, 1.0, 256, 0.03},
+      {"0.25, 500 Hz, turned, noise", 0.25, -1.0, 500, 0.02},
+      {"as recorded, 360 Hz", 1.0, 1.0, 360, 0.0},
+  };
+  const SleepDstrbParam fresh;
+  const struct {
+    const char* name;
+    double level, invalidMs, upper;
+  } settings[] = {
+      {"0.5 mV / 400 ms", 0.5, 400.0, -1.0},
+      {"0.4 mV / 350 ms", 0.4, 350.0, -1.0},
+      {"defaults", fresh.ecgPeakLevel, fresh.rWaveInvalidMs, fresh.ecgAmplitudeMax},
+  };
+  const beattable::Filter filters[] = {
+      {"none", 0, 4, 0.0, 0.0, 0},          {"FIR high 5", 0, 1, 5.0, 5.0, 0},
+      {"IIR high 0.5", 1, 1, 0.5, 0.5, 0},  {"FIR low 15", 0, 0, 15.0, 15.0, 0},
+      {"IIR low 35", 1, 0, 35.0, 35.0, 0},  {"IIR band 5-15", 1, 2, 5.0, 15.0, 0},
+      {"FIR band 0.5-40 + notch", 0, 2, 0.5, 40.0, 1}, {"IIR notch", 1, 4, 0.0, 0.0, 1},
+  };
+  const std::vector<double> marks = MarksWithCloseComplexes();
+  const char* print = std::getenv("QLM_PRINT_BEAT_TABLE");
+  const char* onlyFilter = std::getenv("QLM_BEAT_FILTER");
+  if (print != nullptr)
+    std::printf("| variant | settings | filter | found | on marked | heart rate found / marked | doubted (no rate) / epochs | "
+                "doubted, no error | errors in doubted / other | rate off 5 %%, not doubted |\n");
+  int allDoubted = 0, allIdle = 0;
+  for (const Variant& v : variants) {
+    if (!OpenVariant(v, 400.0, kEpoch, kPage)) return;
+    const int epochs = static_cast<int>(Doc().RecordSeconds / kEpoch);
+    std::vector<beattable::Filter> rows(std::begin(filters), std::end(filters));
+    rows.insert(rows.begin(), AsOpened(Doc().ChInfo[0]));
+    const LyrChInfo opened = Doc().ChInfo[0];
+    for (const auto& set : settings) {
+      SleepDstrbParam& p = Doc().Params.sleepDstrb;
+      p.ecgPeakLevel = set.level;
+      p.rWaveInvalidMs = set.invalidMs;
+      p.ecgAmplitudeMax = set.upper;
+      for (const beattable::Filter& f : rows) {
+        if (onlyFilter != nullptr && std::string(f.name) != onlyFilter) continue;
+        SCOPED_TRACE(std::string(v.name) + ", " + set.name + ", " + f.name);
+        beattable::Found found = beattable::ListBeats(Doc(), f, &Doc().RecognitionTables);
+        // An epoch with no heart rate counts as doubted, as the report counts it.
+        int noRate = 0;
+        for (std::size_t e = 0; e < found.doubts.size() && e < found.intervals.size(); ++e)
+          if (found.intervals[e] == 0.0) {
+            ++noRate;
+            found.doubts[e] = 1;
+          }
+        const beattable::Figures r = beattable::Compare(marks, found);
+        std::string offNotDoubted;
+        for (int e = 0; e < epochs && static_cast<std::size_t>(e) < found.doubts.size(); ++e) {
+          const double marked = RateWithin(marks, e * kEpoch, (e + 1) * kEpoch);
+          const double interval = static_cast<std::size_t>(e) < found.intervals.size() ? found.intervals[std::size_t(e)] : 0.0;
+          const double rate = interval != 0.0 ? 60000.0 / interval : 0.0;
+          if (marked > 0.0 && std::fabs(rate - marked) > 0.05 * marked && found.doubts[std::size_t(e)] == 0) {
+            char at[64];
+            std::snprintf(at, sizeof at, " %d s (%.1f for %.1f)", e * kEpoch, rate, marked);
+            offNotDoubted += at;
+          }
+        }
+        allDoubted += r.doubted;
+        allIdle += r.doubtedWithoutError;
+        char line[400];
+        std::snprintf(line, sizeof line, "| %s | %s | %s | %5.1f | %5.1f | %5.1f / %5.1f | %2d (%2d) / %d | %2d | %3d / %-3d |%s |",
+                      v.name, set.name, f.name, r.sensitivity, r.precision, r.foundRate, r.trueRate, r.doubted, noRate,
+                      r.epochs, r.doubtedWithoutError, r.errorsDoubted, r.errorsSure,
+                      offNotDoubted.empty() ? " none" : offNotDoubted.c_str());
+        if (print != nullptr) std::printf("%s\n", line);
+        if (print != nullptr && std::string(print) == "2") {
+          PrintErrors(found);
+          std::vector<bool> holds(found.doubts.size(), false);
+          for (const auto& [t, missed] : r.sure) holds[std::min(holds.size() - 1, std::size_t(t / kEpoch))] = true;
+          for (std::size_t e = 0; e < found.doubts.size(); ++e)
+            if (found.doubts[e] != 0)
+              std::printf("    doubted %zu s, causes %d%s\n", e * kEpoch, e < found.causes.size() ? found.causes[e] : -1,
+                          found.intervals[e] == 0.0 ? ", no rate" : "");
+        }
+        EXPECT_EQ(offNotDoubted, "") << "epochs whose heart rate is off by more than 5 % and not doubted:\n" << line;
+        EXPECT_LE(2 * r.doubtedWithoutError, r.doubted) << "more than half the doubted epochs hold no error:\n" << line;
+        // The report says it: the epochs without a heart rate, and the doubted ones with them.
+        const std::string said = HeartRateLineOfTheReport(Doc(), folder_->Path(), epochs);
+        char head[200];
+        std::snprintf(head, sizeof head,
+                      "Epochs in bed: %d; with no heart rate (fewer than two R peaks were found): %d; doubtful, those "
+                      "with no heart rate included: %d.",
+                      epochs, noRate, r.doubted);
+        if (r.doubted > 0) {
+          EXPECT_EQ(said.rfind(head, 0), 0u) << "the report says:\n" << said << "\n" << line;
+        }
+      }
+    }
+    Doc().ChInfo[0] = opened;
+    Stop();
+  }
+  if (print != nullptr) std::printf("doubted %d, of them with no error %d\n", allDoubted, allIdle);
+  std::fflush(stdout);
+  EXPECT_LE(3 * allIdle, allDoubted) << "more than a third of all doubted epochs hold no error";
 }
 
 }  // namespace

@@ -41,22 +41,27 @@ inline void ApplyFilter(LyrChInfo& ch, const Filter& f) {
 struct Found {
   std::vector<double> beats;
   std::vector<std::uint8_t> doubts;
+  std::vector<std::uint8_t> causes;  // why each doubted epoch was doubted (EcgDoubt bits)
+  std::vector<double> intervals;  // the mean R-R interval of each epoch, ms (0: no heart rate)
   int epochs = 0;
 };
 
-// Lists the R peaks of the document's ECG channel under the filter, page after page.
-inline Found ListBeats(CQLM2_AnalyzerDoc& doc, const Filter& f) {
+// Lists the R peaks of the document's ECG channel under the filter, page after page, into tables
+// of their own, or into `into` (the document's own, for a report made from them).
+inline Found ListBeats(CQLM2_AnalyzerDoc& doc, const Filter& f, SleepDstrbTables* into = nullptr) {
   const int channel = doc.Params.sleepDstrb.ecgChannel;
   LyrChInfo& ch = doc.ChInfo[static_cast<std::size_t>(channel)];
   ApplyFilter(ch, f);
   Found out;
   out.epochs = static_cast<int>(doc.RecordSeconds / EpochSeconds);
-  auto tables = std::make_unique<SleepDstrbTables>();
+  std::unique_ptr<SleepDstrbTables> own;
+  if (into == nullptr) own = std::make_unique<SleepDstrbTables>();
+  SleepDstrbTables* tables = into != nullptr ? into : own.get();
   SleepDstrbChannels roles;
   roles.ecg = channel;
   tables->AllocateECGTables(roles, out.epochs, EpochSeconds);
   SleepDstrbPageContext ctx = SleepDstrbContextForRow(doc, kCurrentPageRow);
-  ctx.tables = tables.get();
+  ctx.tables = tables;
   ctx.epochTables = nullptr;
   ctx.screening = true;
   ctx.currentPageRow = true;
@@ -87,6 +92,8 @@ inline Found ListBeats(CQLM2_AnalyzerDoc& doc, const Filter& f) {
   const EcgRcgnzTable& list = tables->ECGRcgnz();
   for (std::int32_t i = 0; i < list.count; ++i) out.beats.push_back(static_cast<double>(list.positions[std::size_t(i)]) / static_cast<double>(ch.rate));
   out.doubts = tables->ECGDoubtful();
+  out.causes = EcgDoubtCausesOf(tables->ECGDoubtful());
+  out.intervals = tables->ECGLFHF();
   return out;
 }
 

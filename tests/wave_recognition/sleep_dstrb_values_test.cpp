@@ -515,7 +515,8 @@ TEST(EcgPeaks, DoubtfulNoteNamesEveryCause) {
         "半分以下"}},
   };
   for (const auto& lang : languages) {
-    const std::string note = res::LoadString(61702, lang.language);
+    std::string note;
+    for (std::uint32_t id = 61702; id <= 61708; ++id) note += res::LoadString(id, lang.language) + "\n";
     for (const std::string& cause : lang.causes) EXPECT_NE(note.find(cause), std::string::npos) << cause << "\n" << note;
   }
 }
@@ -609,9 +610,11 @@ TEST(EcgPeaks, DoubtfulNoteWrapsWithinThePageAndReadsToItsEnd) {
   res::SetLanguage(res::Language::English);
 }
 
-// A page drawn after a run that doubted one of its epochs says so in a note over the lead, and
-// every beat the run listed keeps its tick, whole, over the note.
-TEST(EcgPeaks, TheDoubtfulNoteLeavesEveryBeatsTickInSight) {
+// A page drawn after a run that doubted one of its epochs says so in a note that names the epoch
+// and its cause, in a colour other than the ticks', on a ground that hides the wave drawn under
+// it, its box meeting neither a tick nor the stage names; every beat the run listed keeps its
+// tick whole.
+TEST(EcgPeaks, TheDoubtfulNoteNamesItsEpochAndCauseClearOfTicksAndStageNames) {
   std::vector<float> x = Ecg(60);
   const float shape[] = {40, 80, 120, 80, 40};
   const long early = std::lround((10.9 + 0.3) * kRate);  // within the invalid time: doubted
@@ -621,29 +624,63 @@ TEST(EcgPeaks, TheDoubtfulNoteLeavesEveryBeatsTickInSight) {
   page.param.ecgShowPeak = 1;
   ASSERT_TRUE(WaveFormRespirationTransaction(page.ctx, 3, Channel(x)));
   ASSERT_EQ(page.tables.ECGDoubtful()[4], 1);
+  ASSERT_EQ(page.tables.ECGDoubtful()[5], 0);
   const EcgRcgnzTable& list = page.tables.ECGRcgnz();
   ASSERT_EQ(list.count, 75);
 
   page.ctx.screening = false;
+  constexpr draw::ColorRef kWave = 0x00A000, kGround = 0xE0E0E0, kInk = 0x000000;
   draw::Image image(1300, 100, 32);
   draw::Dc dc(image);
   dc.FillSolidRect(draw::Rect{0, 0, 1300, 100}, 0xFFFFFF);
+  // The waves the page drew before the note.
+  for (int y = 0; y < 100; y += 3) dc.FillSolidRect(draw::Rect{0, y, 1300, y + 1}, kWave);
   page.ctx.dc = &dc;
   page.ctx.notePage = draw::Rect{0, 0, 1300, 100};
-  page.ctx.noteBackground = 0xE0E0E0;
+  page.ctx.noteBackground = kGround;
+  page.ctx.noteColour = kInk;
+  const draw::Rect stageName{600, 50, 700, 80};
+  page.ctx.noteKeepClear = {stageName};
+  EcgDoubtNote note;
+  page.ctx.deferredNote = &note;
   WaveChannelPage wave = Channel(x);
   wave.map = [](int index, draw::Point* p) {
     *p = draw::Point{10 + index / 10, 40};
     return 0;
   };
   ASSERT_TRUE(WaveFormRespirationTransaction(page.ctx, 3, wave));
+  ASSERT_TRUE(note.due);
+  ASSERT_EQ(note.epochs.size(), 1u);
+  EXPECT_EQ(note.epochs[0].first, 4);
+  EXPECT_NE(note.epochs[0].second & kEcgDoubtClose, 0);
+  const std::string text = EcgDoubtNoteText(note);
+  EXPECT_NE(text.find("epoch 4:"), std::string::npos) << text;
+  EXPECT_NE(text.find(res::LoadString(61706)), std::string::npos) << text;
+  DrawEcgDoubtNote(page.ctx, note);
   page.ctx.dc = nullptr;
-  int noted = 0;
-  for (int y = 30; y < 50; ++y)
-    for (int xx = 0; xx < image.Width(); ++xx) noted += image.GetPixel(xx, y) == 0xE0E0E0 ? 1 : 0;
-  ASSERT_GT(noted, 10000) << "no note over the lead";
-  const draw::ColorRef tick = image.GetPixel(10 + int(list.positions[0] - 120 * kRate) / 10, 40);
-  ASSERT_TRUE(tick != 0xFFFFFFu && tick != 0xE0E0E0u) << "the first beat's tick is hidden";
+
+  draw::Rect ground{1 << 20, 1 << 20, -1, -1};
+  for (int y = 0; y < image.Height(); ++y)
+    for (int xx = 0; xx < image.Width(); ++xx)
+      if (image.GetPixel(xx, y) == kGround)
+        ground = draw::Rect{std::min(ground.left, xx), std::min(ground.top, y), std::max(ground.right, xx + 1),
+                            std::max(ground.bottom, y + 1)};
+  ASSERT_GT(ground.Width() * ground.Height(), 5000) << "no note on the page";
+  int ink = 0, waveInside = 0, tickInside = 0;
+  const draw::ColorRef tick = page.ctx.ecgTickColour;
+  for (int y = ground.top; y < ground.bottom; ++y)
+    for (int xx = ground.left; xx < ground.right; ++xx) {
+      const draw::ColorRef c = image.GetPixel(xx, y);
+      ink += c == kInk ? 1 : 0;
+      waveInside += c == kWave ? 1 : 0;
+      tickInside += c == tick ? 1 : 0;
+    }
+  EXPECT_GT(ink, 200) << "the note is not written in its colour";
+  EXPECT_EQ(waveInside, 0) << "the wave shows through the note";
+  EXPECT_EQ(tickInside, 0) << "the note's box meets a tick";
+  EXPECT_FALSE(ground.left < stageName.right && stageName.left < ground.right && ground.top < stageName.bottom &&
+               stageName.top < ground.bottom)
+      << "the note's box meets the stage names";
   for (std::int32_t i = 0; i < list.count; ++i) {
     const int at = 10 + int(list.positions[std::size_t(i)] - 120 * kRate) / 10;
     int whole = 0;
