@@ -233,8 +233,10 @@ double ListedMeanInterval(const EcgRcgnzTable& list, long long from, long long t
 //   interval, and makes the two together about two usual ones);
 // - one of at most half the usual: something other than a beat was taken for one, and the rate
 //   would be too high. A heart's early beat comes no sooner than about 60 % of its usual interval.
-// A long interval over which the recorded lead lies quiet (`quiet`, given the interval's first
-// and last beat) is a pause of the heart, not a beat passed over.
+// An interval of 1.5 times the usual after one that was not short (but under 1.75 times), or of
+// 2.5 times the usual or more, over which the recorded lead lies quiet (`quiet`, given the
+// interval's first and last beat) is a pause of the heart, not a beat passed over; one of 1.75 up
+// to 2.5 times the usual, the length one lost beat leaves, stays in doubt.
 bool BeatsInDoubt(const EcgRcgnzTable& list, long long from, long long to,
                   const std::function<bool(long long, long long)>& quiet = {}) {
   const auto count = static_cast<std::size_t>(std::clamp<long long>(list.count, 0, static_cast<long long>(list.positions.size())));
@@ -253,8 +255,10 @@ bool BeatsInDoubt(const EcgRcgnzTable& list, long long from, long long to,
     const long long i = intervals[k];
     const bool afterShort = k > 0 && 5 * intervals[k - 1] < 4 * usual;
     if (2 * i <= usual) return true;
-    if ((4 * i >= 7 * usual || (2 * i >= 3 * usual && !afterShort)) &&
-        !(quiet && quiet(*(first + static_cast<std::ptrdiff_t>(k)), *(first + static_cast<std::ptrdiff_t>(k) + 1))))
+    const bool lone = 4 * i >= 7 * usual && 2 * i < 5 * usual;  // one beat lost, or a pause
+    const bool late = (2 * i >= 5 * usual) || (2 * i >= 3 * usual && !afterShort && !lone);
+    if (lone) return true;
+    if (late && !(quiet && quiet(*(first + static_cast<std::ptrdiff_t>(k)), *(first + static_cast<std::ptrdiff_t>(k) + 1))))
       return true;
   }
   return false;
@@ -328,7 +332,7 @@ double RhythmPeriod(const std::vector<double>& energy, long long block, int rate
 
 // Whether the QRS energy of the page's lead (blocks of `block` samples, the page starting at the
 // recording's sample `pageStart`) stays quiet between the beats at the recording's samples a and
-// b: no block clear of the two beats' own complexes (120 ms on either side) holds a sixth of the
+// b: no block clear of the two beats' own complexes (120 ms on either side) holds an eighth of the
 // energy the page's listed beats typically have (`typical`, the median of each beat's largest
 // block). A stretch off the page, or a page with too few listed beats to tell, is not quiet.
 bool QuietBetween(const std::vector<double>& energy, long long block, long long pageStart, double typical, int rate,
@@ -337,7 +341,7 @@ bool QuietBetween(const std::vector<double>& energy, long long block, long long 
   const long long clear = std::llround(rate * 0.12);
   const long long from = (a + clear - pageStart) / block + 1, to = (b - clear - pageStart) / block;
   if (a - pageStart < 0 || (b - pageStart) / block >= static_cast<long long>(energy.size())) return false;
-  constexpr double kComplexShare = 1.0 / 6.0;
+  constexpr double kComplexShare = 1.0 / 8.0;
   for (long long k = from; k < to; ++k)
     if (energy[std::size_t(k)] >= kComplexShare * typical) return false;
   return true;
@@ -739,32 +743,20 @@ bool ComplexOfItsOwn(std::span<const float> recorded, long long at, long long ot
   return own.rise >= P && own.fall >= P && others.rise + others.fall < beside * (own.rise + own.fall);
 }
 
-// Whether the lead holds a beat of its own near `at`, within the spacing after the beat at
-// `before`: its top on the lead lies further from that beat's than the widest complex is wide, it
+// Whether the lead holds a beat of its own near `at`, within the spacing of the beat at `before`
+// (after it or before it): its top on the lead lies further from that beat's than the widest
+// complex is wide, it
 // rises to that top and falls back from it within `side` samples either side by three quarters
 // of the level P together (by a quarter of it at least each way), and it swings there at least half as far as
 // that beat does (a T wave rises and falls more slowly and less far).
 bool StandsAsABeat(std::span<const float> lead, long long at, long long before, long long reach, long long side,
                    double P) {
   const long long top = RecordedBeatTop(lead, at, reach), beforeTop = RecordedBeatTop(lead, before, reach);
-  if (top < 0 || beforeTop < 0 || top - beforeTop <= 2 * side) return false;
+  if (top < 0 || beforeTop < 0 || std::llabs(top - beforeTop) <= 2 * side) return false;
   const RecordedSwing own = RecordedSwingAt(lead, top, side), beat = RecordedSwingAt(lead, beforeTop, side);
   constexpr double kHalfABeat = 0.5;
   return own.rise >= P / 4 && own.fall >= P / 4 && own.rise + own.fall >= 0.75 * P &&
          own.rise + own.fall >= kHalfABeat * (beat.rise + beat.fall);
-}
-
-// Whether the peak at the processed top `at`, passed over within the spacing of the beat at
-// `before`, is no complex on the lead: its top there is that beat's own top, or it rises and falls
-// there by less than the level P within `side` samples. False when the lead cannot tell.
-bool LobeOnTheLead(std::span<const float> lead, long long at, long long before, long long reach, long long side,
-                   double P) {
-  const long long top = RecordedBeatTop(lead, at, reach);
-  if (top < 0 || before < 0) return false;
-  const long long beforeTop = RecordedBeatTop(lead, before, reach);
-  if (beforeTop >= 0 && std::llabs(top - beforeTop) <= reach) return true;
-  const RecordedSwing own = RecordedSwingAt(lead, top, side);
-  return own.rise + own.fall < P;
 }
 
 }  // namespace
@@ -875,10 +867,7 @@ int FindEpochPeaks(const SleepDstrbPageContext& ctx, int epochOffset, const Wave
         if (beatLike && !spaced && state != nullptr && shape != nullptr) {
           // A complex that stands higher on the recorded wave than the beat taken before it
           // within its spacing leaves the beat in doubt too.
-          // Unless the recorded lead shows there no complex apart from that beat (a filter's lobe).
-          if (((lastSize > 0.0 && size >= kAsLarge * lastSize) || height > lastHeight) &&
-              !LobeOnTheLead(placeOnRecorded ? recorded : page.samples, idx, lastPeak - base, reach, shape->side, P))
-            ++state->closeComplexes;
+          if ((lastSize > 0.0 && size >= kAsLarge * lastSize) || height > lastHeight) ++state->closeComplexes;
           state->passedAt = base + idx;
           state->passedSize = size;
         }
@@ -1123,14 +1112,22 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
               const long long side = std::max<long long>(1, std::llround(page.rate * kQrsSideSeconds));
               const auto count = static_cast<std::size_t>(list.count);
               const auto end = list.positions.begin() + static_cast<std::ptrdiff_t>(count);
+              // Before the beat too: a complex that gave way to the listed one.
               for (auto it = std::lower_bound(list.positions.begin(), end, epochStart);
                    it != end && *it < epochStart + S && !closeOnTheLead; ++it) {
                 const long long beat = *it - pageStartSample;
                 const long long next = it + 1 != end ? *(it + 1) - pageStartSample : n;
+                const long long before = it != list.positions.begin() ? *(it - 1) - pageStartSample : -1;
                 const long long from = beat + 2 * side, to = std::min({beat + spacing, next - side, n - 1});
-                if (beat < 0 || from >= to || from >= n) continue;
-                const long long at = std::max_element(lead.begin() + from, lead.begin() + to + 1) - lead.begin();
-                closeOnTheLead = StandsAsABeat(lead, at, beat, reach, side, p.ecgPeakLevel);
+                if (beat >= 0 && from < to && from < n) {
+                  const long long at = std::max_element(lead.begin() + from, lead.begin() + to + 1) - lead.begin();
+                  closeOnTheLead = StandsAsABeat(lead, at, beat, reach, side, p.ecgPeakLevel);
+                }
+                const long long back = std::max({beat - spacing, before + side, 0LL}), ahead = beat - 2 * side;
+                if (!closeOnTheLead && beat >= 0 && back < ahead && ahead < n) {
+                  const long long at = std::max_element(lead.begin() + back, lead.begin() + ahead + 1) - lead.begin();
+                  closeOnTheLead = StandsAsABeat(lead, at, beat, reach, side, p.ecgPeakLevel);
+                }
               }
             }
             std::vector<std::uint8_t>& doubts = ctx.tables->ECGDoubtful();

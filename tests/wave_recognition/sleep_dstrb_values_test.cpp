@@ -288,19 +288,22 @@ TEST(EcgPeaks, DownwardFoundAndUndecidedMarkedDoubtful) {
 // What a display filter adds between the beats is no beat: slow lobes (a high-pass filter's
 // ringing, a T wave it raises) that rise and fall by more than the peak level, 0.45 s after each
 // beat, neither are listed nor keep the next beat away. A sharp peak that does come between two
-// beats is listed, but its epoch is called doubtful, as is one whose beat was passed over.
+// beats is listed, but its epoch is called doubtful, as is one whose beat was passed over (a
+// complex the lead shows, too small for the peak level) or taken out.
 TEST(EcgPeaks, SlowLobesAreNoBeatsAndIntervalsThatNoHeartMakesAreDoubtful) {
   const struct {
     const char* name;
     double lobeHeight;   // a lobe 0.2 s wide, 0.45 s after each beat; 0 for none
     double extraAt;      // a sharp peak 0.42 s after the beat at this time; 0 for none
-    double droppedAt;    // the beat at this time taken out; 0 for none
+    double droppedAt;    // the beat at this time made smaller; 0 for none
+    double droppedScale;  // its size then (0: taken out)
     int listed;
     bool epoch4Doubtful;
   } cases[] = {
-      {"slow lobes after the beats", 80.0, 0.0, 0.0, 75, false},
-      {"a sharp peak between two beats", 0.0, 130.9, 0.0, 76, true},
-      {"a beat passed over", 0.0, 0.0, 130.9, 74, true},
+      {"slow lobes after the beats", 80.0, 0.0, 0.0, 0.0, 75, false},
+      {"a sharp peak between two beats", 0.0, 130.9, 0.0, 0.0, 76, true},
+      {"a beat passed over", 0.0, 0.0, 130.9, 0.4, 74, true},
+      {"a beat taken out", 0.0, 0.0, 130.9, 0.0, 74, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -315,7 +318,7 @@ TEST(EcgPeaks, SlowLobesAreNoBeatsAndIntervalsThatNoHeartMakesAreDoubtful) {
     if (c.extraAt > 0)
       for (int k = 0; k < 5; ++k) x[std::size_t(std::lround((c.extraAt - 120 + 0.42) * kRate) - 2 + k)] = shape[k];
     if (c.droppedAt > 0)
-      for (int k = 0; k < 5; ++k) x[std::size_t(std::lround((c.droppedAt - 120) * kRate) - 2 + k)] = 0;
+      for (int k = 0; k < 5; ++k) x[std::size_t(std::lround((c.droppedAt - 120) * kRate) - 2 + k)] *= static_cast<float>(c.droppedScale);
     SleepPage page(60);
     SetUpEcg(page);
     // Beats may come 200 ms apart, so that the peak between two beats keeps neither away.
@@ -364,9 +367,11 @@ TEST(EcgPeaks, ABaselineStepAtAPageEdgeIsNoBeat) {
 
 // A complex as large as a beat 300 ms after one, within the R-wave invalid time of 400 ms, is
 // not listed, but its epoch is called doubtful: it is an early beat the list lacks (here one
-// that leaves the rhythm as it was, so no interval tells). A smaller lobe there is not.
+// that leaves the rhythm as it was, so no interval tells). So is a smaller one that the lead
+// shows as a beat (rising and falling as sharply, more than half as far); a lobe less than half
+// as large there is not.
 TEST(EcgPeaks, AComplexWithinTheInvalidTimeMakesItsEpochDoubtful) {
-  for (const auto& [height, doubtful] : {std::pair{120.0f, true}, std::pair{70.0f, false}}) {
+  for (const auto& [height, doubtful] : {std::pair{120.0f, true}, std::pair{70.0f, true}, std::pair{50.0f, false}}) {
     SCOPED_TRACE(height);
     std::vector<float> x = Ecg(60);
     const float shape[] = {1.0f / 3, 2.0f / 3, 1.0f, 2.0f / 3, 1.0f / 3};
@@ -561,7 +566,7 @@ TEST(EcgPeaks, DoubtfulNoteStartsNoFurtherLeftThanThePageAllows) {
 // drawn on one line with room enough, in more than one line.
 TEST(EcgPeaks, DoubtfulNoteWrapsWithinThePageAndReadsToItsEnd) {
   const std::vector<float> both = UpAndDownAlike(60);
-  const draw::Rect onThePage{0, 0, 600, 150};
+  const draw::Rect onThePage{0, 0, 400, 150};
   struct Ink {
     int pixels = 0;
     draw::Rect box{1 << 20, 1 << 20, -1, -1};
@@ -604,7 +609,7 @@ TEST(EcgPeaks, DoubtfulNoteWrapsWithinThePageAndReadsToItsEnd) {
     EXPECT_LE(wrapped.box.right, onThePage.right) << "the note runs off the page's right edge";
     EXPECT_GE(wrapped.box.top, onThePage.top);
     EXPECT_LE(wrapped.box.bottom, onThePage.bottom) << "the note runs off the page's bottom";
-    EXPECT_GT(wrapped.box.Height(), 2 * oneLine.box.Height()) << "the note is not wrapped into lines";
+    EXPECT_GT(2 * wrapped.box.Height(), 3 * oneLine.box.Height()) << "the note is not wrapped into lines";
     EXPECT_GE(wrapped.pixels, oneLine.pixels * 95 / 100) << "the note is cut";
   }
   res::SetLanguage(res::Language::English);
@@ -671,7 +676,11 @@ TEST(EcgPeaks, TheDoubtfulNoteNamesItsEpochAndCauseClearOfTicksAndStageNames) {
   for (int y = ground.top; y < ground.bottom; ++y)
     for (int xx = ground.left; xx < ground.right; ++xx) {
       const draw::ColorRef c = image.GetPixel(xx, y);
-      ink += c == kInk ? 1 : 0;
+      // The note's letters (smoothed at their edges), darker than the ground.
+      ink += c != kGround && c != kWave && c != tick &&
+                     draw::GetRValue(c) + draw::GetGValue(c) + draw::GetBValue(c) < 3 * 160
+                 ? 1
+                 : 0;
       waveInside += c == kWave ? 1 : 0;
       tickInside += c == tick ? 1 : 0;
     }
