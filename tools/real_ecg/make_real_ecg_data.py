@@ -51,9 +51,10 @@ SETTLED = [
     # Sharp double spike as high as the R waves (2 mV, rising in 8 ms), 275 ms after the beat
     # at 19.60 and 250 ms before the one at 20.125, which comes on time and is conducted as
     # usual. It has no T wave of its own: the hump at 20.0 s lies 400 ms after 19.60, where that
-    # beat's T wave lies (T tops of this stretch at 340-440 ms), and none of the deep slow
-    # after-swing of this lead's wide complexes follows it. An electrode artefact like the lone
-    # spike at 58.653; not a beat, though the slope markers take it for one.
+    # beat's T wave lies (the T tops of this stretch lie mostly 340-440 ms after their beat), and
+    # none of the deep slow after-swing of this lead's wide complexes follows it. An electrode
+    # artefact like the lone spike at 58.653; not a beat, though the slope markers take it for
+    # one.
     (19.875, False),
     # Small narrow complexes as the amplifier comes back after the baseline jumps, of the shape
     # of the next beats and in their rhythm (0.54-0.56 s): beats.
@@ -62,8 +63,9 @@ SETTLED = [
     (47.369, True), (214.736, True),
     # Noise in the noisy stretch at 53-55.2 s, 220-360 ms from the beats around, which keep their
     # 0.6-s rhythm: no beat. At 54.43 s, 250 ms after the beat at 54.18, a bump of 0.4 mV over
-    # the noise with one sharp step down, at the height of the noise around and slope energy
-    # below the lead's median on every band tried: no complex.
+    # the noise with one sharp step down, of the height of the noise around, its slope energy on
+    # the second marking's bands 0.9-1.5 times the lead's median where 95 % of the beats reach
+    # 5-13 times it: no complex.
     (53.319, False), (54.431, False), (55.158, False),
     # A spike 20 ms wide, 153 ms before the beat at 58.806 (which keeps the rhythm of the beats
     # before): an artefact, no beat.
