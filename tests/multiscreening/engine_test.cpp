@@ -338,6 +338,41 @@ TEST_F(MultiScreeningTest, SkippedRecordingsAndOneAnimalOfTwoChannels) {
   for (const auto& e : fs::directory_iterator(data_)) EXPECT_NE(e.path().extension(), ".part") << e.path();
 }
 
+// A listed recording whose path its result files cannot keep whole (the field holds 259 bytes
+// and the terminating zero) is passed over with the words its opening and saving give; one of
+// 259 bytes is screened and its result file keeps the path whole.
+TEST_F(MultiScreeningTest, ARecordingPathResultFilesCannotKeepIsPassedOverSayingSo) {
+  const auto nightOf = [&](std::size_t bytes) {
+    const std::string padding(bytes - data_.size() - std::string("//two.fyd").size(), 'd');
+    fs::create_directories(data_ + "/" + padding);
+    const std::string path = Write(padding + "/two", 0.1, 0, 2);
+    EXPECT_EQ(path.size(), bytes);
+    return path;
+  };
+  const std::string fits = nightOf(259);
+  const std::string tooLong = nightOf(261);
+  LyrMultiScreeningSetting s = Settings({tooLong, fits});
+  s.Conditions.erase(s.Conditions.begin());
+  LyrMultiScreening engine(s);
+  EXPECT_EQ(engine.Run(), 0);
+  engine.EndProgress();
+  EXPECT_TRUE(BoxTexts().empty()) << "the batch stops for no box";
+  EXPECT_EQ(engine.Notes(), std::vector<std::string>{
+                                "The results of this recording cannot be saved: its path is 261 bytes long, and a "
+                                "result analysis file keeps a recording's path of at most 259 bytes. The recording "
+                                "can be viewed; to save its results, open it from a shorter path.\n" +
+                                tooLong});
+  const std::string written = fs::path(fits).parent_path().string() + "/two_01.raf";
+  EXPECT_EQ(engine.ResultFiles(), std::vector<std::string>{written});
+  for (const auto& e : fs::directory_iterator(fs::path(tooLong).parent_path()))
+    EXPECT_TRUE(e.path().extension() != ".raf" && e.path().extension() != ".part") << "nothing written: " << e.path();
+  const std::vector<std::uint8_t> file = ReadBytes(written);
+  ASSERT_GT(file.size(), raf::kHeaderSize + raf::kInfoBlockSize);
+  const std::string stored(file.begin() + raf::kHeaderSize + raf::kInfoRawPath,
+                           file.begin() + raf::kHeaderSize + raf::kInfoRawPath + raf::kRawPathFieldSize);
+  EXPECT_EQ(stored, fits + std::string(raf::kRawPathFieldSize - fits.size(), '\0'));
+}
+
 TEST_F(MultiScreeningTest, ScheduledStartIsStoredWithTheRange) {
   const std::string day = Write("day", 0.5, 1);
   LyrMultiScreeningSetting s = Settings({day});
