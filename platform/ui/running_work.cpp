@@ -1,5 +1,6 @@
 #include "platform/ui/running_work.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -59,8 +60,7 @@ RunningWork::~RunningWork() {
   // The commands that stopped the work run from the message loop, after its unwinding.
   std::vector<Deferred> later = std::move(Later());
   Later().clear();
-  for (const Deferred& d : later)
-    if (d.target->IsWindow()) d.target->PostMessage(d.msg, d.wParam, d.lParam);
+  for (const Deferred& d : later) d.target->PostMessage(d.msg, d.wParam, d.lParam);
 }
 
 bool RunningWork::StopRequested() const { return stopRequested_ || QuitRequested(); }
@@ -69,6 +69,12 @@ DuringWork RunningWork::EndingCommandsStopWork(std::uint32_t id) {
   if (id == ID_FILE_NEW || id == ID_FILE_OPEN || id == ID_FILE_CLOSE || id == ID_APP_EXIT) return DuringWork::StopsWork;
   if (id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_LAST) return DuringWork::StopsWork;
   return DuringWork::Held;
+}
+
+// A window that goes while its message waits for the work gets none.
+void ForgetDeferredFor(Window* w) {
+  auto& later = Later();
+  later.erase(std::remove_if(later.begin(), later.end(), [w](const Deferred& d) { return d.target == w; }), later.end());
 }
 
 bool WorkRunning() { return g_innermost != nullptr; }
