@@ -92,6 +92,7 @@ class CMainFrame : public ui::Frame, public DocumentFrame {
   bool SaveResultsBeforeClose() override;
   void KeepEditedVideoRanges() override;
   void LetGoOfVideo() override;
+  void StopRunsOnRecording() override;
   void WriteBackRawFileCalibration() override;
   void KeepAndClearResults() override;
   void ClearWorkspaceForClose() override;

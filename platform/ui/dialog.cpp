@@ -1,6 +1,7 @@
 // Dialogs from templates: modal runs (scripted under the offscreen platform), modeless
 // dialogs, control notifications; dialog bars.
 #include "platform/ui/dialog.h"
+#include "platform/ui/running_work.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -279,6 +280,12 @@ bool Dialog::OnCommand(std::uintptr_t wParam, std::intptr_t) {
   auto id = LowWord(wParam);
   auto code = HighWord(wParam);
   if (code != BN_CLICKED) return DispatchOwnNotify(id, code);
+  // While work lets events through, only its own window and the boxes and dialogs it asks with
+  // act: every other window's buttons wait for it.
+  if (WorkRunning() && !WindowActsDuringWork(*this)) {
+    RefuseDuringWork();
+    return true;
+  }
   // Nothing is taken while a typed field is refused: the checks of the whole dialog (a page's
   // or panel's with the dialog it lies in) run before every button that acts.
   if (ChecksBefore(static_cast<int>(id))) {
@@ -361,6 +368,18 @@ bool DialogBar::OnCommand(std::uintptr_t wParam, std::intptr_t lParam) {
   auto id = LowWord(wParam);
   auto code = HighWord(wParam);
   if (code == BN_CLICKED) {
+    // A bar's button is a command of its frame while work runs (see Frame::OnCmdMsg).
+    if (WorkRunning() && frame_ != nullptr) {
+      const DuringWork fate = CommandDuringWork(id);
+      if (fate == DuringWork::Held) {
+        RefuseDuringWork();
+        return true;
+      }
+      if (fate == DuringWork::StopsWork) {
+        StopWorkThen(*frame_, WM_COMMAND, wParam, 0);
+        return true;
+      }
+    }
     if (DispatchOwn(id, CmdMode::Execute, nullptr)) return true;
     return frame_ && frame_->SendMessage(WM_COMMAND, wParam, lParam) != 0;
   }

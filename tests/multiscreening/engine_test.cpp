@@ -24,6 +24,9 @@
 #include "platform/system/program_folder.h"
 #include "sample_recording.h"
 #include "platform/testing/system_stand_ins.h"
+#include "app/trend/lyr_trend_frame.h"
+#include "app/workspace/lyr_workspace_frame.h"
+#include "tests/support/work_command_walk.h"
 
 namespace fs = std::filesystem;
 
@@ -665,6 +668,39 @@ class MultiScreeningBatchTest : public MultiScreeningTest {
     return boxes.empty() ? testhooks::ShownBox{} : boxes.back();
   }
 };
+
+// While the run's progress window lets the events through, every command of every window that
+// shows is greyed and refused with a word, but those that end the recording or the program;
+// the run goes on and writes what it writes without the walk.
+TEST_F(MultiScreeningBatchTest, EveryCommandOfEveryWindowWaitsForTheRun) {
+  const std::string day = Write("day", 0.1, 2);
+  workwalk::Walk walk;
+  bool walked = false;
+  LyrMultiScreening::SetStepObserver([&](LyrMultiScreening& e, int) {
+    if (walked || e.Progress() == nullptr) return;
+    walked = true;
+    walk = workwalk::WalkDuringWork({&Frame(), Frame().WorkspaceView()->Frame(), Frame().TrendView()->Frame()},
+                                    e.Progress());
+  });
+  ASSERT_NE(app_->OpenDocumentFile(day), nullptr);
+  ASSERT_TRUE(ui::ExecuteCommand(Frame(), 33166));  // "&Multi-screening..."
+  LyrDlgMultiScreening* dlg = Frame().MultiScreeningDlg;
+  ASSERT_NE(dlg, nullptr);
+  testhooks::Reset();
+  EXPECT_TRUE(dlg->ClickButton(ui::IDOK));  // "Start Screening(&O)"
+  testhooks::ProcessMessages();
+  LyrMultiScreening::SetStepObserver({});
+  ASSERT_TRUE(walked);
+  for (const std::string& fault : walk.faults) ADD_FAILURE() << fault;
+  EXPECT_GT(walk.commands, 100) << "the menus of the main window, the workspace and the trend window";
+  EXPECT_EQ(Frame().MultiScreeningDlg, nullptr) << "the run ended as usual";
+  ASSERT_FALSE(testhooks::ShownMessageBoxes().empty());
+  EXPECT_EQ(testhooks::ShownMessageBoxes().back().text, "Complete multi-screening!");
+  const auto results = ResultsIn(data_);
+  EXPECT_EQ(results.size(), 2u);
+  EXPECT_TRUE(PartFilesIn(data_).empty());
+  EXPECT_EQ(Doc().RecordInfo.path, day);
+}
 
 TEST_F(MultiScreeningBatchTest, EveryRecordingIsStagedAsItsOwnBatchWouldStageIt) {
   const std::string three = Write("three", 0.4, 3);
