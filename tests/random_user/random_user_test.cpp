@@ -1050,9 +1050,10 @@ std::string Describe(const std::vector<Event>& events) {
   return s.str();
 }
 
-// The fewest events a second a run must give (the runs of ./test.sh give about 20 on 2 cores
-// under the sanitizers).
-constexpr double kGivenEventsPerSecondFloor = 4;
+// The fewest events a second a run must give (the runs of ./test.sh give 5 to 6 on 2 cores
+// under the sanitizers, fewer while the films are measured: each event given then waits for
+// the next turn of the wait window's pump).
+constexpr double kGivenEventsPerSecondFloor = 2;
 
 TEST(RandomUser, NoSequenceOfEventsEndsTheProgram) {
   if (!Env("QLM_RANDOM_USER_LOG").empty()) GTEST_SKIP();
