@@ -318,9 +318,27 @@ void DropFiles(ui::Frame& frame, const std::vector<std::string>& paths) {
   frame.SendMessage(ui::WM_DROPFILES, 0, reinterpret_cast<std::intptr_t>(&paths));
 }
 
+namespace {
+// What the program's pump does (ui::PumpPendingMessages), but not as the program's own work:
+// input handled now does not come during a work of the program.
+void PumpAsTheTest() {
+  ui::EnsureToolkit();
+  std::size_t budget = ui::PendingMessageCount() + 64;
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  while (ui::PendingMessageCount() > 0 && budget-- > 0) ui::DeliverOnePosted();
+  QCoreApplication::sendPostedEvents();
+}
+}  // namespace
+
 void ProcessMessages() {
-  for (int i = 0; i < 8 && ui::PendingMessageCount() > 0; ++i) ui::PumpPendingMessages();
-  ui::PumpPendingMessages();
+  for (int i = 0; i < 8 && ui::PendingMessageCount() > 0; ++i) PumpAsTheTest();
+  PumpAsTheTest();
+}
+
+int DeliverPostedMessages(int most) {
+  int delivered = 0;
+  while (delivered < most && ui::DeliverOnePosted()) ++delivered;
+  return delivered;
 }
 
 }  // namespace testhooks
