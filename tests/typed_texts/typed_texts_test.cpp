@@ -283,6 +283,10 @@ TEST_P(TypedTexts, EveryTextFieldShowsWhatWasTypedOrRefusesByTheCharacter) {
           host->SetDlgItemText(f.id, "");
           ASSERT_TRUE(testhooks::TypeIntoControl(*host, f.id, t.text)) << where;
           typed[{f.templateId, f.id}] = host->GetDlgItemText(f.id);
+          // Typed whole, or up to the length the edit takes (in characters).
+          const std::string& got = typed[{f.templateId, f.id}];
+          ASSERT_TRUE(got == t.text || (t.text.rfind(got, 0) == 0 && Characters(got) == f.rule.limit))
+              << where << ": field " << f.id << " holds \"" << got << "\" after typing";
         }
         for (int presses = 0; presses <= static_cast<int>(typedFields.size()) && !dlg.IsEnded(); ++presses) {
           const std::size_t before = testhooks::ShownMessageBoxes().size();
