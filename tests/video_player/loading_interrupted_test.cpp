@@ -26,10 +26,7 @@ class LoadingInterrupted : public AppTest {
     AppTest::SetUp();
     dir_ = folder_->Path();
     std::filesystem::copy_file(video_fixture::LibraryPath(), dir_ + "/" + kVideoPlayerLibraryName);
-    samples::Options o;
-    o.hours = 0.1;
-    o.channels = 2;
-    o.rateHz = 64;
+    const samples::Options o = video_fixture::ShortNight();
     std::string error;
     night_ = dir_ + "/night.fyd";
     other_ = dir_ + "/other.fyd";
