@@ -137,6 +137,22 @@ def marks_of(adc):
     return marks
 
 
+def draw_wave(img, xs, ys):
+    """The wave as a line through its samples, in black."""
+    for i in range(len(xs) - 1):
+        y0, y1 = sorted((ys[i], ys[i + 1]))
+        img[y0:y1 + 1, xs[i]:xs[i + 1] + 1] = 0
+
+
+def draw_marks(img, xs, ys, marks, a, b, rows):
+    """Each mark within samples a..b as a red tick over the given rows and a dot on the wave."""
+    for m in marks:
+        if a <= m < b:
+            px = xs[m - a]
+            img[rows[0]:rows[1], max(px - 1, 0):px + 2] = (255, 0, 0)
+            img[ys[m - a] - 4:ys[m - a] + 5, max(px - 4, 0):px + 5] = (255, 0, 0)
+
+
 def pictures(folder, adc, marks):
     os.makedirs(folder, exist_ok=True)
     x = adc / 200.0
@@ -151,14 +167,8 @@ def pictures(folder, adc, marks):
             xs = (np.arange(len(seg)) * (w - 1) / (len(seg) - 1)).astype(int)
             for s in range(0, len(seg), RATE // 10):
                 img[r * h:(r + 1) * h, xs[s]] = (190, 190, 190) if s % RATE == 0 else (235, 235, 235)
-            for i in range(len(seg) - 1):
-                y0, y1 = sorted((ys[i], ys[i + 1]))
-                img[y0:y1 + 1, xs[i]:xs[i + 1] + 1] = 0
-            for m in marks:
-                if a <= m < b:
-                    px = xs[m - a]
-                    img[r * h:r * h + h // 6, max(px - 1, 0):px + 2] = (255, 0, 0)
-                    img[ys[m - a] - 4:ys[m - a] + 5, max(px - 4, 0):px + 5] = (255, 0, 0)
+            draw_wave(img, xs, ys)
+            draw_marks(img, xs, ys, marks, a, b, (r * h, r * h + h // 6))
             img[(r + 1) * h - 1, :] = 0
         name = os.path.join(folder, 'ecg_%03d-%03d_s' % (part, part + 50))
         with open(name + '.ppm', 'wb') as f:

@@ -31,7 +31,7 @@ import numpy as np
 import scipy.signal as sg
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_real_ecg_data import RATE, recording  # noqa: E402
+from make_real_ecg_data import RATE, draw_marks, draw_wave, recording  # noqa: E402
 
 OUT = os.path.join('tests', 'data', 'real_ecg')
 
@@ -138,14 +138,8 @@ def picture(path, adc, centre, marks, second, twaves, span=1.5):
         if (a + s) % (RATE // 10) == 0:
             img[:, xs[s]] = (190, 190, 190) if (a + s) % RATE == 0 else (235, 235, 235)
     img[:, xs[centre - a]] = (255, 200, 120)
-    for i in range(len(seg) - 1):
-        y0, y1 = sorted((ys[i], ys[i + 1]))
-        img[y0:y1 + 1, xs[i]:xs[i + 1] + 1] = 0
-    for m in marks:
-        if a <= m < b:
-            px = xs[m - a]
-            img[0:40, max(px - 1, 0):px + 2] = (255, 0, 0)
-            img[ys[m - a] - 4:ys[m - a] + 5, max(px - 4, 0):px + 5] = (255, 0, 0)
+    draw_wave(img, xs, ys)
+    draw_marks(img, xs, ys, marks, a, b, (0, 40))
     for s in second:
         if a <= s < b:
             px = xs[s - a]
