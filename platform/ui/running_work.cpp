@@ -91,6 +91,10 @@ DuringWork CommandDuringWork(std::uint32_t id) {
 }
 
 bool WindowActsDuringWork(const Window& window) {
+  bool everyWorkLetsOthersAct = true;
+  for (RunningWork* r = g_innermost; r != nullptr && everyWorkLetsOthersAct; r = RunningWorkAccess::Outer(*r))
+    everyWorkLetsOthersAct = r->OtherWindowsAct();
+  if (everyWorkLetsOthersAct) return true;
   for (const Window* w = &window; w != nullptr; w = w->GetParent()) {
     for (RunningWork* r = g_innermost; r != nullptr; r = RunningWorkAccess::Outer(*r))
       if (r->OwnWindow() == w) return true;

@@ -36,6 +36,10 @@ class RunningWork {
   // The window whose buttons belong to the work (its wait or progress window).
   void SetOwnWindow(const Window* window) { own_ = window; }
   const Window* OwnWindow() const { return own_; }
+  // The buttons of the program's other windows act as usual while this work runs (work that
+  // records what the user does meanwhile); its rule still decides the commands.
+  void LetOtherWindowsAct() { othersAct_ = true; }
+  bool OtherWindowsAct() const { return othersAct_; }
   // True once a command asked the work to stop, or the program was asked to end.
   bool StopRequested() const;
 
@@ -49,6 +53,7 @@ class RunningWork {
   std::function<void()> stop_;
   const Window* own_ = nullptr;
   bool stopRequested_ = false;
+  bool othersAct_ = false;
   RunningWork* outer_ = nullptr;
 };
 
