@@ -199,7 +199,7 @@ Table BuildTable() {
   // Workspace marks: name, three read-only columns, the level (empty while the mark is off).
   for (int m = 0; m < 10; ++m)
     d(300)
-        .Text({1900 + m}, 29, Unit::Utf8Bytes)
+        .Name({1900 + m}, 29)
         .Text({1940 + m}, 14)
         .Text({1950 + m, 1960 + m}, 14)
         .NumberOrEmpty({1970 + m}, kSignalLevel);
@@ -208,7 +208,7 @@ Table BuildTable() {
   d(304).NumberOrEmpty({1435}, kArtifactLevel).NumberOrEmpty({1434}, kSignalLevel);
   d(305)
       .Number({1381}, kSpinCount)
-      .Text({1404, 1409, 1415, 1419, 1422, 1425}, 8, Unit::Utf8Bytes)
+      .Name({1404, 1409, 1415, 1419, 1422, 1425}, 8)
       .Number({1405, 1407, 1411, 1413, 1417, 1418, 1420, 1421, 1423, 1424, 1426, 1427, 1430, 1432}, kBandHz)
       .Range(1405, 1407).Range(1411, 1413).Range(1417, 1418).Range(1420, 1421).Range(1423, 1424).Range(1426, 1427)
       .Range(1430, 1432);
@@ -219,7 +219,7 @@ Table BuildTable() {
                            {1952, 9079, 9015}, {1955, 9080, 9016}};
     for (const auto& row : rows)
       d(306)
-          .Text({row[0]}, 29, Unit::Utf8Bytes)
+          .Name({row[0]}, 29)
           .NumberOrEmpty({row[1]}, kSignalLevel)
           .NumberOrEmpty({row[2]}, kMarkInvalidSeconds);
   }
@@ -258,7 +258,8 @@ Table BuildTable() {
       .Number({1710, 1720, 1731, 1740}, kSpinCount)
       .Number({1713, 1723, 1743}, kFrequencyTyped)
       .NamedBy({1713, 1723, 1743}, kIdsDisplayRange)
-      .Text({1760, 1765, 1770, 1775, 1780, 1785}, 8)
+      // (A band's name is cut to its first 8 characters by the dialog.)
+      .Text({1760, 1765, 1770, 1775, 1780, 1785}, 0)
       .Number({1761, 1762, 1766, 1767, 1771, 1772, 1776, 1777, 1781, 1782, 1786, 1787, 1798, 1799}, kFrequencyTyped)
       .Range(1761, 1762).Range(1766, 1767).Range(1771, 1772).Range(1776, 1777).Range(1781, 1782).Range(1786, 1787)
       .Range(1798, 1799);
@@ -393,10 +394,7 @@ std::string RefuseTypedText(const std::string& text, int maxLength, Unit unit, c
   std::size_t length = 0;
   switch (unit) {
     case Unit::Chars:
-      // (Such texts are kept in a code page too: a character neither language's holds is refused.)
-      if (!sys::StoreText(text, text.size() * 2, sys::AnsiCodePage()).whole)
-        return FillTextPlaces(res::LoadString(kIdsTextNotKept),
-                              {PlainLabel(label), sys::FirstCharacterNotKept(text, sys::AnsiCodePage())});
+      // (A character the run cannot keep is refused by the platform before this check.)
       for (unsigned char c : text) length += (c & 0xC0u) != 0x80u ? 1 : 0;
       break;
     case Unit::Utf8Bytes:
@@ -500,6 +498,7 @@ void InstallDialogFieldRules() {
                          : f.kind == Kind::Time ? ui::FieldDeclaration::Kind::Time
                                                 : ui::FieldDeclaration::Kind::Text;
       declaration.maxChars = f.maxChars;
+      declaration.fileSystemBytes = f.kind == Kind::Text && f.unit == Unit::Utf8Bytes;
       if (f.kind == Kind::Text && f.maxChars > 0) {
         // Longer than its store keeps: refused where typed, never cut on the way to the file.
         declaration.check = [max = f.maxChars, unit = f.unit, label = DeclaredFieldLabel(dialog, f.id)](
@@ -532,6 +531,9 @@ void InstallDialogFieldRules() {
       });
     }
     return out;
+  };
+  rules.notKept = [](const ui::Dialog& dialog, int id, const std::string& character) {
+    return FillTextPlaces(res::LoadString(kIdsTextNotKept), {PlainLabel(DeclaredFieldLabel(dialog, id)), character});
   };
   ui::SetFieldRules(std::move(rules));
 }

@@ -9,6 +9,7 @@
 #include "app/document/document_frame.h"
 #include "app/document/import_plugin.h"
 #include "app/document/qlm2_analyzer_doc.h"
+#include "app/document/recording_path_limit.h"
 #include "app/document/recording_probe.h"
 #include "app/stored_settings/frame_globals.h"
 #include "app/stored_settings/program_settings.h"
@@ -264,6 +265,12 @@ bool CQLM2_AnalyzerDoc::OnOpenDocument(const std::string& requestedPath) {
     // 32.
     frame->OpenVideoOfRecording(path);
     frame->RedrawAllViews(-1);
+  }
+  // A path longer than a result file keeps: the recording can be viewed, and the user learns
+  // now, not at the first save, that its results cannot be saved from here.
+  if (!RecordingPathFitsResultFile(path)) {
+    ui::MessageBeep(ui::MB_ICONEXCLAMATION);
+    ui::MessageBox(RecordingPathTooLongText(path), ui::MB_OK | ui::MB_ICONEXCLAMATION);
   }
   if (!openNotes_.empty()) {
     std::string text = path;

@@ -19,6 +19,10 @@ class DocumentFrame {
   virtual bool SaveResultsBeforeClose() = 0;
   virtual void KeepEditedVideoRanges() = 0;
 
+  // A run that works on the recording (a screening, running or paused) stops where it stands,
+  // before the recording goes (File > Close with Ctrl held lets the close through): it writes
+  // no result of a recording that is no longer there.
+  virtual void StopRunsOnRecording() {}
   // The recording is let go: the video, the calibration kept in the raw file, the results, the
   // workspace lists, the frame's working text and the parameter bar forget it.
   virtual void LetGoOfVideo() = 0;

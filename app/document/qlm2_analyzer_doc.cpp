@@ -118,7 +118,10 @@ bool CQLM2_AnalyzerDoc::OnNewDocument() {
   DocumentCloseHost host(frame);
   if (!AskBeforeClosingRecording(host, CalibrationChanged, CloseReason::Close, CalibrationWritesBack())) return false;
 
-  if (frame != nullptr) frame->LetGoOfVideo();
+  if (frame != nullptr) {
+    frame->StopRunsOnRecording();
+    frame->LetGoOfVideo();
+  }
   ReleasePluginModule(RecordInfo.path);
   if (frame != nullptr) {
     frame->WriteBackRawFileCalibration();

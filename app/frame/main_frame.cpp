@@ -28,6 +28,7 @@
 #include "app/trend/trend_dummy_view.h"
 #include "app/workspace/lyr_workspace_frame.h"
 #include "app/workspace/workspace_dummy_view.h"
+#include "platform/ui/running_work.h"
 #include "platform/system/key_state.h"
 #include "platform/ui/app.h"
 #include "platform/draw/image.h"

@@ -51,6 +51,7 @@ class Dc;
 }
 namespace ui {
 class ControlBar;
+class RunningWork;
 class CopyDataListener;
 class Control;
 struct MinMaxInfo;
@@ -92,6 +93,7 @@ class CMainFrame : public ui::Frame, public DocumentFrame {
   bool SaveResultsBeforeClose() override;
   void KeepEditedVideoRanges() override;
   void LetGoOfVideo() override;
+  void StopRunsOnRecording() override;
   void WriteBackRawFileCalibration() override;
   void KeepAndClearResults() override;
   void ClearWorkspaceForClose() override;
@@ -338,6 +340,11 @@ class CMainFrame : public ui::Frame, public DocumentFrame {
   // Steps of the AVI timers 8104 (capture) and 8107 (speed check).
   void OnAviCaptureStep();
   void OnAviSpeedCheckStep();
+  // A film capture or speed check begins (AviRunning := 1) and ends. While it runs the user
+  // goes on acting on the windows the film shows; ending the program or leaving the recording
+  // ends the film first (written as after Escape), then takes effect.
+  void BeginFilmWork();
+  void EndFilmWork();
 
   // --- Mode commands (main_frame_modes.cpp) ------------------------------------
   void OnDividedFft();
@@ -598,6 +605,7 @@ class CMainFrame : public ui::Frame, public DocumentFrame {
 
   // Wave-form recognition state of the pages a screening run screens.
   std::unique_ptr<RawPageRecognition> screeningRecognition_;
+  std::unique_ptr<ui::RunningWork> filmWork_;
   std::unique_ptr<LyrSplitterWnd> innerSplitter_;
   std::unique_ptr<LyrSplitterWnd> outerSplitter_;
   ui::CreateContext savedCreateContext_;

@@ -6,6 +6,7 @@
 #include "platform/res/resource_store.h"
 #include "platform/ui/app.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/running_work.h"
 
 namespace {
 constexpr std::uint32_t kIdsAviCreated = 2487;
@@ -16,6 +17,22 @@ constexpr std::uint32_t kIdsMakingAvi = 2490;
 // The speed check counts 3 x 30 steps.
 constexpr int kSpeedCheckSteps = 90;
 }  // namespace
+
+void CMainFrame::BeginFilmWork() {
+  AviRunning = 1;
+  auto rule = [](std::uint32_t id) {
+    return ui::RunningWork::EndingCommandsStopWork(id) == ui::DuringWork::StopsWork ? ui::DuringWork::StopsWork
+                                                                                    : ui::DuringWork::Runs;
+  };
+  filmWork_ = std::make_unique<ui::RunningWork>(rule, [this] { AviRunning = 0; });
+  filmWork_->LetOtherWindowsAct();
+  filmWork_->SetOwnWindow(MakeAviDlg);
+}
+
+void CMainFrame::EndFilmWork() {
+  // What waited for the film (Exit, Close, Open) is posted as the work goes.
+  filmWork_.reset();
+}
 
 void CMainFrame::OnAviCaptureStep() {
   LyrDlgMakeAvi* dlg = MakeAviDlg;
@@ -64,6 +81,7 @@ void CMainFrame::OnAviCaptureStep() {
     ui::MessageBeep(ui::MB_ICONEXCLAMATION);
     ui::MessageBox(res::LoadString(kIdsAviFailed));
   }
+  EndFilmWork();
 }
 
 void CMainFrame::OnAviSpeedCheckStep() {
@@ -94,4 +112,5 @@ void CMainFrame::OnAviSpeedCheckStep() {
   dlg->ShowMeasuredRate();
   dlg->m_Capturing = 0;
   UpdateSizeLimits();
+  EndFilmWork();
 }

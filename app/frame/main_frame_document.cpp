@@ -4,6 +4,8 @@
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/frame/lyr_frame_bar.h"
 #include "app/frame/main_frame.h"
+#include "app/frame/navigation_state.h"
+#include "app/scoring/lyr_dlg_screening.h"
 #include "app/frame/parameter_bar.h"
 #include "app/stored_settings/program_settings.h"
 #include "app/raw/raw_dummy_view.h"
@@ -25,6 +27,14 @@ bool CMainFrame::RecordingCloseForbidden() const { return ForbidsClosingRecordin
 bool CMainFrame::SaveResultsBeforeClose() { return SaveResultFile() != 0; }
 void CMainFrame::KeepEditedVideoRanges() { SaveEditedVideoRanges(); }
 void CMainFrame::LetGoOfVideo() { ReleaseVideoBeforeClose(); }
+
+void CMainFrame::StopRunsOnRecording() {
+  if (ScreeningRunning == 0 && ScreeningIndex == -1) return;
+  ScreeningRunning = 0;
+  KillTimer(kTimerScreeningStep);
+  ScreeningIndex = -1;
+  if (ScreeningDlg != nullptr) ScreeningDlg->EndRun();
+}
 void CMainFrame::WriteBackRawFileCalibration() { RebuildRawFileCalibration(); }
 void CMainFrame::KeepAndClearResults() { CheckSaveAndClearResult(); }
 void CMainFrame::ClearWorkspaceForClose() { ClearWorkspaceLists(); }

@@ -16,6 +16,7 @@
 #include "platform/system/key_state.h"
 #include "platform/ui/app.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/message_state.h"
 
 std::int32_t ScreeningFileIndex = -1;
 
@@ -104,7 +105,11 @@ bool CMainFrame::PreTranslateMessage(ui::Message& msg) {
   const bool pageKey = low == ui::VK_PRIOR || low == ui::VK_NEXT;
   // Keys typed into an edit box are the box's own, wherever it lies: they never move the page.
   const bool typed = (keyMessage || msg.message == ui::WM_CHAR) && ui::KeyGoesToTextEntry();
-  if (!typed && !(ScreeningRunning == 1 && (keyMessage || pageKey)))
+  // An Alt+letter the frame handed to the trend or workspace window comes back here as the
+  // posted message passes its parents' pre-translation: it has been handed on once, and goes
+  // to its window now (handed on again, it would go round for ever).
+  const bool handedOn = msg.message == ui::WM_SYSCHAR && ui::IsPostedMessage(msg);
+  if (!typed && !handedOn && !(ScreeningRunning == 1 && (keyMessage || pageKey)))
     HandleNavigationKey(msg.message, msg.wParam, msg.lParam, 0);
   // A wheel turn over the wave page is the page's turn and ends here: handed on, the view would
   // pass it up to the frame's own wheel handler and the page would move twice.

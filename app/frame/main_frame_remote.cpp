@@ -19,6 +19,7 @@
 #include "platform/ui/app.h"
 #include "platform/ui/copy_data_listener.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/running_work.h"
 
 namespace {
 
@@ -28,6 +29,8 @@ constexpr std::uint32_t kStrNotInEffect = 62303;
 constexpr std::uint32_t kStrComplete = 62304;
 constexpr std::uint32_t kStrWindowOpen = 62316;
 constexpr std::uint32_t kStrScreeningRuns = 62317;
+// "The program is still at work...": other work lets the request in (a wait window's).
+constexpr std::uint32_t kStrWorkRuns = 63900;
 constexpr std::uint32_t kStrNotOpened = 62318;
 
 }  // namespace
@@ -83,6 +86,12 @@ std::uint16_t CMainFrame::RunRemoteScreening(const std::string& dataPath, std::u
     const bool windowOpen = MultiScreeningDlg != nullptr;
     remoteNotes_ = "\n" + res::LoadString(windowOpen ? kStrWindowOpen : kStrScreeningRuns);
     remoteAnswer_ = windowOpen ? kRemoteAnswerRefusedWindowOpen : kRemoteAnswerRefusedScreeningRuns;
+    return 0;
+  }
+  // Any other work that lets events through (the measuring of a video set) keeps its recording.
+  if (ui::WorkRunning()) {
+    remoteNotes_ = "\n" + res::LoadString(kStrWorkRuns);
+    remoteAnswer_ = kRemoteAnswerRefusedScreeningRuns;
     return 0;
   }
   // The open's own answer tells whether the requested recording is the one open now; a

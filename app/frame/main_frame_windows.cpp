@@ -22,6 +22,7 @@
 #include "app/video/lyr_dlg_make_avi.h"
 #include "app/workspace/lyr_workspace_mark_view.h"
 #include "app/workspace/workspace_dummy_view.h"
+#include "platform/ui/running_work.h"
 #include "platform/ui/app.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/window_end.h"
@@ -292,6 +293,7 @@ void CMainFrame::OnAviOutput() {
 }
 
 void CMainFrame::CloseAviDlg() {
+  if (filmWork_ != nullptr) filmWork_->SetOwnWindow(nullptr);
   ui::EndWindow(MakeAviDlg);
   MakeAviDlg = nullptr;
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/document/qlm2_analyzer_doc.h"
+#include "app/document/recording_path_limit.h"
 #include "app/widgets/lyr_dlg_time_point.h"
 #include "app/stored_settings/program_settings.h"
 #include "app/widgets/shared_dialog_strings.h"
@@ -86,6 +87,12 @@ void LyrDlgRawDataOutput::OnOK() {
     return;
   }
   m_ResultOutput = IsDlgButtonChecked(kResultCheck) != 0 ? 1 : 0;
+  // The result file beside the new recording keeps its path whole, or nothing is written.
+  if (m_ResultOutput != 0 && !RecordingPathFitsResultFile(m_Path)) {
+    ui::MessageBeep(ui::MB_ICONEXCLAMATION);
+    ui::MessageBox(RecordingPathTooLongText(m_Path), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    return;
+  }
   std::error_code ec;
   if (m_ResultOutput != 0 && std::filesystem::exists(RawOutputResultPath(m_Path), ec)) {
     ui::MessageBeep(ui::MB_ICONEXCLAMATION);

@@ -8,6 +8,7 @@
 #include "app/document/import_plugin.h"
 #include "app/document/program_services.h"
 #include "app/document/qlm2_analyzer_doc.h"
+#include "app/document/recording_path_limit.h"
 #include "app/document/seizure_finding.h"
 #include "app/stored_settings/frame_globals.h"
 #include "app/frame/main_frame.h"
@@ -77,6 +78,12 @@ int CMainFrame::WriteResultAnalysisFile(const std::string& rawPath, const std::s
 int CMainFrame::SaveResultFile() {
   CQLM2_AnalyzerDoc* d = GetDocument();
   if (!d || DocumentLoaded == 0) return 0;
+  // A save that cannot keep the recording's path is refused before a name is asked for.
+  if (!RecordingPathFitsResultFile(d->RecordInfo.path)) {
+    ui::MessageBeep(ui::MB_ICONEXCLAMATION);
+    ui::MessageBox(RecordingPathTooLongText(d->RecordInfo.path), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    return 0;
+  }
   const bool first = ResultFilePath.empty();
   LyrDlgResultFileOpenSaveWithRange dlg("RAF", FileTitle(first ? d->RecordInfo.path : ResultFilePath),
                                         ui::OFN_HIDEREADONLY | ui::OFN_OVERWRITEPROMPT,

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "app/document/byte_image.h"
+#include "app/document/recording_path_limit.h"
 #include "app/document/stored_limits.h"
 #include "app/document/block_readers.h"
 #include "app/stored_settings/frame_globals.h"
@@ -622,6 +623,11 @@ int OpenResultProcess(ResultFileDocument& doc, const std::string& path, ResultFi
 }
 
 int RewriteRafInfoBlock(const std::string& path, const std::string& rawPath, ResultFileUi& ui) {
+  // The file keeps the path it has rather than a cut one.
+  if (!RecordingPathFitsResultFile(rawPath)) {
+    ui.Message(RecordingPathTooLongText(rawPath), MB_OK | MB_ICONEXCLAMATION);
+    return 0;
+  }
   auto file = sys::ReadWholeFile(path);
   if (!file || file->size() < raf::kHeaderSize + raf::kInfoRawPath + raf::kRawPathFieldSize ||
       std::memcmp(file->data(), raf::kHeaderText, sizeof raf::kHeaderText) != 0) {

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "app/document/byte_image.h"
+#include "app/document/recording_path_limit.h"
 #include "app/document/stored_limits.h"
 #include "app/document/block_readers.h"
 #include "app/stored_settings/frame_globals.h"
@@ -28,6 +29,9 @@
 #include "app/results/result_file_records.h"
 
 using namespace rafrec;
+
+static_assert(raf::kRawPathTextSize == kResultRecordingPathField,
+              "the recording's path is refused by the width of the field it is written to");
 
 namespace {
 
@@ -105,6 +109,7 @@ int ClipIntervals(const float* starts, const float* ends, int count, float sr, f
 }  // namespace
 
 bool BuildResultFileBytes(const ResultFileDocument& doc, const ResultWriteRequest& req, std::string* out) {
+  if (!RecordingPathFitsResultFile(req.rawPath)) return false;
   const int e = EpochSeconds;
   const int chCount = std::clamp(doc.record.channelCount, 0, 32);
   const int docEpochs = doc.epochs.EpochCount();
@@ -364,6 +369,11 @@ int WriteResultFile(ResultFileDocument& doc, const ResultWriteRequest& req, Resu
     ui.Message(text, MB_OK | MB_ICONEXCLAMATION);
     return 0;
   };
+  // The recording's path is kept whole or the save is refused: nothing is written.
+  if (!RecordingPathFitsResultFile(req.rawPath)) {
+    ui.Message(RecordingPathTooLongText(req.rawPath), MB_OK | MB_ICONEXCLAMATION);
+    return 0;
+  }
   std::string file;
   try {
     if (!BuildResultFileBytes(doc, req, &file)) return told(kIdsErrorSavingFile, {});

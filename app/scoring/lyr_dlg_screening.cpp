@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/document/qlm2_analyzer_doc.h"
+#include "app/document/recording_path_limit.h"
 #include "app/stored_settings/frame_globals.h"
 #include "app/frame/lyr_frame_bar.h"
 #include "app/frame/main_frame.h"
@@ -365,6 +366,12 @@ void LyrDlgScreening::EndSleepDisturbance(int result) {
 void LyrDlgScreening::OnResultFile() {
   const int row = SelectedRow();
   if (row < 0 || m_pDoc == nullptr) return;
+  // No result file is named for a run whose results could not keep the recording's path.
+  if (!RecordingPathFitsResultFile(m_pDoc->RecordInfo.path)) {
+    ui::MessageBeep(ui::MB_ICONEXCLAMATION);
+    ui::MessageBox(RecordingPathTooLongText(m_pDoc->RecordInfo.path), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    return;
+  }
   ScreeningCondition& c = m_pDoc->ScreeningConditions[static_cast<std::size_t>(row)];
   LyrDlgResultFileOpenSave dlg(false, "raf", c.resultPath, ui::OFN_HIDEREADONLY | ui::OFN_OVERWRITEPROMPT,
                                res::LoadString(kStrResultFilter), this);

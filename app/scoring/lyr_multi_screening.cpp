@@ -11,6 +11,7 @@
 #include "app/document/byte_image.h"
 #include "app/document/epoch_record.h"
 #include "app/document/qlm2_analyzer_doc.h"
+#include "app/document/recording_path_limit.h"
 #include "app/document/recording_probe.h"
 #include "app/stored_settings/frame_globals.h"
 #include "app/widgets/lyr_dlg_output_progress.h"
@@ -338,6 +339,11 @@ void LyrMultiScreening::Fail(std::uint32_t id, const std::string& path, const st
 bool LyrMultiScreening::OpenRecording(int index, Recording* rec) {
   const std::string& path = settings_.FileList[static_cast<std::size_t>(index)];
   if (path.empty()) return false;
+  // Its result files could not keep its path whole: the recording is passed over, saying so.
+  if (const std::string whole = AbsoluteRecordingPath(path); !RecordingPathFitsResultFile(whole)) {
+    failure_ = RecordingPathTooLongText(whole);
+    return false;
+  }
   if (!settings_.FileListPluginPath.empty()) PluginPath = settings_.FileListPluginPath;
   ui::App* app = ui::App::Current();
   if (app == nullptr) return false;

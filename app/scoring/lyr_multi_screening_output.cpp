@@ -12,6 +12,7 @@
 
 #include "app/document/byte_image.h"
 #include "app/document/qlm2_analyzer_doc.h"
+#include "app/document/recording_path_limit.h"
 #include "app/stored_settings/program_settings.h"
 #include "app/results/result_analysis_file.h"
 #include "app/results/result_file_layout.h"
@@ -108,6 +109,10 @@ std::string BuildMsTrendFile(const MsTrendFileData& data) {
 
 bool LyrMultiScreening::WriteTrendFile(Recording& rec, Tables& t, int a, const std::string& path) {
   CQLM2_AnalyzerDoc& d = *doc_;
+  if (!RecordingPathFitsResultFile(rec.path)) {
+    if (failure_.empty()) failure_ = RecordingPathTooLongText(rec.path);
+    return false;
+  }
   const int n = EpochCount;
   const int channels = rec.channels;
   const int first = a * ChannelsPerAnimal;

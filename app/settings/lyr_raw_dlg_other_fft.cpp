@@ -10,6 +10,8 @@
 #include "app/document/program_services.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "platform/res/resource_store.h"
+#include "platform/system/code_page.h"
+#include "platform/system/locale.h"
 #include "platform/system/program_folder.h"
 #include "platform/ui/message_box.h"
 
@@ -267,7 +269,8 @@ int LyrRawDlgOtherFFT::CheckSettings() {
   const int count = std::min<int>(p.bandCount, static_cast<int>(kOfftBandEdits.size()));
   for (int k = 0; k < count; ++k) {
     const int id = kOfftBandEdits[static_cast<std::size_t>(k)][0];
-    if (GetDlgItemText(id).size() > kNameChars) {
+    // Eight bytes of the run's code page, counted by whole characters.
+    if (!sys::StoreText(GetDlgItemText(id), kNameChars, sys::AnsiCodePage()).whole) {
       char text[256];
       std::snprintf(text, sizeof text, res::LoadString(kStrNameTooLong).c_str(), static_cast<int>(kNameChars));
       FailAt(id, text);
@@ -314,7 +317,7 @@ int LyrRawDlgOtherFFT::ApplySettings() {
     for (int k = 0; k <= s && k < static_cast<int>(kOfftBandEdits.size()); ++k) {
       const auto& ids = kOfftBandEdits[static_cast<std::size_t>(k)];
       FrequencyBand& band = p.bands[static_cast<std::size_t>(k)];
-      band.name = GetDlgItemText(ids[0]).substr(0, kNameChars);
+      band.name = sys::HeldText(GetDlgItemText(ids[0]), kNameChars, sys::AnsiCodePage());
       band.fromHz = ReadNumber(GetDlgItemText(ids[1]));
       band.toHz = ReadNumber(GetDlgItemText(ids[2]));
     }

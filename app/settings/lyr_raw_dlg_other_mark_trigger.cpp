@@ -11,6 +11,8 @@
 #include "app/document/stored_limits.h"
 #include "platform/draw/dc.h"
 #include "platform/res/resource_store.h"
+#include "platform/system/code_page.h"
+#include "platform/system/locale.h"
 #include "platform/ui/common_dialogs.h"
 #include "platform/ui/message_box.h"
 
@@ -49,14 +51,9 @@ bool IsBlank(const std::string& text) {
 
 float ReadNumber(const std::string& text) { return static_cast<float>(NumberOf(text)); }
 
-// Cuts a name to the stored field without splitting a multi-byte character.
-std::string FitName(std::string name) {
-  if (name.size() <= kNameBytes) return name;
-  std::size_t end = kNameBytes;
-  while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0u) == 0x80u) --end;
-  name.resize(end);
-  return name;
-}
+// A name as the stored field keeps it: in the run's code page, cut between characters (the
+// platform has refused a name the field cannot keep whole).
+sys::StoredString FitName(const std::string& name) { return sys::HeldText(name, kNameBytes, sys::AnsiCodePage()); }
 
 }  // namespace
 

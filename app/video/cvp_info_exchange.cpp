@@ -7,6 +7,7 @@
 #include "platform/system/file_system.h"
 #include "platform/system/program_folder.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/running_work.h"
 #include "platform/ui/window.h"
 
 namespace {
@@ -22,7 +23,14 @@ std::string Slashed(std::string s) {
   return s;
 }
 
+CVPInfoExchange::MeasureObserver& MeasureWatcher() {
+  static CVPInfoExchange::MeasureObserver observer;
+  return observer;
+}
+
 }  // namespace
+
+void CVPInfoExchange::SetMeasureObserver(MeasureObserver observer) { MeasureWatcher() = std::move(observer); }
 
 CVPInfoExchange::~CVPInfoExchange() { UnloadVideoDll(); }
 
@@ -199,33 +207,57 @@ int CVPInfoExchange::LoadVideoFileTable(const std::string& path) {
 }
 
 int CVPInfoExchange::LoadRangeFile() {
-  const auto data = sys::ReadWholeFile(rangeFilePath_);
+  const std::string path = rangeFilePath_;
+  const auto data = sys::ReadWholeFile(path);
   if (!data) return 0;
   std::int16_t word = 0;
   std::vector<VideoFileRecord> read;
   records_.clear();
   if (!DecodeRangeFile(*data, word, read)) return 0;
+  // What is written back: the measured lengths; a film the library could not measure keeps
+  // its record as read, so that a later opening measures it again.
+  std::vector<VideoFileRecord> written = read;
   bool completed = false;
+  // The wait window lets the events through while the films are measured: the commands that
+  // would take the set away wait, and closing or replacing the recording or ending the
+  // program stops the measuring first (they run once it has unwound).
+  std::optional<ui::RunningWork> work;
   for (std::size_t i = 0; i < read.size(); ++i) {
     VideoFileRecord& r = read[i];
     if (r.endTime >= 0.0) continue;
-    if (!completed) H().BeginWait(static_cast<int>(read.size()));
+    if (!completed) {
+      work.emplace();
+      H().BeginWait(static_cast<int>(read.size()));
+      work->SetOwnWindow(H().WaitWindow());
+    }
     completed = true;
     double length = 0.0;
-    const std::string path = ResolveRecordPath(r, rangeFilePath_);
-    if (dll_.GetMPEGFileDurationTimeSec == nullptr || dll_.GetMPEGFileDurationTimeSec(path.c_str(), &length, 0) == 0)
-      length = 0.0;
+    const std::string film = ResolveRecordPath(r, path);
+    const bool measured = dll_.GetMPEGFileDurationTimeSec != nullptr &&
+                          dll_.GetMPEGFileDurationTimeSec(film.c_str(), &length, 0) != 0;
+    if (!measured) length = 0.0;
     r.endTime = r.startTime + length;
     for (auto& range : r.ranges) range.second = length;
+    if (measured) written[i] = r;
     H().StepWait(static_cast<int>(i));
+    if (MeasureWatcher()) MeasureWatcher()(static_cast<int>(i), static_cast<int>(read.size()));
+    // Stopped, or the set let go meanwhile: nothing of it is kept or written.
+    if (work->StopRequested() || !bound_ || dll_.GetMPEGFileDurationTimeSec == nullptr || rangeFilePath_ != path) {
+      H().EndWait();
+      return 0;
+    }
   }
-  if (completed && read.size() > 1) TrimOverlappingFiles(read);
+  if (completed && read.size() > 1) {
+    TrimOverlappingFiles(read);
+    TrimOverlappingFiles(written);
+  }
   if (completed) H().EndWait();
+  work.reset();
   setWord_ = word;
   records_ = std::move(read);
   // The measured lengths are kept: the file was read whole, so it is rewritten (beside and
   // renamed into place) with the names as read.
-  if (completed) WriteRanges(records_, rangeFilePath_, false);
+  if (completed) WriteRanges(written, path, false);
   // A set the synchronisation wrote stays one after a restart: its ranges are not edited and
   // its start time can be set anew.
   RangeFileWritten = IsSynchronisedSet(setWord_, records_) ? 1 : 0;

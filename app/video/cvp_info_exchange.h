@@ -58,6 +58,10 @@ inline constexpr std::size_t kRangeRecordBytes = 276;
 // What the controller asks of the windows around it: the video window's panes, the main
 // frame's flags and the document's words. Every call has a harmless default, so that the
 // controller works (for the set and its files) before a video window exists.
+namespace ui {
+class Window;
+}
+
 class CVPHost {
  public:
   virtual ~CVPHost() = default;
@@ -106,6 +110,8 @@ class CVPHost {
   virtual void BeginWait(int /*count*/) {}
   virtual void StepWait(int /*index*/) {}
   virtual void EndWait() {}
+  // The wait window while it shows (its own events act while the films are measured).
+  virtual const ui::Window* WaitWindow() { return nullptr; }
   virtual void SetWaitCursor(bool /*on*/) {}
   // The surface's client rectangle on the screen, and the surface placed at a screen
   // rectangle (the stored window rectangle applied).
@@ -168,6 +174,10 @@ class CVPInfoExchange {
   // Reads the range file at RangeFilePath(): 1 when read (lengths still to measure are
   // measured and the file is rewritten).
   int LoadRangeFile();
+  // Who watches the measuring of a set's lengths: told after each file measured (its index in
+  // the set and the set's size), where the wait window has let the events through.
+  using MeasureObserver = std::function<void(int index, int count)>;
+  static void SetMeasureObserver(MeasureObserver observer);
   void ShowVideoAtTime(double t);
   // After a result file was opened: the recording's start, or the next play range.
   int RepositionAfterResultOpen();

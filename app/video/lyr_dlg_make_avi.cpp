@@ -172,7 +172,7 @@ void LyrDlgMakeAvi::OnOK() {
   if (frame == nullptr) return;
   ShowWindow(ui::SW_HIDE);
   frame->RedrawRawFrames(-1);
-  frame->AviRunning = 1;
+  frame->BeginFilmWork();
   frame->SetTimer(kTimerAviCapture, CapturePeriodMs(FrameRate));
   m_Capturing = 1;
 }
@@ -184,7 +184,7 @@ void LyrDlgMakeAvi::OnSpeedCheck() {
   ResetTiming();
   ui::WaitCursor wait;
   SetProgressPos(0);
-  frame->AviRunning = 1;
+  frame->BeginFilmWork();
   frame->SetTimer(kTimerAviSpeedCheck, kSpeedCheckPeriodMs);
   m_Capturing = 1;
   SetDlgItemText(kStatus, res::LoadString(kIdsPleaseWait));

@@ -16,4 +16,7 @@ class LyrWorkspaceDlgWait : public ui::Dialog {
   void SetRange(int low, int high) { Item(IDC_VIDEO_WAIT_PROGRESS).SetRange(low, high); }
   // Moves the bar and lets the windows repaint.
   void SetPos(int pos);
+  // Enter and Esc change nothing: the window goes when the measuring ends.
+  void OnOK() override {}
+  void OnCancel() override {}
 };

@@ -208,6 +208,7 @@ class LyrWorkspaceVideoFrame : public ui::DockFrame, public CVPHost {
   void BeginWait(int count) override;
   void StepWait(int index) override;
   void EndWait() override;
+  const ui::Window* WaitWindow() override { return wait_.get(); }
   // Whether the wait dialog is up.
   bool WaitShown() const { return wait_ != nullptr && wait_->IsWindow(); }
   // The auto-play runs whose end showed the auto-play information dialog.

@@ -25,6 +25,8 @@ int LyrDlgOutputProgress::Create(ui::Window* parent) {
     ReleaseOwner();
     return 0;
   }
+  work_ = std::make_unique<ui::RunningWork>(ui::RunningWork::EndingCommandsStopWork, [this] { cancelRequested_ = 1; });
+  work_->SetOwnWindow(this);
   return 1;
 }
 
@@ -56,12 +58,15 @@ int LyrDlgOutputProgress::CheckCancel() {
   // The program asked to end (a signal, logout) cancels for good: the operation stops at its
   // next step, as on Cancel, and the program ends once it has unwound.
   if (!ui::PumpPendingMessages()) return 1;
+  if (work_ && work_->StopRequested()) return 1;
   const int r = static_cast<int>(cancelRequested_);
   cancelRequested_ = 0;
   return r;
 }
 
-bool LyrDlgOutputProgress::CancelPending() const { return cancelRequested_ != 0 || ui::QuitRequested(); }
+bool LyrDlgOutputProgress::CancelPending() const {
+  return cancelRequested_ != 0 || ui::QuitRequested() || (work_ && work_->StopRequested());
+}
 
 void LyrDlgOutputProgress::SetText1(std::string_view text) { SetDlgItemText(IDC_PROGRESS_TEXT1, text); }
 void LyrDlgOutputProgress::SetText2(std::string_view text) { SetDlgItemText(IDC_PROGRESS_TEXT2, text); }
@@ -74,4 +79,6 @@ void LyrDlgOutputProgress::DestroyWindow() {
 void LyrDlgOutputProgress::ReleaseOwner() {
   if (ownerDisabled_ != 0 && owner_ != nullptr && owner_->IsWindow()) owner_->EnableWindow(true);
   ownerDisabled_ = 0;
+  // The work is over: the commands held wake, those that stopped it run.
+  work_.reset();
 }

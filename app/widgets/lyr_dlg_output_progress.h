@@ -5,10 +5,12 @@
 // the bar and asking for a cancel first handle the pending messages, so the program keeps
 // repainting without a second thread.
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "app/widgets/shared_dialog_rules.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/running_work.h"
 
 inline constexpr int IDD_OUTPUT_PROGRESS = 102;
 inline constexpr std::uint32_t IDS_OUTPUT_PROGRESS_CAPTION = 103;
@@ -23,14 +25,17 @@ class LyrDlgOutputProgress : public ui::Dialog {
   ~LyrDlgOutputProgress() override;
 
   // Disables the owner (the top-level window of parent) when it is enabled, then creates the
-  // window. 1 on success; 0 with the owner enabled again.
+  // window. 1 on success; 0 with the owner enabled again. While the window shows, the work it
+  // reports holds the commands of every window (ui::RunningWork): closing or replacing the
+  // recording and ending the program cancel the work and run after it, every other command
+  // waits for it.
   int Create(ui::Window* parent);
   bool OnInitDialog() override;
 
   void SetRange(std::uint32_t low, std::uint32_t high);
   void SetPos(std::uint32_t pos);
   // Handles the pending messages, then returns the cancel request and clears it. Once the
-  // program is asked to end, 1 every time.
+  // program is asked to end, or a command asked the work to stop, 1 every time.
   int CheckCancel();
   // Whether Cancel was pressed or the program asked to end (as far as the messages handled so
   // far tell), without handling any; the request stays for CheckCancel.
@@ -59,4 +64,5 @@ class LyrDlgOutputProgress : public ui::Dialog {
   std::uint32_t cancelRequested_ = 0;
   std::uint32_t ownerDisabled_ = 0;
   ui::Window* owner_ = nullptr;
+  std::unique_ptr<ui::RunningWork> work_;
 };

@@ -10,6 +10,7 @@
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/document/stored_limits.h"
 #include "platform/res/resource_store.h"
+#include "platform/system/code_page.h"
 #include "platform/ui/app.h"
 #include "platform/ui/common_dialogs.h"
 #include "platform/ui/message_box.h"
@@ -246,7 +247,8 @@ void LyrWorkspaceDlgFFTParameter::OnOK() {
   next.bandCount = copy_.bandCount;
   for (int b = 0; b < next.bandCount; ++b) {
     FrequencyBand& band = next.bands[static_cast<std::size_t>(b)];
-    band.name = GetDlgItemText(kBandFirst + 5 * b).substr(0, 8);
+    // The first 8 whole characters, which its 16-byte field holds in either language.
+    band.name = sys::FirstCharacters(GetDlgItemText(kBandFirst + 5 * b), 8);
     band.fromHz = NumberOf(GetDlgItemText(kBandFirst + 5 * b + 1));
     band.toHz = NumberOf(GetDlgItemText(kBandFirst + 5 * b + 2));
   }

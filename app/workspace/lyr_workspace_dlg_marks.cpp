@@ -23,7 +23,9 @@
 #include "app/workspace/workspace_text_out.h"
 #include "platform/draw/dc.h"
 #include "platform/res/resource_store.h"
+#include "platform/system/code_page.h"
 #include "platform/system/file_system.h"
+#include "platform/system/locale.h"
 #include "platform/ui/app.h"
 #include "platform/ui/common_dialogs.h"
 #include "platform/ui/message_box.h"
@@ -282,9 +284,8 @@ int LyrWorkspaceDlgMarkType::ApplyMarkTypes() {
   for (int t = 0; t < kMarkTypeCount; ++t) {
     MarkTypeParam::Item& item = m_pDoc->Params.markType.items[static_cast<std::size_t>(t)];
     if (item.triggerDetect != 1) continue;
-    std::string name = GetDlgItemText(kName + t);
-    if (name.size() > 29) name.resize(29);
-    item.name = name;
+    // (The platform has refused a name its 29 bytes cannot keep whole.)
+    item.name = sys::HeldText(GetDlgItemText(kName + t), 29, sys::AnsiCodePage());
     item.show = IsDlgButtonChecked(kShow + t) != 0 ? 1 : 0;
     if (item.triggerChannel == -1) continue;
     const std::string typed = GetDlgItemText(kInvalid + t);

@@ -338,6 +338,15 @@ std::size_t DecodeUtf8Char(std::string_view utf8, std::size_t pos, char32_t& c) 
 
 void AppendUtf8Char(std::string& out, char32_t c) { AppendUtf8(out, c); }
 
+std::string FirstCharacters(std::string_view utf8, std::size_t count) {
+  std::size_t pos = 0;
+  for (std::size_t n = 0; n < count && pos < utf8.size(); ++n) {
+    char32_t c = 0;
+    pos += DecodeUtf8Char(utf8, pos, c);
+  }
+  return std::string(utf8.substr(0, pos));
+}
+
 }  // namespace sys
 
 namespace sys {
@@ -376,27 +385,6 @@ bool JapaneseText(std::string_view stored) {
   return true;
 }
 
-// Whether some double-byte character has a lead byte that the Western code page shows as a
-// control code, a symbol or nothing (its letters Š Œ Ž š œ ž Ÿ do not count): a Western text
-// seldom holds those.
-bool JapaneseLeadEvidence(std::string_view stored) {
-  for (std::size_t i = 0; i + 1 < stored.size();) {
-    const auto c = static_cast<std::uint8_t>(stored[i]);
-    if (!IsCp932LeadByte(c)) {
-      ++i;
-      continue;
-    }
-    if (c <= 0x9F && c != 0x8A && c != 0x8C && c != 0x8E && c != 0x9A && c != 0x9C && c != 0x9E && c != 0x9F)
-      return true;
-    i += 2;
-  }
-  return false;
-}
-
-bool WesternHolds(std::string_view utf8) {
-  return ToUtf8(FromUtf8(utf8, CodePage::Cp1252), CodePage::Cp1252) == utf8;
-}
-
 CodePage OtherLanguage(CodePage language) {
   return language == CodePage::Cp932 ? CodePage::Cp1252 : CodePage::Cp932;
 }
@@ -411,11 +399,16 @@ bool EncodeIn(std::string_view utf8, CodePage cp, std::size_t capacity, std::str
 }
 
 // The bytes of the code page in which the text, cut to the capacity, reads back as what was
-// kept of it, the most of it kept (the language's own code page where both keep as much).
+// kept of it, the most of it kept (the language's own code page where both keep as much). An
+// English run writes only its own code page, as it reads only that; a Japanese run may write a
+// Western text in Western bytes, which it reads back as Western.
 bool FirstReadBack(std::string_view utf8, std::size_t capacity, CodePage language, CodePage* cp, std::string* bytes,
                    std::string* kept) {
   bool found = false;
-  for (const CodePage c : {language, OtherLanguage(language)}) {
+  const std::size_t pages = language == CodePage::Cp932 ? 2 : 1;
+  const CodePage candidates[] = {language, OtherLanguage(language)};
+  for (std::size_t i = 0; i < pages; ++i) {
+    const CodePage c = candidates[i];
     std::string b;
     std::string k;
     if (EncodeIn(utf8, c, capacity, &b, &k) && ReadStoredText(b, language) == k && (!found || k.size() > kept->size())) {
@@ -446,12 +439,9 @@ CodePage StoredTextCodePage(std::string_view stored, CodePage language) {
     case CodePage::Cp932:
       return JapaneseText(stored) ? CodePage::Cp932 : CodePage::Cp1252;
     case CodePage::Cp1252:
-      // Japanese whose every character the Western code page also has (a "±" alone) could be
-      // either; it reads as Western, so that Western bytes never read as a text that would be
-      // written back as other bytes.
-      return JapaneseLeadEvidence(stored) && JapaneseText(stored) && !WesternHolds(ToUtf8(stored, CodePage::Cp932))
-                 ? CodePage::Cp932
-                 : CodePage::Cp1252;
+      // An English run reads every text as Western: bytes a Japanese run wrote show as the
+      // Western characters they are, never a Western name as Japanese.
+      return CodePage::Cp1252;
     case CodePage::Utf8:
       break;
   }
@@ -561,7 +551,11 @@ StoredString HeldText(std::string_view utf8, std::size_t capacityBytes, CodePage
 StoredString HeldKeptText(const StoredString& text, std::size_t capacityBytes, CodePage language) {
   if (const std::string* kept = text.KeptBytes()) {
     if (kept->size() <= capacityBytes) return text;
-    const std::string cut = kept->substr(0, CharBoundaryAtOrBelow(*kept, capacityBytes, StoredTextCodePage(*kept, language)));
+    // Cut between characters as a Japanese run reads the bytes: between Shift-JIS characters
+    // where they are Shift-JIS text (which is between Western characters too), so that runs of
+    // both languages read the cut as the text's beginning.
+    const std::string cut =
+        kept->substr(0, CharBoundaryAtOrBelow(*kept, capacityBytes, StoredTextCodePage(*kept, CodePage::Cp932)));
     bool alike = true;
     for (const CodePage run : {CodePage::Cp1252, CodePage::Cp932}) {
       const std::string whole = ReadStoredText(*kept, run);

@@ -58,17 +58,17 @@ bool IsCp932LeadByte(std::uint8_t b);
 // One rule tells which code page stored bytes are in, and the writer follows the same rule on
 // the bytes it is about to store (after the cut to the field), so that what is written reads
 // back as written, a text read and saved keeps its bytes, and a second save writes what the
-// first wrote. Bytes are in the language's own code page unless they leave no doubt that a run
-// in the other language wrote them: in an English run, Japanese double-byte text (a lead byte
-// that the Western code page shows as a control code, a symbol or nothing, and a character the
-// Western code page lacks); in a Japanese run, bytes that are not Japanese text.
+// first wrote. An English run reads every text as Western (code page 1252), never as Japanese;
+// a Japanese run reads Shift-JIS (code page 932), and bytes that are not Shift-JIS text as
+// Western.
 CodePage StoredTextCodePage(std::string_view stored, CodePage language);
 std::string ReadStoredText(std::string_view stored, CodePage language);
 
 // A text as a field of `capacityBytes` holds it: its bytes (at most the capacity, no
 // terminator) and whether they hold the whole text. The text is stored in the language's code
-// page where the rule reads it back so, else in the other one; a text too long is cut between
-// characters; a character neither code page can hold becomes '?'.
+// page; a Japanese run stores a text its code page lacks in Western bytes where they read back
+// so. A text too long is cut between characters; a character neither is held in becomes '?'
+// (not whole: the dialogs refuse such a text before it gets here).
 struct StoredText {
   std::string bytes;
   bool whole = true;
@@ -87,6 +87,8 @@ namespace sys {
 // 1); an invalid sequence gives U+FFFD and length 1.
 std::size_t DecodeUtf8Char(std::string_view utf8, std::size_t pos, char32_t& c);
 void AppendUtf8Char(std::string& out, char32_t c);
+// The first `count` whole characters of a UTF-8 text.
+std::string FirstCharacters(std::string_view utf8, std::size_t count);
 
 }  // namespace sys
 

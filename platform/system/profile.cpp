@@ -104,8 +104,9 @@ class IniFile {
   static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
  private:
-  // A line of a code page follows the rule of the program's file texts: the language's code
-  // page, or the other language's where the bytes leave no doubt.
+  // A line of a code page follows the rule of the program's file texts (StoreText,
+  // ReadStoredText): the language's code page; a Japanese run also reads and writes Western
+  // bytes where its own code page does not serve.
   std::string Encode(const std::string& utf8) const {
     if (cp_ == CodePage::Utf8) return FromUtf8(utf8, cp_);
     return StoreText(utf8, utf8.size() * 2, cp_).bytes;

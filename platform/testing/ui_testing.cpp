@@ -169,10 +169,10 @@ void PressKey(ui::Window& target, std::uint32_t vk, bool down) {
   ui::SetEventModifiers(false, {});
 }
 
-void SendToolkitKey(ui::Window& target, std::uint32_t vk, bool ctrl, bool alt) {
+void SendToolkitKey(ui::Window& target, std::uint32_t vk, bool ctrl, bool alt, bool shift) {
   QWidget* w = ui::WidgetOf(&target);
   ui::KeyStroke k;
-  if (!w || !ui::KeyStrokeOf(vk, ctrl, false, alt, k)) return;
+  if (!w || !ui::KeyStrokeOf(vk, ctrl, shift, alt, k)) return;
   const auto mods = Qt::KeyboardModifiers(k.modifiers);
   const QString text = k.text != 0 ? QString(QChar(k.text)) : QString();
   QKeyEvent press(QEvent::KeyPress, k.key, mods, text);

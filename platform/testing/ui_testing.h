@@ -121,7 +121,7 @@ void PressKey(ui::Window& target, std::uint32_t vk, bool down = true);
 // input path: pre-translation, key-down, character). vk: digits, letters, VK_NUMPAD0..9,
 // VK_F1..F12, arrows, page keys, Home, End, Return, Escape, Tab, Space, Backspace, Delete (the
 // keys SendKeyToTopLevel gives too); another key is not sent.
-void SendToolkitKey(ui::Window& target, std::uint32_t vk, bool ctrl = false, bool alt = false);
+void SendToolkitKey(ui::Window& target, std::uint32_t vk, bool ctrl = false, bool alt = false, bool shift = false);
 // Queues a held key as the window system delivers it to the window's focused control: the
 // press at time stamp `firstStampMs`, `repeats` auto-repeated presses 1 ms apart after it, and
 // the release 1 ms after the last; ProcessMessages (or a message loop) then delivers them.
@@ -187,6 +187,9 @@ std::string ShownControlText(ui::Window& host, int controlId);
 void DropFiles(ui::Frame& frame, const std::vector<std::string>& paths);
 // Runs every posted message and task now.
 void ProcessMessages();
+// Delivers posted messages and tasks one at a time, oldest first, as the event loop does,
+// until none is queued or `most` were delivered; returns how many were.
+int DeliverPostedMessages(int most);
 
 // --- Screen and images ----------------------------------------------------------------
 // Fixes the screen's size in pixels and millimetres (until reset with zeros).

@@ -207,10 +207,16 @@ bool TypeIntoControl(ui::Window& host, int controlId, std::string_view text) {
   }
   if (!field) return false;
   field->setFocus(Qt::OtherFocusReason);
-  for (const QChar ch : ui::Q(text)) {
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+  // One key per character: a character beyond the basic plane (an emoji) comes as one key with
+  // both its halves, as a keyboard or input method delivers it.
+  const QString typed = ui::Q(text);
+  for (qsizetype i = 0; i < typed.size(); ++i) {
+    const qsizetype n = typed[i].isHighSurrogate() && i + 1 < typed.size() && typed[i + 1].isLowSurrogate() ? 2 : 1;
+    const QString ch = typed.mid(i, n);
+    i += n - 1;
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, ch);
     QApplication::sendEvent(field, &press);
-    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, ch);
     QApplication::sendEvent(field, &release);
   }
   return true;
@@ -318,9 +324,27 @@ void DropFiles(ui::Frame& frame, const std::vector<std::string>& paths) {
   frame.SendMessage(ui::WM_DROPFILES, 0, reinterpret_cast<std::intptr_t>(&paths));
 }
 
+namespace {
+// What the program's pump does (ui::PumpPendingMessages), but not as the program's own work:
+// input handled now does not come during a work of the program.
+void PumpAsTheTest() {
+  ui::EnsureToolkit();
+  std::size_t budget = ui::PendingMessageCount() + 64;
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  while (ui::PendingMessageCount() > 0 && budget-- > 0) ui::DeliverOnePosted();
+  QCoreApplication::sendPostedEvents();
+}
+}  // namespace
+
 void ProcessMessages() {
-  for (int i = 0; i < 8 && ui::PendingMessageCount() > 0; ++i) ui::PumpPendingMessages();
-  ui::PumpPendingMessages();
+  for (int i = 0; i < 8 && ui::PendingMessageCount() > 0; ++i) PumpAsTheTest();
+  PumpAsTheTest();
+}
+
+int DeliverPostedMessages(int most) {
+  int delivered = 0;
+  while (delivered < most && ui::DeliverOnePosted()) ++delivered;
+  return delivered;
 }
 
 }  // namespace testhooks

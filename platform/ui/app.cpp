@@ -41,6 +41,7 @@
 #include "platform/res/resource_store.h"
 #include "platform/ui/document.h"
 #include "platform/ui/frame.h"
+#include "platform/ui/message_state.h"
 #include "platform/ui/qt_internal.h"
 #include "platform/ui/user_stand_in.h"
 
@@ -81,6 +82,12 @@ std::recursive_mutex g_postedLock;
 
 const QEvent::Type kWakeEvent = static_cast<QEvent::Type>(QEvent::User + 811);
 
+// The posted message being delivered now (null: none); a loop run inside its handling may
+// deliver another, so each delivery puts back the one it found.
+const Message* g_postedInDelivery = nullptr;
+// Nested calls of PumpPendingMessages running now.
+int g_pumpDepth = 0;
+
 // Delivers one posted entry per wake event, in order.
 class Dispatcher : public QObject {
  public:
@@ -89,11 +96,11 @@ class Dispatcher : public QObject {
     DeliverOne();
     return true;
   }
-  static void DeliverOne() {
+  static bool DeliverOne() {
     Posted p;
     {
       std::lock_guard lock(g_postedLock);
-      if (g_posted.empty()) return;
+      if (g_posted.empty()) return false;
       p = std::move(g_posted.front());
       g_posted.pop_front();
     }
@@ -101,8 +108,14 @@ class Dispatcher : public QObject {
       p.task();
     } else if (p.target) {
       Message m{p.target, p.msg, p.wParam, p.lParam, {}, 0};
+      struct InDelivery {
+        const Message* outer;
+        explicit InDelivery(const Message* m) : outer(std::exchange(g_postedInDelivery, m)) {}
+        ~InDelivery() { g_postedInDelivery = outer; }
+      } inDelivery(&m);
       DispatchQueued(m);
     }
+    return true;
   }
 };
 Dispatcher* g_dispatcher = nullptr;
@@ -296,6 +309,12 @@ void SetEventModifiers(bool have, Qt::KeyboardModifiers mods) {
   g_eventModifiers = mods;
 }
 
+int WorkPumpDepth() { return g_pumpDepth; }
+
+bool DeliverOnePosted() { return Dispatcher::DeliverOne(); }
+
+bool IsPostedMessage(const Message& msg) { return g_postedInDelivery != nullptr && &msg == g_postedInDelivery; }
+
 void ForgetPostedFor(Window* w) {
   std::lock_guard lock(g_postedLock);
   for (auto& p : g_posted)
@@ -369,6 +388,10 @@ bool QuitRequested() { return g_quitRequested; }
 
 bool PumpPendingMessages() {
   EnsureToolkit();
+  ++g_pumpDepth;
+  struct Leave {
+    ~Leave() { --g_pumpDepth; }
+  } leave;
   // Bounded: messages posted while pumping wait for the next call.
   std::size_t budget = PendingMessageCount() + 64;
   QCoreApplication::processEvents(QEventLoop::AllEvents);

@@ -1,6 +1,7 @@
 // Dialogs from templates: modal runs (scripted under the offscreen platform), modeless
 // dialogs, control notifications; dialog bars.
 #include "platform/ui/dialog.h"
+#include "platform/ui/running_work.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,6 +16,8 @@
 #include "platform/draw/dc.h"
 #include "platform/res/resource_store.h"
 #include "platform/res/ui_resource.h"
+#include "platform/system/code_page.h"
+#include "platform/system/locale.h"
 #include "platform/ui/app.h"
 #include "platform/ui/control_bar.h"
 #include "platform/ui/frame.h"
@@ -39,6 +42,8 @@ struct Dialog::State {
   // What the program declared for the template's fields (templates from the resources only).
   bool fromResource = false;
   std::vector<std::pair<int, FieldDeclaration::Kind>> declaredKinds;
+  // The text fields held to the rule that what is typed is kept (every text field but paths).
+  std::vector<int> keptTexts;
   std::vector<CrossCheck> crossChecks;
   // The page each tab control showed last, to go back to when a change of page is refused.
   std::vector<std::pair<int, int>> shownTabs;
@@ -123,6 +128,8 @@ void Dialog::TakeFieldRules() {
   if (!declared) declared.emplace();
   for (auto& [id, declaration] : declared->fields) {
     state_->declaredKinds.emplace_back(id, declaration.kind);
+    if (declaration.kind == FieldDeclaration::Kind::Text && !declaration.fileSystemBytes)
+      state_->keptTexts.push_back(id);
     // Numbers are checked against their limit, texts against the length their store keeps.
     if (declaration.kind != FieldDeclaration::Kind::Time && declaration.check) {
       // A check the dialog set before it was created is its own, more precise one.
@@ -136,6 +143,8 @@ void Dialog::TakeFieldRules() {
   state_->crossChecks = std::move(declared->crossChecks);
   for (int id : TemplateEditIds()) {
     if (DeclaredKind(id)) continue;
+    // A field nobody declared is a text.
+    state_->keptTexts.push_back(id);
     if (rules.undeclared) {
       rules.undeclared(state_->templateId, id);
     } else if (const auto& told = UndeclaredFieldFallback()) {
@@ -279,6 +288,12 @@ bool Dialog::OnCommand(std::uintptr_t wParam, std::intptr_t) {
   auto id = LowWord(wParam);
   auto code = HighWord(wParam);
   if (code != BN_CLICKED) return DispatchOwnNotify(id, code);
+  // While work lets events through, only its own window and the boxes and dialogs it asks with
+  // act: every other window's buttons wait for it.
+  if (WorkRunning() && !WindowActsDuringWork(*this)) {
+    RefuseDuringWork();
+    return true;
+  }
   // Nothing is taken while a typed field is refused: the checks of the whole dialog (a page's
   // or panel's with the dialog it lies in) run before every button that acts.
   if (ChecksBefore(static_cast<int>(id))) {
@@ -361,6 +376,18 @@ bool DialogBar::OnCommand(std::uintptr_t wParam, std::intptr_t lParam) {
   auto id = LowWord(wParam);
   auto code = HighWord(wParam);
   if (code == BN_CLICKED) {
+    // A bar's button is a command of its frame while work runs (see Frame::OnCmdMsg).
+    if (WorkRunning() && frame_ != nullptr) {
+      const DuringWork fate = CommandDuringWork(id);
+      if (fate == DuringWork::Held) {
+        RefuseDuringWork();
+        return true;
+      }
+      if (fate == DuringWork::StopsWork) {
+        StopWorkThen(*frame_, WM_COMMAND, wParam, 0);
+        return true;
+      }
+    }
     if (DispatchOwn(id, CmdMode::Execute, nullptr)) return true;
     return frame_ && frame_->SendMessage(WM_COMMAND, wParam, lParam) != 0;
   }
@@ -458,17 +485,34 @@ bool Dialog::CheckFields() {
     }
     return false;
   };
-  for (const auto& [id, check] : state_->fieldChecks) {
+  // The text a field the user can type into now holds; nullopt for one he cannot, or for a
+  // drop-down's own entry ("Auto", a named bound: a choice, not a typed value).
+  const auto typed = [this](int id) -> std::optional<std::string> {
     const Control field = Item(id);
-    if (!field.Exists() || !field.IsEnabled() || !field.IsVisible()) continue;
-    if (field.IsReadOnly()) continue;
-    const std::string text = field.GetText();
-    // A drop-down's own entries ("Auto", a named bound) are choices, not typed values.
+    if (!field.Exists() || !field.IsEnabled() || !field.IsVisible() || field.IsReadOnly()) return std::nullopt;
+    std::string text = field.GetText();
     if (field.Kind() == ControlKind::Combo) {
       const std::size_t a = text.find_first_not_of(" \t"), b = text.find_last_not_of(" \t");
-      if (a != std::string::npos && field.FindStringExact(text.substr(a, b - a + 1)) >= 0) continue;
+      if (a != std::string::npos && field.FindStringExact(text.substr(a, b - a + 1)) >= 0) return std::nullopt;
     }
-    const std::string refusal = check(text);
+    return text;
+  };
+  // Every text field first: what is typed is kept as typed, or refused by its first character
+  // that is not.
+  for (int id : state_->keptTexts) {
+    const std::optional<std::string> text = typed(id);
+    if (!text) continue;
+    const sys::CodePage language = sys::AnsiCodePage();
+    if (sys::StoreText(*text, text->size() * 2, language).whole) continue;
+    const std::string character = sys::FirstCharacterNotKept(*text, language);
+    const FieldRules& rules = Rules();
+    return refuse(id, rules.notKept ? rules.notKept(*this, id, character)
+                                    : FieldLabelOf(id) + " \"" + character + "\"");
+  }
+  for (const auto& [id, check] : state_->fieldChecks) {
+    const std::optional<std::string> text = typed(id);
+    if (!text) continue;
+    const std::string refusal = check(*text);
     if (!refusal.empty()) return refuse(id, refusal);
   }
   if (!CheckTypedFields(*this)) return false;

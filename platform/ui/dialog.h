@@ -44,11 +44,17 @@ using FieldCheck = std::function<std::string(const std::string& text)>;
 // dialog built from a template as it is created, so that OK and the template's storing buttons
 // (Apply) refuse a text that is not wholly a number or not within its limit, or a text longer
 // than its store keeps, before the dialog's own code runs.
+// Every text field (a declared text, and a field nobody declared) is held to one rule before any
+// check of its own: what is typed is kept so that the same run shows exactly it again (a text is
+// kept in the language's code page), else it is refused naming the field and the first character
+// that cannot be kept, the focus in the field. Paths, kept as the file system's bytes, take any
+// text.
 struct FieldDeclaration {
   enum class Kind { Number, Time, Text };
   Kind kind = Kind::Text;
   FieldCheck check;   // the refusal of a text (a number out of its limit, a text too long)
   int maxChars = 0;   // text: the longest text kept (0: as long as the store takes)
+  bool fileSystemBytes = false;  // text: a path, kept as the file system's bytes
 };
 // A check over several fields of a template (a low end below its high end): the message that
 // refuses the dialog's present values and the field that takes the focus, or an empty message.
@@ -76,6 +82,9 @@ struct FieldRules {
   // unchecked, or is told to the platform's fallback (the testing hooks stop the run there, so
   // that every test that opens such a dialog fails).
   std::function<void(int templateId, int controlId)> undeclared;
+  // The refusal of a text field holding `character`, which the run cannot keep, naming the field
+  // (without it the platform names the field by its label).
+  std::function<std::string(const Dialog& dialog, int id, const std::string& character)> notKept;
 };
 void SetFieldRules(FieldRules rules);
 const FieldRules& CurrentFieldRules();

@@ -1,5 +1,6 @@
 // Frame windows over QMainWindow: menu bar, accelerators, status bar, client area, bars.
 #include "platform/ui/frame.h"
+#include "platform/ui/running_work.h"
 
 #include <QAction>
 #include <QApplication>
@@ -425,6 +426,25 @@ void Frame::InitialUpdateFrame(Document* doc, int showCommand) {
 }
 
 bool Frame::OnCmdMsg(std::uint32_t id, CmdMode mode, CmdUI* cmdUI) {
+  // Work that lets events through holds what it uses: every frame's route asks it first.
+  if (WorkRunning() && mode != CmdMode::Probe) {
+    const DuringWork fate = CommandDuringWork(id);
+    if (fate != DuringWork::Runs && mode == CmdMode::Execute) {
+      if (fate == DuringWork::StopsWork) StopWorkThen(*this, WM_COMMAND, MakeLong(static_cast<std::uint16_t>(id), 0), 0);
+      else RefuseDuringWork();
+      return true;
+    }
+    if (fate == DuringWork::Held && cmdUI != nullptr) {
+      // Greyed, with the check its own handler gives.
+      RouteCommand(id, mode, cmdUI);
+      cmdUI->Enable(false);
+      return true;
+    }
+  }
+  return RouteCommand(id, mode, cmdUI);
+}
+
+bool Frame::RouteCommand(std::uint32_t id, CmdMode mode, CmdUI* cmdUI) {
   if (DispatchOwn(id, mode, cmdUI)) return true;
   View* view = GetActiveView();
   if (view && IsLiveView(view) && view->OnCmdMsg(id, mode, cmdUI)) return true;
@@ -579,6 +599,16 @@ void Frame::OnClose() {
 }
 
 std::intptr_t Frame::WindowProc(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
+  if ((msg == WM_CLOSE || msg == WM_DROPFILES) && WorkRunning()) {
+    // The main window's close box ends the program as File > Exit does: after the work.
+    App* app = App::Current();
+    if (msg == WM_CLOSE && app != nullptr && app->GetMainWnd() == this &&
+        CommandDuringWork(ID_APP_EXIT) == DuringWork::StopsWork)
+      StopWorkThen(*this, WM_CLOSE, 0, 0);
+    else
+      RefuseDuringWork();
+    return 0;
+  }
   if (msg == WM_DROPFILES) {
     const auto* paths = reinterpret_cast<const std::vector<std::string>*>(lParam);
     if (acceptFiles_ && paths) OnDropFiles(*paths);

@@ -95,6 +95,8 @@ std::intptr_t DispatchQueued(Message& msg);
 bool IsOwnWindow(const Window* w);
 // Runs only the pre-translation chain; true when a window consumed the message.
 bool PreTranslateChain(Message& msg);
+// Delivers the oldest posted message or task, as the event loop does; false when none was queued.
+bool DeliverOnePosted();
 
 // Virtual key of a Qt key event (VK_*), 0 when it has none.
 std::uint32_t VirtualKeyOf(const QKeyEvent* e);

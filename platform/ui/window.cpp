@@ -362,6 +362,8 @@ Window::~Window() {
   if (g_capture == this) g_capture = nullptr;
   extern void ForgetPostedFor(Window*);
   ForgetPostedFor(this);
+  extern void ForgetDeferredFor(Window*);
+  ForgetDeferredFor(this);
   if (QWidget* w = impl_->widget.data()) {
     ForgetWindowOf(w);
     impl_->widget.clear();

@@ -206,6 +206,17 @@ QX_EXPORT int DLL_GetMPEGFileDurationTimeSec(const char* path, double* seconds, 
   if (path == nullptr) return 0;
   VideoDecoder d;
   if (!d.Open(path)) return 0;
+#ifdef QX_MEASURE_PASSES
+  // A build that measures as a slow machine does (the tests' own, to act while a set of films is
+  // measured): every picture of the film is decoded that many times over before the length is
+  // given. The length it gives is the same.
+  for (int pass = 0; pass < QX_MEASURE_PASSES; ++pass) {
+    VideoDecoder again;
+    if (!again.Open(path)) return 0;
+    while (again.NextFrame()) {
+    }
+  }
+#endif
   if (seconds != nullptr) *seconds = d.LengthSeconds();
   return 1;
 }

@@ -6,6 +6,7 @@
 #include "film_reader.h"
 #include "platform/ui/command.h"
 #include "platform/ui/window_image.h"
+#include "tests/support/menu_commands.h"
 #include "tests/navigation/nav_fixture.h"
 
 namespace {
@@ -68,6 +69,42 @@ class MakeAvi : public NavTest {
       if (quality > 0) d.SetDlgItemText(LyrDlgAviCompressor::kQuality, std::to_string(quality));
       testhooks::ClickControl(d, ui::IDOK);
     });
+  }
+  // A film under way, three frames grabbed, then `command` clicked in the main window's menus:
+  // it waits for the film, which ends at its next step as after Escape. Gives the film's path.
+  std::string FilmThenChoose(std::uint32_t command) {
+    ClockedAviDlg* dlg = OpenClocked();
+    const std::string path = folder_->Path() + "/cut_short.avi";
+    dlg->AviFilePath = path;
+    AnswerCompressor(90);
+    EXPECT_TRUE(dlg->ClickButton(ui::IDOK));
+    for (int tick = 0; tick < 3; ++tick) {
+      Frame().OnTimer(kTimerAviCapture);
+      dlg->now += 100;
+    }
+    // Paging goes on while the film is made: the film is of what the user does.
+    constexpr std::uint32_t kNextPage = 32795;  // Page Scroll > Next
+    const int before = Epoch();
+    EXPECT_TRUE(menuwalk::ClickBarCommand(Frame(), kNextPage));
+    testhooks::ProcessMessages();
+    EXPECT_NE(Epoch(), before) << "a page command acts during the film";
+    // The command waits for the film: when the film's last box shows, nothing has been closed.
+    int boxes = 0;
+    bool closedBeforeTheFilm = false;
+    testhooks::WatchMessageBoxes([&](const std::string&) {
+      ++boxes;
+      closedBeforeTheFilm = DocumentLoaded == 0 || ui::QuitRequested();
+    });
+    EXPECT_TRUE(menuwalk::ClickBarCommand(Frame(), command));
+    EXPECT_EQ(Frame().AviRunning, 0) << "the film is asked to end";
+    // Its next step ends it (the frame's own timer may have come first).
+    if (Frame().MakeAviDlg != nullptr) Frame().OnTimer(kTimerAviCapture);
+    EXPECT_EQ(Frame().MakeAviDlg, nullptr);
+    testhooks::ProcessMessages();
+    testhooks::WatchMessageBoxes({});
+    EXPECT_EQ(boxes, 1);
+    EXPECT_FALSE(closedBeforeTheFilm);
+    return path;
   }
   void TearDown() override {
     Frame().AviRunning = 0;
@@ -354,4 +391,26 @@ TEST_F(MakeAvi, AWindowBroughtBackDuringTheCaptureLetsTheFilmEnd) {
   EXPECT_TRUE(layout.valid);
   EXPECT_GE(layout.chunkIds.size(), 4u) << "the frames grabbed before Escape";
   EXPECT_TRUE(offered()) << "offered again after the film";
+}
+
+// File > Close or File > Exit while a film is made (its window hidden meanwhile): the film ends
+// and is written as after Escape, "The AVI file was created." shows, then the command takes
+// effect. Neither is refused without a word, nor cuts the film short.
+TEST_F(MakeAvi, CloseDuringTheCaptureWritesTheFilmThenClosesTheRecording) {
+  // "&Close" is the command that re-uses the document.
+  const std::string path = FilmThenChoose(ui::ID_FILE_NEW);
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"The AVI file was created."}));
+  EXPECT_EQ(DocumentLoaded, 0) << "the recording closed after the film";
+  const FilmLayout layout = ReadFilmLayout(path);
+  EXPECT_TRUE(layout.valid);
+  EXPECT_GE(layout.chunkIds.size(), 4u) << "every frame grabbed";
+}
+
+TEST_F(MakeAvi, ExitDuringTheCaptureWritesTheFilmThenEndsTheProgram) {
+  const std::string path = FilmThenChoose(ui::ID_APP_EXIT);
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"The AVI file was created."}));
+  EXPECT_TRUE(ui::QuitRequested()) << "the program ends after the film";
+  const FilmLayout layout = ReadFilmLayout(path);
+  EXPECT_TRUE(layout.valid);
+  EXPECT_GE(layout.chunkIds.size(), 4u) << "every frame grabbed";
 }

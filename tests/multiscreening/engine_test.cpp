@@ -24,6 +24,9 @@
 #include "platform/system/program_folder.h"
 #include "sample_recording.h"
 #include "platform/testing/system_stand_ins.h"
+#include "app/trend/lyr_trend_frame.h"
+#include "app/workspace/lyr_workspace_frame.h"
+#include "tests/support/work_command_walk.h"
 
 namespace fs = std::filesystem;
 
@@ -338,6 +341,41 @@ TEST_F(MultiScreeningTest, SkippedRecordingsAndOneAnimalOfTwoChannels) {
   for (const auto& e : fs::directory_iterator(data_)) EXPECT_NE(e.path().extension(), ".part") << e.path();
 }
 
+// A listed recording whose path its result files cannot keep whole (the field holds 259 bytes
+// and the terminating zero) is passed over with the words its opening and saving give; one of
+// 259 bytes is screened and its result file keeps the path whole.
+TEST_F(MultiScreeningTest, ARecordingPathResultFilesCannotKeepIsPassedOverSayingSo) {
+  const auto nightOf = [&](std::size_t bytes) {
+    const std::string padding(bytes - data_.size() - std::string("//two.fyd").size(), 'd');
+    fs::create_directories(data_ + "/" + padding);
+    const std::string path = Write(padding + "/two", 0.1, 0, 2);
+    EXPECT_EQ(path.size(), bytes);
+    return path;
+  };
+  const std::string fits = nightOf(259);
+  const std::string tooLong = nightOf(261);
+  LyrMultiScreeningSetting s = Settings({tooLong, fits});
+  s.Conditions.erase(s.Conditions.begin());
+  LyrMultiScreening engine(s);
+  EXPECT_EQ(engine.Run(), 0);
+  engine.EndProgress();
+  EXPECT_TRUE(BoxTexts().empty()) << "the batch stops for no box";
+  EXPECT_EQ(engine.Notes(), std::vector<std::string>{
+                                "The results of this recording cannot be saved: its path is 261 bytes long, and a "
+                                "result analysis file keeps a recording's path of at most 259 bytes. The recording "
+                                "can be viewed; to save its results, open it from a shorter path.\n" +
+                                tooLong});
+  const std::string written = fs::path(fits).parent_path().string() + "/two_01.raf";
+  EXPECT_EQ(engine.ResultFiles(), std::vector<std::string>{written});
+  for (const auto& e : fs::directory_iterator(fs::path(tooLong).parent_path()))
+    EXPECT_TRUE(e.path().extension() != ".raf" && e.path().extension() != ".part") << "nothing written: " << e.path();
+  const std::vector<std::uint8_t> file = ReadBytes(written);
+  ASSERT_GT(file.size(), raf::kHeaderSize + raf::kInfoBlockSize);
+  const std::string stored(file.begin() + raf::kHeaderSize + raf::kInfoRawPath,
+                           file.begin() + raf::kHeaderSize + raf::kInfoRawPath + raf::kRawPathFieldSize);
+  EXPECT_EQ(stored, fits + std::string(raf::kRawPathFieldSize - fits.size(), '\0'));
+}
+
 TEST_F(MultiScreeningTest, ScheduledStartIsStoredWithTheRange) {
   const std::string day = Write("day", 0.5, 1);
   LyrMultiScreeningSetting s = Settings({day});
@@ -630,6 +668,39 @@ class MultiScreeningBatchTest : public MultiScreeningTest {
     return boxes.empty() ? testhooks::ShownBox{} : boxes.back();
   }
 };
+
+// While the run's progress window lets the events through, every command of every window that
+// shows is greyed and refused with a word, but those that end the recording or the program;
+// the run goes on and writes what it writes without the walk.
+TEST_F(MultiScreeningBatchTest, EveryCommandOfEveryWindowWaitsForTheRun) {
+  const std::string day = Write("day", 0.1, 2);
+  workwalk::Walk walk;
+  bool walked = false;
+  LyrMultiScreening::SetStepObserver([&](LyrMultiScreening& e, int) {
+    if (walked || e.Progress() == nullptr) return;
+    walked = true;
+    walk = workwalk::WalkDuringWork({&Frame(), Frame().WorkspaceView()->Frame(), Frame().TrendView()->Frame()},
+                                    e.Progress());
+  });
+  ASSERT_NE(app_->OpenDocumentFile(day), nullptr);
+  ASSERT_TRUE(ui::ExecuteCommand(Frame(), 33166));  // "&Multi-screening..."
+  LyrDlgMultiScreening* dlg = Frame().MultiScreeningDlg;
+  ASSERT_NE(dlg, nullptr);
+  testhooks::Reset();
+  EXPECT_TRUE(dlg->ClickButton(ui::IDOK));  // "Start Screening(&O)"
+  testhooks::ProcessMessages();
+  LyrMultiScreening::SetStepObserver({});
+  ASSERT_TRUE(walked);
+  for (const std::string& fault : walk.faults) ADD_FAILURE() << fault;
+  EXPECT_GT(walk.commands, 100) << "the menus of the main window, the workspace and the trend window";
+  EXPECT_EQ(Frame().MultiScreeningDlg, nullptr) << "the run ended as usual";
+  ASSERT_FALSE(testhooks::ShownMessageBoxes().empty());
+  EXPECT_EQ(testhooks::ShownMessageBoxes().back().text, "Complete multi-screening!");
+  const auto results = ResultsIn(data_);
+  EXPECT_EQ(results.size(), 2u);
+  EXPECT_TRUE(PartFilesIn(data_).empty());
+  EXPECT_EQ(Doc().RecordInfo.path, day);
+}
 
 TEST_F(MultiScreeningBatchTest, EveryRecordingIsStagedAsItsOwnBatchWouldStageIt) {
   const std::string three = Write("three", 0.4, 3);

@@ -158,19 +158,21 @@ TEST(StoredPaths, Utf8OrTheCodePageOfEarlierFiles) {
   EXPECT_EQ(bytes::GetPath(field, 0, 40), "/data/café/a.fyd");
 }
 
-// A name written by a run in the other language reads as it was written where its bytes
-// leave no doubt; a name that could be either stays in the running language's code page.
-TEST(StoredNames, TheOtherLanguagesCodePageWhereTheBytesAreSure) {
+// An English run reads every stored name in its own code page, never as Japanese, so a Western
+// name reads back as it was typed; a Japanese run reads Japanese, and Western bytes that are no
+// Japanese text as Western.
+TEST(StoredNames, AnEnglishRunReadsWesternAndAJapaneseRunFallsBackToWestern) {
   struct Case {
     const char* lang;
     std::string stored;
     std::string shown;
   };
   const Case cases[] = {
-      {"en_US.UTF-8", "\x95\x57\x8f\x80", "標準"},               // written in Japanese
-      {"en_US.UTF-8", "\x83\x65\x83\x58\x83\x67", "テスト"},     // katakana, lead byte 0x83
-      {"en_US.UTF-8", "Sleep \x82\xa0", "Sleep あ"},
-      {"en_US.UTF-8", "G\xe4rtner", "Gärtner"},                // a valid kanji too, but no doubt-free lead
+      {"en_US.UTF-8", "\x95\x57\x8f\x80", "\xe2\x80\xa2W\xc2\x8f\xe2\x82\xac"},  // "標準" a Japanese run wrote
+      {"en_US.UTF-8", "\x83\x65\x83\x58\x83\x67", "ƒeƒXƒg"},   // "テスト" a Japanese run wrote
+      {"en_US.UTF-8", "Sleep \x82\xa0", "Sleep \xe2\x80\x9a\xc2\xa0"},
+      {"en_US.UTF-8", "O\x92" "Brien", "O’Brien"},
+      {"en_US.UTF-8", "G\xe4rtner", "Gärtner"},
       {"en_US.UTF-8", "\x8aimon", "Šimon"},                    // Š is a Western letter
       {"en_US.UTF-8", "caf\xe9", "café"},
       {"ja_JP.UTF-8", "\x95\x57\x8f\x80", "標準"},

@@ -119,18 +119,22 @@ TEST(StoredTexts, AFullFieldEndingInALoneLeadByteKeepsItsBytes) {
   }
 }
 
-// Texts typed in one language's run, read in either: a Western name is stored in the Western
-// code page by a Japanese run too, a Japanese name in the Japanese code page by an English run; a
-// text neither holds is not whole (µ has no place in a Japanese run: its byte there is a
-// katakana).
-TEST(StoredTexts, EachLanguageWritesWhatTheOtherCanRead) {
+// Texts typed in one language's run, read in either. An English run keeps only what the Western
+// code page holds (a Japanese name is not whole there) and reads every stored text as Western; a
+// Japanese run keeps Japanese in its own code page and a Western name its code page lacks in
+// Western bytes, which both runs read alike. µ has no place in a Japanese run (its byte there is
+// a katakana); a text neither holds is not whole.
+TEST(StoredTexts, AnEnglishRunKeepsWesternTextsOnlyAndAJapaneseRunFallsBackToWestern) {
   struct Case {
     std::string text;
     bool wholeInEnglish, wholeInJapanese;
+    bool readAlike;  // the other run reads the bytes as the same text
   };
-  const Case cases[] = {{"Müller", true, true},   {"été", true, true},        {"テスト名", true, true},
-                        {"標準", true, true},     {"10µV", true, false},      {"±5", true, true},
-                        {"Müller テスト", false, false}, {"🙂", false, false}};
+  const Case cases[] = {{"Müller", true, true, true},         {"été", true, true, true},
+                        {"テスト名", false, true, false},     {"標準", false, true, false},
+                        {"10µV", true, false, false},         {"±5", true, true, false},
+                        {"O’Brien", true, true, false},       {"Müller テスト", false, false, false},
+                        {"🙂", false, false, false}};
   for (const Case& c : cases) {
     for (const CodePage writer : {CodePage::Cp1252, CodePage::Cp932}) {
       const bool whole = writer == CodePage::Cp1252 ? c.wholeInEnglish : c.wholeInJapanese;
@@ -143,10 +147,37 @@ TEST(StoredTexts, EachLanguageWritesWhatTheOtherCanRead) {
       }
       EXPECT_EQ(sys::ReadStoredText(stored.bytes, writer), c.text);
       const CodePage reader = writer == CodePage::Cp1252 ? CodePage::Cp932 : CodePage::Cp1252;
-      if (c.text != "10µV" && c.text != "±5") {
+      if (c.readAlike) {
         EXPECT_EQ(sys::ReadStoredText(stored.bytes, reader), c.text) << c.text << " " << int(writer);
       }
     }
+  }
+}
+
+// An English run reads stored bytes as the Western characters they are, whichever run wrote
+// them: a Western name whose bytes also form Shift-JIS is never read as Japanese, and Japanese
+// bytes show as Western characters. A Japanese run reads Shift-JIS, and bytes that are not
+// Shift-JIS as Western.
+TEST(StoredTexts, AnEnglishRunReadsEveryStoredTextAsWestern) {
+  struct Case {
+    std::string bytes;
+    std::string english, japanese;
+  };
+  const Case cases[] = {
+      {"O\x92" "Brien", "O’Brien", "O達rien"},
+      {"C3\x92" "A2", "C3’A2", "C3但2"},
+      {"EOG\x96L", "EOG–L", "EOG豊"},
+      {"\x83\x65\x83\x58\x83\x67", "ƒeƒXƒg", "テスト"},
+      {"Caf\xE9", "Café", "Café"},
+      {"M\xFCller", "Müller", "Müller"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(sys::ReadStoredText(c.bytes, CodePage::Cp1252), c.english);
+    EXPECT_EQ(sys::StoredTextCodePage(c.bytes, CodePage::Cp1252), CodePage::Cp1252);
+    EXPECT_EQ(sys::ReadStoredText(c.bytes, CodePage::Cp932), c.japanese);
+    // Read and written again in either run: the same bytes.
+    for (const CodePage run : {CodePage::Cp1252, CodePage::Cp932})
+      EXPECT_EQ(sys::StoreText(sys::ReadStoredText(c.bytes, run), 31, run).bytes, c.bytes) << c.english;
   }
 }
 

@@ -37,6 +37,10 @@ struct Outcome {
   std::vector<Event> events;  // every event started, the last one the run ended in
   bool completed = false;     // every event ran and the program answered to the end
   bool quit = false;          // the program ended itself by a command of its own (asked for)
+  std::size_t notGiven = 0;   // events chosen that could not be given (what they name did not show)
+  std::size_t duringWork = 0; // events started while the program's work let events through
+  bool noExit = false;        // File > Exit did not end the program in the time given
+  std::string lost;           // what the run's work wrote that was not measured
   double seconds = 0;
 };
 
@@ -48,8 +52,12 @@ inline std::string ReadAll(const std::string& path) {
 }
 
 // The event log: "E\t<ms>\t<code>\t<text>" a line as each event starts (ms: its time from the
-// start of the events), "A\t<text>" what a dialog was answered with, "END" when the run
-// completed, "HANG\t<seconds>" when the watchdog found the program not answering.
+// start of the events), "A\t<text>" what a dialog was answered with, "D\t<text>" when it is
+// given while the program's work lets events through, "S\t<n>" when the event
+// just started could not be given, "X\t<text>" a step of the user's end of the program, "END"
+// when the run completed and the program ended, "HANG\t<seconds>" when the watchdog found the
+// program not answering (or no event reaching its modal window), "NOEXIT" when File > Exit did
+// not end it.
 inline void ReadLog(const std::string& path, Outcome& o, bool* hang, std::string* hangText) {
   std::istringstream in(ReadAll(path));
   for (std::string line; std::getline(in, line);) {
@@ -63,6 +71,14 @@ inline void ReadLog(const std::string& path, Outcome& o, bool* hang, std::string
       o.events.back().told += ", " + line.substr(2);
     } else if (line.rfind("B\t", 0) == 0 && !o.events.empty()) {
       o.events.back().told += ", the box \"" + line.substr(2) + "\" shows";
+    } else if (line.rfind("D\t", 0) == 0) {
+      ++o.duringWork;
+    } else if (line.rfind("S\t", 0) == 0) {
+      ++o.notGiven;
+    } else if (line.rfind("LOST\t", 0) == 0) {
+      o.lost = line.substr(5);
+    } else if (line.rfind("NOEXIT", 0) == 0) {
+      o.noExit = true;
     } else if (line == "END") {
       o.completed = true;
     } else if (line == "QUIT") {
@@ -150,7 +166,12 @@ inline Outcome RunChild(const std::string& self, const std::vector<std::string>&
   const std::string errors = ReadAll(err);
   const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   o.kind = KindFromErrors(errors, &o.detail);
-  if (o.kind.empty() && hang) {
+  if (o.kind.empty() && !o.lost.empty()) {
+    o.kind = "data lost: a range file rewritten with lengths that were not measured";
+    o.detail = o.lost;
+  } else if (o.kind.empty() && o.noExit) {
+    o.kind = "File > Exit did not end the program";
+  } else if (o.kind.empty() && hang) {
     o.kind = "hang: no answer for " + hangText;
   } else if (o.kind.empty() && (code == 124 || code == 128 + 9 || code == 137)) {
     o.kind = "hang: the run did not end within " + std::to_string(limitSeconds) + " s";

@@ -7,9 +7,17 @@
 // (Xvfb, with and without a window manager), where every modal loop runs as for the user: the
 // events are given from a task of the event loop, so that they go on inside whatever loop runs.
 //
-// An end of the program, a hang (a watchdog: the event loop not turning for a while) or a
-// sanitizer report fails the run; the events are then reduced to those needed (delta debugging,
-// each candidate replayed in a child run) and printed as steps a person follows.
+// The run starts by opening a night whose set of films is still to be measured, with a build of
+// the video library that measures slowly: the user acts while the wait window measures them (and
+// whenever else the program's work pumps events). It ends as a user ends the program, by File >
+// Exit, so that the program's own end runs under the sanitizers.
+//
+// An end of the program, a hang (a watchdog: the event loop not turning for a while; or a modal
+// window that no event reaches for as long), a sanitizer report, File > Exit that does not end
+// the program, or the set's range file rewritten with lengths that were not measured fails the
+// run; the events are then reduced to those needed (delta debugging, each candidate replayed in
+// a child run) and printed as steps a person follows. A run that gave fewer than half of the
+// events it chose, or fewer than a floor a second, fails too: it tried too little to pass.
 //
 // QLM_RANDOM_USER_SEED, _SECONDS, _EVENTS, _LANGS (en,ja) choose the runs; scripts/random_user.sh
 // runs longer ones.
@@ -39,6 +47,10 @@
 #include "platform/ui/app.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/frame.h"
+#include "app/video/cvp_info_exchange.h"
+#include "app/video/video_player_library_name.h"
+#include "platform/system/file_io.h"
+#include "platform/ui/message_state.h"
 #include "random_user.h"
 #include "tests/support/menu_commands.h"
 #include "tests/support/value_kinds.h"
@@ -131,6 +143,61 @@ const Key* KeyByName(const std::string& name) {
 
 class RandomUserChild : public history::Histories {
  protected:
+  void TearDown() override {
+    testhooks::SetRepeatingTask(0, {});
+    // The program ended by its own command: what follows its message loop (its end) runs, as
+    // for the user.
+    if (ui::QuitRequested()) Stop();
+    history::Histories::TearDown();
+  }
+
+  // A night beside a set of films whose lengths are still to be measured (end times -1 in its
+  // range file, as a recorder may write them): opening it measures them one by one under the
+  // wait window, which lets events through.
+  static constexpr int kSetFilms = 40;
+  void WriteUnmeasuredSet() {
+    setNight_ = dir_ + "/camera night.fyd";
+    ASSERT_TRUE(WriteFyd(setNight_, samples::Kind::Human, 0.1, 6));
+    const std::string folder = dir_ + "/camera night";
+    std::filesystem::create_directories(folder);
+    SampleVideoSpec film;
+    film.path = folder + "/film00.mpg";
+    film.width = 320;
+    film.height = 240;
+    film.frames = 60;  // 2.4 s at 25 frames a second
+    std::string error;
+    ASSERT_TRUE(WriteSampleVideo(film, &error)) << error;
+    std::vector<VideoFileRecord> records;
+    for (int i = 0; i < kSetFilms; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "film%02d.mpg", i);
+      if (i > 0) std::filesystem::copy_file(film.path, folder + "/" + name);
+      records.push_back({2.4 * i, -1.0, std::string("camera night/") + name, {{0.0, -1.0}}});
+    }
+    ASSERT_TRUE(sys::WriteFileAtomic(CVPInfoExchange::RangeFilePathFor(setNight_), EncodeRangeFile(0, records)));
+  }
+  // The set's range file after the run holds, for each film, the length it was written with (-1:
+  // still to be measured) or the one measured (2.4 s); a length the program did not measure (0)
+  // is a length lost for good.
+  void CheckSetLengths() {
+    const auto bytes = sys::ReadWholeFile(CVPInfoExchange::RangeFilePathFor(setNight_));
+    std::int16_t word = 0;
+    std::vector<VideoFileRecord> records;
+    int lost = 0;
+    if (bytes && DecodeRangeFile(*bytes, word, records)) {
+      for (const VideoFileRecord& r : records)
+        if (r.endTime >= 0.0 && r.endTime - r.startTime < 1.0) ++lost;
+    }
+    if (bytes && lost == 0 && !records.empty()) return;
+    const std::string what = !bytes ? "the range file of \"" + Relative(setNight_) + "\"'s films is gone"
+                             : records.empty() ? "the range file of \"" + Relative(setNight_) + "\"'s films cannot be read"
+                                               : std::to_string(lost) + " of the " + std::to_string(records.size()) +
+                                                     " films of \"" + Relative(setNight_) +
+                                                     "\" have a length of 0 in their range file";
+    Log("LOST\t" + what);
+    std::fprintf(stderr, "random user: %s\n", what.c_str());
+  }
+
   // What the program shows now: its top-level windows, the menus of its frames, the hosts of
   // controls.
   struct Top {
@@ -277,6 +344,14 @@ class RandomUserChild : public history::Histories {
     const std::vector<Top> tops = Tops();
     Event e;
     const std::string answers = std::to_string(rng_() % 100000);
+    // The run starts with the night whose films are still to be measured, and goes on while
+    // they are.
+    if (!setOpened_) {
+      setOpened_ = true;
+      e.code = answers + "|openset";
+      e.text = "choose File > Open... in the main window and open \"" + Relative(setNight_) + "\" (its films still to be measured)";
+      return e;
+    }
     // A context menu waits for a choice or Escape.
     if (const auto popup = testhooks::ShownPopupMenu()) {
       const int n = static_cast<int>(popup->size());
@@ -519,6 +594,13 @@ class RandomUserChild : public history::Histories {
     const std::string& what = p[1];
     const std::vector<Top> tops = Tops();
     if (what == "none") return true;
+    if (what == "openset") {
+      if (dry) return testhooks::ActiveModalNativeId() == 0;
+      forcedAnswer_ = setNight_;
+      const bool given = menuwalk::ClickBarCommand(Frame(), ui::ID_FILE_OPEN);
+      forcedAnswer_.clear();
+      return given;
+    }
     if (what == "popup" && p.size() == 3) {
       if (dry) return testhooks::ShownPopupMenu().has_value();
       return testhooks::ChooseInShownPopupMenu(std::atoi(p[2].c_str()));
@@ -603,6 +685,13 @@ class RandomUserChild : public history::Histories {
     auto pick = [&](const std::vector<std::string>& v) {
       return v[std::uniform_int_distribution<std::size_t>(0, v.size() - 1)(answerRng_)];
     };
+    if (!forcedAnswer_.empty() && start.kind == ui::CommonDialogStart::Kind::File) {
+      a.result = ui::IDOK;
+      a.paths = {forcedAnswer_};
+      forcedAnswer_.clear();
+      Log("A\tthe file dialog answered with " + Relative(a.paths[0]));
+      return a;
+    }
     if (chance(0.12)) {
       Log("A\tCancel in the " + std::string(KindName(start.kind)) + " dialog");
       return a;
@@ -616,7 +705,7 @@ class RandomUserChild : public history::Histories {
         const std::string newFile = dir_ + "/new/file" + n + (start.defaultExt.empty() ? "" : "." + start.defaultExt);
         a.result = ui::IDOK;
         a.paths = {film && chance(0.8) ? newFilm
-                                       : pick({night_, other_, animal_, edf_, video_, video_, emptyVideo_, newFilm, newFile})};
+                                       : pick({night_, other_, animal_, edf_, setNight_, video_, video_, emptyVideo_, newFilm, newFile})};
         Log("A\tthe file dialog answered with " + Relative(a.paths[0]));
         return a;
       }
@@ -667,31 +756,62 @@ class RandomUserChild : public history::Histories {
     if (logFd_ >= 0 && ::write(logFd_, l.data(), l.size()) < 0) std::perror("random user log");
   }
 
+  // What the user waits for: an event being given that has not come back yet. Its window (the
+  // modal one it started under, 0: none) and how many pumps of the program's work ran then.
+  struct Running {
+    std::uint64_t modal;
+    int workPumps;
+  };
+
   void Tick() {
-    ++heartbeat_;
+    ++Watchdog().heartbeat;
     if (finished_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (ending_) return EndStep(now);
     // The program ends itself by its own command (Tool > Initializes Environment, Yes): the
     // run ends there as the user's own end of the program.
     if (ui::QuitRequested()) {
       Log("QUIT");
-      return Finish();
+      finished_ = true;
+      return;
     }
     if (busy_) return;
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
-    if (replaying_ ? next_ >= replay_.size() : given_ >= maxEvents_ || elapsed >= maxSeconds_) return Finish();
+    const double elapsed = std::chrono::duration<double>(now - started_).count();
+    if (replaying_ ? next_ >= replay_.size() : given_ >= maxEvents_ || elapsed >= maxSeconds_) return BeginEnd(now);
     // While an event is being given, the user waits; unless it opened a modal loop (a box, a
-    // dialog) or a context menu, which then takes the next events.
+    // dialog) or a context menu, which then takes the next events, or the program lets events
+    // through while its work goes on (a wait or progress window pumps them): the user acts then
+    // as any user may, on whatever shows.
     // (A modal window some running event began under is an outer loop: it takes events again
     // once the events inside it have returned.)
     if (!running_.empty() && !testhooks::ShownPopupMenu()) {
       const std::uint64_t modal = testhooks::ActiveModalNativeId();
-      if (modal == 0 || std::find(running_.begin(), running_.end(), modal) != running_.end()) return;
+      const bool duringWork = ui::WorkPumpDepth() > running_.back().workPumps;
+      const bool outer = modal == 0 || std::find_if(running_.begin(), running_.end(), [&](const Running& r) {
+                                         return r.modal == modal;
+                                       }) != running_.end();
+      if (outer && !duringWork) {
+        // Waiting for the program is not being kept out of a window.
+        lastReached_ = now;
+        return;
+      }
+    }
+    // A modal window that no event reaches: the user is shut out, as by a hang.
+    if (testhooks::ActiveModalNativeId() == 0) lastReached_ = now;
+    if (now - lastReached_ > std::chrono::seconds(hangSeconds_)) {
+      Log("HANG\t" + std::to_string(hangSeconds_) + " s (a modal window that no event reaches)");
+      std::fprintf(stderr, "random user: no event reached the modal window in front for %d s\n", hangSeconds_);
+      std::fflush(nullptr);
+      std::_Exit(3);
     }
     Event e;
     if (replaying_) {
       // At the pace of the run that drew it: the program's own timers (a film being made, a
       // video playing) stand where they stood at each event.
-      if (elapsed * 1000 < static_cast<double>(replay_[next_].ms)) return;
+      if (elapsed * 1000 < static_cast<double>(replay_[next_].ms)) {
+        lastReached_ = now;
+        return;
+      }
       // What the event names may not show yet (a window on its way): the user waits for it a
       // moment, as the run that drew it found it.
       if (!Give(replay_[next_], true) && ++waited_ < kReplayWaitTicks) return;
@@ -706,8 +826,11 @@ class RandomUserChild : public history::Histories {
     testhooks::RunLater(0, [this, e] {
       busy_ = false;
       Log("E\t" + std::to_string(e.ms) + "\t" + e.code + "\t" + e.text);
-      running_.push_back(testhooks::ActiveModalNativeId());
-      const bool given = Give(e);
+      if (!running_.empty() && ui::WorkPumpDepth() > running_.back().workPumps) Log("D\tgiven during the program's work");
+      running_.push_back({testhooks::ActiveModalNativeId(), ui::WorkPumpDepth()});
+      // A wait is no event given.
+      const bool given = e.code.find("|none") == std::string::npos && Give(e);
+      if (given) lastReached_ = std::chrono::steady_clock::now();
       // What the event left to the event loop (posted messages, windows to delete) is done
       // before the next: a person's next event comes after the program has settled.
       testhooks::ProcessMessages();
@@ -715,30 +838,108 @@ class RandomUserChild : public history::Histories {
       if (!given) Log("S\t" + std::to_string(given_));
     });
   }
-  // Every event given and the program still answering: the run ends here, wherever its loops
-  // stand (the program's own end is not under test).
-  void Finish() {
-    finished_ = true;
-    Log("END");
-    std::fflush(nullptr);
-    std::_Exit(0);
+
+  // Every event given and the program still answering: the user ends the program as a user
+  // does, by File > Exit of the main window (boxes answered, dialogs closed first), wherever its
+  // loops and its work stand; the program's own end then runs, under the sanitizers.
+  void BeginEnd(std::chrono::steady_clock::time_point now) {
+    ending_ = true;
+    endingSince_ = now;
+    Log("X\tthe user ends the program");
+  }
+  void EndStep(std::chrono::steady_clock::time_point now) {
+    if (ui::QuitRequested()) {
+      finished_ = true;
+      return;
+    }
+    if (now - endingSince_ > std::chrono::seconds(kEndSeconds)) {
+      Log("NOEXIT\t" + std::to_string(kEndSeconds) + " s");
+      std::fprintf(stderr, "random user: File > Exit did not end the program within %d s\n", kEndSeconds);
+      std::fflush(nullptr);
+      std::_Exit(4);
+    }
+    if (busy_ || now - lastEndStep_ < std::chrono::milliseconds(100)) return;
+    lastEndStep_ = now;
+    busy_ = true;
+    testhooks::RunLater(0, [this] {
+      busy_ = false;
+      ++endSteps_;
+      if (testhooks::ShownPopupMenu()) {
+        Log("X\tEscape on the context menu");
+        testhooks::ChooseInShownPopupMenu(-1);
+      } else if (const std::uint64_t modal = testhooks::ActiveModalNativeId(); modal != 0) {
+        // In turn: its default answer (Return; a box only), Escape, its close box.
+        const std::vector<Top> tops = Tops();
+        const bool box = std::none_of(tops.begin(), tops.end(), [&](const Top& t) {
+          return t.w.nativeId == modal && t.w.window != nullptr;
+        });
+        switch (endSteps_ % 3) {
+          case 0:
+            if (box) {
+              Log("X\tReturn in the modal box");
+              testhooks::SendKeyToTopLevel(modal, ui::VK_RETURN);
+              break;
+            }
+            [[fallthrough]];
+          case 1:
+            Log("X\tEscape in the modal window");
+            testhooks::SendKeyToTopLevel(modal, ui::VK_ESCAPE);
+            break;
+          default:
+            Log("X\tthe close box of the modal window");
+            testhooks::CloseTopLevel(modal);
+            break;
+        }
+      } else {
+        // What runs in a window of its own may keep the program from ending (a screening): when
+        // Exit did not end it, that window is closed by its close box first, as the user would.
+        const std::vector<Top> tops = Tops();
+        const Top* other = nullptr;
+        for (const Top& t : tops)
+          if (!t.w.isMain && t.w.window != nullptr) other = &t;
+        if (other != nullptr && ++exitTries_ % 2 == 0) {
+          Log("X\tclose \"" + other->title + "\" by its close box");
+          testhooks::CloseTopLevel(other->w.nativeId);
+        } else {
+          Log("X\tFile > Exit in the main window");
+          menuwalk::ClickBarCommand(Frame(), ui::ID_APP_EXIT);
+        }
+      }
+      testhooks::ProcessMessages();
+    });
+  }
+
+  // The watchdog's state lives as long as the program: it outlives the run's fixture.
+  struct WatchdogState {
+    std::atomic<std::uint64_t> heartbeat{0};
+    std::atomic<bool> on{false};
+    std::atomic<int> logFd{-1};
+  };
+  static WatchdogState& Watchdog() {
+    static WatchdogState* state = new WatchdogState;
+    return *state;
   }
 
   std::mt19937 rng_;
   std::mt19937 answerRng_;
   std::vector<std::pair<std::string, std::uint32_t>> recentMenus_;
-  std::atomic<std::uint64_t> heartbeat_{0};
-  bool busy_ = false, finished_ = false, replaying_ = false;
+  bool busy_ = false, finished_ = false, replaying_ = false, ending_ = false;
   std::vector<Event> replay_;
-  std::vector<std::uint64_t> running_;
+  std::vector<Running> running_;
   std::vector<std::uint64_t> lastTops_;  // the top-level windows shown at the last draw
   std::uint64_t attention_ = 0;           // the one that came up last
   static constexpr int kReplayWaitTicks = 100;
+  static constexpr int kEndSeconds = 60;
   int waited_ = 0;  // the modal window each event being given started under
   std::size_t next_ = 0, given_ = 0, maxEvents_ = 0;
   double maxSeconds_ = 0;
-  std::chrono::steady_clock::time_point started_;
+  int hangSeconds_ = 30;
+  int endSteps_ = 0, exitTries_ = 0;
+  std::chrono::steady_clock::time_point started_, lastReached_, endingSince_, lastEndStep_;
   int logFd_ = -1;
+  std::string setNight_;   // the recording whose set of films is still to be measured
+  std::string forcedAnswer_;  // the file the next file dialog is answered with
+  bool setOpened_ = false;
 };
 
 TEST_F(RandomUserChild, Run) {
@@ -752,12 +953,18 @@ TEST_F(RandomUserChild, Run) {
   }
   std::filesystem::create_directories(dir_ + "/films");
   std::filesystem::create_directories(dir_ + "/new");
+  // The video library that measures slowly, and a night whose set of films is still to be
+  // measured: opening it is work that lets events through for a few seconds.
+  std::filesystem::copy_file(Env("QLM_BIN_DIR", ".") + "/slow_measure/" + kVideoPlayerLibraryName,
+                             dir_ + "/" + kVideoPlayerLibraryName, std::filesystem::copy_options::overwrite_existing);
+  ASSERT_NO_FATAL_FAILURE(WriteUnmeasuredSet());
   // Nothing outside the program is started or opened (help pages, the user's programs).
   sys::SetProgramStarter([](const std::string&, const std::vector<std::string>&) { return 0; });
   sys::SetDocumentOpener([](const std::string&) { return sys::kShellOk; });
   rng_.seed(static_cast<std::uint32_t>(EnvNumber("QLM_RANDOM_USER_SEED", 1)));
   maxEvents_ = static_cast<std::size_t>(EnvNumber("QLM_RANDOM_USER_EVENTS", 100000));
   maxSeconds_ = static_cast<double>(EnvNumber("QLM_RANDOM_USER_SECONDS", 60));
+  hangSeconds_ = static_cast<int>(EnvNumber("QLM_RANDOM_USER_HANG_SECONDS", 30));
   if (const std::string replay = Env("QLM_RANDOM_USER_REPLAY"); !replay.empty()) {
     replaying_ = true;
     randomuser::Outcome o;
@@ -779,22 +986,26 @@ TEST_F(RandomUserChild, Run) {
   Frame().ShowWindow(ui::SW_SHOW);
   testhooks::ProcessMessages();
 
-  // The watchdog: the event loop turning (in whatever loop runs) moves the heartbeat.
-  const int hangSeconds = static_cast<int>(EnvNumber("QLM_RANDOM_USER_HANG_SECONDS", 30));
-  std::thread([this, hangSeconds] {
-    std::uint64_t last = heartbeat_;
+  // The watchdog: the event loop turning (in whatever loop runs) moves the heartbeat. It stops
+  // watching once the program has ended and its end runs.
+  WatchdogState& watch = Watchdog();
+  watch.logFd = logFd_;
+  watch.on = true;
+  std::thread([&watch, hangSeconds = hangSeconds_] {
+    std::uint64_t last = watch.heartbeat;
     auto still = std::chrono::steady_clock::now();
     std::mutex m;
     std::condition_variable cv;
-    for (;;) {
+    while (watch.on) {
       std::unique_lock<std::mutex> lock(m);
       cv.wait_for(lock, std::chrono::milliseconds(500));
-      const std::uint64_t now = heartbeat_;
+      const std::uint64_t now = watch.heartbeat;
       if (now != last) {
         last = now;
         still = std::chrono::steady_clock::now();
-      } else if (std::chrono::steady_clock::now() - still > std::chrono::seconds(hangSeconds)) {
-        Log("HANG\t" + std::to_string(hangSeconds) + " s");
+      } else if (watch.on && std::chrono::steady_clock::now() - still > std::chrono::seconds(hangSeconds)) {
+        const std::string line = "HANG\t" + std::to_string(hangSeconds) + " s\n";
+        if (::write(watch.logFd, line.data(), line.size()) < 0) std::perror("random user log");
         std::fprintf(stderr, "random user: the program did not answer for %d s\n", hangSeconds);
         std::fflush(nullptr);
         std::_Exit(3);
@@ -809,11 +1020,16 @@ TEST_F(RandomUserChild, Run) {
       if (w.isMain && w.mapped && (mainId == 0 || w.nativeId == mainId)) return true;
     return false;
   }, 20000);
-  started_ = std::chrono::steady_clock::now();
+  started_ = lastReached_ = std::chrono::steady_clock::now();
   testhooks::SetRepeatingTask(10, [this] { Tick(); });
   testhooks::WaitUntil([] { return ui::QuitRequested(); }, 24 * 3600 * 1000);
-  Log("QUIT");
-  Finish();
+  if (!ending_) Log("QUIT");
+  finished_ = true;
+  watch.on = false;
+  CheckSetLengths();
+  Log("END");
+  std::fflush(nullptr);
+  // The program's own end (the fixture's) follows, under the sanitizers.
 }
 
 // ---- The parent: the runs, and the reduction of a failing one ------------------------------------
@@ -833,6 +1049,11 @@ std::string Describe(const std::vector<Event>& events) {
   for (std::size_t i = 0; i < events.size(); ++i) s << "  " << i + 1 << ". " << events[i].text << events[i].told << "\n";
   return s.str();
 }
+
+// The fewest events a second a run must give (the runs of ./test.sh give 5 to 6 on 2 cores
+// under the sanitizers, fewer while the films are measured: each event given then waits for
+// the next turn of the wait window's pump).
+constexpr double kGivenEventsPerSecondFloor = 2;
 
 TEST(RandomUser, NoSequenceOfEventsEndsTheProgram) {
   if (!Env("QLM_RANDOM_USER_LOG").empty()) GTEST_SKIP();
@@ -864,11 +1085,24 @@ TEST(RandomUser, NoSequenceOfEventsEndsTheProgram) {
     if (const std::string again = Env("QLM_RANDOM_USER_REDUCE"); !again.empty())
       first.push_back("QLM_RANDOM_USER_REPLAY=" + again);
     const randomuser::Outcome run = randomuser::RunChild(self, first, work, limit);
-    std::printf("random user (%s): %zu events in %.0f s: %s\n", setting.c_str(), run.events.size(), run.seconds,
+    const std::size_t given = run.events.size() - std::min(run.notGiven, run.events.size());
+    std::printf("random user (%s): %zu events chosen, %zu given, %zu not given, %zu of them during the program's "
+                "work, in %.0f s: %s\n",
+                setting.c_str(), run.events.size(), given, run.events.size() - given, run.duringWork, run.seconds,
                 run.failed ? run.kind.c_str()
                            : run.quit ? "no end, no hang, no report (the program ended by its own command, as asked)"
-                                      : "no end, no hang, no report");
+                                      : "no end, no hang, no report; ended by File > Exit");
     std::fflush(stdout);
+    // A run that gave few of its events tried little: it passes nothing. (A replay of a logged
+    // run gives what it can.)
+    const bool drawn = Env("QLM_RANDOM_USER_REDUCE").empty();
+    if (!run.failed && drawn && (given * 2 < run.events.size() ||
+                        static_cast<double>(given) < kGivenEventsPerSecondFloor * static_cast<double>(seconds))) {
+      ADD_FAILURE() << "The random user (" << setting << ") gave " << given << " of the " << run.events.size()
+                    << " events it chose in " << seconds << " s: at least half, and at least "
+                    << kGivenEventsPerSecondFloor << " a second, must be given. Its log: " << work;
+      continue;
+    }
     if (!run.failed) continue;
 
     // The events up to the end, reduced to those a replay needs to end so again.
@@ -911,7 +1145,7 @@ TEST(RandomUser, NoSequenceOfEventsEndsTheProgram) {
       if (confirmed && !o.events.empty()) reduced = o.events;
     }
     std::ostringstream s;
-    s << "The random user (" << setting << ") ended the program after " << run.events.size() << " events ("
+    s << "The random user (" << setting << ") met a fault after " << run.events.size() << " events ("
       << static_cast<int>(run.seconds) << " s): " << run.kind << "\n"
       << run.detail << "\n";
     if (!shown) {
@@ -922,7 +1156,10 @@ TEST(RandomUser, NoSequenceOfEventsEndsTheProgram) {
         << (minimal ? " (each needed: the end does not come without it)" : " (the reduction ran out of time: not every event may be needed)")
         << (confirmed ? ", confirmed by a replay" : ", NOT shown again by the last replay") << ".\n"
         << "From a fresh start of the program beside night.fyd, other.fyd, animal.fyd, \"edf night.edf\" and camera/clip.mpg:\n"
-        << Describe(reduced) << "Replay: QLM_RANDOM_USER_REPLAY=" << work << "/reduced.events (with "
+        << Describe(reduced) << "  then the user's end of the program: File > Exit in the main window (a modal window "
+        << "in front first answered with Return, Escape or its close box; when Exit does not end it, the program's "
+        << "other windows closed by their close boxes)\n"
+        << "Replay: QLM_RANDOM_USER_REPLAY=" << work << "/reduced.events (with "
         << "QLM_RANDOM_USER_LANG=" << lang << ")\n";
     }
     std::fputs(s.str().c_str(), stdout);

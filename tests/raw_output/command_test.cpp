@@ -186,6 +186,36 @@ TEST_F(RawDataOutputCommand, CutOpensLikeTheOriginalWithItsStages) {
   EXPECT_EQ(Stages(), (std::vector<int>{2, 3, 4, 5}));
 }
 
+// A cut whose path a result file cannot keep whole (260 bytes: the field holds 259 and the
+// terminating zero): with the result file asked for, OK is refused with the words of the save
+// and nothing is written; without it, the cut itself is made.
+TEST_F(RawDataOutputCommand, AResultFileBesideACutItCannotNameIsRefused) {
+  const std::string folder = folder_->Path() + "/";
+  const std::string padding(260 - folder.size() - std::string("/cut.fyd").size(), 'c');
+  std::filesystem::create_directories(folder + padding);
+  const std::string out = folder + padding + "/cut.fyd";
+  ASSERT_EQ(out.size(), 260u);
+  testhooks::AnswerFileDialog(ui::IDOK, {out});
+  Run([&](LyrDlgRawDataOutput& d) {
+    testhooks::ClickControl(d, LyrDlgRawDataOutput::kPath);
+    d.Item(LyrDlgRawDataOutput::kChannelList).SetSelected(0, true);
+    d.CheckDlgButton(LyrDlgRawDataOutput::kResultCheck, 1);
+    testhooks::ClickControl(d, ui::IDOK);
+    ASSERT_EQ(testhooks::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(testhooks::ShownMessageBoxes()[0].text,
+              "The results of this recording cannot be saved: its path is 260 bytes long, and a result analysis "
+              "file keeps a recording's path of at most 259 bytes. The recording can be viewed; to save its "
+              "results, open it from a shorter path.\n" +
+                  out);
+    EXPECT_FALSE(std::filesystem::exists(out)) << "the window stays, nothing written";
+    d.CheckDlgButton(LyrDlgRawDataOutput::kResultCheck, 0);
+    testhooks::ClickControl(d, ui::IDOK);
+  });
+  EXPECT_TRUE(std::filesystem::exists(out));
+  EXPECT_FALSE(std::filesystem::exists(folder + padding + "/cut.RAF"));
+  EXPECT_EQ(testhooks::ShownMessageBoxes().size(), 1u);
+}
+
 TEST_F(RawDataOutputCommand, CalibrationRebuildsOnlyAfterOk) {
   for (std::uint32_t key : {2u, 3u}) testhooks::SendToolkitKey(Frame(), ui::VK_NUMPAD0 + key);
   const int reloads = Doc().PageReads.fullReloads;

@@ -276,22 +276,39 @@ TEST_F(RafTest, TextStagesFollowTheTokens) {
   EXPECT_EQ(u.shown, std::vector<std::string>{"CMainFrame::ReadTextStage"});
 }
 
+// The stored path is rewritten whole (259 bytes and the terminating zero at most) or not at all.
 TEST_F(RafTest, RewriteChangesOnlyTheStoredPath) {
   const std::string dir = TempFolder("rw");
   TinyDoc a(2, 40, 10);
   a.Score();
   const std::string file = Saved(a, dir + "/n.raf");
-  auto before = FileBytes(file);
-  ScriptedUi u;
-  const std::string longPath = "/" + std::string(300, 'p');
-  EXPECT_EQ(RewriteRafInfoBlock(file, longPath, u), 1);
-  auto after = FileBytes(file);
-  ASSERT_EQ(after.size(), before.size());
-  EXPECT_EQ(bytes::GetText(after, 256 + 318, 262), longPath.substr(0, 259));
-  EXPECT_EQ(after[256 + 318 + 259], 0);
-  std::fill(before.begin() + 256 + 318, before.begin() + 256 + 318 + 262, 0);
-  std::fill(after.begin() + 256 + 318, after.begin() + 256 + 318 + 262, 0);
-  EXPECT_EQ(after, before);
+  const auto before = FileBytes(file);
+  for (const std::size_t length : {259u, 260u, 301u}) {
+    SCOPED_TRACE(length);
+    ScriptedUi u;
+    const std::string rawPath = "/" + std::string(length - 1, 'p');
+    const bool fits = length <= 259;
+    EXPECT_EQ(RewriteRafInfoBlock(file, rawPath, u), fits ? 1 : 0);
+    auto after = FileBytes(file);
+    ASSERT_EQ(after.size(), before.size());
+    if (fits) {
+      EXPECT_TRUE(u.shown.empty());
+      EXPECT_EQ(bytes::GetText(after, 256 + 318, 262), rawPath);
+      EXPECT_EQ(after[256 + 318 + 259], 0);
+      auto expected = before;
+      std::fill(expected.begin() + 256 + 318, expected.begin() + 256 + 318 + 262, 0);
+      std::fill(after.begin() + 256 + 318, after.begin() + 256 + 318 + 262, 0);
+      EXPECT_EQ(after, expected);
+      PutFile(file, before);
+    } else {
+      EXPECT_EQ(u.shown, std::vector<std::string>{
+                             "The results of this recording cannot be saved: its path is " + std::to_string(length) +
+                             " bytes long, and a result analysis file keeps a recording's path of at most 259 bytes. "
+                             "The recording can be viewed; to save its results, open it from a shorter path.\n" +
+                             rawPath});
+      EXPECT_EQ(after, before) << "the file keeps the path it had";
+    }
+  }
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include "app/frame/lyr_frame_bar.h"
 #include "app/frame/main_frame.h"
 #include "app/scoring/resp_event_recognition.h"
+#include "platform/testing/system_stand_ins.h"
 #include "platform/ui/command.h"
+#include "platform/ui/messages.h"
 #include "screening_fixture.h"
 
 namespace {
@@ -81,6 +83,29 @@ TEST_F(ScreeningTest, PauseReturnsToTheRememberedEpochAndStopKeepsWhatWasScreene
   EXPECT_EQ(ScreeningIndex, -1);
   EXPECT_TRUE(dlg.IsWindowVisible());
   EXPECT_EQ(dlg.Progress(), nullptr);
+}
+
+// File > Close during a run does nothing; with Ctrl held it closes the recording, and the run
+// stops where it stands first: no result file of the recording that went, no step after it.
+TEST_F(ScreeningTest, CloseWithCtrlDuringARunStopsTheRunFirstAndWritesNothing) {
+  LyrDlgScreening& dlg = OpenScreening();
+  Doc().ScreeningConditions[0].resultPath = OutPath("night.raf");
+  ASSERT_TRUE(dlg.ClickButton(IDC_SCR_STAGE_PARAMETER));
+  ASSERT_EQ(ScreeningRunning, 1);
+  ui::ExecuteCommand(Frame(), ui::ID_FILE_NEW);
+  EXPECT_EQ(DocumentLoaded, 1) << "without Ctrl the run keeps its recording";
+  EXPECT_EQ(ScreeningRunning, 1);
+  testhooks::AnswerMessageBox(ui::IDNO);  // the screened stages are not saved
+  testhooks::HoldKey(sys::VirtualKey::Control, true);
+  ui::ExecuteCommand(Frame(), ui::ID_FILE_NEW);
+  testhooks::ReleaseHeldKeys();
+  ASSERT_EQ(DocumentLoaded, 0);
+  EXPECT_EQ(ScreeningRunning, 0);
+  EXPECT_EQ(ScreeningIndex, -1);
+  EXPECT_FALSE(Frame().IsTimerArmed(kTimerScreeningStep));
+  RunTimer();
+  EXPECT_FALSE(Exists(OutPath("night.raf")));
+  EXPECT_EQ(dlg.Progress(), nullptr) << "the run's progress went with it";
 }
 
 TEST_F(ScreeningTest, BatchWritesOneFilePerConditionThatNamesOne) {

@@ -427,9 +427,10 @@ TEST_F(StoredTexts, AnUneditedTextKeepsItsBytesThroughRunsOfBothLanguages) {
 }
 
 // Texts a user types, stored in a run of either language: in the run's own code page when it holds
-// them, else in the other's where both languages read the bytes alike, else refused. The bytes
-// expected are written out here.
-TEST_F(StoredTexts, ATypedTextIsStoredInTheRunsCodePageElseInTheOtherWhereBothReadItAlike) {
+// them; a Japanese run stores a Western text its code page lacks in Western bytes, which it reads
+// back as Western; an English run refuses what the Western code page lacks (Japanese included).
+// The bytes expected are written out here.
+TEST_F(StoredTexts, ATypedTextIsStoredInTheRunsCodePageAndOnlyAJapaneseRunFallsBackToWestern) {
   struct Case {
     std::string text;
     std::optional<std::string> english, japanese;  // nullopt: refused
@@ -443,7 +444,7 @@ TEST_F(StoredTexts, ATypedTextIsStoredInTheRunsCodePageElseInTheOtherWhereBothRe
       {"‘’“”…†‡°±×§´¨¶", westernMarks, japaneseMarks},
       {"Café µ", "Caf\xe9 \xb5", "Caf\xe9 \xb5"},
       {"Müller", "M\xfcller", "M\xfcller"},
-      {"テスト名", "\x83\x65\x83\x58\x83\x67\x96\xbc", "\x83\x65\x83\x58\x83\x67\x96\xbc"},
+      {"テスト名", std::nullopt, "\x83\x65\x83\x58\x83\x67\x96\xbc"},
       {"ﾃｽﾄ", std::nullopt, "\xc3\xbd\xc4"},
       {"10µV", "10\xb5V", std::nullopt},
       {"Müller テスト", std::nullopt, std::nullopt},

@@ -238,6 +238,13 @@ TEST_F(DialogTemplates, EveryTextFieldRefusesATextLongerThanItsStore) {
     for (const res::DialogNode* e : edits) {
       const auto f = FindDeclaredField(t.id, e->id);
       if (!f || f->kind != DeclaredField::Kind::Text || e->HasStyle("readonly")) continue;
+      // The spectrum's band names are cut by their dialog to their first whole characters, not
+      // refused: they alone have no limit to refuse by.
+      const bool cutByItsDialog = t.id == 20290 && e->id >= 1760 && e->id <= 1785 && (e->id - 1760) % 5 == 0;
+      if (cutByItsDialog) {
+        EXPECT_EQ(f->maxChars, 0) << t.id << "/" << e->id;
+        continue;
+      }
       ASSERT_GT(f->maxChars, 0) << t.id << "/" << e->id;
       ++fields;
       struct Typed {

@@ -17,10 +17,7 @@ class AutoPlayLaunch : public AppTest {};
 TEST_F(AutoPlayLaunch, EntryPlaysToItsEndThenTheRunEnds) {
   const std::string dir = folder_->Path();
   std::filesystem::copy_file(video_fixture::LibraryPath(), dir + "/" + kVideoPlayerLibraryName);
-  samples::Options o;
-  o.hours = 0.1;
-  o.channels = 2;
-  o.rateHz = 64;
+  const samples::Options o = video_fixture::ShortNight();
   const std::string raw = dir + "/night.fyd";
   std::string error;
   ASSERT_TRUE(samples::WriteSampleRecording(o, raw, &error)) << error;

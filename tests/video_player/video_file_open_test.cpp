@@ -33,10 +33,7 @@ class VideoFileOpen : public AppTest, public ::testing::WithParamInterface<Rate>
     AppTest::SetUp();
     dir_ = folder_->Path();
     std::filesystem::copy_file(video_fixture::LibraryPath(), dir_ + "/" + kVideoPlayerLibraryName);
-    samples::Options o;
-    o.hours = 0.1;
-    o.channels = 2;
-    o.rateHz = 64;
+    const samples::Options o = video_fixture::ShortNight();
     raw_ = dir_ + "/night.fyd";
     std::string error;
     ASSERT_TRUE(samples::WriteSampleRecording(o, raw_, &error)) << error;

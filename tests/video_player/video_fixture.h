@@ -14,6 +14,7 @@
 #include "app/video/video_player_abi.h"
 #include "platform/draw/image.h"
 #include "platform/system/dynamic_library.h"
+#include "sample_recording.h"
 #include "sample_video.h"
 
 namespace video_fixture {
@@ -50,6 +51,15 @@ inline std::string Sample(SampleVideoSpec spec) {
 inline std::string LibraryPath() {
   const char* bin = std::getenv("QLM_BIN_DIR");
   return std::string(bin != nullptr ? bin : ".") + "/QXVideoPlayerDX.so";
+}
+
+// A six-minute recording of two slow channels, enough for a video set to play beside it.
+inline samples::Options ShortNight() {
+  samples::Options o;
+  o.hours = 0.1;
+  o.channels = 2;
+  o.rateHz = 64;
+  return o;
 }
 
 // A device context drawing into a 32-bit memory picture: stretched by nearest pixel, clipped.

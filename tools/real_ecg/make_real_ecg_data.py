@@ -13,7 +13,8 @@ How the beats are marked, apart from the program's finder:
    200 ms apart above three times the median and standing out by twice it.
 2. Peaks that a look at the pictures shows to be no beat are dropped (NO_BEAT: noise bursts,
    a T wave, a sharp electrode artefact, a notch within the T wave of the beat before while the
-   beats around keep their rhythm). The recording's baseline jumps (near 42.5, 96.3 and
+   beats around keep their rhythm). The places where a second marking made apart differs were
+   looked at and settled (SETTLED), and the script checks that the marks keep them. The recording's baseline jumps (near 42.5, 96.3 and
    209.4 s) block the amplifier for one to four seconds; no beat is marked there, where none
    can be seen.
 3. A beat is marked where the lead's top lies before the complex's main swing: within 200 ms
@@ -36,9 +37,52 @@ import scipy.signal as sg
 
 RATE = 360
 # Slope peaks that are no beat (seconds): noise bursts, T waves and sharp electrode artefacts;
-# and in the noisy stretches at 19.9 s and 53-55.2 s small notches 230-310 ms after a beat, in
-# its T wave, while the beats around them keep their usual 0.6-s rhythm.
+# in the noisy stretch at 53-55.2 s small notches 230-310 ms after a beat, in its T wave, while
+# the beats around them keep their usual 0.6-s rhythm; and at 19.858 s a sharp double spike as
+# high as the R waves (see SETTLED).
 NO_BEAT = [1.269, 2.833, 19.858, 38.589, 53.306, 53.933, 55.153, 92.189, 99.131, 104.383, 131.489]
+# The marks were compared with a second marking made apart (tools/real_ecg/second_marking.py:
+# a slope envelope on other bands with running levels) and with places named as passed-over
+# complexes; each place where they differ was looked at, drawn 1.5 s either side. What was
+# settled (seconds, True for a beat marked there within 20 ms); the script checks that the marks
+# keep it. Slopes are of the lead low-passed at 40 Hz; the marked beats rise at 50-139 mV/s (5th-
+# 95th percentile), the lead 250 ms after a beat, where its T wave lies, at 6-21 mV/s.
+SETTLED = [
+    # Sharp double spike as high as the R waves (2 mV, rising in 8 ms), 275 ms after the beat
+    # at 19.60 and 250 ms before the one at 20.125, which comes on time and is conducted as
+    # usual. It has no T wave of its own: the hump at 20.0 s lies 400 ms after 19.60, where that
+    # beat's T wave lies (the T tops of this stretch lie mostly 340-440 ms after their beat), and
+    # none of the deep slow after-swing of this lead's wide complexes follows it. An electrode
+    # artefact like the lone spike at 58.653; not a beat, though the slope markers take it for
+    # one.
+    (19.875, False),
+    # Small narrow complexes as the amplifier comes back after the baseline jumps, of the shape
+    # of the next beats and in their rhythm (0.54-0.56 s): beats.
+    (44.106, True), (213.583, True),
+    # Wide ectopic complexes (a broad lobe, then the deep slow swing below the baseline): beats.
+    (47.369, True), (214.736, True),
+    # Noise in the noisy stretch at 53-55.2 s, 220-360 ms from the beats around, which keep their
+    # 0.6-s rhythm: no beat. At 54.43 s, 250 ms after the beat at 54.18, a bump of 0.4 mV over
+    # the noise with one sharp step down, of the height of the noise around, its slope energy on
+    # the second marking's bands 0.9-1.5 times the lead's median where 95 % of the beats reach
+    # 5-13 times it: no complex.
+    (53.319, False), (54.431, False), (55.158, False),
+    # A spike 20 ms wide, 153 ms before the beat at 58.806 (which keeps the rhythm of the beats
+    # before): an artefact, no beat.
+    (58.653, False),
+    # One complex, marked at its R top (85.933), not at the hump after its S wave (86.039).
+    (85.933, True), (86.039, False),
+    # One wide notched complex from 86.88 to 87.15 s, marked at the top of its lobe before the
+    # main downward swing (87.083), not at the spike on its upstroke (86.967).
+    (86.967, False), (87.083, True),
+    # Noise bursts after a beat, in the stretches at 91.2-91.5 s and 98.9-99.6 s: no beat.
+    (91.367, False), (99.156, False), (99.306, False),
+    # A smooth hump 220 ms after the narrow beat at 94.11 (which follows the pause after the
+    # wide complex at 93.41): its slope (21 mV/s) is that of a T wave and below every marked
+    # beat's, no deep after-swing follows it, and the beats around keep their rhythm; the large
+    # T wave of that beat, no complex.
+    (94.331, False),
+]
 OUT = os.path.join('tests', 'data', 'real_ecg')
 
 
@@ -87,7 +131,26 @@ def marks_of(adc):
     marks = sorted(set(marks))
     if min(np.diff(marks)) < 0.15 * RATE:
         raise SystemExit('two marks closer than 150 ms')
+    for t, beat in SETTLED:
+        if any(abs(m / RATE - t) <= 0.02 for m in marks) != beat:
+            raise SystemExit('the marks do not keep what was settled at %.3f s' % t)
     return marks
+
+
+def draw_wave(img, xs, ys):
+    """The wave as a line through its samples, in black."""
+    for i in range(len(xs) - 1):
+        y0, y1 = sorted((ys[i], ys[i + 1]))
+        img[y0:y1 + 1, xs[i]:xs[i + 1] + 1] = 0
+
+
+def draw_marks(img, xs, ys, marks, a, b, rows):
+    """Each mark within samples a..b as a red tick over the given rows and a dot on the wave."""
+    for m in marks:
+        if a <= m < b:
+            px = xs[m - a]
+            img[rows[0]:rows[1], max(px - 1, 0):px + 2] = (255, 0, 0)
+            img[ys[m - a] - 4:ys[m - a] + 5, max(px - 4, 0):px + 5] = (255, 0, 0)
 
 
 def pictures(folder, adc, marks):
@@ -104,14 +167,8 @@ def pictures(folder, adc, marks):
             xs = (np.arange(len(seg)) * (w - 1) / (len(seg) - 1)).astype(int)
             for s in range(0, len(seg), RATE // 10):
                 img[r * h:(r + 1) * h, xs[s]] = (190, 190, 190) if s % RATE == 0 else (235, 235, 235)
-            for i in range(len(seg) - 1):
-                y0, y1 = sorted((ys[i], ys[i + 1]))
-                img[y0:y1 + 1, xs[i]:xs[i + 1] + 1] = 0
-            for m in marks:
-                if a <= m < b:
-                    px = xs[m - a]
-                    img[r * h:r * h + h // 6, max(px - 1, 0):px + 2] = (255, 0, 0)
-                    img[ys[m - a] - 4:ys[m - a] + 5, max(px - 4, 0):px + 5] = (255, 0, 0)
+            draw_wave(img, xs, ys)
+            draw_marks(img, xs, ys, marks, a, b, (r * h, r * h + h // 6))
             img[(r + 1) * h - 1, :] = 0
         name = os.path.join(folder, 'ecg_%03d-%03d_s' % (part, part + 50))
         with open(name + '.ppm', 'wb') as f:
