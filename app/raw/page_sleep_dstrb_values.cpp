@@ -749,14 +749,58 @@ bool ComplexOfItsOwn(std::span<const float> recorded, long long at, long long ot
 // rises to that top and falls back from it within `side` samples either side by three quarters
 // of the level P together (by a quarter of it at least each way), and it swings there at least half as far as
 // that beat does (a T wave rises and falls more slowly and less far).
+// The swing must stand well above the lead's ripple apart from the beats (`ripple`, see
+// LeadRipple): mains hum or noise alone rises and falls about its crest by that much each way.
 bool StandsAsABeat(std::span<const float> lead, long long at, long long before, long long reach, long long side,
-                   double P) {
+                   double P, double ripple) {
   const long long top = RecordedBeatTop(lead, at, reach), beforeTop = RecordedBeatTop(lead, before, reach);
   if (top < 0 || beforeTop < 0 || std::llabs(top - beforeTop) <= 2 * side) return false;
   const RecordedSwing own = RecordedSwingAt(lead, top, side), beat = RecordedSwingAt(lead, beforeTop, side);
+  const double swing = own.rise + own.fall;
   constexpr double kHalfABeat = 0.5;
-  return own.rise >= P / 4 && own.fall >= P / 4 && own.rise + own.fall >= 0.75 * P &&
-         own.rise + own.fall >= kHalfABeat * (beat.rise + beat.fall);
+  // Hum over a tall T wave makes it swing about its crest up to about eight times the ripple
+  // together; a complex stands further above it.
+  constexpr double kAboveTheRipple = 9.0;
+  return own.rise >= P / 4 && own.fall >= P / 4 && swing >= 0.75 * P && swing >= kHalfABeat * (beat.rise + beat.fall) &&
+         swing >= kAboveTheRipple * ripple;
+}
+
+// The ripple of the lead apart from the beats (mains hum, noise): what the lead swings about its
+// mean over `hum` samples (one period of 50-Hz hum, which the mean takes out whole), so that the
+// T and P waves and the baseline's drift do not count. For each interval between the listed
+// beats `beats` (lead indexes, in order), the least span from lowest to highest of that swing over
+// `side` samples either side of points in its later part (past the T wave, before the P wave),
+// and of those the median; 0 with no interval to measure.
+double LeadRipple(std::span<const float> lead, const std::vector<long long>& beats, long long side, long long hum) {
+  const long long n = static_cast<long long>(lead.size());
+  hum = std::max<long long>(1, hum);
+  const auto swing = [&](long long i) {
+    const long long lo = std::max<long long>(0, i - hum / 2), hi = std::min<long long>(n, lo + hum);
+    double sum = 0.0;
+    for (long long j = lo; j < hi; ++j) sum += lead[std::size_t(j)];
+    return lead[std::size_t(i)] - sum / static_cast<double>(hi - lo);
+  };
+  std::vector<double> spans;
+  for (std::size_t k = 0; k + 1 < beats.size(); ++k) {
+    const long long a = beats[k], b = beats[k + 1];
+    double least = -1.0;
+    for (const double at : {0.55, 0.65, 0.75}) {
+      const long long c = a + std::llround(at * static_cast<double>(b - a));
+      const long long from = c - side, to = c + side;
+      if (from <= a || to >= b || from < 0 || to >= n) continue;
+      double lo = swing(from), hi = lo;
+      for (long long i = from + 1; i <= to; ++i) {
+        const double v = swing(i);
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+      }
+      if (least < 0.0 || hi - lo < least) least = hi - lo;
+    }
+    if (least >= 0.0) spans.push_back(least);
+  }
+  if (spans.empty()) return 0.0;
+  std::nth_element(spans.begin(), spans.begin() + static_cast<std::ptrdiff_t>(spans.size() / 2), spans.end());
+  return spans[spans.size() / 2];
 }
 
 }  // namespace
@@ -1112,6 +1156,15 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
               const long long side = std::max<long long>(1, std::llround(page.rate * kQrsSideSeconds));
               const auto count = static_cast<std::size_t>(list.count);
               const auto end = list.positions.begin() + static_cast<std::ptrdiff_t>(count);
+              // The lead's ripple between the epoch's beats (and the ones beside them on the page).
+              std::vector<long long> beatsOnLead;
+              {
+                auto it = std::lower_bound(list.positions.begin(), end, epochStart);
+                if (it != list.positions.begin()) --it;
+                for (; it != end && *it - pageStartSample < n && *it < epochStart + S + S / 4; ++it)
+                  if (*it >= pageStartSample) beatsOnLead.push_back(*it - pageStartSample);
+              }
+              const double ripple = LeadRipple(lead, beatsOnLead, side, std::llround(page.rate * 0.02));
               // Before the beat too: a complex that gave way to the listed one.
               for (auto it = std::lower_bound(list.positions.begin(), end, epochStart);
                    it != end && *it < epochStart + S && !closeOnTheLead; ++it) {
@@ -1121,12 +1174,12 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
                 const long long from = beat + 2 * side, to = std::min({beat + spacing, next - side, n - 1});
                 if (beat >= 0 && from < to && from < n) {
                   const long long at = std::max_element(lead.begin() + from, lead.begin() + to + 1) - lead.begin();
-                  closeOnTheLead = StandsAsABeat(lead, at, beat, reach, side, p.ecgPeakLevel);
+                  closeOnTheLead = StandsAsABeat(lead, at, beat, reach, side, p.ecgPeakLevel, ripple);
                 }
                 const long long back = std::max({beat - spacing, before + side, 0LL}), ahead = beat - 2 * side;
                 if (!closeOnTheLead && beat >= 0 && back < ahead && ahead < n) {
                   const long long at = std::max_element(lead.begin() + back, lead.begin() + ahead + 1) - lead.begin();
-                  closeOnTheLead = StandsAsABeat(lead, at, beat, reach, side, p.ecgPeakLevel);
+                  closeOnTheLead = StandsAsABeat(lead, at, beat, reach, side, p.ecgPeakLevel, ripple);
                 }
               }
             }

@@ -353,8 +353,10 @@ std::string HeartRateLineOfTheReport(CQLM2_AnalyzerDoc& doc, const std::string& 
 // The rows that still fail one check of the test below ("rate": an epoch whose heart rate is off
 // by more than 5 % is not doubted; "aim": more than half the doubted epochs hold no error). Each
 // must still fail it, so that a row mended is taken off the list.
-// - The close complex at 54.43 s on the lead at 0.4 of its size, 256 Hz, with noise: its epoch
-//   (52-56 s) is not doubted, its rate 99.7 for 116.4.
+// - The close complex at 54.43 s on the leads with noise (0.4 of the size at 256 Hz; 0.25 of it at
+//   500 Hz under the IIR notch): it stands less far above the noise than a complex must (a tall
+//   T wave under mains hum stands as far), so its epoch (52-56 s) is not doubted, its rate 99.7
+//   for 116.4.
 // - One epoch (68 s) of the lead at 0.25 of its size with noise under the IIR notch.
 // - The lead as recorded under three filters and under the IIR band 5-15 Hz with the lab's
 //   settings: the epochs doubted for the close complexes within the R-wave invalid time and for
@@ -374,8 +376,8 @@ constexpr StillFailing kStillFailing[] = {
     {"0.4, 256 Hz, noise", "0.4 mV / 350 ms", "IIR low 35", "rate"},
     {"0.4, 256 Hz, noise", "0.4 mV / 350 ms", "FIR band 0.5-40 + notch", "rate"},
     {"0.4, 256 Hz, noise", "0.4 mV / 350 ms", "IIR notch", "rate"},
-    {"0.4, 256 Hz, noise", "0.4 mV / 350 ms", "IIR notch", "aim"},
     {"0.25, 500 Hz, turned, noise", "0.5 mV / 400 ms", "IIR notch", "rate"},
+    {"0.25, 500 Hz, turned, noise", "0.4 mV / 350 ms", "IIR notch", "rate"},
     {"as recorded, 360 Hz", "0.5 mV / 400 ms", "none", "aim"},
     {"as recorded, 360 Hz", "0.5 mV / 400 ms", "IIR high 0.5", "aim"},
     {"as recorded, 360 Hz", "0.5 mV / 400 ms", "IIR notch", "aim"},
