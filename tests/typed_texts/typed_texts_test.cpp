@@ -66,6 +66,12 @@ struct TypedText {
   Outcome english, japanese;
 };
 
+std::string Repeated(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
 Outcome Kept(std::string bytes) { return {std::move(bytes), {}}; }
 Outcome Refused(std::string character) { return {std::nullopt, std::move(character)}; }
 
@@ -84,15 +90,19 @@ const std::vector<TypedText>& Texts() {
       {"Western accents with Japanese", "Café 被験者", Refused("被"), Refused("被")},
       {"a text longer than any field", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", Kept("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"),
        Kept("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")},
+      // (Two bytes a character in a Japanese run: a field's characters may take twice its bytes.)
+      {"a Japanese text longer than any field", Repeated("睡眠段階", 18), Refused("睡"),
+       Kept(Repeated("\x90\x87\x96\xB0\x92\x69\x8A\x4B", 18))},
   };
   return texts;
 }
 
 // How a field holds a text longer than it: refused naming its limit (in bytes of the run's code
-// page, or in characters), or cut by its window to the first whole characters (and refused above
-// a length of its own, where the field has one).
+// page, or in characters), or cut by its window to the first whole characters (of a number, or
+// that fit a number of bytes of the run's code page; refused above a length of its own, where the
+// field has one).
 struct FieldRule {
-  enum class Kind { BytesRefused, CharsRefused, CharsCut } kind;
+  enum class Kind { BytesRefused, CharsRefused, CharsCut, BytesCut } kind;
   std::size_t limit;
   // The characters the edit takes before it stops typing (0: `limit`, where typing stops at all).
   std::size_t typed = 0;
@@ -104,6 +114,8 @@ struct FieldRule {
   bool RefusesLength(const std::string& text, const std::string& whole, const std::string& bytes) const;
   // The limit the refusal of a text too long names.
   std::size_t NamedLimit() const { return kind == Kind::CharsCut ? refusedAbove : limit; }
+  // What the window keeps of a text it takes.
+  std::string Kept(const std::string& text, const std::string& whole, const std::string& bytes) const;
 };
 
 // A text field of a window: the template (the window's own, or one of its pages') and control.
@@ -273,8 +285,8 @@ std::vector<Window> Windows() {
   };
   std::vector<TextField> memos, rangeMemos;
   for (int k = 0; k < 5; ++k) {
-    memos.push_back({IDD_RESULT_FILE_SAVE, IDC_RF_MEMO1 + k, {FieldRule::Kind::CharsCut, 60}});
-    rangeMemos.push_back({IDD_RESULT_FILE_RANGE, IDC_RF_MEMO1 + k, {FieldRule::Kind::CharsCut, 60}});
+    memos.push_back({IDD_RESULT_FILE_SAVE, IDC_RF_MEMO1 + k, {FieldRule::Kind::BytesRefused, 60}});
+    rangeMemos.push_back({IDD_RESULT_FILE_RANGE, IDC_RF_MEMO1 + k, {FieldRule::Kind::BytesRefused, 60}});
   }
   // The result file the main window's save writes, and the open dialog's preview of its memos.
   const std::string resultFile = testing::TempDir() + "typed_texts_night.raf";
@@ -325,9 +337,9 @@ std::vector<Window> Windows() {
              })},
       // The name of a new channel set, typed in "Title" from Show channels' "Save...": the set
       // list of Show channels shows it again (the title opens empty). The edit takes 20
-      // characters and the set keeps 19.
+      // characters and the set keeps the first that fit 19 bytes.
       {"Title of a channel set", LyrRawDlgTitle::kTemplateId,
-       Fields(LyrRawDlgTitle::kTemplateId, {LyrRawDlgTitle::kTitleEdit}, {FieldRule::Kind::CharsCut, 19, 20}),
+       Fields(LyrRawDlgTitle::kTemplateId, {LyrRawDlgTitle::kTitleEdit}, {FieldRule::Kind::BytesCut, 19, 20}),
        [](CQLM2_AnalyzerDoc& doc, const Script& script) {
          testhooks::ScriptDialog(LyrRawDlgTitle::kTemplateId, script);
          testhooks::ScriptDialog(LyrRawDlgShowCh::kTemplateId, [](ui::Dialog& d) {
@@ -467,7 +479,7 @@ std::vector<Window> Windows() {
       {.name = "Auto play stretch comment",
        .templateId = LyrWorkspaceDlgVideoAutoPlayRange::kTemplateId,
        .fields = Fields(LyrWorkspaceDlgVideoAutoPlayRange::kTemplateId, {LyrWorkspaceDlgVideoAutoPlayRange::kComment},
-                        {FieldRule::Kind::CharsRefused, 126}),
+                        {FieldRule::Kind::BytesRefused, 126}),
        .run =
            [videoSet](CQLM2_AnalyzerDoc& doc, const Script& script) {
              LyrVideoDialogs& owner = videoSet->owner;
@@ -527,21 +539,6 @@ std::vector<Window> Windows() {
   };
 }
 
-bool FieldRule::RefusesLength(const std::string& text, const std::string& whole, const std::string& bytes) const {
-  std::size_t chars = 0;
-  for (unsigned char c : text) chars += (c & 0xC0u) != 0x80u ? 1 : 0;
-  switch (kind) {
-    case Kind::BytesRefused:
-      // (Typing stops at an edit's own length: an ASCII text's bytes are its characters.)
-      return (text == whole ? bytes.size() : text.size()) > limit;
-    case Kind::CharsRefused:
-      return chars > limit;
-    case Kind::CharsCut:
-      return refusedAbove != 0 && chars > refusedAbove;
-  }
-  return false;
-}
-
 // What a run shows of stored bytes it kept: the text typed, for the test's table.
 std::size_t Characters(const std::string& utf8) {
   std::size_t n = 0;
@@ -553,6 +550,32 @@ std::string FirstCharacters(const std::string& utf8, std::size_t count) {
   for (std::size_t n = 0; pos < utf8.size(); ++pos)
     if ((static_cast<unsigned char>(utf8[pos]) & 0xC0u) != 0x80u && n++ == count) break;
   return utf8.substr(0, pos);
+}
+
+bool FieldRule::RefusesLength(const std::string& text, const std::string& whole, const std::string& bytes) const {
+  const std::size_t chars = Characters(text);
+  switch (kind) {
+    case Kind::BytesRefused:
+      // (Typing stops at an edit's own length; the table's texts that an edit stops are of
+      // characters of one width.)
+      return (text == whole ? bytes.size() : chars * bytes.size() / Characters(whole)) > limit;
+    case Kind::CharsRefused:
+      return chars > limit;
+    case Kind::CharsCut:
+      return refusedAbove != 0 && chars > refusedAbove;
+    case Kind::BytesCut:
+      return false;
+  }
+  return false;
+}
+
+std::string FieldRule::Kept(const std::string& text, const std::string& whole, const std::string& bytes) const {
+  const std::size_t chars = Characters(text);
+  if (kind == Kind::CharsCut) return chars > limit ? FirstCharacters(text, limit) : text;
+  if (kind != Kind::BytesCut || bytes.empty()) return text;
+  // (A text of the table that is cut is of characters of one width.)
+  const std::size_t width = bytes.size() / std::max<std::size_t>(Characters(whole), 1);
+  return (text == whole ? bytes.size() : chars * width) > limit ? FirstCharacters(text, limit / width) : text;
 }
 
 // Every field of the dialog and its pages that the user can type a text into (not a number or
@@ -802,9 +825,7 @@ TEST_P(TypedTexts, EveryTextFieldShowsWhatWasTypedOrRefusesByTheCharacter) {
                                           : text.find(outcome.refused) != std::string::npos;
         EXPECT_EQ(wasRefused, refuse) << where << ": field " << f.id << " holding \"" << text << "\" "
                                       << (wasRefused ? "was refused" : "was taken");
-        std::string want = refuse ? w.shownWhenEmpty : text;
-        if (!refuse && f.rule.kind == FieldRule::Kind::CharsCut && Characters(text) > f.rule.limit)
-          want = FirstCharacters(text, f.rule.limit);
+        const std::string want = refuse ? w.shownWhenEmpty : f.rule.Kept(text, t.text, outcome.bytes.value_or(""));
         expected[{f.templateId, f.id}] = want;
       }
       const auto again = Shown(w, d, "opened again");
