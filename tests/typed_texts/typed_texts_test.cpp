@@ -184,9 +184,9 @@ std::function<void(CQLM2_AnalyzerDoc&, const Script&)> Modal(int templateId, Mak
   };
 }
 
-// A panel of a file dialog, made by `open` (which runs the file dialog): the script runs in
-// the panel as the file dialog shows, and the file dialog is then answered with `path`, or
-// cancelled when the script closed the panel.
+// The answer of the user to a file dialog with a panel: the script runs in the panel as the file
+// dialog shows it, then the file `path` is chosen, or the dialog cancelled when the script closed
+// the panel.
 ui::CommonDialogAnswer AnswerAfter(ui::Dialog& panel, const Script& script, const std::string& path) {
   script(panel);
   ui::CommonDialogAnswer answer;
@@ -203,10 +203,10 @@ struct Exclusion {
 };
 const std::vector<Exclusion>& Exclusions() {
   static const std::vector<Exclusion> excluded = {
-      {20101, "electrode formulas: a formula's own parser refuses any character outside its syntax, naming "
-              "where (the topographic map's tests)"},
-      {311, "the report's base path: a path is kept as the file system's bytes and takes any text (the "
-            "animal report's tests write it)"},
+      {20101, "electrode formulas, not free text: OK refuses any character outside a formula's syntax, "
+              "selected, with the focus in its edit (the topographic map's tests)"},
+      {311, "the animal report's base path: a path, used as the file system's bytes, takes any text and is "
+            "stored nowhere (the animal report's tests write its files)"},
   };
   return excluded;
 }
