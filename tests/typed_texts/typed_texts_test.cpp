@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "app/document/dialog_fields.h"
 #include "app/document/resume_file.h"
 #include "app/raw/lyr_raw_dlg_band_name.h"
@@ -195,6 +197,9 @@ ui::CommonDialogAnswer AnswerAfter(ui::Dialog& panel, const Script& script, cons
   return answer;
 }
 
+// The result file the main window's save writes, this run's own.
+std::string ResultFilePath() { return testing::TempDir() + "typed_texts_" + std::to_string(::getpid()) + ".raf"; }
+
 // Dialog templates of the program with a text field that the round trip leaves out, each with
 // its reason.
 struct Exclusion {
@@ -289,7 +294,7 @@ std::vector<Window> Windows() {
     rangeMemos.push_back({IDD_RESULT_FILE_RANGE, IDC_RF_MEMO1 + k, {FieldRule::Kind::BytesRefused, 60}});
   }
   // The result file the main window's save writes, and the open dialog's preview of its memos.
-  const std::string resultFile = testing::TempDir() + "typed_texts_night.raf";
+  const std::string resultFile = ResultFilePath();
   const auto preview = [resultFile](CQLM2_AnalyzerDoc&) {
     std::map<Key, std::string> shown;
     LyrDlgResultFileOpenSave open(true, "RAF", "", ui::OFN_HIDEREADONLY | ui::OFN_FILEMUSTEXIST, "");
@@ -654,6 +659,7 @@ class TypedTexts : public DialogTest, public testing::WithParamInterface<bool> {
     res::SetLanguage(res::Language::English);
     sys::SetThreadLocale(sys::kLcidEnglishUs);
     SetDefaultShowTypes();
+    std::remove(ResultFilePath().c_str());
     DialogTest::TearDown();
   }
 
