@@ -192,7 +192,9 @@ Table BuildTable() {
       .Number({1993, 1995, 1997}, kDetectLevel)
       .Number({1999, 9000}, kFrequencyTyped)
       .Number({9002}, kHalfWaveCount);
-  d(287).Text({1072}, 126);
+  // (A comment is kept in the 128 bytes of its entry, a memo in the 62 of its field: in the
+  // language's code page, where a Japanese character takes two bytes.)
+  d(287).Name({1072}, 126);
   d(289).Path({1008, 1013});
   d(291).Number({1562}, kVideoMilliseconds);
   d(296).Number({1811}, kTimeDivision);
@@ -246,7 +248,7 @@ Table BuildTable() {
       .Number({3379, 3380}, kPercent);
   d(343).Path({9343, 9346});
   d(471).Name({9185}, 31);
-  for (int memo : {473, 475}) d(memo).Text({1701, 1702, 1703, 1704, 1705}, 60);
+  for (int memo : {473, 475}) d(memo).Name({1701, 1702, 1703, 1704, 1705}, 60);
   d(481).Number({2714}, kReportRemCycleMinutes).Number({2715}, kReportWakeSeconds).Number({2716}, kReportSpO2Level);
   d(487).NumberOrEmpty({1920}, kWholeHeld);
   d(491).Path({1185}).Number({1036}, kLearningCount);

@@ -7,6 +7,8 @@
 #include "app/stored_settings/program_settings.h"
 #include "app/widgets/shared_dialog_strings.h"
 #include "platform/res/resource_store.h"
+#include "platform/system/code_page.h"
+#include "platform/system/locale.h"
 #include "platform/ui/messages.h"
 
 namespace {
@@ -147,7 +149,9 @@ bool LyrRawDlgTitle::OnInitDialog() {
 }
 
 void LyrRawDlgTitle::OnOK() {
-  Title = FirstCharacters(FirstCharacters(GetDlgItemText(kTitleEdit), kMaxTyped), kMaxStored);
+  // The name keeps the first whole characters that its field holds in the run's code page (a
+  // Japanese character takes two of its bytes), as the set list shows it from now on.
+  Title = sys::HeldText(FirstCharacters(GetDlgItemText(kTitleEdit), kMaxTyped), kMaxStored, sys::AnsiCodePage());
   EndDialog(ui::IDOK);
 }
 

@@ -39,7 +39,7 @@ class LyrRawDlgTitle : public ui::Dialog {
   static constexpr int kTemplateId = 197;
   static constexpr int kTitleEdit = 1713;
   static constexpr int kMaxTyped = 20;   // characters the edit accepts
-  static constexpr int kMaxStored = 19;  // characters kept in the 20-byte name
+  static constexpr int kMaxStored = 19;  // bytes of the run's code page kept in the 20-byte name
   explicit LyrRawDlgTitle(ui::Window* parent = nullptr);
   bool OnInitDialog() override;
   void OnOK() override;

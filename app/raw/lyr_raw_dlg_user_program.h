@@ -35,6 +35,8 @@ class LyrRawDlgUserProgram : public ui::Dialog {
   // "&Remove": the first selected entry goes, the later ones move up.
   void OnRemove();
   void FillList();
+  // The panel of the item name while a program file is being chosen (made by the first "&Add").
+  LyrRawDlgUserProgramFilePanel* Panel() const { return panel_.get(); }
 
  private:
   std::unique_ptr<LyrRawDlgUserProgramFilePanel> panel_;

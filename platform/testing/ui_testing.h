@@ -177,6 +177,10 @@ void RunModalLoopTurn();
 // key press per character, as the keyboard delivers them; the control takes the focus first.
 // False when the control does not exist or has no text field.
 bool TypeIntoControl(ui::Window& host, int controlId, std::string_view text);
+// The control of `host` (a dialog, a page or a bar) that has the focus in its window, as the
+// window gives it back when it is active (also while it is not: the offscreen platform activates
+// none); 0 when the focus is elsewhere.
+int FocusedControlId(ui::Window& host);
 // Clicks the up (or down) arrow of a spin control with the mouse, press and release, as the
 // user does. False when the spin does not exist, is disabled or hidden.
 bool ClickSpinArrow(ui::Window& host, int spinId, bool up);

@@ -195,6 +195,15 @@ void RunModalLoopTurn() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+int FocusedControlId(ui::Window& host) {
+  QWidget* top = ui::WidgetOf(&host);
+  if (!top) return 0;
+  // (A combo's field is a child of the combo, which carries the id.)
+  for (QWidget* w = top->window()->focusWidget(); w != nullptr; w = w->parentWidget())
+    if (w->property("qlmCtrlId").isValid()) return ui::WindowOfWidget(w) == &host ? ui::ControlIdOfWidget(w) : 0;
+  return 0;
+}
+
 bool TypeIntoControl(ui::Window& host, int controlId, std::string_view text) {
   QWidget* top = ui::WidgetOf(&host);
   if (!top) return false;
