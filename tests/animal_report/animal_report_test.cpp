@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "app/document/stage_names.h"
@@ -287,6 +288,7 @@ TEST_F(AnimalReport, EveryCommandOfEveryWindowWaitsForTheOutputs) {
     const workwalk::Walk w = workwalk::WalkDuringWork(
         {&Frame(), Frame().WorkspaceView()->Frame(), Frame().TrendView()->Frame()}, p);
     walk.commands += w.commands;
+    walk.buttons += w.buttons;
     walk.faults.insert(walk.faults.end(), w.faults.begin(), w.faults.end());
   };
   ui::PostTask(walkNow);
@@ -295,6 +297,7 @@ TEST_F(AnimalReport, EveryCommandOfEveryWindowWaitsForTheOutputs) {
   EXPECT_EQ(walked, 1);
   for (const std::string& fault : walk.faults) ADD_FAILURE() << fault;
   EXPECT_GT(walk.commands, 100) << "the menus of the main window, the workspace and the trend window";
+  std::cout << "during the outputs: " << walk.commands << " commands, " << walk.buttons << " buttons walked\n";
   EXPECT_EQ(d.RunningProgress(), nullptr);
   EXPECT_EQ(Written(), (std::vector<std::string>{"rat1_SG.csv", "rat1_TG.csv", "rat1_VStrn.csv"}));
   ASSERT_FALSE(Texts().empty());
