@@ -11,6 +11,7 @@
 #include "platform/system/key_state.h"
 #include "platform/ui/app.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/running_work.h"
 
 namespace {
 
@@ -111,10 +112,17 @@ bool CQLM2_AnalyzerDoc::BatchForbidsClose() const {
 bool CQLM2_AnalyzerDoc::OnNewDocument() {
   if (!ui::Document::OnNewDocument()) return false;
   if (DocumentLoaded == 0) return true;
-  if (!sys::IsKeyDown(sys::VirtualKey::Control) && BatchForbidsClose()) return false;
+  if (!sys::IsKeyDown(sys::VirtualKey::Control) && BatchForbidsClose()) {
+    // A running screening keeps its recording; the user is told why nothing happens.
+    if (ScreeningRunning == 1 && ui::WorkRunning()) ui::RefuseDuringWork();
+    return false;
+  }
 
   PreviousPath = RecordInfo.path;
   DocumentFrame* frame = DocumentFrame::Current();
+  // Closed with Ctrl during a running screening: the run stops where it stands before any
+  // question, so no step of it runs while the user answers (nor writes its file).
+  if (frame != nullptr && ScreeningRunning == 1) frame->StopRunsOnRecording();
   DocumentCloseHost host(frame);
   if (!AskBeforeClosingRecording(host, CalibrationChanged, CloseReason::Close, CalibrationWritesBack())) return false;
 

@@ -382,6 +382,15 @@ class CMainFrame : public ui::Frame, public DocumentFrame {
   void StartStopScreeningTimer(int stop);
   // Ends a run at once (the progress window's "Stop"), keeping what was screened.
   void FinishScreening();
+  // Holds the commands of every window while a run is running (ScreeningRunning 1), and lets
+  // them go when it pauses or ends: called wherever the run's state or its progress window
+  // changes. Meanwhile its progress window's Pause and Stop and the command that finishes the
+  // screening act; Close and Exit follow the document's and the frame's rule (refused with a
+  // word without Ctrl; with Ctrl Close stops the run first, Exit ends the program and the run
+  // before it has written anything); every other command waits for the run.
+  void FollowScreeningState();
+  // True once the program was asked to end during a running run (it stops at its next step).
+  bool ScreeningStopAsked() const;
   // Runs every sleep-disturbance recogniser over the whole recording.
   void RunSleepDisturbanceRecognition(int arg);
   // Screening of the page shown: its wave forms, sleep-disturbance values and epoch
@@ -606,6 +615,7 @@ class CMainFrame : public ui::Frame, public DocumentFrame {
   // Wave-form recognition state of the pages a screening run screens.
   std::unique_ptr<RawPageRecognition> screeningRecognition_;
   std::unique_ptr<ui::RunningWork> filmWork_;
+  std::unique_ptr<ui::RunningWork> screeningWork_;
   std::unique_ptr<LyrSplitterWnd> innerSplitter_;
   std::unique_ptr<LyrSplitterWnd> outerSplitter_;
   ui::CreateContext savedCreateContext_;

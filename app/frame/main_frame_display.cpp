@@ -23,6 +23,7 @@
 #include "platform/ui/command.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/running_work.h"
 
 namespace {
 
@@ -233,7 +234,11 @@ void CMainFrame::OnClose() {
   const bool ctrl = sys::IsKeyDown(sys::VirtualKey::Control);
   CQLM2_AnalyzerDoc* doc = GetDocument();
   if (DocumentLoaded != 0 && !ctrl) {
-    if (ScreeningRunning == 1 || ForbidsClosingRecording()) return;
+    if (ScreeningRunning == 1 || ForbidsClosingRecording()) {
+      // A running screening keeps the program; the user is told why nothing happens.
+      if (ScreeningRunning == 1 && ui::WorkRunning()) ui::RefuseDuringWork();
+      return;
+    }
     FrameQuestionHost host(*this);
     std::uint32_t calibration = doc != nullptr ? doc->CalibrationChanged : 0;
     const bool goOn = AskBeforeClosingRecording(host, calibration, CloseReason::Close,

@@ -34,6 +34,7 @@ void CMainFrame::StopRunsOnRecording() {
   KillTimer(kTimerScreeningStep);
   ScreeningIndex = -1;
   if (ScreeningDlg != nullptr) ScreeningDlg->EndRun();
+  FollowScreeningState();
 }
 void CMainFrame::WriteBackRawFileCalibration() { RebuildRawFileCalibration(); }
 void CMainFrame::KeepAndClearResults() { CheckSaveAndClearResult(); }

@@ -31,6 +31,8 @@
 #include "platform/res/resource_store.h"
 #include "platform/ui/app.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/running_work.h"
 #include "platform/ui/window_end.h"
 
 namespace {
@@ -136,16 +138,44 @@ void CMainFrame::ScreenCurrentPage() {
     screening::RunPagePasses(*doc, this);
 }
 
+namespace {
+
+ui::DuringWork ScreeningRule(std::uint32_t id) {
+  // The run's own stop; Close and Exit, which the document and the frame refuse during a run
+  // unless Ctrl is held (Close then stops the run before it closes; Exit ends the program,
+  // and the run with it, before the run has written anything).
+  if (id == kIdFinishScreening || id == ui::ID_FILE_NEW || id == ui::ID_FILE_CLOSE || id == ui::ID_APP_EXIT)
+    return ui::DuringWork::Runs;
+  // Opening another recording is refused while a run is active, as the opening itself refuses.
+  return ui::DuringWork::Held;
+}
+
+}  // namespace
+
+void CMainFrame::FollowScreeningState() {
+  if (ScreeningRunning != 1) {
+    screeningWork_.reset();
+    return;
+  }
+  // Should the program be asked to end meanwhile, the run stops at its next step (OnTimer).
+  if (!screeningWork_) screeningWork_ = std::make_unique<ui::RunningWork>(ScreeningRule);
+  screeningWork_->SetOwnWindow(ScreeningDlg != nullptr ? ScreeningDlg->Progress() : nullptr);
+}
+
+bool CMainFrame::ScreeningStopAsked() const { return screeningWork_ != nullptr && screeningWork_->StopRequested(); }
+
 void CMainFrame::StartStopScreeningTimer(int stop) {
   if (stop != 0) {
     ScreeningRunning = 2;
     KillTimer(kTimerScreeningStep);
+    FollowScreeningState();
     RunSleepDisturbanceRecognition(1);
     RedrawWorkspaceViews();
     RefreshMarkPaneAfterScreening(this, 0);
   } else {
     ScreeningRunning = 1;
     SetTimer(kTimerScreeningStep, 0);
+    FollowScreeningState();
   }
 }
 
@@ -186,6 +216,7 @@ void CMainFrame::FinishScreening() {
   KillTimer(kTimerScreeningStep);
   if (ScreeningDlg != nullptr) ScreeningDlg->EndRun();
   ScreeningIndex = -1;
+  FollowScreeningState();
   if (doc != nullptr && doc->Params.logicOption.lastStageMode != 0 && ConfirmLastStage != 0) {
     ui::MessageBeep(ui::MB_ICONASTERISK);
     if (ui::MessageBox(res::LoadString(kStrFinalStaging), ui::MB_OKCANCEL | ui::MB_ICONQUESTION) == ui::IDOK)

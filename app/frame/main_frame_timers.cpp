@@ -77,10 +77,17 @@ void CMainFrame::OnTimer(std::uint32_t id) {
     case kTimerScreeningStep:
       if (ScreeningRunning != 1) break;
       KillTimer(kTimerScreeningStep);
+      // The program asked to end meanwhile: the run stops where it stands (nothing of it is
+      // written) and lets the program end.
+      if (ScreeningStopAsked()) {
+        StopRunsOnRecording();
+        break;
+      }
       if (StepNextPageWhileScreening() == 1) {
         SetTimer(kTimerScreeningStep, 0);
         break;
       }
+      FollowScreeningState();
       FinishScreenedRecording();
       break;
     default:

@@ -18,8 +18,9 @@ constexpr std::uint32_t kIdStartScreening = 33012;
 constexpr std::uint32_t kIdStartParameterScreening = 33013;
 
 // A start that cannot go on leaves no run behind: the state is idle again.
-int FailStart() {
+int FailStart(CMainFrame& frame) {
   ScreeningRunning = 0;
+  frame.FollowScreeningState();
   return 0;
 }
 
@@ -44,12 +45,12 @@ int StartRun(CMainFrame& frame, int resume, std::uint16_t parameterOnly) {
                                                          doc->Params.fftBand.channelSwitch.end(), std::uint16_t{1}));
     if (doc->EpochTables.SetNew(epochs, EpochSeconds, doc->RecordInfo.channelCount, bandChannels, 1,
                                 LearningSampleMode) == 0)
-      return FailStart();
+      return FailStart(frame);
   }
   int first = 0;
   if (resume != 0) {
     first = doc->LastScreenedEpoch + 1;
-    if (first >= epochs) return FailStart();
+    if (first >= epochs) return FailStart(frame);
   }
   const int perPage = std::max(NavEpochsPerPage(), 1);
   const std::int32_t savedEpoch = doc->CurrentEpoch;
@@ -60,7 +61,7 @@ int StartRun(CMainFrame& frame, int resume, std::uint16_t parameterOnly) {
     doc->CurrentEpoch = savedEpoch;
     doc->CurrentPage = savedPage;
     doc->SetPageData();
-    return FailStart();
+    return FailStart(frame);
   }
   frame.RefreshAllViews(-1);
   frame.UpdateFrameBarTime();
@@ -68,6 +69,7 @@ int StartRun(CMainFrame& frame, int resume, std::uint16_t parameterOnly) {
   frame.RedrawTrendViews(1);
   frame.RedrawWorkspaceViews();
   frame.ScreenCurrentPage();
+  frame.FollowScreeningState();
   return 1;
 }
 

@@ -449,6 +449,7 @@ void LyrDlgScreening::StartRun(bool parameterOnly) {
     // A start that failed leaves no run behind and the window as it was.
     ScreeningRunning = 0;
     ScreeningIndex = -1;
+    frame->FollowScreeningState();
     CloseProgress();
     ShowWindow(ui::SW_SHOW);
     EnableControls(false);
@@ -470,6 +471,8 @@ void LyrDlgScreening::OpenProgress() {
     delete progress_;
     progress_ = nullptr;
   }
+  // Its Pause and Stop act while the run holds every other window.
+  if (CMainFrame* frame = Frame()) frame->FollowScreeningState();
 }
 
 void LyrDlgScreening::SetProgressFile(int index) {
@@ -483,6 +486,7 @@ void LyrDlgScreening::CloseProgress() {
   progress_ = nullptr;
   dlg->ShowWindow(ui::SW_HIDE);
   ui::EndWindow(dlg);
+  if (CMainFrame* frame = Frame()) frame->FollowScreeningState();
 }
 
 void LyrDlgScreening::EndRun() {

@@ -600,14 +600,14 @@ void Frame::OnClose() {
 
 std::intptr_t Frame::WindowProc(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
   if ((msg == WM_CLOSE || msg == WM_DROPFILES) && WorkRunning()) {
-    // The main window's close box ends the program as File > Exit does: after the work.
+    // The main window's close box ends the program as File > Exit does: after the work, or
+    // as the frame decides when the work lets Exit through.
     App* app = App::Current();
-    if (msg == WM_CLOSE && app != nullptr && app->GetMainWnd() == this &&
-        CommandDuringWork(ID_APP_EXIT) == DuringWork::StopsWork)
-      StopWorkThen(*this, WM_CLOSE, 0, 0);
-    else
-      RefuseDuringWork();
-    return 0;
+    const bool mainClose = msg == WM_CLOSE && app != nullptr && app->GetMainWnd() == this;
+    const DuringWork fate = mainClose ? CommandDuringWork(ID_APP_EXIT) : DuringWork::Held;
+    if (fate == DuringWork::StopsWork) StopWorkThen(*this, WM_CLOSE, 0, 0);
+    else if (fate == DuringWork::Held) RefuseDuringWork();
+    if (fate != DuringWork::Runs) return 0;
   }
   if (msg == WM_DROPFILES) {
     const auto* paths = reinterpret_cast<const std::vector<std::string>*>(lParam);

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "app/document/stage_names.h"
@@ -27,7 +28,10 @@
 #include "platform/testing/ui_testing.h"
 #include "platform/ui/app.h"
 #include "platform/ui/command.h"
+#include "app/trend/lyr_trend_frame.h"
+#include "app/trend/trend_dummy_view.h"
 #include "tests/navigation/nav_fixture.h"
+#include "tests/support/work_command_walk.h"
 
 namespace {
 
@@ -264,6 +268,41 @@ TEST_F(AnimalReport, CancelStopsAtOnceAndPutsTheSettingsBack) {
   EXPECT_TRUE(Texts().empty()) << "no closing question";
   EXPECT_FALSE(d.IsEnded());
   EXPECT_EQ(OutputDelimiterIsTab, 1);
+}
+
+// While the outputs run under the progress window (its owner, the report, disabled; the
+// floating windows not), every command of every shown window waits for them: greyed and
+// refused with a word, but those that end the recording or the program. The outputs then go
+// on and write every file.
+TEST_F(AnimalReport, EveryCommandOfEveryWindowWaitsForTheOutputs) {
+  LyrDlgAnimalReport& d = Open();
+  Choose(d, {0, 2, 6});
+  d.ObjectPage().SetDlgItemText(ObjPage::kVsHours, "1");
+  workwalk::Walk walk;
+  int walked = 0;
+  // Walked at the first step that handles the messages.
+  const auto walkNow = [&] {
+    LyrDlgOutputProgress* p = d.RunningProgress();
+    if (p == nullptr) return;
+    ++walked;
+    const workwalk::Walk w = workwalk::WalkDuringWork(
+        {&Frame(), Frame().WorkspaceView()->Frame(), Frame().TrendView()->Frame()}, p);
+    walk.commands += w.commands;
+    walk.buttons += w.buttons;
+    walk.faults.insert(walk.faults.end(), w.faults.begin(), w.faults.end());
+  };
+  ui::PostTask(walkNow);
+  testhooks::AnswerMessageBox(ui::IDNO);
+  ASSERT_TRUE(testhooks::ClickControl(d, ui::IDOK));
+  EXPECT_EQ(walked, 1);
+  for (const std::string& fault : walk.faults) ADD_FAILURE() << fault;
+  EXPECT_GT(walk.commands, 100) << "the menus of the main window, the workspace and the trend window";
+  std::cout << "during the outputs: " << walk.commands << " commands, " << walk.buttons << " buttons walked\n";
+  EXPECT_EQ(d.RunningProgress(), nullptr);
+  EXPECT_EQ(Written(), (std::vector<std::string>{"rat1_SG.csv", "rat1_TG.csv", "rat1_VStrn.csv"}));
+  ASSERT_FALSE(Texts().empty());
+  EXPECT_EQ(Texts().back(), "Complete auto output.\nIs another output continuously done?");
+  EXPECT_EQ(DocumentLoaded, 1);
 }
 
 TEST_F(AnimalReport, OnlyTheEpisodeObjectsReStageTheNight) {

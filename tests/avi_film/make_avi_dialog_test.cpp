@@ -1,13 +1,20 @@
 #include <filesystem>
+#include <iostream>
 
 #include "app/frame/window_command_states.h"
 #include "app/video/avi_film_file.h"
 #include "app/video/lyr_dlg_make_avi.h"
+#include "app/trend/trend_dummy_view.h"
+#include "app/workspace/lyr_workspace_frame.h"
+#include "app/workspace/workspace_dummy_view.h"
+#include "app/trend/lyr_trend_frame.h"
 #include "film_reader.h"
 #include "platform/ui/command.h"
 #include "platform/ui/window_image.h"
 #include "tests/support/menu_commands.h"
 #include "tests/navigation/nav_fixture.h"
+#include "tests/support/suite_night.h"
+#include "tests/support/work_command_walk.h"
 
 namespace {
 
@@ -413,4 +420,75 @@ TEST_F(MakeAvi, ExitDuringTheCaptureWritesTheFilmThenEndsTheProgram) {
   const FilmLayout layout = ReadFilmLayout(path);
   EXPECT_TRUE(layout.valid);
   EXPECT_GE(layout.chunkIds.size(), 4u) << "every frame grabbed";
+}
+
+// While a film is made, the commands of every window act (the film shows what the user does),
+// but none closes or replaces the recording, ends the film or touches what it has grabbed and
+// the file it is to write; the film then goes on and is written whole. (The ending commands
+// wait for the film, above.)
+TEST_F(MakeAvi, EveryCommandOfEveryWindowActsDuringTheFilmButLeavesTheRecordingAndTheFilm) {
+  const std::string night = folder_->Path() + "/night.fyd";
+  ASSERT_TRUE(WriteSmallNight(night, 0.1));
+  ASSERT_NE(app_->OpenDocumentFile(night), nullptr);
+  ASSERT_EQ(DocumentLoaded, 1);
+  ClockedAviDlg* dlg = OpenClocked();
+  const std::string path = folder_->Path() + "/walked.avi";
+  dlg->AviFilePath = path;
+  AnswerCompressor(90);
+  ASSERT_TRUE(dlg->ClickButton(ui::IDOK));
+  for (int tick = 0; tick < 3; ++tick) {
+    Frame().OnTimer(kTimerAviCapture);
+    dlg->now += 100;
+  }
+  // The windows the commands open are left by Cancel (or Escape).
+  testhooks::ScriptEveryDialog([](ui::Dialog& d) {
+    testhooks::RunModalLoopTurn();
+    if (!testhooks::ClickControl(d, ui::IDCANCEL)) testhooks::SendToolkitKey(d, ui::VK_ESCAPE);
+  });
+  // The film's own timer goes on grabbing while the commands' windows run their loops; those
+  // grabs are counted, not kept (each would be a whole picture of the window), and left out
+  // of the film after the walk.
+  const std::size_t grabbedBefore = dlg->Frames.size();
+  std::size_t grabbed = grabbedBefore;
+  dlg->counting = true;
+  workwalk::WalkOptions acts;
+  acts.rule = workwalk::WalkRule::Acts;
+  acts.changed = [&]() -> std::string {
+    if (DocumentLoaded != 1) return "the recording closed";
+    if (Doc().GetPathName() != night) return "the recording replaced";
+    if (Frame().AviRunning != 1 || Frame().MakeAviDlg != dlg || !Frame().IsTimerArmed(kTimerAviCapture))
+      return "the film ended";
+    if (dlg->AviFilePath != path) return "the film's file name changed";
+    if (dlg->Frames.size() < grabbed) return "the film's frames lost";
+    grabbed = dlg->Frames.size();
+    if (std::filesystem::exists(path)) return "the film's file written under it";
+    return "";
+  };
+  const workwalk::Walk walk = workwalk::WalkDuringWork(
+      {&Frame(), Frame().WorkspaceView()->Frame(), Frame().TrendView()->Frame()}, dlg, acts);
+  testhooks::ScriptEveryDialog({});
+  dlg->counting = false;
+  for (const std::string& fault : walk.faults) ADD_FAILURE() << fault;
+  EXPECT_GT(walk.commands, 100) << "the menus of the main window, the workspace and the trend window";
+  EXPECT_GT(walk.run, 60) << "most commands act during the film";
+  std::cout << "during the film: " << walk.commands << " commands walked, " << walk.run << " run, " << walk.buttons
+            << " buttons; " << grabbed - grabbedBefore << " frames grabbed meanwhile\n";
+  ASSERT_EQ(Frame().MakeAviDlg, dlg);
+  dlg->Frames.resize(grabbedBefore);
+
+  // The film goes on, then Escape ends it and it is written.
+  for (int tick = 0; tick < 2; ++tick) {
+    dlg->now += 100;
+    Frame().OnTimer(kTimerAviCapture);
+  }
+  testhooks::Reset();
+  Frame().HandleNavigationKey(ui::WM_KEYUP, ui::VK_ESCAPE, 0, 0);
+  Frame().OnTimer(kTimerAviCapture);
+  EXPECT_EQ(Frame().MakeAviDlg, nullptr);
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"The AVI file was created."}));
+  testhooks::ProcessMessages();
+  const FilmLayout layout = ReadFilmLayout(path);
+  EXPECT_TRUE(layout.valid);
+  EXPECT_GE(layout.chunkIds.size(), grabbedBefore + 2) << "every frame grabbed, before the walk and after";
+  EXPECT_EQ(Doc().GetPathName(), night);
 }

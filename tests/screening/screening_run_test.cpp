@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -15,7 +16,13 @@
 #include "platform/testing/system_stand_ins.h"
 #include "platform/ui/command.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/running_work.h"
 #include "screening_fixture.h"
+#include "app/trend/trend_dummy_view.h"
+#include "app/trend/lyr_trend_frame.h"
+#include "app/workspace/lyr_workspace_frame.h"
+#include "app/workspace/workspace_dummy_view.h"
+#include "tests/support/work_command_walk.h"
 
 namespace {
 
@@ -96,9 +103,16 @@ TEST_F(ScreeningTest, CloseWithCtrlDuringARunStopsTheRunFirstAndWritesNothing) {
   EXPECT_EQ(DocumentLoaded, 1) << "without Ctrl the run keeps its recording";
   EXPECT_EQ(ScreeningRunning, 1);
   testhooks::AnswerMessageBox(ui::IDNO);  // the screened stages are not saved
+  // The run has stopped before the question: no step runs while the user answers.
+  std::vector<bool> runningAtQuestion;
+  testhooks::WatchMessageBoxes([this, &runningAtQuestion](const std::string&) {
+    runningAtQuestion.push_back(ScreeningRunning != 0 || Frame().IsTimerArmed(kTimerScreeningStep));
+  });
   testhooks::HoldKey(sys::VirtualKey::Control, true);
   ui::ExecuteCommand(Frame(), ui::ID_FILE_NEW);
   testhooks::ReleaseHeldKeys();
+  testhooks::WatchMessageBoxes({});
+  EXPECT_EQ(runningAtQuestion, std::vector<bool>{false});
   ASSERT_EQ(DocumentLoaded, 0);
   EXPECT_EQ(ScreeningRunning, 0);
   EXPECT_EQ(ScreeningIndex, -1);
@@ -106,6 +120,73 @@ TEST_F(ScreeningTest, CloseWithCtrlDuringARunStopsTheRunFirstAndWritesNothing) {
   RunTimer();
   EXPECT_FALSE(Exists(OutPath("night.raf")));
   EXPECT_EQ(dlg.Progress(), nullptr) << "the run's progress went with it";
+}
+
+// While a run screens page by page, every command of every shown window waits for it: greyed,
+// and refused with a word should it come (a key, another program), but the run's own stop and
+// the ending commands. File > Close and Exit, sent without Ctrl, are refused with the word (with
+// Ctrl they act: below and above); the progress window's Pause acts. The run then goes on and
+// writes its file, and the commands are offered again.
+TEST_F(ScreeningTest, EveryCommandOfEveryWindowWaitsForTheRun) {
+  constexpr std::uint32_t kFinishScreening = 32792;
+  constexpr std::uint32_t kPageTime = 32775;  // View > Page time...
+  LyrDlgScreening& dlg = OpenScreening();
+  Doc().ScreeningConditions[0].resultPath = OutPath("night.raf");
+  ASSERT_TRUE(dlg.ClickButton(IDC_SCR_STAGE_PARAMETER));
+  ASSERT_EQ(RunTimer(3), 3);
+  ASSERT_EQ(ScreeningRunning, 1);
+  ASSERT_NE(dlg.Progress(), nullptr);
+  workwalk::WalkOptions held;
+  held.letThrough = {kFinishScreening};
+  const workwalk::Walk walk = workwalk::WalkDuringWork(
+      {&Frame(), Frame().WorkspaceView()->Frame(), Frame().TrendView()->Frame()}, dlg.Progress(), held);
+  for (const std::string& fault : walk.faults) ADD_FAILURE() << fault;
+  EXPECT_GT(walk.commands, 100) << "the menus of the main window, the workspace and the trend window";
+  std::cout << "during the screening: " << walk.commands << " commands, " << walk.buttons << " buttons walked\n";
+  EXPECT_TRUE(ui::QueryCommandState(Frame(), kFinishScreening).IsEnabled());
+  EXPECT_EQ(ScreeningRunning, 1) << "the walk left the run running";
+  EXPECT_EQ(Doc().LastScreenedEpoch, 4 * kPerPage - 1) << "nothing screened or moved by the walk";
+
+  for (const std::uint32_t id : {ui::ID_FILE_NEW, ui::ID_APP_EXIT}) {
+    SCOPED_TRACE(id);
+    testhooks::Reset();
+    ui::ExecuteCommand(Frame(), id);
+    testhooks::ProcessMessages();
+    EXPECT_EQ(DocumentLoaded, 1);
+    EXPECT_FALSE(ui::QuitRequested());
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"The program is still at work. Please wait until it has finished."}));
+  }
+  testhooks::Reset();
+  ASSERT_TRUE(testhooks::ClickControl(*dlg.Progress(), IDC_SCR_PAUSE));
+  EXPECT_EQ(ScreeningRunning, 2);
+  EXPECT_FALSE(ui::WorkRunning()) << "a paused run holds nothing (the commands follow their own states)";
+  ASSERT_TRUE(testhooks::ClickControl(*dlg.Progress(), IDC_SCR_PAUSE));
+  EXPECT_EQ(ScreeningRunning, 1);
+  EXPECT_TRUE(ui::WorkRunning());
+
+  RunTimer();
+  EXPECT_EQ(Doc().LastScreenedEpoch, kEpochs - 1);
+  EXPECT_EQ(ScreeningRunning, 0);
+  EXPECT_TRUE(Exists(OutPath("night.raf")));
+  ASSERT_FALSE(BoxTexts().empty());
+  EXPECT_EQ(BoxTexts().back(), "Screening complete.");
+  EXPECT_FALSE(ui::WorkRunning());
+  EXPECT_TRUE(ui::QueryCommandState(Frame(), kPageTime).IsEnabled()) << "offered again after the run";
+}
+
+// File > Exit with Ctrl held during a run ends the program at once; the run ends with it
+// before it has written anything.
+TEST_F(ScreeningTest, ExitWithCtrlDuringARunEndsTheProgramAndWritesNothing) {
+  LyrDlgScreening& dlg = OpenScreening();
+  Doc().ScreeningConditions[0].resultPath = OutPath("night.raf");
+  ASSERT_TRUE(dlg.ClickButton(IDC_SCR_STAGE_PARAMETER));
+  ASSERT_EQ(RunTimer(2), 2);
+  testhooks::HoldKey(sys::VirtualKey::Control, true);
+  ui::ExecuteCommand(Frame(), ui::ID_APP_EXIT);
+  testhooks::ReleaseHeldKeys();
+  testhooks::ProcessMessages();
+  EXPECT_TRUE(ui::QuitRequested()) << "the program ends";
+  EXPECT_FALSE(Exists(OutPath("night.raf")));
 }
 
 TEST_F(ScreeningTest, BatchWritesOneFilePerConditionThatNamesOne) {
@@ -165,6 +246,7 @@ TEST_F(ScreeningTest, StartCommandsArmTheTimerOnlyForARunThatStarted) {
     SCOPED_TRACE(testing::Message() << c.command << " failing reloads " << c.failReloads);
     ScreeningRunning = 0;
     Frame().KillTimer(kTimerScreeningStep);
+    Frame().FollowScreeningState();
     Frame().JumpToEpoch(9, 1);
     Doc().LastScreenedEpoch = 20;
     FailNextReloads(Doc(), c.failReloads);
@@ -184,6 +266,7 @@ TEST_F(ScreeningTest, StartCommandsArmTheTimerOnlyForARunThatStarted) {
     }
   }
   ScreeningRunning = 0;
+  Frame().FollowScreeningState();
 }
 
 TEST_F(ScreeningTest, ResumeAfterTheLastEpochStartsNothing) {
@@ -197,6 +280,7 @@ TEST_F(ScreeningTest, ResumeAfterTheLastEpochStartsNothing) {
   EXPECT_EQ(Doc().CurrentEpoch, 12);
   EXPECT_EQ(Doc().CurrentPage, 3);
   ScreeningRunning = 0;
+  Frame().FollowScreeningState();
 }
 
 // The end of a run recognises the respiratory events from the values its pages collected:
