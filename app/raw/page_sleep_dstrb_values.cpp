@@ -155,10 +155,15 @@ void DrawEcgDoubtNote(const SleepDstrbPageContext& ctx, const EcgDoubtNote& note
   if (!ctx.dc || !note.due) return;
   draw::Dc& dc = *ctx.dc;
   const std::string text = EcgDoubtNoteText(note);
-  // Never in the ticks' colour, nor in the ground's.
+  // Never in the ticks' colour, and legible on its ground: a colour too close to the ground's
+  // brightness gives way to black or white.
+  const auto brightness = [](draw::ColorRef c) {
+    return 0.299 * draw::GetRValue(c) + 0.587 * draw::GetGValue(c) + 0.114 * draw::GetBValue(c);
+  };
   draw::ColorRef colour = ctx.noteColour;
-  if (colour == ctx.ecgTickColour || colour == ctx.noteBackground)
-    colour = ctx.ecgTickColour != 0x000000 && ctx.noteBackground != 0x000000 ? 0x000000 : 0x808080;
+  if (colour == ctx.ecgTickColour || std::fabs(brightness(colour) - brightness(ctx.noteBackground)) < 96.0)
+    colour = brightness(ctx.noteBackground) >= 128.0 ? draw::Rgb(0, 0, 0) : draw::Rgb(255, 255, 255);
+  if (colour == ctx.ecgTickColour) colour = draw::Rgb(0x80, 0x80, 0x80);
   const draw::ColorRef oldColour = dc.SetTextColor(colour);
   const int oldMode = dc.SetBkMode(draw::OPAQUE);
   const draw::ColorRef oldBack = dc.SetBkColor(ctx.noteBackground);

@@ -638,7 +638,11 @@ void LyrRawAreaView::DrawPage(draw::Dc& dc) {
     respiration.arousalTickColour = doc->Params.sleepDstrb.eventColours[6];
     respiration.notePage = page;
     respiration.noteBackground = printing ? 0xFFFFFF : DisplayColour(6);
-    respiration.noteColour = DisplayColour(4);
+    // The note in the ECG's own colour, as its name stands over the wave on the same ground.
+    const int ecgChannel = doc->Params.sleepDstrb.ecgChannel;
+    respiration.noteColour = ecgChannel >= 0 && static_cast<std::size_t>(ecgChannel) < doc->ChInfo.size()
+                                 ? InkOf(doc->ChInfo[static_cast<std::size_t>(ecgChannel)].colour)
+                                 : InkOf(DisplayColour(4));
     // The note keeps clear of the stage names and the epoch labels, drawn after it.
     if (ShowStageName != 0 && n.epochsPerPage > 0 && n.epochsPerPage < 31) {
       const int cell = rawpage::CellWidth(page.right - page.left, n.epochsPerPage);
