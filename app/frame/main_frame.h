@@ -337,6 +337,8 @@ class CMainFrame : public ui::Frame, public DocumentFrame {
   bool AviCapturing() const;
   // While the AVI output captures, the frame keeps its current size.
   void OnGetMinMaxInfo(ui::MinMaxInfo& info);
+  // Brings the tool windows that keep the recording open into view (Exit refused for them).
+  void ShowWindowsHoldingRecording();
   // Steps of the AVI timers 8104 (capture) and 8107 (speed check).
   void OnAviCaptureStep();
   void OnAviSpeedCheckStep();

@@ -12,6 +12,12 @@
 #include "app/widgets/oo_toolbar.h"
 #include "app/stored_settings/program_settings.h"
 #include "app/raw/lyr_raw_dlg_epoch.h"
+#include "app/results/lyr_dlg_report.h"
+#include "app/scoring/lyr_dlg_multi_screening.h"
+#include "app/scoring/lyr_dlg_screening.h"
+#include "app/settings/lyr_raw_dlg_discussin.h"
+#include "app/settings/lyr_raw_dlg_sleep_disturbance_parent.h"
+#include "app/settings/lyr_raw_dlg_wave_form_recognition.h"
 #include "app/trend/lyr_trend_frame.h"
 #include "app/trend/trend_dummy_view.h"
 #include "app/workspace/lyr_workspace_frame.h"
@@ -230,6 +236,25 @@ void CMainFrame::OnShiftEpoch(int offset) {
 
 bool CMainFrame::AviCapturing() const { return MakeAviDlg != nullptr && AviRunning != 0; }
 
+// The tool windows that keep the recording are brought into view when they stop the program's
+// end, so that the user sees what stands in the way (the recognition window hides itself while
+// the user picks a wave on the page).
+void CMainFrame::ShowWindowsHoldingRecording() {
+  if (WaveFormRecognitionDlg != nullptr && WaveFormRecognitionDlg->IsWindow() &&
+      !WaveFormRecognitionDlg->IsWindowVisible())
+    WaveFormRecognitionDlg->ShowSettings(true);
+  LyrWorkspaceDummyView* ws = WorkspaceView();
+  ui::Window* report = ws != nullptr && ws->Frame() != nullptr ? ws->Frame()->ReportDlg() : nullptr;
+  for (ui::Window* w : {static_cast<ui::Window*>(ScreeningDlg), static_cast<ui::Window*>(LogicDlg),
+                        static_cast<ui::Window*>(WaveFormRecognitionDlg),
+                        static_cast<ui::Window*>(SleepDisturbanceParentDlg), static_cast<ui::Window*>(MultiScreeningDlg),
+                        report}) {
+    if (w == nullptr || !w->IsWindow()) continue;
+    if (!w->IsWindowVisible()) w->ShowWindow(ui::SW_SHOW);
+    w->BringToFront();
+  }
+}
+
 void CMainFrame::OnClose() {
   const bool ctrl = sys::IsKeyDown(sys::VirtualKey::Control);
   CQLM2_AnalyzerDoc* doc = GetDocument();
@@ -237,6 +262,7 @@ void CMainFrame::OnClose() {
     if (ScreeningRunning == 1 || ForbidsClosingRecording()) {
       // A running screening keeps the program; the user is told why nothing happens.
       if (ScreeningRunning == 1 && ui::WorkRunning()) ui::RefuseDuringWork();
+      else ShowWindowsHoldingRecording();
       return;
     }
     FrameQuestionHost host(*this);

@@ -8,6 +8,8 @@
 #include "app/raw/raw_dummy_view.h"
 #include "app/raw/raw_mouse.h"
 #include "platform/res/resource_store.h"
+#include "platform/ui/app.h"
+#include "support/menu_commands.h"
 #include "wfr_fixture.h"
 
 namespace {
@@ -284,4 +286,27 @@ TEST_F(ConfirmationTest, PickOnThePageRunsTheConfirmationAndRefreshesTheRow) {
   EXPECT_TRUE(dlg.IsWindowVisible());
   EXPECT_EQ(RawPreviewMode, 0);
   Close(dlg, ui::IDCANCEL);
+}
+
+// File > Exit while the window is hidden for a pick on the page: the window keeps the recording,
+// so the program does not end, but the window comes back into view to show what stands in the
+// way; closed, it lets the next Exit end the program. (Before, Exit did nothing, and nothing
+// on the screen said why.)
+TEST_F(ConfirmationTest, ExitDuringAPickBringsTheWindowBackAndEndsOnceItIsClosed) {
+  Block().bands[W::kDelta].channel = 0;
+  LyrRawDlgWaveFormRecognition& dlg = Open();
+  ASSERT_TRUE(dlg.ClickButton(1240));  // Delta "Cursor..."
+  ASSERT_FALSE(dlg.IsWindowVisible());
+  ASSERT_TRUE(menuwalk::ClickBarCommand(Frame(), ui::ID_APP_EXIT));
+  testhooks::ProcessMessages();
+  EXPECT_FALSE(ui::QuitRequested());
+  ASSERT_NE(Frame().WaveFormRecognitionDlg, nullptr);
+  EXPECT_TRUE(dlg.IsWindowVisible()) << "the window that keeps the recording is shown";
+  dlg.ClickButton(ui::IDCANCEL);
+  testhooks::ProcessMessages();
+  EXPECT_EQ(Frame().WaveFormRecognitionDlg, nullptr);
+  EXPECT_EQ(RawPreviewMode, 0);
+  ASSERT_TRUE(menuwalk::ClickBarCommand(Frame(), ui::ID_APP_EXIT));
+  testhooks::ProcessMessages();
+  EXPECT_TRUE(ui::QuitRequested()) << "the program ends";
 }
