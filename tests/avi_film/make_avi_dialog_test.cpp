@@ -79,9 +79,9 @@ class MakeAvi : public NavTest {
   }
   // A film under way, three frames grabbed, then `command` clicked in the main window's menus:
   // it waits for the film, which ends at its next step as after Escape. Gives the film's path.
-  std::string FilmThenChoose(std::uint32_t command) {
+  // A Motion-JPEG film to `path` started from the window, three frames grabbed.
+  ClockedAviDlg* StartFilm(const std::string& path) {
     ClockedAviDlg* dlg = OpenClocked();
-    const std::string path = folder_->Path() + "/cut_short.avi";
     dlg->AviFilePath = path;
     AnswerCompressor(90);
     EXPECT_TRUE(dlg->ClickButton(ui::IDOK));
@@ -89,6 +89,11 @@ class MakeAvi : public NavTest {
       Frame().OnTimer(kTimerAviCapture);
       dlg->now += 100;
     }
+    return dlg;
+  }
+  std::string FilmThenChoose(std::uint32_t command) {
+    const std::string path = folder_->Path() + "/cut_short.avi";
+    StartFilm(path);
     // Paging goes on while the film is made: the film is of what the user does.
     constexpr std::uint32_t kNextPage = 32795;  // Page Scroll > Next
     const int before = Epoch();
@@ -431,15 +436,9 @@ TEST_F(MakeAvi, EveryCommandOfEveryWindowActsDuringTheFilmButLeavesTheRecordingA
   ASSERT_TRUE(WriteSmallNight(night, 0.1));
   ASSERT_NE(app_->OpenDocumentFile(night), nullptr);
   ASSERT_EQ(DocumentLoaded, 1);
-  ClockedAviDlg* dlg = OpenClocked();
   const std::string path = folder_->Path() + "/walked.avi";
-  dlg->AviFilePath = path;
-  AnswerCompressor(90);
-  ASSERT_TRUE(dlg->ClickButton(ui::IDOK));
-  for (int tick = 0; tick < 3; ++tick) {
-    Frame().OnTimer(kTimerAviCapture);
-    dlg->now += 100;
-  }
+  ClockedAviDlg* dlg = StartFilm(path);
+  ASSERT_TRUE(Frame().IsTimerArmed(kTimerAviCapture));
   // The windows the commands open are left by Cancel (or Escape).
   testhooks::ScriptEveryDialog([](ui::Dialog& d) {
     testhooks::RunModalLoopTurn();

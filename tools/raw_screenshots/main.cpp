@@ -19,6 +19,8 @@
 #include "app/application/qlm2_analyzer_app.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/frame/main_frame.h"
+#include "app/frame/navigation_state.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/stored_settings/program_settings.h"
 #include "app/trend/trend_dummy_view.h"
 #include "platform/testing/ui_testing.h"
@@ -29,6 +31,17 @@
 std::vector<RegisteredShot>& RegisteredShots() {
   static std::vector<RegisteredShot> shots;
   return shots;
+}
+
+bool ScreenWholeRecording(CMainFrame& frame, CQLM2_AnalyzerDoc& doc) {
+  const int epochs = EpochSeconds > 0 ? doc.RecordSeconds / EpochSeconds : 0;
+  doc.ResetNewRepresentSleepDstrb();
+  doc.SetNewRcgnzSleepDstrb(epochs);
+  if (frame.StartScreening(0) == 0) return false;
+  frame.SetTimer(kTimerScreeningStep, 0);
+  while (frame.IsTimerArmed(kTimerScreeningStep)) frame.OnTimer(kTimerScreeningStep);
+  ScreeningRunning = 0;
+  return true;
 }
 
 ShotRegistrar::ShotRegistrar(const char* name, ShotFunction function, bool replacesRecording) {

@@ -36,3 +36,7 @@ struct RegisteredShot {
 };
 
 std::vector<RegisteredShot>& RegisteredShots();
+
+// Screens the whole open recording as a screening run does, its sleep-disturbance tables made
+// anew first; false when the run does not start.
+bool ScreenWholeRecording(CMainFrame& frame, CQLM2_AnalyzerDoc& doc);

@@ -31,13 +31,7 @@ bool EcgBehindIirBand(ShotContext& c) {
   ch.filterMode = 2;
   ch.cut1Hz = 0.5;
   ch.cut2Hz = 40.0;
-  const int epochs = EpochSeconds > 0 ? doc.RecordSeconds / EpochSeconds : 0;
-  doc.ResetNewRepresentSleepDstrb();
-  doc.SetNewRcgnzSleepDstrb(epochs);
-  if (c.frame.StartScreening(0) == 0) return false;
-  c.frame.SetTimer(kTimerScreeningStep, 0);
-  while (c.frame.IsTimerArmed(kTimerScreeningStep)) c.frame.OnTimer(kTimerScreeningStep);
-  ScreeningRunning = 0;
+  if (!ScreenWholeRecording(c.frame, doc)) return false;
   std::printf("ECG through the IIR band filter: %d R peaks\n", doc.RecognitionTables.ECGRcgnz().count);
   c.frame.SetPageByEpoch(40, 40);
   c.frame.RefreshAllViews(-1);

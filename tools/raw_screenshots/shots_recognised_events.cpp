@@ -59,13 +59,7 @@ bool RecognisedEvents(ShotContext& c) {
   sd.arousal.channel = -1;
   sd.ecgShowPeak = 1;
   samples::SetSampleDisturbanceLevels(sd);
-  const int epochs = EpochSeconds > 0 ? doc.RecordSeconds / EpochSeconds : 0;
-  doc.ResetNewRepresentSleepDstrb();
-  doc.SetNewRcgnzSleepDstrb(epochs);
-  if (c.frame.StartScreening(0) == 0) return false;
-  c.frame.SetTimer(kTimerScreeningStep, 0);
-  while (c.frame.IsTimerArmed(kTimerScreeningStep)) c.frame.OnTimer(kTimerScreeningStep);
-  ScreeningRunning = 0;
+  if (!ScreenWholeRecording(c.frame, doc)) return false;
   std::printf("recognised: %d R peaks\n", doc.RecognitionTables.ECGRcgnz().count);
 
   // The page of the night's first mixed apnea, then that of its first obstructive one that lies

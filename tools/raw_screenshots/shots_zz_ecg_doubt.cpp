@@ -58,14 +58,7 @@ bool Screen(ShotContext& c, double level, double invalidMs) {
   sd.ecgShowPeak = 1;
   sd.ecgPeakLevel = level;
   sd.rWaveInvalidMs = invalidMs;
-  const int epochs = doc.RecordSeconds / kEpoch;
-  doc.ResetNewRepresentSleepDstrb();
-  doc.SetNewRcgnzSleepDstrb(epochs);
-  if (c.frame.StartScreening(0) == 0) return false;
-  c.frame.SetTimer(kTimerScreeningStep, 0);
-  while (c.frame.IsTimerArmed(kTimerScreeningStep)) c.frame.OnTimer(kTimerScreeningStep);
-  ScreeningRunning = 0;
-  return true;
+  return ScreenWholeRecording(c.frame, doc);
 }
 
 // The page that holds second `second`, the ECG's scale `scaleMv` as the user sets it.
