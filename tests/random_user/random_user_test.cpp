@@ -892,14 +892,26 @@ class RandomUserChild : public history::Histories {
         }
       } else {
         // What runs in a window of its own may keep the program from ending (a screening): when
-        // Exit did not end it, that window is closed by its close box first, as the user would.
+        // Exit did not end it, the user turns to the program's other windows in turn, as a person
+        // would: first its close box, then its last push button (where "Stop", "Cancel" or
+        // "Close" stands), then Exit again.
         const std::vector<Top> tops = Tops();
-        const Top* other = nullptr;
+        std::vector<const Top*> others;
         for (const Top& t : tops)
-          if (!t.w.isMain && t.w.window != nullptr) other = &t;
-        if (other != nullptr && ++exitTries_ % 2 == 0) {
+          if (!t.w.isMain && t.w.window != nullptr) others.push_back(&t);
+        const int turn = exitTries_++;
+        const Top* other = others.empty() ? nullptr : others[static_cast<std::size_t>(turn / 3) % others.size()];
+        int lastButton = 0;
+        if (auto* d = other != nullptr ? dynamic_cast<ui::Dialog*>(other->w.window) : nullptr)
+          for (int id : d->ControlIds())
+            if (d->Item(id).Kind() == ui::ControlKind::Button && d->Item(id).IsEnabled() && d->Item(id).IsVisible())
+              lastButton = id;
+        if (other != nullptr && turn % 3 == 0) {
           Log("X\tclose \"" + other->title + "\" by its close box");
           testhooks::CloseTopLevel(other->w.nativeId);
+        } else if (other != nullptr && turn % 3 == 1 && lastButton != 0) {
+          Log("X\tpress the last button of \"" + other->title + "\"");
+          testhooks::ClickControl(*other->w.window, lastButton);
         } else {
           Log("X\tFile > Exit in the main window");
           menuwalk::ClickBarCommand(Frame(), ui::ID_APP_EXIT);
