@@ -65,7 +65,7 @@ TEST_F(VideoFloatThroughClose, TheFloatingWorkspaceMenuOpensAfterTheFloatingVide
   const std::string second = dir + "/second.fyd";
   ASSERT_TRUE(WriteSmallNight(first, 0.1));
   ASSERT_TRUE(WriteSmallNight(second, 0.1));
-  std::filesystem::copy_file(video_fixture::LibraryPath(), dir + "/" + kVideoPlayerLibraryName);
+  video_fixture::PutLibraryIn(dir);
   // Named as the recording: no question on a name that differs.
   SampleVideoSpec clip;
   clip.path = dir + "/camera/first.mpg";

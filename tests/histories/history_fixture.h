@@ -57,7 +57,7 @@ class Histories : public AppTest {
   void SetUp() override {
     AppTest::SetUp();
     dir_ = folder_->Path();
-    std::filesystem::copy_file(video_fixture::LibraryPath(), dir_ + "/" + kVideoPlayerLibraryName);
+    video_fixture::PutLibraryIn(dir_);
     const char* bin = std::getenv("QLM_BIN_DIR");
     std::filesystem::copy_file(std::string(bin != nullptr ? bin : ".") + "/RXQD_IMP_DSI.so", dir_ + "/RXQD_IMP_DSI.so");
     night_ = dir_ + "/night.fyd";

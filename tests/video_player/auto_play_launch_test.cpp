@@ -16,7 +16,7 @@ class AutoPlayLaunch : public AppTest {};
 
 TEST_F(AutoPlayLaunch, EntryPlaysToItsEndThenTheRunEnds) {
   const std::string dir = folder_->Path();
-  std::filesystem::copy_file(video_fixture::LibraryPath(), dir + "/" + kVideoPlayerLibraryName);
+  video_fixture::PutLibraryIn(dir);
   const samples::Options o = video_fixture::ShortNight();
   const std::string raw = dir + "/night.fyd";
   std::string error;

@@ -25,7 +25,7 @@ class LoadingInterrupted : public AppTest {
   void SetUp() override {
     AppTest::SetUp();
     dir_ = folder_->Path();
-    std::filesystem::copy_file(video_fixture::LibraryPath(), dir_ + "/" + kVideoPlayerLibraryName);
+    video_fixture::PutLibraryIn(dir_);
     const samples::Options o = video_fixture::ShortNight();
     std::string error;
     night_ = dir_ + "/night.fyd";

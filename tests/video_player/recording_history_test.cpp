@@ -71,7 +71,7 @@ class RecordingHistory : public AppTest {
   void SetUp() override {
     AppTest::SetUp();
     dir_ = folder_->Path();
-    std::filesystem::copy_file(video_fixture::LibraryPath(), dir_ + "/" + kVideoPlayerLibraryName);
+    video_fixture::PutLibraryIn(dir_);
     first_ = dir_ + "/first.fyd";
     night_ = dir_ + "/night.fyd";
     animal_ = dir_ + "/animal.fyd";

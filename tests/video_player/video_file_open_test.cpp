@@ -32,7 +32,7 @@ class VideoFileOpen : public AppTest, public ::testing::WithParamInterface<Rate>
   void SetUp() override {
     AppTest::SetUp();
     dir_ = folder_->Path();
-    std::filesystem::copy_file(video_fixture::LibraryPath(), dir_ + "/" + kVideoPlayerLibraryName);
+    video_fixture::PutLibraryIn(dir_);
     const samples::Options o = video_fixture::ShortNight();
     raw_ = dir_ + "/night.fyd";
     std::string error;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/video/video_player_abi.h"
+#include "app/video/video_player_library_name.h"
 #include "platform/draw/image.h"
 #include "platform/system/dynamic_library.h"
 #include "sample_recording.h"
@@ -51,6 +52,11 @@ inline std::string Sample(SampleVideoSpec spec) {
 inline std::string LibraryPath() {
   const char* bin = std::getenv("QLM_BIN_DIR");
   return std::string(bin != nullptr ? bin : ".") + "/QXVideoPlayerDX.so";
+}
+
+// Puts the player library beside the program in `dir`, where the program looks for it.
+inline void PutLibraryIn(const std::string& dir) {
+  std::filesystem::copy_file(LibraryPath(), dir + "/" + kVideoPlayerLibraryName);
 }
 
 // A six-minute recording of two slow channels, enough for a video set to play beside it.

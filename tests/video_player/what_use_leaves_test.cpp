@@ -54,7 +54,7 @@ class WhatUseLeaves : public AppTest {
   void SetUp() override {
     AppTest::SetUp();
     dir_ = folder_->Path();
-    std::filesystem::copy_file(video_fixture::LibraryPath(), dir_ + "/" + kVideoPlayerLibraryName);
+    video_fixture::PutLibraryIn(dir_);
     night_ = dir_ + "/night.fyd";
     samples::Options o;
     o.hours = 0.1;
