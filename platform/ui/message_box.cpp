@@ -129,10 +129,8 @@ int MessageBox(Window* owner, std::string_view text, std::string_view caption, s
   std::optional<int> answer = standIn != nullptr ? standIn->AnswerBox(facts, box) : std::nullopt;
   if (!answer) {
     const int pressed = box.exec();
-    if (raiser && raiser->window()->isVisible()) {
-      raiser->window()->raise();
-      raiser->window()->activateWindow();
-    }
+    // A box of a loop further out (asked while this one showed) stays in front of it.
+    if (raiser && raiser->window()->isVisible()) BringForwardOrModal(raiser->window());
     answer = facts.safeAnswer;
     for (const auto& b : buttons)
       if (pressed == b.button) answer = b.id;

@@ -123,6 +123,13 @@ QWidget* ActiveProgramWindow(const QWidget* except);
 // The widget a box or common dialog opened for `given` is owned by: given's when its window
 // shows, else the active window of the program.
 QWidget* OwnerWidgetFor(Window* given);
+// Whether `top` may take the keyboard and come to the front now: while a modal dialog or box
+// runs, only it and the windows it owns may; any other would lie over the box, which still
+// holds the program's input (platform/ui/window_top_level.cpp).
+bool MayComeForward(const QWidget* top);
+// Brings `top` to the front with the keyboard, or the running modal dialog where `top` may not
+// come forward now.
+void BringForwardOrModal(QWidget* top);
 // The visible window that owns a window of its own (null for the main window and when none
 // shows).
 QWidget* OwnerWindowOf(const QWidget* w);

@@ -585,8 +585,7 @@ void Window::BringToFront() {
   QWidget* top = w->window();
   if (top->isMinimized()) top->showNormal();
   else if (!top->isVisible()) ShowWindow(SW_SHOW);
-  top->raise();
-  top->activateWindow();
+  BringForwardOrModal(top);
 }
 
 bool Window::IsActiveWindow() const { return impl_->widget && impl_->widget->window()->isActiveWindow(); }

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -73,6 +74,21 @@ QWidget* ActiveProgramWindow(const QWidget* except) {
   if (QWidget* active = QApplication::activeWindow(); usable(active)) return active;
   if (QWidget* main = MainWindowWidget(); main != nullptr && usable(main->window())) return main->window();
   return nullptr;
+}
+
+bool MayComeForward(const QWidget* top) {
+  // While a modal dialog runs, only it and the windows it owns take the keyboard.
+  const QWidget* modal = QApplication::activeModalWidget();
+  return modal == nullptr || modal == top || top->windowModality() != Qt::NonModal ||
+         (top->windowHandle() != nullptr && modal->windowHandle() != nullptr &&
+          top->windowHandle()->transientParent() == modal->windowHandle());
+}
+
+void BringForwardOrModal(QWidget* top) {
+  QWidget* front = MayComeForward(top) ? top : QApplication::activeModalWidget();
+  if (front == nullptr || !front->isVisible()) return;
+  front->raise();
+  front->activateWindow();
 }
 
 QWidget* OwnerWidgetFor(Window* given) {
@@ -148,7 +164,12 @@ QWidget* ResolveOwner(const QWidget* w, const QWidget* given) {
   for (auto it = answered.rbegin(); it != answered.rend(); ++it)
     if (MayOwn(w, it->data())) return it->data()->window();
   if (QApplication::instance() != nullptr)
-    if (QWidget* modal = QApplication::activeModalWidget(); MayOwn(w, modal)) return modal->window();
+    // A window that shows while a modal dialog runs was opened from it; not so for a message
+    // box, which opens nothing: a window shown then (the program's own work shows it again) keeps
+    // the owner it would have, and so never lies above the box that holds the input.
+    if (QWidget* modal = QApplication::activeModalWidget();
+        qobject_cast<QMessageBox*>(modal) == nullptr && MayOwn(w, modal))
+      return modal->window();
   QWidget* opener = given != nullptr ? given->window() : nullptr;
   if (MayOwn(w, opener) && opener != main) return opener;
   if (auto it = RememberedOwners().find(w); it != RememberedOwners().end() && MayOwn(w, it->second.data()))
@@ -317,12 +338,8 @@ void PresentTopLevel(QWidget* w) {
     QPointer<QWidget> guard(w);
     QTimer::singleShot(0, w, [guard] {
       if (!guard || !guard->isVisible()) return;
-      // While a modal dialog runs, only it and the windows it owns take the keyboard.
-      QWidget* modal = QApplication::activeModalWidget();
-      const bool free = modal == nullptr || modal == guard.data() || guard->windowModality() != Qt::NonModal ||
-                        (guard->windowHandle() != nullptr && modal->windowHandle() != nullptr &&
-                         guard->windowHandle()->transientParent() == modal->windowHandle());
-      if (free) guard->activateWindow();
+      if (MayComeForward(guard.data())) guard->activateWindow();
+      else BringForwardOrModal(guard.data());
     });
   }
   TellShown(w, owner);
