@@ -938,9 +938,12 @@ int FindEpochPeaks(const SleepDstrbPageContext& ctx, int epochOffset, const Wave
                               fall >= P;
         if (beatLike && !spaced && state != nullptr && shape != nullptr) {
           // A complex that stands higher on the recorded wave than the beat taken before it
-          // within its spacing leaves the beat in doubt too, unless it takes that beat's place
-          // (the list then holds the complex and not the lobe before it).
-          if (!replaces && ((lastSize > 0.0 && size >= kAsLarge * lastSize) || height > lastHeight))
+          // within its spacing leaves the beat in doubt too, unless it takes the place of a peak
+          // that does not rise by the level on the recorded wave (a filter's lobe or a bump: the
+          // list then holds the complex alone, rightly; a peak that rises so may be a beat the
+          // complex displaced).
+          const bool lobeReplaced = replaces && lastRise < P;
+          if (!lobeReplaced && ((lastSize > 0.0 && size >= kAsLarge * lastSize) || height > lastHeight))
             ++state->closeComplexes;
           state->passedAt = base + idx;
           state->passedSize = size;
