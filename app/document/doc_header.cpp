@@ -316,20 +316,19 @@ void CQLM2_AnalyzerDoc::ReadFilterInfo() {
     LyrChInfo& ch = ChInfo[c];
     const bool lOn = f.lowKind == 1, hOn = f.highKind == 1;
     if (f.lowPresent != 0 && f.highPresent != 0) {
+      // Cut 1 is the lower edge of a band and cut 2 its upper edge, as the Data Processing
+      // dialog, the filters' notch rule and every output read them: the low cut (a high-pass)
+      // and the high cut (a low-pass) both on pass the band between them, or, the high cut
+      // lying below the low one, stop it.
       if (lOn && hOn) {
-        if (f.highHz >= f.lowHz) {
-          ch.filterMode = 2;
-          ch.cut1Hz = f.highHz;
-          ch.cut2Hz = f.lowHz;
-        } else {
-          ch.filterMode = 3;
-          ch.cut1Hz = f.lowHz;
-          ch.cut2Hz = f.highHz;
-        }
+        ch.filterMode = f.highHz >= f.lowHz ? 2 : 3;
+        ch.cut1Hz = std::min(f.lowHz, f.highHz);
+        ch.cut2Hz = std::max(f.lowHz, f.highHz);
       } else if (f.lowKind == 2 && f.highKind == 2) {
+        // Both given but neither on: no filter, the band kept in the same order for the dialog.
         ch.filterMode = 4;
-        ch.cut1Hz = std::max(f.lowHz, f.highHz);
-        ch.cut2Hz = std::min(f.lowHz, f.highHz);
+        ch.cut1Hz = std::min(f.lowHz, f.highHz);
+        ch.cut2Hz = std::max(f.lowHz, f.highHz);
       } else if (lOn) {
         ch.filterMode = 1;
         ch.cut1Hz = f.lowHz;

@@ -238,12 +238,16 @@ double ListedMeanInterval(const EcgRcgnzTable& list, long long from, long long t
 //   interval, and makes the two together about two usual ones);
 // - one of at most half the usual: something other than a beat was taken for one, and the rate
 //   would be too high. A heart's early beat comes no sooner than about 60 % of its usual interval.
+// - one of 1.75 up to 2.5 times the lead's own beat period (`rhythm`, in samples; 0 when the lead
+//   shows none), after an interval that was not short, over which the lead is not quiet: where
+//   beats are lost on either side of the stretch too, the found ones' median is itself the
+//   interval one lost beat leaves.
 // An interval of 1.5 times the usual after one that was not short (but under 1.75 times), or of
 // 2.5 times the usual or more, over which the recorded lead lies quiet (`quiet`, given the
 // interval's first and last beat) is a pause of the heart, not a beat passed over; one of 1.75 up
 // to 2.5 times the usual, the length one lost beat leaves, stays in doubt.
 bool BeatsInDoubt(const EcgRcgnzTable& list, long long from, long long to,
-                  const std::function<bool(long long, long long)>& quiet = {}) {
+                  const std::function<bool(long long, long long)>& quiet = {}, double rhythm = 0.0) {
   const auto count = static_cast<std::size_t>(std::clamp<long long>(list.count, 0, static_cast<long long>(list.positions.size())));
   const auto end = list.positions.begin() + static_cast<std::ptrdiff_t>(count);
   auto first = std::lower_bound(list.positions.begin(), end, from);
@@ -258,13 +262,17 @@ bool BeatsInDoubt(const EcgRcgnzTable& list, long long from, long long to,
   const long long usual = sorted[sorted.size() / 2];
   for (std::size_t k = 0; k < intervals.size(); ++k) {
     const long long i = intervals[k];
+    const auto quietOver = [&] {
+      return quiet && quiet(*(first + static_cast<std::ptrdiff_t>(k)), *(first + static_cast<std::ptrdiff_t>(k) + 1));
+    };
     const bool afterShort = k > 0 && 5 * intervals[k - 1] < 4 * usual;
+    const double d = static_cast<double>(i);
+    if (rhythm > 0.0 && 4.0 * d >= 7.0 * rhythm && 2.0 * d < 5.0 * rhythm && !afterShort && !quietOver()) return true;
     if (2 * i <= usual) return true;
     const bool lone = 4 * i >= 7 * usual && 2 * i < 5 * usual;  // one beat lost, or a pause
     const bool late = (2 * i >= 5 * usual) || (2 * i >= 3 * usual && !afterShort && !lone);
     if (lone) return true;
-    if (late && !(quiet && quiet(*(first + static_cast<std::ptrdiff_t>(k)), *(first + static_cast<std::ptrdiff_t>(k) + 1))))
-      return true;
+    if (late && !quietOver()) return true;
   }
   return false;
 }
@@ -335,6 +343,11 @@ double RhythmPeriod(const std::vector<double>& energy, long long block, int rate
   return 0.0;
 }
 
+// The share of the listed beats' typical QRS energy that marks a complex: a T wave, the slow
+// after-swing of a wide complex, hum and noise bumps stay below it (hum and most noise are
+// smoothed away first); a complex of either width reaches it.
+constexpr double kComplexShare = 1.0 / 8.0;
+
 // Whether the QRS energy of the page's lead (blocks of `block` samples, the page starting at the
 // recording's sample `pageStart`) stays quiet between the beats at the recording's samples a and
 // b: no block clear of the two beats' own complexes (120 ms on either side) holds an eighth of the
@@ -346,7 +359,6 @@ bool QuietBetween(const std::vector<double>& energy, long long block, long long 
   const long long clear = std::llround(rate * 0.12);
   const long long from = (a + clear - pageStart) / block + 1, to = (b - clear - pageStart) / block;
   if (a - pageStart < 0 || (b - pageStart) / block >= static_cast<long long>(energy.size())) return false;
-  constexpr double kComplexShare = 1.0 / 8.0;
   for (long long k = from; k < to; ++k)
     if (energy[std::size_t(k)] >= kComplexShare * typical) return false;
   return true;
@@ -371,6 +383,17 @@ double TypicalBeatEnergy(const EcgRcgnzTable& list, const std::vector<double>& e
   if (tops.size() < 3) return 0.0;
   std::nth_element(tops.begin(), tops.begin() + static_cast<std::ptrdiff_t>(tops.size() / 2), tops.end());
   return tops[tops.size() / 2];
+}
+
+// The QRS energy of the lead about its sample `at` (a page index): the largest of the block that
+// holds it and the blocks on either side.
+double EnergyAbout(const std::vector<double>& energy, long long block, long long at) {
+  const long long blocks = static_cast<long long>(energy.size());
+  if (block <= 0 || at < 0) return 0.0;
+  const long long k = at / block;
+  double top = 0.0;
+  for (long long j = std::max<long long>(0, k - 1); j <= std::min(blocks - 1, k + 1); ++j) top = std::max(top, energy[std::size_t(j)]);
+  return top;
 }
 
 // The listed R peaks within the recording's samples [from, to).
@@ -915,8 +938,13 @@ int FindEpochPeaks(const SleepDstrbPageContext& ctx, int epochOffset, const Wave
                               fall >= P;
         if (beatLike && !spaced && state != nullptr && shape != nullptr) {
           // A complex that stands higher on the recorded wave than the beat taken before it
-          // within its spacing leaves the beat in doubt too.
-          if ((lastSize > 0.0 && size >= kAsLarge * lastSize) || height > lastHeight) ++state->closeComplexes;
+          // within its spacing leaves the beat in doubt too, unless it takes the place of a peak
+          // that does not rise by the level on the recorded wave (a filter's lobe or a bump: the
+          // list then holds the complex alone, rightly; a peak that rises so may be a beat the
+          // complex displaced).
+          const bool lobeReplaced = replaces && lastRise < P;
+          if (!lobeReplaced && ((lastSize > 0.0 && size >= kAsLarge * lastSize) || height > lastHeight))
+            ++state->closeComplexes;
           state->passedAt = base + idx;
           state->passedSize = size;
         }
@@ -1170,6 +1198,25 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
                   if (*it >= pageStartSample) beatsOnLead.push_back(*it - pageStartSample);
               }
               const double ripple = LeadRipple(lead, beatsOnLead, side, std::llround(page.rate * 0.02));
+              // A complex apart from the listed beats: it stands as a beat beside `beat`; its top is
+              // not that of the listed beat before or after (a search that reached into that beat's
+              // upstroke climbs to its top); and it is steep as a complex, where the page's beats
+              // tell how steep (a T wave or the slow swing after a wide complex with noise over it,
+              // however far it swings, is not).
+              const long long epochFrom = epochStart - pageStartSample, epochTo = epochFrom + S;
+              const auto standsApart = [&](long long at, long long beat, long long before, long long next) {
+                if (!StandsAsABeat(lead, at, beat, reach, side, p.ecgPeakLevel, ripple)) return false;
+                const long long top = RecordedBeatTop(lead, at, reach);
+                // A complex beyond the epoch's end belongs to the next epoch, whose beats are not
+                // listed yet (it may be the next beat's own top); that epoch judges it.
+                if (top < epochFrom || top >= epochTo) return false;
+                for (const long long other : {before, next}) {
+                  if (other < 0 || other >= n) continue;
+                  const long long otherTop = RecordedBeatTop(lead, other, reach);
+                  if (otherTop >= 0 && std::llabs(top - otherTop) <= side) return false;
+                }
+                return typical <= 0.0 || EnergyAbout(energy, energyBlock, top) >= kComplexShare * typical;
+              };
               // Before the beat too: a complex that gave way to the listed one.
               for (auto it = std::lower_bound(list.positions.begin(), end, epochStart);
                    it != end && *it < epochStart + S && !closeOnTheLead; ++it) {
@@ -1179,12 +1226,12 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
                 const long long from = beat + 2 * side, to = std::min({beat + spacing, next - side, n - 1});
                 if (beat >= 0 && from < to && from < n) {
                   const long long at = std::max_element(lead.begin() + from, lead.begin() + to + 1) - lead.begin();
-                  closeOnTheLead = StandsAsABeat(lead, at, beat, reach, side, p.ecgPeakLevel, ripple);
+                  closeOnTheLead = standsApart(at, beat, before, next);
                 }
-                const long long back = std::max({beat - spacing, before + side, 0LL}), ahead = beat - 2 * side;
+                const long long back = std::max({beat - spacing, before + 2 * side, 0LL}), ahead = beat - 2 * side;
                 if (!closeOnTheLead && beat >= 0 && back < ahead && ahead < n) {
                   const long long at = std::max_element(lead.begin() + back, lead.begin() + ahead + 1) - lead.begin();
-                  closeOnTheLead = StandsAsABeat(lead, at, beat, reach, side, p.ecgPeakLevel, ripple);
+                  closeOnTheLead = standsApart(at, beat, before, next);
                 }
               }
             }
@@ -1195,7 +1242,7 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
                   (doubtful ? kEcgDoubtDirection : 0) | (fewerThanTheRhythm ? kEcgDoubtRhythm : 0) |
                   (ecgState.closeComplexes > closeBefore || closeOnTheLead ? kEcgDoubtClose : 0) |
                   (ecgState.unplacedBeats > unplacedBefore ? kEcgDoubtUnplaced : 0) |
-                  (BeatsInDoubt(list, epochStart, epochStart + S, quiet) ? kEcgDoubtIntervals : 0));
+                  (BeatsInDoubt(list, epochStart, epochStart + S, quiet, period) ? kEcgDoubtIntervals : 0));
               doubts[std::size_t(epoch)] = why != 0 ? 1 : 0;
               causes[std::size_t(epoch)] = why;
               if (noting && why != 0) {
@@ -1206,7 +1253,7 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
             // The epoch before sees now the beats after its end: the interval across the edge
             // and a beat listed late belong to it too.
             if (epoch > 0 && static_cast<std::size_t>(epoch - 1) < doubts.size() &&
-                BeatsInDoubt(list, epochStart - S, epochStart, quiet)) {
+                BeatsInDoubt(list, epochStart - S, epochStart, quiet, period)) {
               doubts[std::size_t(epoch - 1)] = 1;
               causes[std::size_t(epoch - 1)] |= kEcgDoubtIntervals;
             }

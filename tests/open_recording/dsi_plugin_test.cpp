@@ -78,8 +78,10 @@ TEST_F(DsiTest, EdfPlusAndBdfPlusOpenWithRatesValuesStartTimeAndEvents) {
     EXPECT_EQ(Doc().ChInfo[1].dataCount, 50u * kSeconds);
     EXPECT_EQ(Doc().MixedSampling, 1u);
     EXPECT_EQ(Doc().RecordSeconds, 130);
+    // "HP:0.3Hz LP:35Hz": the band from 0.3 to 35 Hz, its lower edge first.
     EXPECT_EQ(Doc().ChInfo[0].filterMode, 2);
-    EXPECT_DOUBLE_EQ(Doc().ChInfo[0].cut2Hz, 0.3);
+    EXPECT_DOUBLE_EQ(Doc().ChInfo[0].cut1Hz, 0.3);
+    EXPECT_DOUBLE_EQ(Doc().ChInfo[0].cut2Hz, 35.0);
     EXPECT_EQ(r.startTimeValid, 1);
     EXPECT_EQ(r.startDateTime, (std::array<std::uint16_t, 7>{2023, 11, 5, 23, 14, 30, 0}));
     EXPECT_EQ(r.subjectName, "Yamada Taro");

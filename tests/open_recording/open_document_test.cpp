@@ -2,6 +2,7 @@
 // failure leaves, and the attributes of the user's files.
 #include "open_fixture.h"
 
+#include "app/results/human_report_format.h"
 #include "platform/ui/messages.h"
 
 namespace {
@@ -162,8 +163,8 @@ TEST_F(OpenTest, PluginRecordingOpensWithItsCalibrationFiltersAndSubject) {
   EXPECT_EQ(Doc().ChInfo[0].displayInvert, 1);
   EXPECT_EQ(Doc().ChInfo[1].displayInvert, 0);
   EXPECT_EQ(Doc().ChInfo[0].filterMode, 2);
-  EXPECT_DOUBLE_EQ(Doc().ChInfo[0].cut1Hz, 35.0);
-  EXPECT_DOUBLE_EQ(Doc().ChInfo[0].cut2Hz, 0.5);
+  EXPECT_DOUBLE_EQ(Doc().ChInfo[0].cut1Hz, 0.5);
+  EXPECT_DOUBLE_EQ(Doc().ChInfo[0].cut2Hz, 35.0);
   EXPECT_EQ(Doc().ChInfo[0].notch, 1);
   EXPECT_DOUBLE_EQ(Doc().ChInfo[0].lineFrequencyHz, 60.0);
   EXPECT_EQ(r.subjectName, "Plug Subject");
@@ -273,17 +274,23 @@ TEST_F(OpenTest, PluginWithoutOptionalExportsKeepsTheDefaults) {
                        {"roman name", "OLD STYLE"}, {"Height", "170.5"}, {"Weight", "62.5"}, {"Observer", "Dr. K"}}));
 }
 
+// A filter record's low cut (a high-pass) and high cut (a low-pass) become the channel's filter,
+// a band always with its lower edge as cut 1 and its upper edge as cut 2, as the Data Processing
+// dialog takes them and the outputs write them ("BPF:0.50-35.00" for a 0.5 Hz low cut and a
+// 35 Hz high cut, both on).
 TEST_F(OpenTest, FilterRecordsBecomeTheChannelFilter) {
-  struct Case { std::uint16_t lp, lk; double lf; std::uint16_t hp, hk; double hf; std::uint16_t mode; double cut1, cut2; };
+  struct Case { std::uint16_t lp, lk; double lf; std::uint16_t hp, hk; double hf; std::uint16_t mode; double cut1, cut2; const char* text; };
   const Case cases[] = {
-      {1, 1, 0.5, 1, 1, 35.0, 2, 35.0, 0.5},   // band-pass
-      {1, 1, 40.0, 1, 1, 10.0, 3, 40.0, 10.0}, // band-stop
-      {1, 2, 0.3, 1, 2, 70.0, 4, 70.0, 0.3},   // both kind 2
-      {1, 1, 0.3, 1, 0, 70.0, 1, 0.3, 20.0},   // high-pass only on
-      {1, 5, 0.3, 1, 1, 70.0, 0, 70.0, 20.0},  // other low kind, high on
-      {0, 0, 0.0, 1, 1, 15.0, 0, 15.0, 20.0},  // only a high cut
-      {1, 0, 0.7, 0, 0, 0.0, 4, 0.7, 20.0},    // only a low cut, off
-      {0, 0, 0.0, 0, 0, 0.0, 4, 0.2, 20.0},    // nothing: defaults
+      {1, 1, 0.5, 1, 1, 35.0, 2, 0.5, 35.0, "BPF:0.50-35.00"},   // band-pass
+      {1, 1, 0.5, 1, 1, 0.5, 2, 0.5, 0.5, "BPF:0.50-0.50"},      // both cuts at one frequency
+      {1, 1, 40.0, 1, 1, 10.0, 3, 10.0, 40.0, "BSF:10.00-40.00"}, // band-stop
+      {1, 2, 0.3, 1, 2, 70.0, 4, 0.3, 70.0, "OFF"},              // both kind 2
+      {1, 2, 70.0, 1, 2, 0.3, 4, 0.3, 70.0, "OFF"},              // both kind 2, the other way
+      {1, 1, 0.3, 1, 0, 70.0, 1, 0.3, 20.0, "HPF:0.30"},         // high-pass only on
+      {1, 5, 0.3, 1, 1, 70.0, 0, 70.0, 20.0, "LPF:70.00"},       // other low kind, high on
+      {0, 0, 0.0, 1, 1, 15.0, 0, 15.0, 20.0, "LPF:15.00"},       // only a high cut
+      {1, 0, 0.7, 0, 0, 0.0, 4, 0.7, 20.0, "OFF"},               // only a low cut, off
+      {0, 0, 0.0, 0, 0, 0.0, 4, 0.2, 20.0, "OFF"},               // nothing: defaults
   };
   for (const Case& c : cases) {
     TestPluginAnswers& s = UseTestPlugin();
@@ -296,10 +303,12 @@ TEST_F(OpenTest, FilterRecordsBecomeTheChannelFilter) {
     s.filter.highHz = c.hf;
     for (auto& ch : Doc().ChInfo) ch.SetDefault();
     ASSERT_TRUE(Doc().OnOpenDocument(WriteText("f.tst", "x")));
-    SCOPED_TRACE(testing::Message() << c.lk << "/" << c.hk);
-    EXPECT_EQ(Doc().ChInfo[0].filterMode, c.mode);
-    EXPECT_DOUBLE_EQ(Doc().ChInfo[0].cut1Hz, c.cut1);
-    EXPECT_DOUBLE_EQ(Doc().ChInfo[0].cut2Hz, c.cut2);
+    SCOPED_TRACE(testing::Message() << c.lk << " " << c.lf << " / " << c.hk << " " << c.hf);
+    const LyrChInfo& ch = Doc().ChInfo[0];
+    EXPECT_EQ(ch.filterMode, c.mode);
+    EXPECT_DOUBLE_EQ(ch.cut1Hz, c.cut1);
+    EXPECT_DOUBLE_EQ(ch.cut2Hz, c.cut2);
+    EXPECT_EQ(report::FilterText(ch.filterMode, ch.cut1Hz, ch.cut2Hz, "OFF"), c.text);
   }
 }
 

@@ -68,7 +68,7 @@ TEST_F(EdfOpen, CommandLineOpensForeignRecordingsWithFreshSettings) {
     // The filters the recording names survive the settings loaded at start-up.
     if (c.type == EDFLIB_FILETYPE_EDF || c.type == EDFLIB_FILETYPE_BDF) {
       EXPECT_EQ(Doc().ChInfo[0].filterMode, 2);
-      EXPECT_DOUBLE_EQ(Doc().ChInfo[0].cut2Hz, 0.3);
+      EXPECT_DOUBLE_EQ(Doc().ChInfo[0].cut1Hz, 0.3);
     }
     EXPECT_DOUBLE_EQ(Doc().ChInfo[0].unitsPerCm, 1000.0);
     testhooks::HoldKey(sys::VirtualKey::Control, true);

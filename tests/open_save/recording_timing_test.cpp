@@ -106,7 +106,7 @@ TEST_F(RecordingTiming, HeaderFilterIsShownOnAndShiftsNoPulse) {
   ASSERT_EQ(filtered.filterKind, 0);
   EXPECT_EQ(Doc().ChInfo[1].filterMode, 4);
   // The page's label and the Data processing list say that the filter is on.
-  EXPECT_EQ(ChannelFilterText(filtered), "BPF:40.00-0.50");
+  EXPECT_EQ(ChannelFilterText(filtered), "BPF:0.50-40.00");
   EXPECT_EQ(ChannelFilterText(Doc().ChInfo[1]), "");
 
   const int span = kRate * PageSeconds;
@@ -134,7 +134,7 @@ TEST_F(RecordingTiming, HeaderFilterIsShownOnAndShiftsNoPulse) {
   testhooks::ScriptDialog(IDD_DATA_PROCESSING, [](ui::Dialog& dialog) {
     using D = LyrRawDlgDataProcessing;
     auto& d = dynamic_cast<D&>(dialog);
-    EXPECT_EQ(d.Item(D::kChannelList).GetItemText(0, 4), "BPF:40.00-0.50");
+    EXPECT_EQ(d.Item(D::kChannelList).GetItemText(0, 4), "BPF:0.50-40.00");
     d.Item(D::kChannelList).SetSelected(1, false);
     d.Item(D::kChannelList).SetSelected(0, true);
     d.ShowSelectedRow();

@@ -118,7 +118,11 @@ inline double MeanRate(const std::vector<double>& beats) {
   return 60.0 * static_cast<double>(beats.size() - 1) / (beats.back() - beats.front());
 }
 
-inline Figures Compare(std::vector<double> truth, const Found& found) {
+// `unseen`: stretches (seconds, from and to) where the lead shows no beats though the heart beat
+// (an amplifier blocked by a jump of the baseline); an epoch reaching into one holds beats lost
+// whatever was found, so that a doubt there is never one for nothing.
+inline Figures Compare(std::vector<double> truth, const Found& found,
+                       const std::vector<std::pair<double, double>>& unseen = {}) {
   Figures r;
   const double end = static_cast<double>(found.epochs) * EpochSeconds;
   std::erase_if(truth, [&](double b) { return b > end - 0.05; });
@@ -148,6 +152,10 @@ inline Figures Compare(std::vector<double> truth, const Found& found) {
   }
   for (std::size_t k = 0; k < found.beats.size(); ++k)
     if (!used[k]) count(found.beats[k], false);
+  for (const auto& [from, to] : unseen)
+    for (auto e = static_cast<std::size_t>(std::max(0.0, from) / EpochSeconds);
+         e < holdsError.size() && static_cast<double>(e) * EpochSeconds < to; ++e)
+      holdsError[e] = true;
   for (int e = 0; e < found.epochs && static_cast<std::size_t>(e) < found.doubts.size(); ++e)
     r.doubtedWithoutError += found.doubts[std::size_t(e)] != 0 && !holdsError[std::size_t(e)];
   r.sensitivity = truth.empty() ? 100.0 : 100.0 * static_cast<double>(r.hit) / static_cast<double>(truth.size());

@@ -185,8 +185,8 @@ TEST_F(EcgLead, BeatsOfAWanderingHummingLeadBehindTheIirBandFilterChosenInDataPr
   std::vector<double> truth;
   OpenWanderingHummingNight(path, 3.0, 11, truth);
   if (HasFatalFailure()) return;
-  // The ECG row through the band filter 40 / 0.5 Hz as the user types it.
-  ChooseIirEcgFilter(LyrRawDlgDataProcessing::kBandPassRadio, "40", "0.5", "BPF:40.00-0.50");
+  // The ECG row through the band filter 0.5 to 40 Hz as the user types it.
+  ChooseIirEcgFilter(LyrRawDlgDataProcessing::kBandPassRadio, "0.5", "40", "BPF:0.50-40.00");
   if (HasFatalFailure()) return;
   const LyrChInfo& ecg = Doc().ChInfo[kEcgChannel];
   ASSERT_EQ(ecg.filterKind, 1);

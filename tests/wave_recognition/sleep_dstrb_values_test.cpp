@@ -428,22 +428,27 @@ TEST(EcgPeaks, ABeatLiesOnTheRecordedTopWhateverTheFilterDraws) {
 
 // A bump the filter makes look like a beat just before a complex (within the R-wave invalid
 // time) gives way to the complex when the complex stands higher on the recorded wave by the
-// peak level; its epoch is doubtful all the same.
+// peak level (50). Its epoch is doubtful only when the bump rises by the peak level on the
+// recorded wave too (a beat the complex may have displaced); below it, it is the filter's, and
+// the list holds the complex alone, rightly.
 TEST(EcgPeaks, ABumpBeforeAComplexGivesWayToItByTheRecordedWave) {
-  const float shape[] = {1.0f / 3, 2.0f / 3, 1.0f, 2.0f / 3, 1.0f / 3};
-  std::vector<float> drawn = Ecg(60), recorded = Ecg(60);
-  const long at = std::lround((10.9 - 0.2) * kRate);  // 200 ms before the beat at 10.9 s
-  for (int k = 0; k < 5; ++k) {
-    drawn[std::size_t(at - 2 + k)] = 100.0f * shape[k];
-    recorded[std::size_t(at - 2 + k)] = 40.0f * shape[k];
+  for (const auto& [recordedBump, doubtful] : {std::pair{40.0f, false}, std::pair{60.0f, true}}) {
+    SCOPED_TRACE(recordedBump);
+    const float shape[] = {1.0f / 3, 2.0f / 3, 1.0f, 2.0f / 3, 1.0f / 3};
+    std::vector<float> drawn = Ecg(60), recorded = Ecg(60);
+    const long at = std::lround((10.9 - 0.2) * kRate);  // 200 ms before the beat at 10.9 s
+    for (int k = 0; k < 5; ++k) {
+      drawn[std::size_t(at - 2 + k)] = 100.0f * shape[k];
+      recorded[std::size_t(at - 2 + k)] = recordedBump * shape[k];
+    }
+    ScreenedThroughFilter page(drawn, recorded);
+    ASSERT_TRUE(page.screened);
+    ASSERT_EQ(page.List().count, 75);
+    EXPECT_TRUE(page.Listed(std::lround(10.9 * kRate)));
+    EXPECT_FALSE(page.Listed(at));
+    EXPECT_EQ(page.Doubtful(4), doubtful ? 1 : 0);
+    EXPECT_EQ(page.Doubtful(5), 0);
   }
-  ScreenedThroughFilter page(drawn, recorded);
-  ASSERT_TRUE(page.screened);
-  ASSERT_EQ(page.List().count, 75);
-  EXPECT_TRUE(page.Listed(std::lround(10.9 * kRate)));
-  EXPECT_FALSE(page.Listed(at));
-  EXPECT_EQ(page.Doubtful(4), 1);
-  EXPECT_EQ(page.Doubtful(5), 0);
 }
 
 // A narrow beat that a low-pass lowers below two thirds of a wide complex after it (within the
