@@ -1,7 +1,7 @@
-// A screening paused on the desktop, its progress window minimised: the main window's close box
-// (the window manager's request) keeps the program and the recording and says how to stop the
-// run, in a box that lies whole on the 1366 x 768 screen with its whole text, in both languages;
-// the progress window with its Stop comes back above the main window. The pictures of the box go
+// A screening paused on the desktop, its progress window behind the floating workspace: the main
+// window's close box (the window manager's request) keeps the program and the recording and says
+// how to stop the run, in a box that lies whole on the 1366 x 768 screen with its whole text, in
+// both languages; the progress window with its Stop comes up above the other windows. The pictures of the box go
 // to QLM_SCREENSHOT_DIR when set.
 #include "platform/res/resource_store.h"
 #include "tests/desktop_windows/desktop_windows_fixture.h"
@@ -9,10 +9,10 @@
 namespace deskwin {
 
 namespace {
-bool Mapped(std::uint64_t id) {
-  for (const auto& w : testhooks::ShownTopLevelWindows())
-    if (w.nativeId == id && w.mapped) return true;
-  return false;
+// Whether `upper` lies above `lower` in the window manager's stacking.
+bool Above(std::uint64_t upper, std::uint64_t lower) {
+  const std::vector<std::uint64_t> stack = StackingBottomToTop();
+  return IndexIn(stack, lower) >= 0 && IndexIn(stack, upper) > IndexIn(stack, lower);
 }
 }  // namespace
 
@@ -23,6 +23,9 @@ TEST_F(DesktopWindows, ClosingDuringAPausedScreeningSaysHowToStopItOnTheScreen) 
   for (const char* lang : {"en_US.UTF-8", "ja_JP.UTF-8"}) {
     SCOPED_TRACE(lang);
     if (std::string(lang) != "en_US.UTF-8") RestartWithNightIn(lang);
+    ASSERT_TRUE(ui::ExecuteCommand(Workspace(), 32773));  // its View > Float
+    const std::uint64_t workspace = testhooks::NativeWindowId(Workspace());
+    ASSERT_TRUE(testhooks::WaitUntil([workspace] { return !FrameExtents(workspace).empty(); }, kMapMs));
     ASSERT_TRUE(ui::ExecuteCommand(Frame(), ID_SCREENING));
     LyrDlgScreening* dlg = Frame().ScreeningDlg;
     ASSERT_NE(dlg, nullptr);
@@ -32,8 +35,8 @@ TEST_F(DesktopWindows, ClosingDuringAPausedScreeningSaysHowToStopItOnTheScreen) 
     ASSERT_EQ(ScreeningRunning, 2);
     const std::uint64_t progress = testhooks::NativeWindowId(*dlg->Progress());
     ASSERT_TRUE(testhooks::WaitUntil([progress] { return !FrameExtents(progress).empty(); }, kMapMs));
-    std::system(("xdotool windowminimize " + Hex(progress) + " >/dev/null 2>&1").c_str());
-    ASSERT_TRUE(testhooks::WaitUntil([progress] { return !Mapped(progress); }, kMapMs)) << "not minimised";
+    std::system(("xdotool windowactivate " + Hex(workspace) + " >/dev/null 2>&1").c_str());
+    ASSERT_TRUE(testhooks::WaitUntil([=] { return Above(workspace, progress); }, kMapMs)) << "not behind the workspace";
 
     const std::size_t boxes = testhooks::ShownMessageBoxes().size();
     testhooks::RenderNextMessageBoxOnScreenToPng(dir + "/stop_the_screening_first_" + std::string(lang).substr(0, 2) +
@@ -53,14 +56,15 @@ TEST_F(DesktopWindows, ClosingDuringAPausedScreeningSaysHowToStopItOnTheScreen) 
         << "the box at (" << box.frame.left << ", " << box.frame.top << ")-(" << box.frame.right << ", "
         << box.frame.bottom << ") on a 1366 x 768 screen";
     std::printf("%s the word's box: %d x %d\n", lang, box.frame.Width(), box.frame.Height());
-    EXPECT_TRUE(testhooks::WaitUntil([this, progress] { return Mapped(progress) && AboveMain(progress); }, kMapMs))
-        << "the progress window is not shown above the main window";
+    EXPECT_TRUE(testhooks::WaitUntil([this, progress, workspace] { return Above(progress, workspace) && Above(progress, mainId_); }, kMapMs))
+        << "the progress window is not brought above the other windows";
 
     ASSERT_TRUE(testhooks::ClickControl(*dlg->Progress(), IDC_SCR_STOP));
     testhooks::ProcessMessages();
     EXPECT_EQ(ScreeningRunning, 0);
     testhooks::CloseTopLevel(testhooks::NativeWindowId(*dlg));
     EXPECT_TRUE(testhooks::WaitUntil([this] { return Frame().ScreeningDlg == nullptr; }, kCloseMs));
+    ASSERT_TRUE(ui::ExecuteCommand(Workspace(), 32774));  // its View > Docking
   }
 }
 
