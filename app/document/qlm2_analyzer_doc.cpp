@@ -112,7 +112,7 @@ bool CQLM2_AnalyzerDoc::OnNewDocument() {
   if (!ui::Document::OnNewDocument()) return false;
   if (DocumentLoaded == 0) return true;
   if (!sys::IsKeyDown(sys::VirtualKey::Control) && BatchForbidsClose()) {
-    // A screening, running or paused, keeps its recording; the user is told how to stop it.
+    // A screening, running or paused, keeps its recording: the user is told how to stop it.
     if (DocumentFrame* frame = DocumentFrame::Current()) frame->TellRunKeepsRecording();
     return false;
   }

@@ -300,6 +300,35 @@ TEST_F(ScreeningTest, FloatingWindowsCloseBoxesWaitForTheRunAndDockDuringItsPaus
   EXPECT_EQ(BoxTexts().back(), "Screening complete.");
 }
 
+// The run comes to its end while the word of a refused Exit shows (its timer fires under the
+// box's loop): its progress window, which owns the box, goes once the box is answered; the run
+// writes its file and says so, and the program goes on.
+TEST_F(ScreeningTest, ARunThatEndsWhileTheRefusalShowsEndsAsUsual) {
+  LyrDlgScreening& dlg = OpenScreening();
+  Doc().ScreeningConditions[0].resultPath = OutPath("night.raf");
+  ASSERT_TRUE(dlg.ClickButton(IDC_SCR_STAGE_PARAMETER));
+  ASSERT_EQ(RunTimer(3), 3);
+  bool ranToItsEnd = false;
+  testhooks::Reset();
+  testhooks::WatchMessageBoxes([this, &ranToItsEnd](const std::string& text) {
+    if (text != kStopTheRunFirst || ranToItsEnd) return;
+    ranToItsEnd = true;
+    RunTimer();
+  });
+  ui::ExecuteCommand(Frame(), ui::ID_APP_EXIT);
+  testhooks::WatchMessageBoxes({});
+  testhooks::ProcessMessages();
+  ASSERT_TRUE(ranToItsEnd);
+  EXPECT_FALSE(ui::QuitRequested());
+  EXPECT_EQ(ScreeningRunning, 0);
+  EXPECT_EQ(Doc().LastScreenedEpoch, kEpochs - 1);
+  EXPECT_TRUE(Exists(OutPath("night.raf")));
+  EXPECT_EQ(dlg.Progress(), nullptr);
+  EXPECT_TRUE(dlg.IsWindowVisible());
+  // (Recorded as answered: the run's own word, inside, first.)
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Screening complete.", kStopTheRunFirst}));
+}
+
 // File > Exit with Ctrl held during a run ends the program at once; the run ends with it
 // before it has written anything.
 TEST_F(ScreeningTest, ExitWithCtrlDuringARunEndsTheProgramAndWritesNothing) {
