@@ -23,6 +23,9 @@ class DocumentFrame {
   // before the recording goes (File > Close with Ctrl held lets the close through): it writes
   // no result of a recording that is no longer there.
   virtual void StopRunsOnRecording() {}
+  // File > Close refused (without Ctrl) while such a run is under way: the frame shows the
+  // run's window and says how to stop it. False when no run keeps the recording.
+  virtual bool TellRunKeepsRecording() { return false; }
   // The recording is let go: the video, the calibration kept in the raw file, the results, the
   // workspace lists, the frame's working text and the parameter bar forget it.
   virtual void LetGoOfVideo() = 0;

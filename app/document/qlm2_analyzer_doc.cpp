@@ -11,7 +11,6 @@
 #include "platform/system/key_state.h"
 #include "platform/ui/app.h"
 #include "platform/ui/message_box.h"
-#include "platform/ui/running_work.h"
 
 namespace {
 
@@ -113,8 +112,8 @@ bool CQLM2_AnalyzerDoc::OnNewDocument() {
   if (!ui::Document::OnNewDocument()) return false;
   if (DocumentLoaded == 0) return true;
   if (!sys::IsKeyDown(sys::VirtualKey::Control) && BatchForbidsClose()) {
-    // A running screening keeps its recording; the user is told why nothing happens.
-    if (ScreeningRunning == 1 && ui::WorkRunning()) ui::RefuseDuringWork();
+    // A screening, running or paused, keeps its recording: the user is told how to stop it.
+    if (DocumentFrame* frame = DocumentFrame::Current()) frame->TellRunKeepsRecording();
     return false;
   }
 

@@ -94,6 +94,7 @@ class CMainFrame : public ui::Frame, public DocumentFrame {
   void KeepEditedVideoRanges() override;
   void LetGoOfVideo() override;
   void StopRunsOnRecording() override;
+  bool TellRunKeepsRecording() override { return RefuseEndingDuringScreening(); }
   void WriteBackRawFileCalibration() override;
   void KeepAndClearResults() override;
   void ClearWorkspaceForClose() override;
@@ -393,6 +394,10 @@ class CMainFrame : public ui::Frame, public DocumentFrame {
   void FollowScreeningState();
   // True once the program was asked to end during a running run (it stops at its next step).
   bool ScreeningStopAsked() const;
+  // Close or Exit without Ctrl (the menu, the main window's or the Screening window's close
+  // box) while a run is running or paused: the run's progress window, with its Stop, comes into
+  // view and a word tells the user to stop the run first. False when no run is under way.
+  bool RefuseEndingDuringScreening();
   // Runs every sleep-disturbance recogniser over the whole recording.
   void RunSleepDisturbanceRecognition(int arg);
   // Screening of the page shown: its wave forms, sleep-disturbance values and epoch
@@ -618,6 +623,7 @@ class CMainFrame : public ui::Frame, public DocumentFrame {
   std::unique_ptr<RawPageRecognition> screeningRecognition_;
   std::unique_ptr<ui::RunningWork> filmWork_;
   std::unique_ptr<ui::RunningWork> screeningWork_;
+  bool refusingEnd_ = false;  // the word of RefuseEndingDuringScreening shows
   std::unique_ptr<LyrSplitterWnd> innerSplitter_;
   std::unique_ptr<LyrSplitterWnd> outerSplitter_;
   ui::CreateContext savedCreateContext_;

@@ -29,7 +29,6 @@
 #include "platform/ui/command.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/messages.h"
-#include "platform/ui/running_work.h"
 
 namespace {
 
@@ -259,10 +258,11 @@ void CMainFrame::OnClose() {
   const bool ctrl = sys::IsKeyDown(sys::VirtualKey::Control);
   CQLM2_AnalyzerDoc* doc = GetDocument();
   if (DocumentLoaded != 0 && !ctrl) {
-    if (ScreeningRunning == 1 || ForbidsClosingRecording()) {
-      // A running screening keeps the program; the user is told why nothing happens.
-      if (ScreeningRunning == 1 && ui::WorkRunning()) ui::RefuseDuringWork();
-      else ShowWindowsHoldingRecording();
+    if (ScreeningRunning != 0 || ForbidsClosingRecording()) {
+      // A screening, running or paused, keeps the program: its progress window comes into
+      // view with a word on how to stop it. The other windows that keep the recording come
+      // into view.
+      if (!RefuseEndingDuringScreening()) ShowWindowsHoldingRecording();
       return;
     }
     FrameQuestionHost host(*this);

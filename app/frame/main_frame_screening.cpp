@@ -45,6 +45,7 @@ constexpr std::uint32_t kStrFinalStaging = 2319;
 constexpr std::uint32_t kStrTooManyMarks = 2498;
 constexpr std::uint32_t kStrScreeningComplete = 2386;
 constexpr std::uint32_t kStrFailToGetMemory = 2522;
+constexpr std::uint32_t kStrStopScreeningFirst = 61861;
 
 int ChannelCount(const CQLM2_AnalyzerDoc& doc) { return std::clamp(doc.RecordInfo.channelCount, 0, 32); }
 
@@ -163,6 +164,25 @@ void CMainFrame::FollowScreeningState() {
 }
 
 bool CMainFrame::ScreeningStopAsked() const { return screeningWork_ != nullptr && screeningWork_->StopRequested(); }
+
+bool CMainFrame::RefuseEndingDuringScreening() {
+  if (ScreeningRunning == 0) return false;
+  // The window that holds the run is the progress window (the Screening window hides while
+  // the run goes): it comes into view above the others, and the word is its own.
+  ui::Window* progress = ScreeningDlg != nullptr ? ScreeningDlg->Progress() : nullptr;
+  if (progress != nullptr && progress->IsWindow()) {
+    progress->BringToFront();
+  } else {
+    progress = nullptr;
+  }
+  // One word at a time: Exit chosen again while it shows asks nothing more.
+  if (refusingEnd_) return true;
+  refusingEnd_ = true;
+  ui::MessageBeep(ui::MB_ICONEXCLAMATION);
+  ui::MessageBox(progress, res::LoadString(kStrStopScreeningFirst), {}, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+  refusingEnd_ = false;
+  return true;
+}
 
 void CMainFrame::StartStopScreeningTimer(int stop) {
   if (stop != 0) {

@@ -517,8 +517,19 @@ void LyrDlgScreening::OnLearning() {
   staging.Learn();
 }
 
+std::intptr_t LyrDlgScreening::WindowProc(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
+  if (msg == ui::WM_CLOSE && ScreeningRunning != 0) {
+    OnClose();
+    return 0;
+  }
+  return ui::Dialog::WindowProc(msg, wParam, lParam);
+}
+
 void LyrDlgScreening::OnClose() {
-  if (ScreeningRunning != 0) return;
+  if (ScreeningRunning != 0) {
+    if (CMainFrame* frame = Frame()) frame->RefuseEndingDuringScreening();
+    return;
+  }
   CloseProgress();
   if (m_pDoc != nullptr && LearningSampleMode == 1 && m_pDoc->AutoStaging.TreeCount() > 0)
     m_pDoc->AutoStaging.FreeModel();

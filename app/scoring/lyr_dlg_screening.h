@@ -68,6 +68,8 @@ class LyrDlgScreening : public ui::Dialog {
   bool OnInitDialog() override;
   void OnCancel() override { OnClose(); }
   void OnOK() override {}
+  // The close box while a run is under way says how to stop it (as Close and Exit do).
+  std::intptr_t WindowProc(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) override;
 
   void OnAnalysisRange();
   void OnLogic();
@@ -81,6 +83,8 @@ class LyrDlgScreening : public ui::Dialog {
   void OnParameter();
   void OnLearning();
   void OnLearningCheck();
+  // Closes the window; while a run is running or paused it stays, and the frame shows the
+  // run's progress window with a word on how to stop the run.
   void OnClose();
 
   // Told by the frame that a settings dialog opened from here has ended: 1 (OK) takes the

@@ -31,7 +31,11 @@ bool Screening() { return ScreeningRunning != 0; }
 
 }  // namespace
 
-LyrTrendFrame::LyrTrendFrame(LyrTrendDummyView* host) : host_(host) { MapTrendCommands(); }
+LyrTrendFrame::LyrTrendFrame(LyrTrendDummyView* host) : host_(host) {
+  MapTrendCommands();
+  // Floating, its close box docks it as View > Docking does.
+  SetCloseBoxCommand(kCmdTrendDocking);
+}
 
 LyrTrendFrame::~LyrTrendFrame() {
   if (nested_) {

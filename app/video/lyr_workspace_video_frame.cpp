@@ -252,7 +252,11 @@ void LyrWorkspaceVideoBaseView::ShowVideoOrStill() {
 
 // ---- Frame -----------------------------------------------------------------------------------
 
-LyrWorkspaceVideoFrame::LyrWorkspaceVideoFrame() { MapTransportCommands(); }
+LyrWorkspaceVideoFrame::LyrWorkspaceVideoFrame() {
+  MapTransportCommands();
+  // Floating, its close box docks it as the video bar's "F" does.
+  SetCloseBoxCommand(LyrWorkspaceDlgVideoBar::kFloat);
+}
 
 LyrWorkspaceVideoFrame::~LyrWorkspaceVideoFrame() {
   if (Video == nullptr) return;

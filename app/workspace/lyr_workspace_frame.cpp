@@ -68,6 +68,8 @@ LyrWorkspaceFrame::LyrWorkspaceFrame() {
   MapMenuCommands();
   MapAnalysisCommands();
   MapVideoCommands();
+  // Floating, its close box docks it as View > Docking does.
+  SetCloseBoxCommand(kCmdDocking);
 }
 
 LyrWorkspaceFrame::~LyrWorkspaceFrame() {

@@ -240,7 +240,10 @@ void LyrWorkspaceMarkView::OnFloat() {
 
 // ---- The frame ----
 
-LyrWorkspaceMarkFrame::LyrWorkspaceMarkFrame() = default;
+LyrWorkspaceMarkFrame::LyrWorkspaceMarkFrame() {
+  // Floating, its close box docks it as the mark list's Float button does.
+  SetCloseBoxCommand(LyrWorkspaceMarkView::kFloatId);
+}
 LyrWorkspaceMarkFrame::~LyrWorkspaceMarkFrame() = default;
 
 bool LyrWorkspaceMarkFrame::CreateInPane(ui::Window* pane, CQLM2_AnalyzerDoc* doc) {

@@ -601,10 +601,12 @@ void Frame::OnClose() {
 std::intptr_t Frame::WindowProc(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
   if ((msg == WM_CLOSE || msg == WM_DROPFILES) && WorkRunning()) {
     // The main window's close box ends the program as File > Exit does: after the work, or
-    // as the frame decides when the work lets Exit through.
+    // as the frame decides when the work lets Exit through. Another frame's close box is the
+    // command it stands for.
     App* app = App::Current();
     const bool mainClose = msg == WM_CLOSE && app != nullptr && app->GetMainWnd() == this;
-    const DuringWork fate = mainClose ? CommandDuringWork(ID_APP_EXIT) : DuringWork::Held;
+    const std::uint32_t command = mainClose ? ID_APP_EXIT : msg == WM_CLOSE ? closeBoxCommand_ : 0;
+    const DuringWork fate = command != 0 ? CommandDuringWork(command) : DuringWork::Held;
     if (fate == DuringWork::StopsWork) StopWorkThen(*this, WM_CLOSE, 0, 0);
     else if (fate == DuringWork::Held) RefuseDuringWork();
     if (fate != DuringWork::Runs) return 0;

@@ -99,6 +99,13 @@ class Frame : public Window {
   void ActivateFrame(int showCommand = -1);
   void RecalcLayout();
 
+  // The command whose work the close box of a frame other than the main window does (docking
+  // a floating frame, hiding a tool window; 0: none). While work lets events through, the close
+  // box follows that command's fate under the work's rule (acts, held with the word, or stops
+  // the work first); a close box without one is held. The main window's close box is Exit.
+  void SetCloseBoxCommand(std::uint32_t id) { closeBoxCommand_ = id; }
+  std::uint32_t CloseBoxCommand() const { return closeBoxCommand_; }
+
   // A main frame asks its document's SaveModified, then destroys itself and ends the loop.
   void OnClose() override;
   std::intptr_t WindowProc(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) override;
@@ -119,6 +126,7 @@ class Frame : public Window {
   std::vector<ControlBar*> bars_;
   std::vector<std::unique_ptr<Window>> owned_;
   bool acceptFiles_ = false;
+  std::uint32_t closeBoxCommand_ = 0;
 };
 
 }  // namespace ui

@@ -172,8 +172,9 @@ QWidget* ResolveOwner(const QWidget* w, const QWidget* given) {
       return modal->window();
   QWidget* opener = given != nullptr ? given->window() : nullptr;
   if (MayOwn(w, opener) && opener != main) return opener;
+  // (A floating frame that owned it may have docked since: its window is the one it lies in.)
   if (auto it = RememberedOwners().find(w); it != RememberedOwners().end() && MayOwn(w, it->second.data()))
-    return it->second.data();
+    return it->second->window();
   if (MayOwn(w, g_inputWindow.data())) return g_inputWindow->window();
   if (QApplication::instance() != nullptr)
     if (QWidget* active = QApplication::activeWindow(); MayOwn(w, active)) return active->window();

@@ -1,3 +1,4 @@
+#include "platform/res/resource_store.h"
 #include "app/stored_settings/program_settings.h"
 #include "app/stored_settings/frame_globals.h"
 #include "app_fixture.h"
@@ -87,10 +88,12 @@ TEST_F(DocumentClose, RunningScreeningForbidsClosingUnlessCtrlIsHeld) {
   ScreeningRunning = 1;
   EXPECT_FALSE(Doc().OnNewDocument());
   EXPECT_EQ(DocumentLoaded, 1);
+  ASSERT_EQ(testhooks::ShownMessageBoxes().size(), 1u) << "refused with a word on how to stop the run";
+  EXPECT_EQ(testhooks::ShownMessageBoxes()[0].text, res::LoadString(61861));
   testhooks::HoldKey(sys::VirtualKey::Control, true);
   EXPECT_TRUE(Doc().OnNewDocument());
   EXPECT_EQ(DocumentLoaded, 0);
-  EXPECT_TRUE(testhooks::ShownMessageBoxes().empty());
+  EXPECT_EQ(testhooks::ShownMessageBoxes().size(), 1u) << "with Ctrl, no question";
 }
 
 TEST(DocumentReset, KeepsTheSettingsBlocksOnlyWhenAsked) {

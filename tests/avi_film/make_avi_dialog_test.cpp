@@ -14,6 +14,7 @@
 #include "tests/support/menu_commands.h"
 #include "tests/navigation/nav_fixture.h"
 #include "tests/support/suite_night.h"
+#include "tests/support/float_close_boxes.h"
 #include "tests/support/work_command_walk.h"
 
 namespace {
@@ -489,5 +490,51 @@ TEST_F(MakeAvi, EveryCommandOfEveryWindowActsDuringTheFilmButLeavesTheRecordingA
   const FilmLayout layout = ReadFilmLayout(path);
   EXPECT_TRUE(layout.valid);
   EXPECT_GE(layout.chunkIds.size(), grabbedBefore + 2) << "every frame grabbed, before the walk and after";
+  EXPECT_EQ(Doc().GetPathName(), night);
+}
+
+// The close boxes of the floating windows while a film is made: the film lets the commands that
+// dock them act (it shows what the user does), so each close box docks its window as its
+// command does, without a word. The film goes on at the main window's size and is written whole.
+TEST_F(MakeAvi, FloatingWindowsCloseBoxesDockThemDuringTheFilmWhichIsWrittenWhole) {
+  const std::string night = folder_->Path() + "/night.fyd";
+  ASSERT_TRUE(WriteSmallNight(night, 0.1));
+  ASSERT_NE(app_->OpenDocumentFile(night), nullptr);
+  Frame().ShowWindow(ui::SW_SHOW);
+  testhooks::ProcessMessages();
+  std::vector<std::string> faults;
+  const std::vector<floatclose::Floating> floats = floatclose::FloatEvery(Frame(), faults);
+  for (const std::string& fault : faults) ADD_FAILURE() << fault;
+  EXPECT_EQ(floats.size(), 3u) << "the trend window, the workspace and the mark list";
+  const std::string path = folder_->Path() + "/docked.avi";
+  ClockedAviDlg* dlg = StartFilm(path);
+  ASSERT_EQ(dlg->grabbed.size(), 3u);
+  const int width = dlg->FrameWidth, height = dlg->FrameHeight;
+  testhooks::Reset();
+  for (const std::string& fault : floatclose::PressCloseBoxes(floats, floatclose::Fate::Docks)) ADD_FAILURE() << fault;
+  EXPECT_EQ(Frame().AviRunning, 1) << "the film goes on";
+  EXPECT_EQ(Frame().MakeAviDlg, dlg);
+  EXPECT_TRUE(Frame().IsTimerArmed(kTimerAviCapture));
+  // (The film's own timer may have grabbed meanwhile.)
+  const std::size_t grabbed = dlg->grabbed.size();
+  for (int tick = 0; tick < 2; ++tick) {
+    Frame().OnTimer(kTimerAviCapture);
+    dlg->now += 100;
+  }
+  EXPECT_EQ(dlg->grabbed.size(), grabbed + 2) << testing::PrintToString(BoxTexts());
+  EXPECT_EQ(dlg->FrameWidth, width);
+  EXPECT_EQ(dlg->FrameHeight, height);
+  Frame().HandleNavigationKey(ui::WM_KEYUP, ui::VK_ESCAPE, 0, 0);
+  Frame().OnTimer(kTimerAviCapture);
+  EXPECT_EQ(Frame().MakeAviDlg, nullptr);
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"The AVI file was created."}));
+  testhooks::ProcessMessages();
+  const FilmLayout layout = ReadFilmLayout(path);
+  EXPECT_TRUE(layout.valid);
+  EXPECT_EQ(layout.chunkIds.size(), grabbed + 3) << "every frame grabbed, before the close boxes and after";
+  const DecodedFilm film = DecodeFilm(path);
+  ASSERT_TRUE(film.opened);
+  EXPECT_EQ(film.width, width);
+  EXPECT_EQ(film.height, height);
   EXPECT_EQ(Doc().GetPathName(), night);
 }

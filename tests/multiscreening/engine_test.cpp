@@ -26,6 +26,7 @@
 #include "platform/testing/system_stand_ins.h"
 #include "app/trend/lyr_trend_frame.h"
 #include "app/workspace/lyr_workspace_frame.h"
+#include "tests/support/float_close_boxes.h"
 #include "tests/support/work_command_walk.h"
 
 namespace fs = std::filesystem;
@@ -700,6 +701,40 @@ TEST_F(MultiScreeningBatchTest, EveryCommandOfEveryWindowWaitsForTheRun) {
   EXPECT_EQ(results.size(), 2u);
   EXPECT_TRUE(PartFilesIn(data_).empty());
   EXPECT_EQ(Doc().RecordInfo.path, day);
+}
+
+// The close boxes of the floating windows (the trend window, the workspace, the mark list) while
+// the run's progress window lets the events through: each is held with the word and stays
+// floating, as the commands that dock them wait for the run; the run goes on and writes its
+// files whole.
+TEST_F(MultiScreeningBatchTest, FloatingWindowsCloseBoxesWaitForTheRun) {
+  const std::string day = Write("day", 0.1, 2);
+  ASSERT_NE(app_->OpenDocumentFile(day), nullptr);
+  std::vector<std::string> faults;
+  const std::vector<floatclose::Floating> floats = floatclose::FloatEvery(Frame(), faults);
+  for (const std::string& fault : faults) ADD_FAILURE() << fault;
+  EXPECT_EQ(floats.size(), 3u) << "the trend window, the workspace and the mark list";
+  bool pressed = false;
+  LyrMultiScreening::SetStepObserver([&](LyrMultiScreening& e, int) {
+    if (pressed || e.Progress() == nullptr) return;
+    pressed = true;
+    for (const std::string& fault : floatclose::PressCloseBoxes(floats, floatclose::Fate::Held)) ADD_FAILURE() << fault;
+  });
+  ASSERT_TRUE(ui::ExecuteCommand(Frame(), 33166));  // "&Multi-screening..."
+  LyrDlgMultiScreening* dlg = Frame().MultiScreeningDlg;
+  ASSERT_NE(dlg, nullptr);
+  testhooks::Reset();
+  EXPECT_TRUE(dlg->ClickButton(ui::IDOK));  // "Start Screening(&O)"
+  testhooks::ProcessMessages();
+  LyrMultiScreening::SetStepObserver({});
+  ASSERT_TRUE(pressed);
+  EXPECT_EQ(Frame().MultiScreeningDlg, nullptr) << "the run ended as usual";
+  ASSERT_FALSE(testhooks::ShownMessageBoxes().empty());
+  EXPECT_EQ(testhooks::ShownMessageBoxes().back().text, "Complete multi-screening!");
+  EXPECT_EQ(ResultsIn(data_).size(), 2u);
+  EXPECT_TRUE(PartFilesIn(data_).empty());
+  EXPECT_EQ(Doc().RecordInfo.path, day);
+  for (const floatclose::Floating& f : floats) EXPECT_FALSE(f.frame->IsDocked()) << f.name << " floats on";
 }
 
 TEST_F(MultiScreeningBatchTest, EveryRecordingIsStagedAsItsOwnBatchWouldStageIt) {

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "platform/res/resource_store.h"
 #include "app/stored_settings/program_settings.h"
 #include "support/page_read_faults.h"
 #include "app/document/resume_file.h"
@@ -300,7 +301,9 @@ TEST_F(NavTest, CloseAsksForUnsavedResultsAndCancelKeepsEverything) {
   ScreeningRunning = 1;
   Frame().SendMessage(ui::WM_CLOSE);
   EXPECT_TRUE(Frame().IsWindow()) << "refused while screening";
-  EXPECT_EQ(testhooks::ShownMessageBoxes().size(), 1u);
+  ASSERT_EQ(testhooks::ShownMessageBoxes().size(), 2u) << "no question, but a word on how to stop the run";
+  EXPECT_EQ(testhooks::ShownMessageBoxes()[1].text, res::LoadString(61861));
+  ScreeningRunning = 0;
 }
 
 TEST_F(NavTest, CtrlCloseSkipsRefusalsAndQuestions) {

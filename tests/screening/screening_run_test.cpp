@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <utility>
@@ -22,11 +23,18 @@
 #include "app/trend/lyr_trend_frame.h"
 #include "app/workspace/lyr_workspace_frame.h"
 #include "app/workspace/workspace_dummy_view.h"
+#include "tests/support/float_close_boxes.h"
 #include "tests/support/work_command_walk.h"
+#include "tests/video_player/fake_player.h"
 
 namespace {
 
 bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+
+// The word of Close and Exit refused while a run is under way.
+constexpr const char* kStopTheRunFirst =
+    "A screening is under way (running or paused), so the recording cannot be closed and the program cannot end. "
+    "Press \"Stop\" in the screening's progress window first.";
 
 }  // namespace
 
@@ -154,7 +162,7 @@ TEST_F(ScreeningTest, EveryCommandOfEveryWindowWaitsForTheRun) {
     testhooks::ProcessMessages();
     EXPECT_EQ(DocumentLoaded, 1);
     EXPECT_FALSE(ui::QuitRequested());
-    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"The program is still at work. Please wait until it has finished."}));
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{kStopTheRunFirst}));
   }
   testhooks::Reset();
   ASSERT_TRUE(testhooks::ClickControl(*dlg.Progress(), IDC_SCR_PAUSE));
@@ -172,6 +180,153 @@ TEST_F(ScreeningTest, EveryCommandOfEveryWindowWaitsForTheRun) {
   EXPECT_EQ(BoxTexts().back(), "Screening complete.");
   EXPECT_FALSE(ui::WorkRunning());
   EXPECT_TRUE(ui::QueryCommandState(Frame(), kPageTime).IsEnabled()) << "offered again after the run";
+}
+
+// Close and Exit without Ctrl while a run is running and while it is paused: File > Exit, File >
+// Close (greyed, should it come all the same), the main window's close box and the Screening
+// window's close box each keep the recording and the program, say once how to stop the run, and
+// bring the progress window with its Stop into view; the run stays as it stood. Stop then ends it
+// where it stood, and the recording closes as usual.
+TEST_F(ScreeningTest, EndingWithoutCtrlDuringARunOrAPauseSaysHowToStopItAndShowsItsProgress) {
+  LyrDlgScreening& dlg = OpenScreening();
+  Doc().ScreeningConditions[0].resultPath = OutPath("night.raf");
+  ASSERT_TRUE(dlg.ClickButton(IDC_SCR_STAGE_PARAMETER));
+  ASSERT_EQ(RunTimer(3), 3);
+  struct Way {
+    const char* name;
+    std::function<void()> press;
+  };
+  const Way ways[] = {
+      {"File > Exit", [this] { ui::ExecuteCommand(Frame(), ui::ID_APP_EXIT); }},
+      {"File > Close", [this] { ui::ExecuteCommand(Frame(), ui::ID_FILE_NEW); }},
+      {"the main window's close box", [this] { testhooks::CloseByTitleBar(Frame()); }},
+      {"the Screening window's close box", [&dlg] { testhooks::CloseByTitleBar(dlg); }},
+  };
+  for (const int state : {1, 2}) {
+    SCOPED_TRACE(state == 1 ? "running" : "paused");
+    ASSERT_NE(dlg.Progress(), nullptr);
+    if (state == 2) {
+      ASSERT_TRUE(testhooks::ClickControl(*dlg.Progress(), IDC_SCR_PAUSE));
+    }
+    ASSERT_EQ(ScreeningRunning, state);
+    for (const Way& way : ways) {
+      SCOPED_TRACE(way.name);
+      const int screened = Doc().LastScreenedEpoch;
+      // The progress window lies out of sight (behind the others, on another desktop).
+      dlg.Progress()->ShowWindow(ui::SW_HIDE);
+      testhooks::Reset();
+      way.press();
+      testhooks::ProcessMessages();
+      EXPECT_EQ(DocumentLoaded, 1);
+      EXPECT_FALSE(ui::QuitRequested());
+      EXPECT_EQ(BoxTexts(), (std::vector<std::string>{kStopTheRunFirst}));
+      EXPECT_EQ(ScreeningRunning, state) << "the run stays as it stood";
+      EXPECT_EQ(Frame().IsTimerArmed(kTimerScreeningStep), state == 1);
+      // Running, the run goes on meanwhile (its timer); paused, it stays where it stood.
+      if (state == 1) {
+        EXPECT_GE(Doc().LastScreenedEpoch, screened);
+      } else {
+        EXPECT_EQ(Doc().LastScreenedEpoch, screened);
+      }
+      EXPECT_EQ(Frame().ScreeningDlg, &dlg);
+      ASSERT_NE(dlg.Progress(), nullptr);
+      EXPECT_TRUE(dlg.Progress()->IsWindowVisible()) << "the window with Stop in view";
+      EXPECT_FALSE(dlg.IsWindowVisible()) << "the Screening window stays hidden while its run is under way";
+    }
+  }
+  ASSERT_TRUE(testhooks::ClickControl(*dlg.Progress(), IDC_SCR_STOP));
+  testhooks::ProcessMessages();
+  EXPECT_EQ(ScreeningRunning, 0);
+  EXPECT_TRUE(dlg.IsWindowVisible());
+  testhooks::Reset();
+  testhooks::CloseByTitleBar(dlg);
+  testhooks::ProcessMessages();
+  EXPECT_EQ(Frame().ScreeningDlg, nullptr) << "once stopped, the Screening window closes";
+  testhooks::AnswerMessageBox(ui::IDNO);  // the screened stages are not saved
+  EXPECT_TRUE(ui::ExecuteCommand(Frame(), ui::ID_FILE_NEW));
+  EXPECT_EQ(DocumentLoaded, 0) << "then the recording closes";
+  EXPECT_FALSE(Exists(OutPath("night.raf")));
+}
+
+// The close boxes of the floating windows (the trend window, the workspace, the mark list and
+// the video window) while a run runs, and while it is paused: running, each is held with the
+// word and stays floating, as the commands that dock them wait for the run; paused, the
+// commands follow their own states and each close box docks its window as its command does.
+// The run then goes on to its end and writes its file.
+TEST_F(ScreeningTest, FloatingWindowsCloseBoxesWaitForTheRunAndDockDuringItsPause) {
+  // A video shown in the workspace's video pane (over the stand-in player).
+  LyrWorkspaceDummyView& ws = *Frame().WorkspaceView();
+  fake_player::S() = {};
+  for (const char* name : {"a.mpg", "b.mpg"}) std::ofstream(OutPath(name)) << "x";
+  ws.Video.BindEntryPoints(fake_player::Table());
+  ws.Video.SetRecords({{10.0, 100.0, OutPath("a.mpg"), {{0.0, 90.0}}}, {102.0, 200.0, OutPath("b.mpg"), {{0.0, 98.0}}}});
+  Frame().VideoFilePath = OutPath("set.hdr");
+  Frame().WorkspaceTabs.SelectPane(12);
+  Frame().WorkspaceTabs.ShowSelectedPane(12);
+  Frame().WorkspaceTabs.CurrentPane = 12;
+  ASSERT_TRUE(ws.VideoPane.CreateIn(Frame().WorkspaceTabs.PaneWindow(12)));
+  ASSERT_EQ(ws.Video.OpenVideo(0), 1);
+  testhooks::ProcessMessages();
+  std::vector<std::string> faults;
+  const std::vector<floatclose::Floating> floats = floatclose::FloatEvery(Frame(), faults);
+  for (const std::string& fault : faults) ADD_FAILURE() << fault;
+  EXPECT_EQ(floats.size(), 4u);
+
+  LyrDlgScreening& dlg = OpenScreening();
+  Doc().ScreeningConditions[0].resultPath = OutPath("night.raf");
+  ASSERT_TRUE(dlg.ClickButton(IDC_SCR_STAGE_PARAMETER));
+  ASSERT_EQ(RunTimer(3), 3);
+  testhooks::Reset();
+  for (const std::string& fault : floatclose::PressCloseBoxes(floats, floatclose::Fate::Held))
+    ADD_FAILURE() << "running: " << fault;
+  EXPECT_EQ(ScreeningRunning, 1);
+  EXPECT_TRUE(Frame().IsTimerArmed(kTimerScreeningStep));
+
+  ASSERT_NE(dlg.Progress(), nullptr);
+  ASSERT_TRUE(testhooks::ClickControl(*dlg.Progress(), IDC_SCR_PAUSE));
+  ASSERT_EQ(ScreeningRunning, 2);
+  const int screened = Doc().LastScreenedEpoch;
+  for (const std::string& fault : floatclose::PressCloseBoxes(floats, floatclose::Fate::Docks))
+    ADD_FAILURE() << "paused: " << fault;
+  EXPECT_EQ(ScreeningRunning, 2);
+  EXPECT_EQ(Doc().LastScreenedEpoch, screened);
+
+  ASSERT_TRUE(testhooks::ClickControl(*dlg.Progress(), IDC_SCR_PAUSE));
+  RunTimer();
+  EXPECT_EQ(Doc().LastScreenedEpoch, kEpochs - 1);
+  EXPECT_EQ(ScreeningRunning, 0);
+  EXPECT_TRUE(Exists(OutPath("night.raf")));
+  ASSERT_FALSE(BoxTexts().empty());
+  EXPECT_EQ(BoxTexts().back(), "Screening complete.");
+}
+
+// The run comes to its end while the word of a refused Exit shows (its timer fires under the
+// box's loop): its progress window, which owns the box, goes once the box is answered; the run
+// writes its file and says so, and the program goes on.
+TEST_F(ScreeningTest, ARunThatEndsWhileTheRefusalShowsEndsAsUsual) {
+  LyrDlgScreening& dlg = OpenScreening();
+  Doc().ScreeningConditions[0].resultPath = OutPath("night.raf");
+  ASSERT_TRUE(dlg.ClickButton(IDC_SCR_STAGE_PARAMETER));
+  ASSERT_EQ(RunTimer(3), 3);
+  bool ranToItsEnd = false;
+  testhooks::Reset();
+  testhooks::WatchMessageBoxes([this, &ranToItsEnd](const std::string& text) {
+    if (text != kStopTheRunFirst || ranToItsEnd) return;
+    ranToItsEnd = true;
+    RunTimer();
+  });
+  ui::ExecuteCommand(Frame(), ui::ID_APP_EXIT);
+  testhooks::WatchMessageBoxes({});
+  testhooks::ProcessMessages();
+  ASSERT_TRUE(ranToItsEnd);
+  EXPECT_FALSE(ui::QuitRequested());
+  EXPECT_EQ(ScreeningRunning, 0);
+  EXPECT_EQ(Doc().LastScreenedEpoch, kEpochs - 1);
+  EXPECT_TRUE(Exists(OutPath("night.raf")));
+  EXPECT_EQ(dlg.Progress(), nullptr);
+  EXPECT_TRUE(dlg.IsWindowVisible());
+  // (Recorded as answered: the run's own word, inside, first.)
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Screening complete.", kStopTheRunFirst}));
 }
 
 // File > Exit with Ctrl held during a run ends the program at once; the run ends with it

@@ -12,6 +12,7 @@
 #include "platform/ui/messages.h"
 #include "sample_recording.h"
 #include "tests/support/menu_commands.h"
+#include "tests/support/float_close_boxes.h"
 #include "tests/support/work_command_walk.h"
 #include "video_fixture.h"
 
@@ -162,6 +163,37 @@ TEST_F(LoadingInterrupted, EveryCommandOfEveryWindowWaitsForTheMeasuring) {
   ASSERT_TRUE(DecodeRangeFile(RangeFile(), word, records));
   ASSERT_EQ(records.size(), static_cast<std::size_t>(kFilms));
   for (const VideoFileRecord& r : records) EXPECT_NEAR(r.endTime - r.startTime, kFrames / 25.0, 1e-6) << r.name;
+}
+
+// The close boxes of the floating windows (the trend window, the workspace, the mark list)
+// while the films are measured: each is held with the word and stays floating, as the commands
+// that dock them wait for the measuring; the loading then runs to its end and writes every
+// length.
+TEST_F(LoadingInterrupted, FloatingWindowsCloseBoxesWaitForTheMeasuring) {
+  StartShown();
+  ASSERT_NE(app_->OpenDocumentFile(other_), nullptr);
+  std::vector<std::string> faults;
+  const std::vector<floatclose::Floating> floats = floatclose::FloatEvery(Frame(), faults);
+  for (const std::string& fault : faults) ADD_FAILURE() << fault;
+  EXPECT_EQ(floats.size(), 3u) << "the trend window, the workspace and the mark list";
+  bool pressed = false;
+  CVPInfoExchange::SetMeasureObserver([&](int index, int) {
+    if (index != 1) return;
+    pressed = true;
+    testhooks::Reset();
+    for (const std::string& fault : floatclose::PressCloseBoxes(floats, floatclose::Fate::Held)) ADD_FAILURE() << fault;
+  });
+  ASSERT_NE(app_->OpenDocumentFile(night_), nullptr);
+  CVPInfoExchange::SetMeasureObserver({});
+  testhooks::ProcessMessages();
+  ASSERT_TRUE(pressed);
+  EXPECT_EQ(Doc().GetPathName(), night_);
+  std::int16_t word = 0;
+  std::vector<VideoFileRecord> records;
+  ASSERT_TRUE(DecodeRangeFile(RangeFile(), word, records));
+  ASSERT_EQ(records.size(), static_cast<std::size_t>(kFilms));
+  for (const VideoFileRecord& r : records) EXPECT_NEAR(r.endTime - r.startTime, kFrames / 25.0, 1e-6) << r.name;
+  for (const floatclose::Floating& f : floats) EXPECT_FALSE(f.frame->IsDocked()) << f.name << " floats on";
 }
 
 }  // namespace
