@@ -451,6 +451,9 @@ class RandomUserChild : public history::Histories {
     }
     if (Frame().MakeAviDlg != nullptr) return Frame().MakeAviDlg->IsWindowVisible() ? "the film's speed check" : "the film capture";
     if (ScreeningRunning != 0) return "Screening";
+    // The box a work shows as it ends (the film's "created"), before the work is over.
+    for (const auto& w : testhooks::ShownTopLevelWindows())
+      if (w.window == nullptr) return "a box at a work's end";
     return "other work";
   }
 
@@ -1141,6 +1144,10 @@ TEST_F(RandomUserChild, Run) {
   }
   std::filesystem::create_directories(dir_ + "/films");
   std::filesystem::create_directories(dir_ + "/new");
+  // The desktop, where Multi-screening puts its results when the folder chosen cannot take them,
+  // lies in the run's folder too.
+  std::filesystem::create_directories(dir_ + "/desktop");
+  setenv("XDG_DESKTOP_DIR", (dir_ + "/desktop").c_str(), 1);
   // The video library that measures slowly, and a night whose set of films is still to be
   // measured: opening it is work that lets events through for a few seconds.
   std::filesystem::copy_file(Env("QLM_BIN_DIR", ".") + "/slow_measure/" + kVideoPlayerLibraryName,
