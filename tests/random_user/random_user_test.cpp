@@ -409,6 +409,23 @@ class RandomUserChild : public history::Histories {
     if (step_ == 0 ? now < plan.due : now < lastPlanned_ + s.after) return false;
     const std::string code = answers + "|" + s.code;
     const bool modal = testhooks::ActiveModalNativeId() != 0;
+    // A step due in the work (Escape, to end the film) while a box or dialog shows: the user
+    // turns to it now and then with Escape (to a context menu likewise) to get back to the
+    // work, and acts on what shows otherwise.
+    if (s.inWork && step_ > 0 && ui::WorkRunning() && (modal || testhooks::ShownPopupMenu()) && Chance(0.5)) {
+      if (testhooks::ShownPopupMenu()) {
+        e->code = answers + "|popup|-1";
+        e->text = "press Escape on the context menu (to get back to the work)";
+        return true;
+      }
+      for (const Top& t : Tops())
+        if (t.w.nativeId == testhooks::ActiveModalNativeId()) {
+          e->code = answers + "|key|" + t.key + "|Escape";
+          e->text = "press Escape in " + (t.w.isMain ? std::string("the main window") : "\"" + t.title + "\"") +
+                    " (to get back to the work)";
+          return true;
+        }
+    }
     bool can = (s.inWork || !ui::WorkRunning()) && s.modal == modal && !testhooks::ShownPopupMenu() &&
                Give(Event{code, s.text, {}, 0}, true);
     // A menu command is chosen only where it is offered.
@@ -459,7 +476,7 @@ class RandomUserChild : public history::Histories {
 
   // The slow disk (see tests/random_user/CMakeLists.txt): each file the program creates or
   // writes into while its work lets events through costs the disk kSlowDiskRewrites rewrites of
-  // a block of 1 MiB in a file of its own. The film's writing is spared: it lets no events
+  // a block of 64 KiB in a file of its own. The film's writing is spared: it lets no events
   // through while it writes.
   static constexpr int kSlowDiskRewrites = 40000;
   void SlowDisk(const std::string& target) {
