@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The random user for longer than ./test.sh runs it, with any seed: each seed's run in English
 # and Japanese, under openbox and on the bare X server (Xvfb). A failing run prints its events
-# reduced to those needed. The sanitizer build (build-test) is used unless BUILD_DIR says other.
+# reduced to those needed. Each run also starts the program's slow outputs at planned times
+# (Multi-screening, a film; every 45 s) and prints how many events it gave during each work that
+# let events through. The sanitizer build (build-test) is used unless BUILD_DIR says other.
 # Usage: scripts/random_user.sh [SEED [SECONDS [SEEDS]]]  (SEEDS runs SEED, SEED+1, ...)
 #   LANGS=en,ja  MANAGER=both|wm|bare  REDUCE_SECONDS=900  OUT=folder for the logs
 set -u

@@ -39,6 +39,10 @@ struct Outcome {
   bool quit = false;          // the program ended itself by a command of its own (asked for)
   std::size_t notGiven = 0;   // events chosen that could not be given (what they name did not show)
   std::size_t duringWork = 0; // events started while the program's work let events through
+  // Each work that let events through, in turn, with the events given during it.
+  std::vector<std::pair<std::string, std::size_t>> works;
+  std::size_t slowWrites = 0;  // writes the slow disk made slow
+  long slowWriteMs = 0;        // and the time they took
   bool noExit = false;        // File > Exit did not end the program in the time given
   std::string lost;           // what the run's work wrote that was not measured
   double seconds = 0;
@@ -53,7 +57,8 @@ inline std::string ReadAll(const std::string& path) {
 
 // The event log: "E\t<ms>\t<code>\t<text>" a line as each event starts (ms: its time from the
 // start of the events), "A\t<text>" what a dialog was answered with, "D\t<text>" when it is
-// given while the program's work lets events through, "S\t<n>" when the event
+// given while the program's work (named) lets events through, "W\t<work>" as such work begins,
+// "K\t<ms>\t<file>" a write the slow disk made slow, "S\t<n>" when the event
 // just started could not be given, "X\t<text>" a step of the user's end of the program, "END"
 // when the run completed and the program ended, "HANG\t<seconds>" when the watchdog found the
 // program not answering (or no event reaching its modal window), "NOEXIT" when File > Exit did
@@ -71,8 +76,15 @@ inline void ReadLog(const std::string& path, Outcome& o, bool* hang, std::string
       o.events.back().told += ", " + line.substr(2);
     } else if (line.rfind("B\t", 0) == 0 && !o.events.empty()) {
       o.events.back().told += ", the box \"" + line.substr(2) + "\" shows";
+    } else if (line.rfind("W\t", 0) == 0) {
+      o.works.emplace_back(line.substr(2), 0);
     } else if (line.rfind("D\t", 0) == 0) {
       ++o.duringWork;
+      if (o.works.empty() || o.works.back().first != line.substr(2)) o.works.emplace_back(line.substr(2), 0);
+      ++o.works.back().second;
+    } else if (line.rfind("K\t", 0) == 0) {
+      ++o.slowWrites;
+      o.slowWriteMs += std::strtol(line.c_str() + 2, nullptr, 10);
     } else if (line.rfind("S\t", 0) == 0) {
       ++o.notGiven;
     } else if (line.rfind("LOST\t", 0) == 0) {

@@ -9,21 +9,27 @@
 //
 // The run starts by opening a night whose set of films is still to be measured, with a build of
 // the video library that measures slowly: the user acts while the wait window measures them (and
-// whenever else the program's work pumps events). It ends as a user ends the program, by File >
-// Exit, so that the program's own end runs under the sanitizers.
+// whenever else the program's work pumps events). At planned times it starts the program's
+// outputs that let events through (Multi-screening from its window, under the progress window;
+// a film of the main window) and goes on choosing events while they run, on a slow disk that
+// makes every file the work writes slow (see CMakeLists.txt). It ends as a user ends the
+// program, by File > Exit, so that the program's own end runs under the sanitizers. Its summary
+// says how many events were given during each such work.
 //
 // An end of the program, a hang (a watchdog: the event loop not turning for a while; or a modal
 // window that no event reaches for as long), a sanitizer report, File > Exit that does not end
 // the program, or the set's range file rewritten with lengths that were not measured fails the
 // run; the events are then reduced to those needed (delta debugging, each candidate replayed in
 // a child run) and printed as steps a person follows. A run that gave fewer than half of the
-// events it chose, or fewer than a floor a second, fails too: it tried too little to pass.
+// events it chose, or fewer than a floor a second, or none while the program's work let events
+// through, fails too: it tried too little to pass.
 //
 // QLM_RANDOM_USER_SEED, _SECONDS, _EVENTS, _LANGS (en,ja) choose the runs; scripts/random_user.sh
 // runs longer ones.
 #include <cxxabi.h>
 
 #include <atomic>
+#include <fcntl.h>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -47,10 +53,19 @@
 #include "platform/ui/app.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/frame.h"
+#include "app/frame/main_frame.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/video/cvp_info_exchange.h"
+#include "app/video/lyr_dlg_avi_compressor.h"
+#include "app/video/lyr_dlg_make_avi.h"
+#include "app/video/lyr_workspace_dlg_wait.h"
+#include "app/widgets/lyr_dlg_output_progress.h"
+#include "app/scoring/lyr_dlg_multi_screening.h"
+#include "app/frame/window_command_states.h"
 #include "app/video/video_player_library_name.h"
 #include "platform/system/file_io.h"
 #include "platform/ui/message_state.h"
+#include "platform/ui/running_work.h"
 #include "random_user.h"
 #include "tests/support/menu_commands.h"
 #include "tests/support/value_kinds.h"
@@ -148,6 +163,7 @@ class RandomUserChild : public history::Histories {
     // The program ended by its own command: what follows its message loop (its end) runs, as
     // for the user.
     if (ui::QuitRequested()) Stop();
+    sys::SetFileWritePolicy({});
     history::Histories::TearDown();
   }
 
@@ -340,6 +356,143 @@ class RandomUserChild : public history::Histories {
   }
   std::string FilmPath() { return dir_ + "/films/film" + std::to_string(Draw(1000)) + ".avi"; }
 
+  // ---- The slow outputs: planned steps ----------------------------------------------------------
+
+  // A step of a plan: its code (the seed of its answers goes in front) and its text. `modal`:
+  // given in the modal window the step before opened; `inWork`: given while the work runs,
+  // `after` seconds after the step before.
+  struct Planned {
+    std::string code, text;
+    bool modal = false, inWork = false;
+    double after = 0;
+  };
+  struct Plan {
+    double due;  // seconds from the start of the events
+    std::vector<Planned> steps;
+  };
+  // Every 45 s of the run (from its 8th second, as long as the run lasts 8 s more): the animal
+  // night opened and Multi-screening started from its window (under the progress window), then
+  // a film of the main window made with Motion-JPEG and ended by Escape 5 s later. The events
+  // drawn meanwhile go on as ever; a plan whose next window does not come is given up.
+  void MakePlans() {
+    const std::string main = TypeOf(Frame());
+    const std::string d = "click|D";
+    int film = 0;
+    for (double at = 8; at + 8 <= maxSeconds_; at += 45) {
+      plans_.push_back({at,
+                        {{"with|" + Relative(animal_) + "|menu|" + main + "|" + std::to_string(ui::ID_FILE_OPEN),
+                          "choose File > Open... in the main window and open \"" + Relative(animal_) + "\""},
+                         {"menu|" + main + "|" + std::to_string(ID_MULTI_SCREENING),
+                          "choose Sleep > Multi-screening... in the main window"},
+                         {d + std::to_string(IDD_MULTI_SCREENING) + "|" + std::to_string(ui::IDOK),
+                          "press \"Start Screening\" in the Multi-screening window (its outputs start)"}}});
+      const std::string path = "films/planned" + std::to_string(++film) + ".avi";
+      plans_.push_back({at + 8,
+                        {{"menu|" + main + "|" + std::to_string(ID_AVI_OUTPUT), "choose File > AVI Output... in the main window"},
+                         {"with|" + path + "|" + d + std::to_string(IDD_MAKE_AVI) + "|" + std::to_string(LyrDlgMakeAvi::kPathButton),
+                          "press \"AVI file path\" in the AVI window and choose " + path},
+                         {d + std::to_string(IDD_MAKE_AVI) + "|" + std::to_string(ui::IDOK), "press \"Start\" in the AVI window"},
+                         {d + std::to_string(IDD_AVI_COMPRESSOR) + "|" + std::to_string(LyrDlgAviCompressor::kMotionJpeg),
+                          "choose Motion-JPEG in the compressor window", true},
+                         {d + std::to_string(IDD_AVI_COMPRESSOR) + "|" + std::to_string(ui::IDOK),
+                          "press OK in the compressor window (the film starts)", true},
+                         {"key|main|Escape", "press Escape in the main window (the film ends)", false, true, 5}}});
+    }
+  }
+  // The next planned step when it is due and can be given now; true without a code while the
+  // user waits for the window it needs.
+  bool NextPlanned(Event* e, const std::string& answers) {
+    if (replaying_ || plan_ >= plans_.size()) return false;
+    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+    const Plan& plan = plans_[plan_];
+    const Planned& s = plan.steps[step_];
+    if (step_ == 0 ? now < plan.due : now < lastPlanned_ + s.after) return false;
+    const std::string code = answers + "|" + s.code;
+    const bool modal = testhooks::ActiveModalNativeId() != 0;
+    // A step due in the work (Escape, to end the film) while a box or dialog shows: the user
+    // turns to it now and then with Escape (to a context menu likewise) to get back to the
+    // work, and acts on what shows otherwise.
+    if (s.inWork && step_ > 0 && ui::WorkRunning() && (modal || testhooks::ShownPopupMenu()) && Chance(0.5)) {
+      if (testhooks::ShownPopupMenu()) {
+        e->code = answers + "|popup|-1";
+        e->text = "press Escape on the context menu (to get back to the work)";
+        return true;
+      }
+      for (const Top& t : Tops())
+        if (t.w.nativeId == testhooks::ActiveModalNativeId()) {
+          e->code = answers + "|key|" + t.key + "|Escape";
+          e->text = "press Escape in " + (t.w.isMain ? std::string("the main window") : "\"" + t.title + "\"") +
+                    " (to get back to the work)";
+          return true;
+        }
+    }
+    bool can = (s.inWork || !ui::WorkRunning()) && s.modal == modal && !testhooks::ShownPopupMenu() &&
+               Give(Event{code, s.text, {}, 0}, true);
+    // A menu command is chosen only where it is offered.
+    if (const std::vector<std::string> p = Split(code); can && (p[1] == "with" ? p[3] == "menu" : p[1] == "menu")) {
+      const auto id = static_cast<std::uint32_t>(std::strtoul(p.back().c_str(), nullptr, 10));
+      ui::CmdUI state(id);
+      can = !Frame().OnCmdMsg(id, ui::CmdMode::Update, &state) || state.IsEnabled();
+    }
+    if (!can) {
+      // The user waits a moment for the window a step needs (on its way), then acts on what
+      // shows; when it does not come (a box asked first and was answered otherwise, the command
+      // was greyed), the rest of the plan is given up after a while.
+      if (step_ > 0 && ++planWaits_ < 50) return true;
+      if (step_ > 0 && planWaits_ > 300) {
+        Log("P\tthe plan \"" + plan.steps[0].text + "\" given up before \"" + s.text + "\"");
+        ++plan_;
+        step_ = 0;
+        planWaits_ = 0;
+      }
+      return false;
+    }
+    planWaits_ = 0;
+    lastPlanned_ = now;
+    e->code = code;
+    e->text = s.text;
+    if (++step_ == plan.steps.size()) {
+      ++plan_;
+      step_ = 0;
+    }
+    return true;
+  }
+
+  // The program's work that lets events through now, named as the user sees it ("": none).
+  std::string WorkName() {
+    if (!ui::WorkRunning()) return {};
+    for (const auto& w : testhooks::ShownTopLevelWindows()) {
+      if (dynamic_cast<LyrWorkspaceDlgWait*>(w.window) != nullptr) return "the films' measuring";
+      if (dynamic_cast<LyrDlgOutputProgress*>(w.window) != nullptr)
+        return Frame().MultiScreeningDlg != nullptr ? "Multi-screening" : "the progress window \"" + w.title + "\"";
+    }
+    if (Frame().MakeAviDlg != nullptr) return Frame().MakeAviDlg->IsWindowVisible() ? "the film's speed check" : "the film capture";
+    if (ScreeningRunning != 0) return "Screening";
+    // The box a work shows as it ends (the film's "created"), before the work is over.
+    for (const auto& w : testhooks::ShownTopLevelWindows())
+      if (w.window == nullptr) return "a box at a work's end";
+    return "other work";
+  }
+
+  // The slow disk (see tests/random_user/CMakeLists.txt): each file the program creates or
+  // writes into while its work lets events through costs the disk kSlowDiskRewrites rewrites of
+  // a block of 64 KiB in a file of its own. The film's writing is spared: it lets no events
+  // through while it writes.
+  static constexpr int kSlowDiskRewrites = 40000;
+  void SlowDisk(const std::string& target) {
+    if (std::this_thread::get_id() != uiThread_ || finished_ || !ui::WorkRunning() ||
+        (Frame().MakeAviDlg != nullptr && Frame().MakeAviDlg->m_Capturing != 0))
+      return;
+    static const std::string block(64 << 10, 'w');
+    const auto from = std::chrono::steady_clock::now();
+    const int fd = ::open((dir_ + "/slow disk.bin").c_str(), O_WRONLY | O_CREAT, 0644);
+    for (int i = 0; fd >= 0 && i < kSlowDiskRewrites; ++i)
+      if (::pwrite(fd, block.data(), block.size(), 0) < 0) break;
+    if (fd >= 0) ::close(fd);
+    const long ms = static_cast<long>(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count());
+    Log("K\t" + std::to_string(ms) + "\t" + Relative(target));
+  }
+
   Event DrawEvent() {
     const std::vector<Top> tops = Tops();
     Event e;
@@ -352,6 +505,9 @@ class RandomUserChild : public history::Histories {
       e.text = "choose File > Open... in the main window and open \"" + Relative(setNight_) + "\" (its films still to be measured)";
       return e;
     }
+    // The program's slow outputs, started at their times, and the steps that follow each given
+    // in turn as their windows show (an event without a code: no event yet).
+    if (NextPlanned(&e, answers)) return e;
     // A context menu waits for a choice or Escape.
     if (const auto popup = testhooks::ShownPopupMenu()) {
       const int n = static_cast<int>(popup->size());
@@ -362,6 +518,7 @@ class RandomUserChild : public history::Histories {
     }
     const std::uint64_t modal = testhooks::ActiveModalNativeId();
     const Top* front = nullptr;
+    bool spareCancel = false;
     for (const Top& t : tops)
       if (modal != 0 && t.w.nativeId == modal) front = &t;
     // A window that has just come up (opened, or shown again) draws the user's eye.
@@ -378,6 +535,19 @@ class RandomUserChild : public history::Histories {
           if (t.w.nativeId == attention_) front = &t;
       // The user brings another window of the program to the front now and then.
       if (front == nullptr || Chance(0.2)) front = &Pick(tops);
+      // While a wait or progress window shows, the user mostly turns to the program's other
+      // windows (those not disabled under it) rather than to its Cancel: the work goes on.
+      auto own = [](const Top* t) {
+        return t != nullptr && (dynamic_cast<LyrDlgOutputProgress*>(t->w.window) != nullptr ||
+                                dynamic_cast<LyrWorkspaceDlgWait*>(t->w.window) != nullptr);
+      };
+      if (own(front) && Chance(0.97)) {
+        std::vector<const Top*> others;
+        for (const Top& t : tops)
+          if (!own(&t) && t.w.window != nullptr && t.w.window->IsWindowEnabled()) others.push_back(&t);
+        if (!others.empty()) front = Pick(others);
+        else spareCancel = true;  // keys, the wheel, drags there, not its button
+      }
     }
     if (front == nullptr) {
       // A modal window of the toolkit that is not among the top-level ones (none expected).
@@ -403,7 +573,7 @@ class RandomUserChild : public history::Histories {
       int id;
     };
     std::vector<Ctl> controls;
-    for (ui::Window* w : Inside(front->w.window)) {
+    for (ui::Window* w : spareCancel ? std::vector<ui::Window*>{} : Inside(front->w.window)) {
       auto* host = dynamic_cast<ui::ControlHost*>(w);
       if (host == nullptr) continue;
       for (int id : host->ControlIds()) {
@@ -594,6 +764,16 @@ class RandomUserChild : public history::Histories {
     const std::string& what = p[1];
     const std::vector<Top> tops = Tops();
     if (what == "none") return true;
+    // An event whose file dialog is answered with the file named: "with|<file>|<event>".
+    if (what == "with" && p.size() > 3) {
+      std::string inner = p[0];
+      for (std::size_t i = 3; i < p.size(); ++i) inner += "|" + p[i];
+      if (dry) return Give(Event{inner, {}, {}, 0}, true);
+      forcedAnswer_ = dir_ + "/" + p[2];
+      const bool given = Give(Event{inner, {}, {}, 0});
+      forcedAnswer_.clear();
+      return given;
+    }
     if (what == "openset") {
       if (dry) return testhooks::ActiveModalNativeId() == 0;
       forcedAnswer_ = setNight_;
@@ -766,6 +946,11 @@ class RandomUserChild : public history::Histories {
   void Tick() {
     ++Watchdog().heartbeat;
     if (finished_) return;
+    // Each work that lets events through, as it begins.
+    if (const std::string work = WorkName(); work != work_) {
+      if (!work.empty()) Log("W\t" + work);
+      work_ = work;
+    }
     const auto now = std::chrono::steady_clock::now();
     if (ending_) return EndStep(now);
     // The program ends itself by its own command (Tool > Initializes Environment, Yes): the
@@ -820,13 +1005,18 @@ class RandomUserChild : public history::Histories {
     } else {
       e = DrawEvent();
       e.ms = static_cast<long>(elapsed * 1000);
+      // The user waits for the window a planned step needs.
+      if (e.code.empty()) return;
     }
     ++given_;
     busy_ = true;
     testhooks::RunLater(0, [this, e] {
       busy_ = false;
+      // A file named for the dialog an event opens is for that event alone: not for a dialog
+      // that comes after another event given meanwhile (a box answered otherwise first).
+      forcedAnswer_.clear();
       Log("E\t" + std::to_string(e.ms) + "\t" + e.code + "\t" + e.text);
-      if (!running_.empty() && ui::WorkPumpDepth() > running_.back().workPumps) Log("D\tgiven during the program's work");
+      if (const std::string work = WorkName(); !work.empty()) Log("D\t" + work);
       running_.push_back({testhooks::ActiveModalNativeId(), ui::WorkPumpDepth()});
       // A wait is no event given.
       const bool given = e.code.find("|none") == std::string::npos && Give(e);
@@ -952,6 +1142,12 @@ class RandomUserChild : public history::Histories {
   std::string setNight_;   // the recording whose set of films is still to be measured
   std::string forcedAnswer_;  // the file the next file dialog is answered with
   bool setOpened_ = false;
+  std::vector<Plan> plans_;
+  std::size_t plan_ = 0, step_ = 0;  // the next planned step
+  int planWaits_ = 0;
+  double lastPlanned_ = 0;
+  std::string work_;  // the work that lets events through now
+  std::thread::id uiThread_;
 };
 
 TEST_F(RandomUserChild, Run) {
@@ -965,6 +1161,10 @@ TEST_F(RandomUserChild, Run) {
   }
   std::filesystem::create_directories(dir_ + "/films");
   std::filesystem::create_directories(dir_ + "/new");
+  // The desktop, where Multi-screening puts its results when the folder chosen cannot take them,
+  // lies in the run's folder too.
+  std::filesystem::create_directories(dir_ + "/desktop");
+  setenv("XDG_DESKTOP_DIR", (dir_ + "/desktop").c_str(), 1);
   // The video library that measures slowly, and a night whose set of films is still to be
   // measured: opening it is work that lets events through for a few seconds.
   std::filesystem::copy_file(Env("QLM_BIN_DIR", ".") + "/slow_measure/" + kVideoPlayerLibraryName,
@@ -986,6 +1186,11 @@ TEST_F(RandomUserChild, Run) {
     replay_ = o.events;
   }
   testhooks::ChooseCommonDialogAnswers([this](const ui::CommonDialogStart& s) { return AnswerCommon(s); });
+  uiThread_ = std::this_thread::get_id();
+  sys::SetFileWritePolicy([this](const std::string& target, bool) {
+    SlowDisk(target);
+    return 0;
+  });
   ASSERT_TRUE(Start());
   // Each box the program shows is logged with the event it came from: one that tells of a
   // fault where there was none is a finding too, read from the steps.
@@ -1033,6 +1238,7 @@ TEST_F(RandomUserChild, Run) {
     return false;
   }, 20000);
   started_ = lastReached_ = std::chrono::steady_clock::now();
+  MakePlans();
   testhooks::SetRepeatingTask(10, [this] { Tick(); });
   testhooks::WaitUntil([] { return ui::QuitRequested(); }, 24 * 3600 * 1000);
   if (!ending_) Log("QUIT");
@@ -1098,9 +1304,16 @@ TEST(RandomUser, NoSequenceOfEventsEndsTheProgram) {
       first.push_back("QLM_RANDOM_USER_REPLAY=" + again);
     const randomuser::Outcome run = randomuser::RunChild(self, first, work, limit);
     const std::size_t given = run.events.size() - std::min(run.notGiven, run.events.size());
-    std::printf("random user (%s): %zu events chosen, %zu given, %zu not given, %zu of them during the program's "
-                "work, in %.0f s: %s\n",
-                setting.c_str(), run.events.size(), given, run.events.size() - given, run.duringWork, run.seconds,
+    // Each work that let events through, with the events given during it (works during which
+    // none was given are left out).
+    std::string works;
+    for (const auto& [name, count] : run.works)
+      if (count > 0) works += (works.empty() ? "" : ", ") + name + " " + std::to_string(count);
+    std::printf("random user (%s): %zu events chosen, %zu given, %zu not given; %zu given during the program's "
+                "work (%s; %zu writes of the slow disk, %.1f s); in %.0f s: %s\n",
+                setting.c_str(), run.events.size(), given, run.events.size() - given, run.duringWork,
+                works.empty() ? "none" : works.c_str(), run.slowWrites, static_cast<double>(run.slowWriteMs) / 1000.0,
+                run.seconds,
                 run.failed ? run.kind.c_str()
                            : run.quit ? "no end, no hang, no report (the program ended by its own command, as asked)"
                                       : "no end, no hang, no report; ended by File > Exit");
@@ -1113,6 +1326,12 @@ TEST(RandomUser, NoSequenceOfEventsEndsTheProgram) {
       ADD_FAILURE() << "The random user (" << setting << ") gave " << given << " of the " << run.events.size()
                     << " events it chose in " << seconds << " s: at least half, and at least "
                     << kGivenEventsPerSecondFloor << " a second, must be given. Its log: " << work;
+      continue;
+    }
+    // Nor one that never acted while the program's slow work let events through.
+    if (!run.failed && drawn && run.duringWork == 0 && !run.quit) {
+      ADD_FAILURE() << "The random user (" << setting << ") gave no event while the program's work let events "
+                    << "through (the films' measuring, the outputs it starts). Its log: " << work;
       continue;
     }
     if (!run.failed) continue;
