@@ -3,6 +3,7 @@
 #include "platform/testing/ui_testing.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -175,8 +176,10 @@ void SendToolkitKey(ui::Window& target, std::uint32_t vk, bool ctrl, bool alt, b
   if (!w || !ui::KeyStrokeOf(vk, ctrl, shift, alt, k)) return;
   const auto mods = Qt::KeyboardModifiers(k.modifiers);
   const QString text = k.text != 0 ? QString(QChar(k.text)) : QString();
+  const QPointer<QWidget> alive(w);
   QKeyEvent press(QEvent::KeyPress, k.key, mods, text);
   QApplication::sendEvent(w, &press);
+  if (alive.isNull()) return;  // gone in what the press ran
   QKeyEvent release(QEvent::KeyRelease, k.key, mods, text);
   QApplication::sendEvent(w, &release);
 }
@@ -213,8 +216,12 @@ bool SendToolkitKeyToControl(ui::Window& window, int controlId, std::uint32_t vk
   QWidget* to = control->focusProxy() != nullptr ? control->focusProxy() : control;
   const auto mods = Qt::KeyboardModifiers(k.modifiers);
   const QString text = k.text != 0 ? QString(QChar(k.text)) : QString();
+  // What the press runs (a dialog's loop, inside which the program may end) can take the
+  // control away; its release then goes nowhere, as the window system would send it.
+  const QPointer<QWidget> alive(to);
   QKeyEvent press(QEvent::KeyPress, k.key, mods, text);
   QApplication::sendEvent(to, &press);
+  if (alive.isNull()) return true;
   QKeyEvent release(QEvent::KeyRelease, k.key, mods, text);
   QApplication::sendEvent(to, &release);
   return true;
