@@ -452,6 +452,7 @@ TEST_F(MakeAvi, EveryCommandOfEveryWindowActsDuringTheFilmButLeavesTheRecordingA
   dlg->counting = true;
   workwalk::WalkOptions acts;
   acts.rule = workwalk::WalkRule::Acts;
+  acts.mouse = true;
   acts.changed = [&]() -> std::string {
     if (DocumentLoaded != 1) return "the recording closed";
     if (Doc().GetPathName() != night) return "the recording replaced";
@@ -470,8 +471,11 @@ TEST_F(MakeAvi, EveryCommandOfEveryWindowActsDuringTheFilmButLeavesTheRecordingA
   for (const std::string& fault : walk.faults) ADD_FAILURE() << fault;
   EXPECT_GT(walk.commands, 100) << "the menus of the main window, the workspace and the trend window";
   EXPECT_GT(walk.run, 60) << "most commands act during the film";
+  EXPECT_GT(walk.mouseActions, 20) << "the mouse in the page (the only view of this window)";
   std::cout << "during the film: " << walk.commands << " commands walked, " << walk.run << " run, " << walk.buttons
-            << " buttons; " << grabbed - grabbedBefore << " frames grabbed meanwhile\n";
+            << " buttons, " << walk.views << " views, " << walk.mouseActions << " mouse actions, "
+            << walk.menuCommands << " right-click menu commands; " << grabbed - grabbedBefore
+            << " frames grabbed meanwhile\n";
   ASSERT_EQ(Frame().MakeAviDlg, dlg);
   dlg->Frames.resize(grabbedBefore);
 

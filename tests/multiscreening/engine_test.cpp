@@ -26,6 +26,7 @@
 #include "platform/testing/system_stand_ins.h"
 #include "app/trend/lyr_trend_frame.h"
 #include "app/workspace/lyr_workspace_frame.h"
+#include "tests/support/recording_state.h"
 #include "tests/support/work_command_walk.h"
 
 namespace fs = std::filesystem;
@@ -679,8 +680,14 @@ TEST_F(MultiScreeningBatchTest, EveryCommandOfEveryWindowWaitsForTheRun) {
   LyrMultiScreening::SetStepObserver([&](LyrMultiScreening& e, int) {
     if (walked || e.Progress() == nullptr) return;
     walked = true;
+    workwalk::WalkOptions held;
+    held.mouse = true;
+    held.kept = [&] {
+      return workwalk::RecordingState(Doc()) + "; results: " + std::to_string(ResultsIn(data_).size()) +
+             "; part files: " + std::to_string(PartFilesIn(data_).size());
+    };
     walk = workwalk::WalkDuringWork({&Frame(), Frame().WorkspaceView()->Frame(), Frame().TrendView()->Frame()},
-                                    e.Progress());
+                                    e.Progress(), held);
   });
   ASSERT_NE(app_->OpenDocumentFile(day), nullptr);
   ASSERT_TRUE(ui::ExecuteCommand(Frame(), 33166));  // "&Multi-screening..."
@@ -693,6 +700,10 @@ TEST_F(MultiScreeningBatchTest, EveryCommandOfEveryWindowWaitsForTheRun) {
   ASSERT_TRUE(walked);
   for (const std::string& fault : walk.faults) ADD_FAILURE() << fault;
   EXPECT_GT(walk.commands, 100) << "the menus of the main window, the workspace and the trend window";
+  EXPECT_GT(walk.mouseActions, 100) << "the mouse in every view";
+  std::cout << "during the multi-screening: " << walk.commands << " commands, " << walk.buttons << " buttons, "
+            << walk.views << " views, " << walk.mouseActions << " mouse actions, " << walk.menuCommands
+            << " right-click menu commands walked\n";
   EXPECT_EQ(Frame().MultiScreeningDlg, nullptr) << "the run ended as usual";
   ASSERT_FALSE(testhooks::ShownMessageBoxes().empty());
   EXPECT_EQ(testhooks::ShownMessageBoxes().back().text, "Complete multi-screening!");
