@@ -16,8 +16,9 @@
 // their close box before the next.
 //
 // The mouse pass (WalkOptions::mouse) then gives every view of those windows the user's mouse
-// through the window system, at a spread of points where the view itself shows: a click, a
-// double click, a right click, the wheel both ways and a drag. Under Held the work's `kept`
+// through the window system, at a spread of points where the view itself shows (its middle, its
+// quarters and the middles of its edges; a tool bar's buttons are commands, walked above): a
+// click, a double click, a right click, the wheel both ways and a drag. Under Held the work's `kept`
 // (the recording, the video set, the outputs) must read the same after each, no modal dialog
 // may open, and a right-click menu may offer no command the rule holds (each one offered is
 // chosen, to show what it would do); under Acts each command of a right-click menu is chosen
@@ -188,8 +189,10 @@ inline void MousePass(const std::vector<ui::Frame*>& frames, const std::vector<u
           covered.push_back(testhooks::RectInWindow(*child, *view));
       bool given = false;
       const std::string name = top->GetWindowText() + ": " + ViewName(*view);
+      // The middle, the quarters, and the edges' middles (where strips and scroll bars lie).
       for (const ui::Point p : {ui::Point{w / 2, h / 2}, ui::Point{w / 4, h / 4}, ui::Point{3 * w / 4, h / 4},
-                                ui::Point{w / 4, 3 * h / 4}, ui::Point{3 * w / 4, 3 * h / 4}}) {
+                                ui::Point{w / 4, 3 * h / 4}, ui::Point{3 * w / 4, 3 * h / 4}, ui::Point{w / 2, 3},
+                                ui::Point{w / 2, h - 4}, ui::Point{3, h / 2}, ui::Point{w - 4, h / 2}}) {
         // Only where the view itself shows: its children are views of their own.
         if (std::any_of(covered.begin(), covered.end(), [p](const ui::Rect& r) { return r.PtInRect(p); })) continue;
         if (!testhooks::ShowsAt(*view, *top, p)) continue;
