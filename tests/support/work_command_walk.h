@@ -148,7 +148,7 @@ inline void MousePass(const std::vector<ui::Frame*>& frames, const std::vector<u
   const auto fault = [&](const std::string& what) {
     if (faultsSeen.insert(what).second) walk.faults.push_back(what);
   };
-  // One action and what it left: `act` gives the mouse; `what` names it.
+  // One action and what it left: `act` gives the mouse; `where` names it.
   const auto check = [&](const std::string& where, const std::function<void()>& act) {
     ++walk.mouseActions;
     const std::string before = options.kept ? options.kept() : "";
