@@ -14,6 +14,7 @@
 #include "app/workspace/lyr_workspace_mark_view.h"
 #include "app/workspace/workspace_dummy_view.h"
 #include "platform/system/key_state.h"
+#include "platform/ui/running_work.h"
 #include "platform/ui/app.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/message_state.h"
@@ -255,7 +256,11 @@ void CMainFrame::HandleNavigationKey(std::uint32_t message, std::uintptr_t wPara
         break;
     }
 
-    // 7. Score the current epoch and move on.
+    // 7. Score the current epoch and move on; not while a work that holds the recording runs.
+    if (code != 0 && ScrollDirection == 0 && !IsReportDlgOpen() && ui::ChangeHeldDuringWork()) {
+      ui::RefuseDuringWork();
+      code = 0;
+    }
     if (code != 0 && ScrollDirection == 0 && !IsReportDlgOpen()) {
       if (sys::IsKeyDown(sys::VirtualKey::Control)) code = static_cast<std::uint8_t>(code + 20);
       doc->EpochTables.SetStage(E, code);

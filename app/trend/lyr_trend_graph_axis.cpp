@@ -17,6 +17,7 @@
 #include "app/trend/lyr_trend_tool.h"
 #include "app/trend/trend_settings.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/running_work.h"
 
 namespace {
 
@@ -62,7 +63,13 @@ void LyrTrendTrendAreaAxisView::OnSize(std::uint32_t, int cx, int cy) {
 }
 
 void LyrTrendTrendAreaAxisView::OnLButtonUp(std::uint32_t, ui::Point) {
-  if (ScreeningRunning == 0 && DocumentLoaded != 0) EditScale();
+  if (ScreeningRunning != 0 || DocumentLoaded == 0) return;
+  // The scale's window waits for work that holds the recording, as the scale command does.
+  if (ui::ChangeHeldDuringWork()) {
+    ui::RefuseDuringWork();
+    return;
+  }
+  EditScale();
 }
 
 void LyrTrendTrendAreaAxisView::OnDraw(draw::Dc& dc) {

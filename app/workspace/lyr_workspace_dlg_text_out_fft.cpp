@@ -25,6 +25,7 @@
 #include "platform/ui/common_dialogs.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/running_work.h"
 
 namespace {
 
@@ -147,6 +148,19 @@ void MapRunControls(ui::Dialog& dlg, const bool& running) {
   dlg.MapCommand(kTab, [] { OutputDelimiterIsTab = 1; });
 }
 
+// A run is work of the program: the dialog is modal, but what reaches the other windows past
+// it (a command another program sends, a remote screening request) must not change or replace
+// the recording it reads. Every command waits for it; the dialog's own buttons act.
+void FollowRun(std::unique_ptr<ui::RunningWork>& work, ui::Dialog& dlg, bool running) {
+  if (!running) {
+    work.reset();
+    return;
+  }
+  if (work) return;
+  work = std::make_unique<ui::RunningWork>([](std::uint32_t) { return ui::DuringWork::Held; });
+  work->SetOwnWindow(&dlg);
+}
+
 }  // namespace
 
 std::string FftOutputDefaultPath(const CQLM2_AnalyzerDoc& doc, const std::string& suffix) {
@@ -239,6 +253,7 @@ bool LyrWorkspaceDlgTextOutAverage::OnInitDialog() {
 
 void LyrWorkspaceDlgTextOutAverage::OnDestroy() {
   KillTimer(kFftOutputTimer);
+  work_.reset();
   if (divisionPicker_ && divisionPicker_->IsWindow()) WorkspaceEpochSpan = divisionPicker_->GetEpoch();
   // The run chose the output channel alone; the chosen channels come back.
   if (doc_ != nullptr) doc_->Params.fftPageSelection.flags = savedFlags_;
@@ -266,6 +281,7 @@ std::vector<int> LyrWorkspaceDlgTextOutAverage::SelectedRows() const { return It
 
 void LyrWorkspaceDlgTextOutAverage::SetRunning(bool running) {
   running_ = running;
+  FollowRun(work_, *this, running);
   EnableItem(kStart, !running);
   EnableItem(kPause, running);
   EnableItem(kStop, running);
@@ -572,6 +588,7 @@ bool LyrWorkspaceDlgTextOutContinuous::OnInitDialog() {
 
 void LyrWorkspaceDlgTextOutContinuous::SetRunning(bool running) {
   running_ = running;
+  FollowRun(work_, *this, running);
   EnableItem(kPath, !running && OutputToClipboard != 1);
   EnableItem(kStart, !running);
   EnableItem(kStop, running);
@@ -662,12 +679,14 @@ void LyrWorkspaceDlgTextOutContinuous::OnOK() {
   // "Close": a run in progress ends without output and leaves no temporary file.
   KillTimer(kFftOutputTimer);
   running_ = false;
+  work_.reset();
   DropTempFiles();
   EndDialog(ui::IDOK);
 }
 
 void LyrWorkspaceDlgTextOutContinuous::OnDestroy() {
   KillTimer(kFftOutputTimer);
+  work_.reset();
   DropTempFiles();
   ui::Dialog::OnDestroy();
 }

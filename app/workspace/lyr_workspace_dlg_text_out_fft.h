@@ -22,6 +22,9 @@
 
 class CQLM2_AnalyzerDoc;
 class LyrDlgTimePoint;
+namespace ui {
+class RunningWork;
+}  // namespace ui
 
 inline constexpr int IDD_TEXT_OUT_CONTINUOUS = 178;
 inline constexpr int IDD_TEXT_OUT_AVERAGE = 179;
@@ -94,6 +97,8 @@ class LyrWorkspaceDlgTextOutAverage : public ui::Dialog {
   int bins_ = 0;
   int next_ = 0;  // the next epoch to take
   bool running_ = false;
+  // While the output runs, the other windows wait for it (what reaches them past the dialog).
+  std::unique_ptr<ui::RunningWork> work_;
   std::unique_ptr<EpochSpectrumReader> reader_;
   EpochSpectrum spectrum_;
   std::unique_ptr<LyrDlgTimePoint> start_, end_, divisionPicker_;
@@ -145,6 +150,8 @@ class LyrWorkspaceDlgTextOutContinuous : public ui::Dialog {
   int last_ = 0;
   int next_ = 0;  // the next epoch to write
   bool running_ = false;
+  // While the output runs, the other windows wait for it (what reaches them past the dialog).
+  std::unique_ptr<ui::RunningWork> work_;
   struct TempFile {
     int channel = -1;
     std::string path;

@@ -153,6 +153,11 @@ const std::vector<std::uint32_t>& PopupMenuChoices();
 // A click of the right mouse button at a point of a window's client area, as the window system
 // delivers it; what it runs (a context menu) runs inside it.
 void RightClick(ui::Window& window, ui::Point at);
+// A press and release of the left button at a point of a window's client area, and the same
+// twice as close in time as a double click, as the window system delivers them (to whatever
+// shows there); what they run runs inside them.
+void LeftClick(ui::Window& window, ui::Point at);
+void DoubleClick(ui::Window& window, ui::Point at);
 // A press of the left button at one point of a window's client area, a move with the button
 // held to another and the release there, as the window system delivers them; what the release
 // runs (a context menu) runs inside it.

@@ -171,6 +171,35 @@ void RightClick(ui::Window& window, ui::Point at) {
   }
 }
 
+namespace {
+
+// Presses and releases of the left button at one point, `stepMs` apart (a double click when
+// two come within the system's interval).
+void ClicksAt(ui::Window& window, ui::Point at, int clicks, int stepMs) {
+  QWidget* w = ui::WidgetOf(&window);
+  QWindow* top = w != nullptr ? w->window()->windowHandle() : nullptr;
+  if (top == nullptr) return;
+  QPointer<QWindow> guard(top);
+  const QPoint p(at.x, at.y);
+  const QPointF local(w->mapTo(w->window(), p));
+  const QPointF global(w->mapToGlobal(p));
+  const int stamp = ui::NextUserInputStamp();
+  int step = 0;
+  for (int i = 0; i < clicks; ++i)
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      if (!guard) break;
+      const bool press = type == QEvent::MouseButtonPress;
+      qt_handleMouseEvent(top, local, global, press ? Qt::LeftButton : Qt::NoButton, Qt::LeftButton, type,
+                          Qt::NoModifier, stamp + stepMs * step++);
+    }
+  SettleAfterInput();
+}
+
+}  // namespace
+
+void LeftClick(ui::Window& window, ui::Point at) { ClicksAt(window, at, 1, 20); }
+void DoubleClick(ui::Window& window, ui::Point at) { ClicksAt(window, at, 2, 20); }
+
 void DragWithMouse(ui::Window& window, ui::Point from, ui::Point to) {
   QWidget* w = ui::WidgetOf(&window);
   QWindow* top = w != nullptr ? w->window()->windowHandle() : nullptr;

@@ -629,8 +629,24 @@ PopupPosition GetCursorPos() {
   return {p.x(), p.y()};
 }
 
+namespace {
+
+// A context menu follows the rule of the running work as the menu bars do: what it holds is
+// greyed (a view's own menu too, whose choice its view handles without the frame's routing).
+void GreyHeldDuringWork(Menu& popup) {
+  for (int i = 0; i < popup.GetItemCount(); ++i) {
+    const MenuItem& item = popup.ItemAt(i);
+    if (item.kind == MenuItem::Kind::Popup && item.popup) GreyHeldDuringWork(*item.popup);
+    else if (item.kind == MenuItem::Kind::Command && CommandDuringWork(item.id) == DuringWork::Held)
+      popup.EnableItem(item.id, false);
+  }
+}
+
+}  // namespace
+
 std::uint32_t TrackPopupMenu(Menu& popup, PopupPosition screen, Window* owner, std::uint32_t flags) {
   if (auto* frame = dynamic_cast<Frame*>(owner)) frame->OnInitMenuPopup(&popup, -1, false);
+  if (WorkRunning() && (owner == nullptr || !WindowActsDuringWork(*owner))) GreyHeldDuringWork(popup);
   std::uint32_t chosen = 0;
   EnsureToolkit();
   QMenu menu(WidgetOf(owner));

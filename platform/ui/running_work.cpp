@@ -90,6 +90,8 @@ DuringWork CommandDuringWork(std::uint32_t id) {
   return fate;
 }
 
+bool ChangeHeldDuringWork() { return g_innermost != nullptr && CommandDuringWork(0) == DuringWork::Held; }
+
 bool WindowActsDuringWork(const Window& window) {
   bool everyWorkLetsOthersAct = true;
   for (RunningWork* r = g_innermost; r != nullptr && everyWorkLetsOthersAct; r = RunningWorkAccess::Outer(*r))

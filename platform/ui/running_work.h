@@ -61,6 +61,10 @@ class RunningWork {
 bool WorkRunning();
 // The fate of a command now: Runs when no work runs.
 DuringWork CommandDuringWork(std::uint32_t id);
+// Whether an act that changes the recording with no command of its own (a key that scores an
+// epoch, a click or drag in a view) waits for the running work: the rule's fate of a command
+// of no id. False without work.
+bool ChangeHeldDuringWork();
 // Whether a window is the running work's own (or lies in it), or a modal loop runs in it.
 bool WindowActsDuringWork(const Window& window);
 // A message that the work stops for (a command, the main window's close, dropped files): the

@@ -31,6 +31,7 @@
 #include "app/trend/lyr_trend_frame.h"
 #include "app/trend/trend_dummy_view.h"
 #include "tests/navigation/nav_fixture.h"
+#include "tests/support/recording_state.h"
 #include "tests/support/work_command_walk.h"
 
 namespace {
@@ -285,10 +286,16 @@ TEST_F(AnimalReport, EveryCommandOfEveryWindowWaitsForTheOutputs) {
     LyrDlgOutputProgress* p = d.RunningProgress();
     if (p == nullptr) return;
     ++walked;
+    workwalk::WalkOptions held;
+    held.mouse = true;
+    held.kept = [&] {
+      std::string outputs;
+      for (const std::string& f : Written()) outputs += " " + f;
+      return workwalk::RecordingState(Doc()) + "; outputs:" + outputs;
+    };
     const workwalk::Walk w = workwalk::WalkDuringWork(
-        {&Frame(), Frame().WorkspaceView()->Frame(), Frame().TrendView()->Frame()}, p);
-    walk.commands += w.commands;
-    walk.buttons += w.buttons;
+        {&Frame(), Frame().WorkspaceView()->Frame(), Frame().TrendView()->Frame()}, p, held);
+    walk = w;
     walk.faults.insert(walk.faults.end(), w.faults.begin(), w.faults.end());
   };
   ui::PostTask(walkNow);
@@ -297,7 +304,10 @@ TEST_F(AnimalReport, EveryCommandOfEveryWindowWaitsForTheOutputs) {
   EXPECT_EQ(walked, 1);
   for (const std::string& fault : walk.faults) ADD_FAILURE() << fault;
   EXPECT_GT(walk.commands, 100) << "the menus of the main window, the workspace and the trend window";
-  std::cout << "during the outputs: " << walk.commands << " commands, " << walk.buttons << " buttons walked\n";
+  EXPECT_GT(walk.mouseActions, 100) << "the mouse in every view";
+  std::cout << "during the outputs: " << walk.commands << " commands, " << walk.buttons << " buttons, " << walk.views
+            << " views, " << walk.mouseActions << " mouse actions, " << walk.menuCommands
+            << " right-click menu commands walked\n";
   EXPECT_EQ(d.RunningProgress(), nullptr);
   EXPECT_EQ(Written(), (std::vector<std::string>{"rat1_SG.csv", "rat1_TG.csv", "rat1_VStrn.csv"}));
   ASSERT_FALSE(Texts().empty());

@@ -290,6 +290,70 @@ TEST_F(MakeAvi, EscapeInTheWindowEndsTheSpeedCheckNotTheWindow) {
   EXPECT_EQ(Frame().MakeAviDlg, nullptr);
 }
 
+// While the speed check grabs the main window, the commands and the mouse act as during a film
+// (the check measures the window as the user uses it), but none closes or replaces the
+// recording or ends the check; the check then runs to its end and shows its rate.
+TEST_F(MakeAvi, EveryCommandOfEveryWindowActsDuringTheSpeedCheckButLeavesTheRecordingAndTheCheck) {
+  const std::string night = folder_->Path() + "/night.fyd";
+  ASSERT_TRUE(WriteSmallNight(night, 0.1));
+  ASSERT_NE(app_->OpenDocumentFile(night), nullptr);
+  ClockedAviDlg* dlg = OpenClocked();
+  dlg->counting = true;
+  ASSERT_TRUE(dlg->ClickButton(Dlg::kCheck));
+  for (int tick = 0; tick < 3; ++tick) {
+    Frame().OnTimer(kTimerAviSpeedCheck);
+    dlg->now += 20;
+  }
+  ASSERT_TRUE(ui::WorkRunning());
+  const std::string rateBefore = dlg->GetDlgItemText(Dlg::kMaxFps);
+  // The check's step waits while the walk runs (its timer would otherwise end the check
+  // between two commands): what changes is then the commands' doing.
+  const int period = Frame().TimerPeriod(kTimerAviSpeedCheck);
+  ASSERT_GT(period, 0);
+  Frame().KillTimer(kTimerAviSpeedCheck);
+  testhooks::ScriptEveryDialog([](ui::Dialog& d) {
+    testhooks::RunModalLoopTurn();
+    if (!testhooks::ClickControl(d, ui::IDCANCEL)) testhooks::SendToolkitKey(d, ui::VK_ESCAPE);
+  });
+  workwalk::WalkOptions acts;
+  acts.rule = workwalk::WalkRule::Acts;
+  acts.mouse = true;
+  acts.changed = [&]() -> std::string {
+    if (DocumentLoaded != 1) return "the recording closed";
+    if (Doc().GetPathName() != night) return "the recording replaced";
+    if (Frame().AviRunning != 1 || Frame().MakeAviDlg != dlg || dlg->m_Capturing != 1 || !ui::WorkRunning())
+      return "the check ended";
+    if (dlg->GetDlgItemText(Dlg::kMaxFps) != rateBefore) return "the check's rate shown before its end";
+    return "";
+  };
+  const workwalk::Walk walk = workwalk::WalkDuringWork(
+      {&Frame(), Frame().WorkspaceView()->Frame(), Frame().TrendView()->Frame()}, dlg, acts);
+  testhooks::ScriptEveryDialog({});
+  for (const std::string& fault : walk.faults) ADD_FAILURE() << fault;
+  EXPECT_GT(walk.commands, 100) << "the menus of the main window, the workspace and the trend window";
+  EXPECT_GT(walk.run, 60) << "most commands act during the check";
+  EXPECT_GT(walk.mouseActions, 20);
+  std::cout << "during the speed check: " << walk.commands << " commands walked, " << walk.run << " run, "
+            << walk.buttons << " buttons, " << walk.views << " views, " << walk.mouseActions << " mouse actions, "
+            << walk.menuCommands << " right-click menu commands\n";
+  ASSERT_EQ(Frame().MakeAviDlg, dlg);
+
+  // The check goes on to its end and shows the rate of its longest interval.
+  Frame().SetTimer(kTimerAviSpeedCheck, static_cast<std::uint32_t>(period));
+  int ticks = 0;
+  while (Frame().IsTimerArmed(kTimerAviSpeedCheck) && ticks < 200) {
+    Frame().OnTimer(kTimerAviSpeedCheck);
+    dlg->now += 20;
+    ++ticks;
+  }
+  EXPECT_FALSE(Frame().IsTimerArmed(kTimerAviSpeedCheck));
+  EXPECT_EQ(dlg->GetDlgItemText(Dlg::kMaxFps), "30fps");
+  EXPECT_EQ(dlg->m_Capturing, 0u);
+  EXPECT_TRUE(dlg->Frames.empty()) << "the check's frames are freed";
+  EXPECT_FALSE(ui::WorkRunning());
+  EXPECT_EQ(Doc().GetPathName(), night);
+}
+
 TEST_F(MakeAvi, FramesAreTheClientAreaOfTheMainWindow) {
   ClockedAviDlg* dlg = OpenClocked();
   ASSERT_TRUE(dlg->CaptureFrame());
@@ -453,6 +517,7 @@ TEST_F(MakeAvi, EveryCommandOfEveryWindowActsDuringTheFilmButLeavesTheRecordingA
   dlg->counting = true;
   workwalk::WalkOptions acts;
   acts.rule = workwalk::WalkRule::Acts;
+  acts.mouse = true;
   acts.changed = [&]() -> std::string {
     if (DocumentLoaded != 1) return "the recording closed";
     if (Doc().GetPathName() != night) return "the recording replaced";
@@ -471,8 +536,11 @@ TEST_F(MakeAvi, EveryCommandOfEveryWindowActsDuringTheFilmButLeavesTheRecordingA
   for (const std::string& fault : walk.faults) ADD_FAILURE() << fault;
   EXPECT_GT(walk.commands, 100) << "the menus of the main window, the workspace and the trend window";
   EXPECT_GT(walk.run, 60) << "most commands act during the film";
+  EXPECT_GT(walk.mouseActions, 20) << "the mouse in the page (the only view of this window)";
   std::cout << "during the film: " << walk.commands << " commands walked, " << walk.run << " run, " << walk.buttons
-            << " buttons; " << grabbed - grabbedBefore << " frames grabbed meanwhile\n";
+            << " buttons, " << walk.views << " views, " << walk.mouseActions << " mouse actions, "
+            << walk.menuCommands << " right-click menu commands; " << grabbed - grabbedBefore
+            << " frames grabbed meanwhile\n";
   ASSERT_EQ(Frame().MakeAviDlg, dlg);
   dlg->Frames.resize(grabbedBefore);
 

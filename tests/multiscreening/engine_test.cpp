@@ -27,6 +27,7 @@
 #include "app/trend/lyr_trend_frame.h"
 #include "app/workspace/lyr_workspace_frame.h"
 #include "tests/support/float_close_boxes.h"
+#include "tests/support/recording_state.h"
 #include "tests/support/work_command_walk.h"
 
 namespace fs = std::filesystem;
@@ -680,8 +681,14 @@ TEST_F(MultiScreeningBatchTest, EveryCommandOfEveryWindowWaitsForTheRun) {
   LyrMultiScreening::SetStepObserver([&](LyrMultiScreening& e, int) {
     if (walked || e.Progress() == nullptr) return;
     walked = true;
+    workwalk::WalkOptions held;
+    held.mouse = true;
+    held.kept = [&] {
+      return workwalk::RecordingState(Doc()) + "; results: " + std::to_string(ResultsIn(data_).size()) +
+             "; part files: " + std::to_string(PartFilesIn(data_).size());
+    };
     walk = workwalk::WalkDuringWork({&Frame(), Frame().WorkspaceView()->Frame(), Frame().TrendView()->Frame()},
-                                    e.Progress());
+                                    e.Progress(), held);
   });
   ASSERT_NE(app_->OpenDocumentFile(day), nullptr);
   ASSERT_TRUE(ui::ExecuteCommand(Frame(), 33166));  // "&Multi-screening..."
@@ -694,6 +701,10 @@ TEST_F(MultiScreeningBatchTest, EveryCommandOfEveryWindowWaitsForTheRun) {
   ASSERT_TRUE(walked);
   for (const std::string& fault : walk.faults) ADD_FAILURE() << fault;
   EXPECT_GT(walk.commands, 100) << "the menus of the main window, the workspace and the trend window";
+  EXPECT_GT(walk.mouseActions, 100) << "the mouse in every view";
+  std::cout << "during the multi-screening: " << walk.commands << " commands, " << walk.buttons << " buttons, "
+            << walk.views << " views, " << walk.mouseActions << " mouse actions, " << walk.menuCommands
+            << " right-click menu commands walked\n";
   EXPECT_EQ(Frame().MultiScreeningDlg, nullptr) << "the run ended as usual";
   ASSERT_FALSE(testhooks::ShownMessageBoxes().empty());
   EXPECT_EQ(testhooks::ShownMessageBoxes().back().text, "Complete multi-screening!");
@@ -735,6 +746,45 @@ TEST_F(MultiScreeningBatchTest, FloatingWindowsCloseBoxesWaitForTheRun) {
   EXPECT_TRUE(PartFilesIn(data_).empty());
   EXPECT_EQ(Doc().RecordInfo.path, day);
   for (const floatclose::Floating& f : floats) EXPECT_FALSE(f.frame->IsDocked()) << f.name << " floats on";
+}
+
+// A remote screening request runs the same batch under the same progress window, the
+// recording opened by the request: while it lets the events through, every command of every
+// window and the mouse in every view wait for it as they do for Multi-screening; the request
+// then ends as usual, with its results written.
+TEST_F(MultiScreeningBatchTest, EveryCommandOfEveryWindowWaitsForTheRemoteRequestsRun) {
+  const std::string day = Write("day", 0.1, 2);
+  workwalk::Walk walk;
+  bool walked = false;
+  LyrMultiScreening::SetStepObserver([&](LyrMultiScreening& e, int) {
+    if (walked || e.Progress() == nullptr) return;
+    walked = true;
+    workwalk::WalkOptions held;
+    held.mouse = true;
+    held.kept = [&] {
+      return workwalk::RecordingState(Doc()) + "; results: " + std::to_string(ResultsIn(data_).size()) +
+             "; part files: " + std::to_string(PartFilesIn(data_).size());
+    };
+    walk = workwalk::WalkDuringWork({&Frame(), Frame().WorkspaceView()->Frame(), Frame().TrendView()->Frame()},
+                                    e.Progress(), held);
+  });
+  std::uint32_t mode = 9;
+  std::string folderText = "?";
+  testhooks::Reset();
+  EXPECT_EQ(Frame().RunRemoteScreening(day, &mode, &folderText), 1) << "the request's batch ran to its end";
+  testhooks::ProcessMessages();
+  LyrMultiScreening::SetStepObserver({});
+  ASSERT_TRUE(walked);
+  for (const std::string& fault : walk.faults) ADD_FAILURE() << fault;
+  EXPECT_GT(walk.commands, 100) << "the menus of the main window, the workspace and the trend window";
+  EXPECT_GT(walk.mouseActions, 100) << "the mouse in every view";
+  std::cout << "during the remote request's run: " << walk.commands << " commands, " << walk.buttons << " buttons, "
+            << walk.views << " views, " << walk.mouseActions << " mouse actions, " << walk.menuCommands
+            << " right-click menu commands walked\n";
+  EXPECT_EQ(Frame().MultiScreeningDlg, nullptr) << "the request's window went with its run";
+  EXPECT_EQ(ResultsIn(data_).size(), 2u);
+  EXPECT_TRUE(PartFilesIn(data_).empty());
+  EXPECT_EQ(Doc().RecordInfo.path, day);
 }
 
 TEST_F(MultiScreeningBatchTest, EveryRecordingIsStagedAsItsOwnBatchWouldStageIt) {

@@ -24,6 +24,7 @@
 #include "app/workspace/lyr_workspace_frame.h"
 #include "app/workspace/workspace_dummy_view.h"
 #include "tests/support/float_close_boxes.h"
+#include "tests/support/recording_state.h"
 #include "tests/support/work_command_walk.h"
 #include "tests/video_player/fake_player.h"
 
@@ -146,11 +147,25 @@ TEST_F(ScreeningTest, EveryCommandOfEveryWindowWaitsForTheRun) {
   ASSERT_NE(dlg.Progress(), nullptr);
   workwalk::WalkOptions held;
   held.letThrough = {kFinishScreening};
+  held.mouse = true;
+  held.kept = [this] {
+    return workwalk::RecordingState(Doc(), true) + "; running: " + std::to_string(ScreeningRunning) +
+           "; result file: " + (Exists(OutPath("night.raf")) ? "written" : "none");
+  };
+  // The run's step waits while the mouse is given (its timer would screen the next page
+  // between two actions): what changes is then the mouse's doing.
+  const int period = Frame().TimerPeriod(kTimerScreeningStep);
+  Frame().KillTimer(kTimerScreeningStep);
   const workwalk::Walk walk = workwalk::WalkDuringWork(
       {&Frame(), Frame().WorkspaceView()->Frame(), Frame().TrendView()->Frame()}, dlg.Progress(), held);
+  ASSERT_GE(period, 0);
+  Frame().SetTimer(kTimerScreeningStep, static_cast<std::uint32_t>(period));
   for (const std::string& fault : walk.faults) ADD_FAILURE() << fault;
   EXPECT_GT(walk.commands, 100) << "the menus of the main window, the workspace and the trend window";
-  std::cout << "during the screening: " << walk.commands << " commands, " << walk.buttons << " buttons walked\n";
+  EXPECT_GT(walk.mouseActions, 100) << "the mouse in every view";
+  std::cout << "during the screening: " << walk.commands << " commands, " << walk.buttons << " buttons, "
+            << walk.views << " views, " << walk.mouseActions << " mouse actions, " << walk.menuCommands
+            << " right-click menu commands walked\n";
   EXPECT_TRUE(ui::QueryCommandState(Frame(), kFinishScreening).IsEnabled());
   EXPECT_EQ(ScreeningRunning, 1) << "the walk left the run running";
   EXPECT_EQ(Doc().LastScreenedEpoch, 4 * kPerPage - 1) << "nothing screened or moved by the walk";

@@ -13,6 +13,7 @@
 #include "sample_recording.h"
 #include "tests/support/menu_commands.h"
 #include "tests/support/float_close_boxes.h"
+#include "tests/support/recording_state.h"
 #include "tests/support/work_command_walk.h"
 #include "video_fixture.h"
 
@@ -148,8 +149,17 @@ TEST_F(LoadingInterrupted, EveryCommandOfEveryWindowWaitsForTheMeasuring) {
     if (index != 1) return;
     walked = true;
     LyrWorkspaceDummyView* ws = Frame().WorkspaceView();
+    workwalk::WalkOptions held;
+    held.mouse = true;
+    held.kept = [&] {
+      return workwalk::RecordingState(Doc()) + "; range file: " + (RangeFile() == stored_ ? "as stored" : "changed") +
+             "; wait window: " + (ws->VideoPane.WaitWindow() != nullptr ? "shown" : "gone") + "; video set: " +
+             (ws->VideoPane.Video != nullptr && ws->VideoPane.Video->IsBound()
+                  ? ws->VideoPane.Video->RangeFilePath() + " " + std::to_string(ws->VideoPane.Video->OpenState)
+                  : "let go");
+    };
     walk = workwalk::WalkDuringWork({&Frame(), ws->Frame(), Frame().TrendView()->Frame(), &ws->VideoPane},
-                                    ws->VideoPane.WaitWindow());
+                                    ws->VideoPane.WaitWindow(), held);
   });
   ASSERT_NE(app_->OpenDocumentFile(night_), nullptr);
   CVPInfoExchange::SetMeasureObserver({});
@@ -157,6 +167,10 @@ TEST_F(LoadingInterrupted, EveryCommandOfEveryWindowWaitsForTheMeasuring) {
   ASSERT_TRUE(walked);
   for (const std::string& fault : walk.faults) ADD_FAILURE() << fault;
   EXPECT_GT(walk.commands, 100) << "the menus of the main window, the workspace and the trend window";
+  EXPECT_GT(walk.mouseActions, 100) << "the mouse in every view";
+  std::cout << "during the measuring: " << walk.commands << " commands, " << walk.buttons << " buttons, "
+            << walk.views << " views, " << walk.mouseActions << " mouse actions, " << walk.menuCommands
+            << " right-click menu commands walked\n";
   EXPECT_EQ(Doc().GetPathName(), night_);
   std::int16_t word = 0;
   std::vector<VideoFileRecord> records;

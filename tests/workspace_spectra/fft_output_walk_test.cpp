@@ -2,6 +2,8 @@
 // window shows for each epoch, the walk leaves the shown page alone until it ends, Stop joins
 // whole lines only, progress is shown, and Start without a channel says so.
 #include <cmath>
+#include <filesystem>
+#include <iostream>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -12,7 +14,15 @@
 #include "app/workspace/lyr_workspace_dlg_fft.h"
 #include "app/workspace/lyr_workspace_dlg_text_out_fft.h"
 #include "app_shell/app_fixture.h"
+#include "app/frame/main_frame.h"
+#include "app/trend/lyr_trend_frame.h"
+#include "app/trend/trend_dummy_view.h"
+#include "app/workspace/lyr_workspace_frame.h"
+#include "app/workspace/workspace_dummy_view.h"
 #include "page_buffers/page_fixture.h"
+#include "platform/ui/running_work.h"
+#include "tests/support/recording_state.h"
+#include "tests/support/work_command_walk.h"
 
 namespace fftwalk {
 
@@ -118,6 +128,71 @@ TEST_F(SineOutputs, ContinuousLinesHoldTheSpectraThePageShows) {
       EXPECT_EQ(written, ShownSpectrum(Frame(), Doc(), e, channel, static_cast<int>(bins))) << "epoch " << e;
     }
   }
+}
+
+// While a spectrum text output runs from its timer inside its own dialog, the user reaches no
+// other window (the dialog is application-modal); what reaches them past it (a command another
+// program sends, a remote screening request) waits for the output as for any work. Walked as
+// those would come: every command of every window is greyed and refused with a word and the
+// mouse in every view changes nothing; a remote request is refused and opens nothing. The
+// output then runs to its end and writes every epoch.
+TEST_F(SineOutputs, EveryCommandOfEveryWindowWaitsForTheOutput) {
+  pagefix::Recording r;
+  r.channels = 1;
+  r.rate = kRate;
+  r.samples = kRate * 120;
+  r.sample = [](int, long long i) { return static_cast<double>(i % 50); };
+  const std::string other = folder_->Path() + "/other.fyd";
+  ASSERT_TRUE(pagefix::WriteOwnRaw(other, r));
+  LyrWorkspaceDlgTextOutContinuous dlg(&Doc(), &Frame());
+  dlg.OutputPath = folder_->Path() + "/walked.txt";
+  dlg.StartEpoch = 3;
+  dlg.EndEpoch = 12;
+  dlg.EpochsPerTick = 3;
+  workwalk::Walk walk;
+  std::uint16_t remote = 9;
+  bool heldDuring = false;
+  testhooks::ScriptDialog(IDD_TEXT_OUT_CONTINUOUS, [&](ui::Dialog& d) {
+    testhooks::ClickControl(d, LyrWorkspaceDlgTextOutContinuous::kStart);
+    testhooks::FireTimer(d, kFftOutputTimer);
+    heldDuring = ui::WorkRunning();
+    std::uint32_t mode = 0;
+    std::string folderText;
+    remote = Frame().RunRemoteScreening(other, &mode, &folderText);
+    testhooks::ProcessMessages();
+    // The output's next step waits while the walk runs (its timer would end the output between
+    // two actions): what changes is then the walk's doing.
+    d.KillTimer(kFftOutputTimer);
+    workwalk::WalkOptions held;
+    held.mouse = true;
+    held.kept = [&] {
+      return workwalk::RecordingState(Doc()) + "; output file: " +
+             (std::filesystem::exists(dlg.OutputPath) ? "written" : "none") +
+             "; running: " + (d.Item(LyrWorkspaceDlgTextOutContinuous::kStop).IsEnabled() ? "yes" : "no");
+    };
+    walk = workwalk::WalkDuringWork({&Frame(), Frame().WorkspaceView()->Frame(), Frame().TrendView()->Frame()}, &d,
+                                    held);
+    d.SetTimer(kFftOutputTimer, 0);
+    while (testhooks::FireTimer(d, kFftOutputTimer)) {
+    }
+    d.EndDialog(ui::IDOK);
+  });
+  dlg.DoModal();
+  EXPECT_TRUE(heldDuring);
+  for (const std::string& fault : walk.faults) ADD_FAILURE() << fault;
+  EXPECT_GT(walk.commands, 100) << "the menus of the main window, the workspace and the trend window";
+  EXPECT_GT(walk.mouseActions, 100) << "the mouse in every view";
+  std::cout << "during the spectrum text output: " << walk.commands << " commands, " << walk.buttons << " buttons, "
+            << walk.views << " views, " << walk.mouseActions << " mouse actions, " << walk.menuCommands
+            << " right-click menu commands walked\n";
+  EXPECT_EQ(remote, 0) << "the remote request waits for the output";
+  EXPECT_EQ(Doc().GetPathName(), path_) << "nothing replaced the recording under the output";
+  EXPECT_FALSE(ui::WorkRunning());
+  ASSERT_EQ(dlg.Written, 1);
+  int rows = 0;
+  for (const std::string& line : FileLines(dlg.OutputPath))
+    if (!line.empty() && line[0] >= '0' && line[0] <= '9') ++rows;
+  EXPECT_EQ(rows, 2 * 10) << "epochs 3 to 12 of both channels";
 }
 
 TEST_F(SineOutputs, StopJoinsWholeLinesOfTheEpochsReached) {
