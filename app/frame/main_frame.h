@@ -623,7 +623,7 @@ class CMainFrame : public ui::Frame, public DocumentFrame {
   std::unique_ptr<RawPageRecognition> screeningRecognition_;
   std::unique_ptr<ui::RunningWork> filmWork_;
   std::unique_ptr<ui::RunningWork> screeningWork_;
-  bool refusingEnd_ = false;  // the word of RefuseEndingDuringScreening shows
+  bool refusingEnd_ = false;  // a word on why the program cannot end shows
   std::unique_ptr<LyrSplitterWnd> innerSplitter_;
   std::unique_ptr<LyrSplitterWnd> outerSplitter_;
   ui::CreateContext savedCreateContext_;

@@ -24,6 +24,7 @@
 #include "app/workspace/workspace_dummy_view.h"
 #include "platform/draw/dc.h"
 #include "platform/draw/gdi.h"
+#include "platform/res/resource_store.h"
 #include "platform/system/key_state.h"
 #include "platform/ui/app.h"
 #include "platform/ui/command.h"
@@ -32,6 +33,8 @@
 
 namespace {
 
+// "... the window %s ... Close it first ..." (both string tables).
+constexpr std::uint32_t kStrCloseWindowsFirst = 61862;
 constexpr std::uint32_t kCmdEpochTime = 32776;
 constexpr std::uint32_t kCmdWorkspaceWindow = 32788;
 constexpr std::uint32_t kCmdTrendWindow = 32789;
@@ -244,6 +247,8 @@ void CMainFrame::ShowWindowsHoldingRecording() {
     WaveFormRecognitionDlg->ShowSettings(true);
   LyrWorkspaceDummyView* ws = WorkspaceView();
   ui::Window* report = ws != nullptr && ws->Frame() != nullptr ? ws->Frame()->ReportDlg() : nullptr;
+  ui::Window* first = nullptr;
+  std::string titles;
   for (ui::Window* w : {static_cast<ui::Window*>(ScreeningDlg), static_cast<ui::Window*>(LogicDlg),
                         static_cast<ui::Window*>(WaveFormRecognitionDlg),
                         static_cast<ui::Window*>(SleepDisturbanceParentDlg), static_cast<ui::Window*>(MultiScreeningDlg),
@@ -251,7 +256,18 @@ void CMainFrame::ShowWindowsHoldingRecording() {
     if (w == nullptr || !w->IsWindow()) continue;
     if (!w->IsWindowVisible()) w->ShowWindow(ui::SW_SHOW);
     w->BringToFront();
+    if (first == nullptr) first = w;
+    titles += (titles.empty() ? "" : ", ") + w->GetWindowText();
   }
+  // The word that says what stands in the way, once at a time (Exit chosen again while it shows
+  // asks nothing more).
+  if (first == nullptr || refusingEnd_) return;
+  refusingEnd_ = true;
+  ui::MessageBeep(ui::MB_ICONEXCLAMATION);
+  std::string text = res::LoadString(kStrCloseWindowsFirst);
+  if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, titles);
+  ui::MessageBox(first, text, {}, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+  refusingEnd_ = false;
 }
 
 void CMainFrame::OnClose() {

@@ -290,18 +290,24 @@ TEST_F(ConfirmationTest, PickOnThePageRunsTheConfirmationAndRefreshesTheRow) {
 
 // File > Exit while the window is hidden for a pick on the page: the window keeps the recording,
 // so the program does not end, but the window comes back into view to show what stands in the
-// way; closed, it lets the next Exit end the program. (Before, Exit did nothing, and nothing
-// on the screen said why.)
+// way with a word that names it; closed, it lets the next Exit end the program. (Before, Exit
+// did nothing, and nothing on the screen said why.)
 TEST_F(ConfirmationTest, ExitDuringAPickBringsTheWindowBackAndEndsOnceItIsClosed) {
   Block().bands[W::kDelta].channel = 0;
   LyrRawDlgWaveFormRecognition& dlg = Open();
   ASSERT_TRUE(dlg.ClickButton(1240));  // Delta "Cursor..."
   ASSERT_FALSE(dlg.IsWindowVisible());
+  testhooks::Reset();
   ASSERT_TRUE(menuwalk::ClickBarCommand(Frame(), ui::ID_APP_EXIT));
   testhooks::ProcessMessages();
   EXPECT_FALSE(ui::QuitRequested());
   ASSERT_NE(Frame().WaveFormRecognitionDlg, nullptr);
   EXPECT_TRUE(dlg.IsWindowVisible()) << "the window that keeps the recording is shown";
+  // With a word that names it (before, nothing said why the program stayed).
+  ASSERT_EQ(testhooks::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(testhooks::ShownMessageBoxes().front().text,
+            "The recording is in use by the window \"" + dlg.GetWindowText() +
+                "\", so it cannot be closed and the program cannot end. Close that window first.");
   dlg.ClickButton(ui::IDCANCEL);
   testhooks::ProcessMessages();
   EXPECT_EQ(Frame().WaveFormRecognitionDlg, nullptr);
