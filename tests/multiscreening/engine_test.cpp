@@ -649,6 +649,31 @@ std::vector<std::string> PartFilesIn(const std::string& folder) {
 
 class MultiScreeningBatchTest : public MultiScreeningTest {
  protected:
+  // At the batch's first step under its progress window, every command of every window and the
+  // mouse in every view are walked, the recording and the batch's files kept.
+  void WalkAtTheFirstStep(workwalk::Walk& walk, bool& walked) {
+    LyrMultiScreening::SetStepObserver([this, &walk, &walked](LyrMultiScreening& e, int) {
+      if (walked || e.Progress() == nullptr) return;
+      walked = true;
+      workwalk::WalkOptions held;
+      held.mouse = true;
+      held.kept = [this] {
+        return workwalk::RecordingState(Doc()) + "; results: " + std::to_string(ResultsIn(data_).size()) +
+               "; part files: " + std::to_string(PartFilesIn(data_).size());
+      };
+      walk = workwalk::WalkDuringWork({&Frame(), Frame().WorkspaceView()->Frame(), Frame().TrendView()->Frame()},
+                                      e.Progress(), held);
+    });
+  }
+  // The walk found no fault and reached the menus and the views; its figures are printed.
+  static void ExpectTheWalkHeld(const workwalk::Walk& walk, const std::string& during) {
+    for (const std::string& fault : walk.faults) ADD_FAILURE() << fault;
+    EXPECT_GT(walk.commands, 100) << "the menus of the main window, the workspace and the trend window";
+    EXPECT_GT(walk.mouseActions, 100) << "the mouse in every view";
+    std::cout << "during the " << during << ": " << walk.commands << " commands, " << walk.buttons << " buttons, "
+              << walk.views << " views, " << walk.mouseActions << " mouse actions, " << walk.menuCommands
+              << " right-click menu commands walked\n";
+  }
   // The user's road: the recording opened by File > Open, Sleep > Multi-screening..., the other
   // recordings added with "&Add", "Start Screening(&O)". The closing message's box.
   testhooks::ShownBox RunThroughTheWindow(const std::string& open, const std::vector<std::string>& added) {
@@ -678,18 +703,7 @@ TEST_F(MultiScreeningBatchTest, EveryCommandOfEveryWindowWaitsForTheRun) {
   const std::string day = Write("day", 0.1, 2);
   workwalk::Walk walk;
   bool walked = false;
-  LyrMultiScreening::SetStepObserver([&](LyrMultiScreening& e, int) {
-    if (walked || e.Progress() == nullptr) return;
-    walked = true;
-    workwalk::WalkOptions held;
-    held.mouse = true;
-    held.kept = [&] {
-      return workwalk::RecordingState(Doc()) + "; results: " + std::to_string(ResultsIn(data_).size()) +
-             "; part files: " + std::to_string(PartFilesIn(data_).size());
-    };
-    walk = workwalk::WalkDuringWork({&Frame(), Frame().WorkspaceView()->Frame(), Frame().TrendView()->Frame()},
-                                    e.Progress(), held);
-  });
+  WalkAtTheFirstStep(walk, walked);
   ASSERT_NE(app_->OpenDocumentFile(day), nullptr);
   ASSERT_TRUE(ui::ExecuteCommand(Frame(), 33166));  // "&Multi-screening..."
   LyrDlgMultiScreening* dlg = Frame().MultiScreeningDlg;
@@ -699,12 +713,7 @@ TEST_F(MultiScreeningBatchTest, EveryCommandOfEveryWindowWaitsForTheRun) {
   testhooks::ProcessMessages();
   LyrMultiScreening::SetStepObserver({});
   ASSERT_TRUE(walked);
-  for (const std::string& fault : walk.faults) ADD_FAILURE() << fault;
-  EXPECT_GT(walk.commands, 100) << "the menus of the main window, the workspace and the trend window";
-  EXPECT_GT(walk.mouseActions, 100) << "the mouse in every view";
-  std::cout << "during the multi-screening: " << walk.commands << " commands, " << walk.buttons << " buttons, "
-            << walk.views << " views, " << walk.mouseActions << " mouse actions, " << walk.menuCommands
-            << " right-click menu commands walked\n";
+  ExpectTheWalkHeld(walk, "multi-screening");
   EXPECT_EQ(Frame().MultiScreeningDlg, nullptr) << "the run ended as usual";
   ASSERT_FALSE(testhooks::ShownMessageBoxes().empty());
   EXPECT_EQ(testhooks::ShownMessageBoxes().back().text, "Complete multi-screening!");
@@ -756,18 +765,7 @@ TEST_F(MultiScreeningBatchTest, EveryCommandOfEveryWindowWaitsForTheRemoteReques
   const std::string day = Write("day", 0.1, 2);
   workwalk::Walk walk;
   bool walked = false;
-  LyrMultiScreening::SetStepObserver([&](LyrMultiScreening& e, int) {
-    if (walked || e.Progress() == nullptr) return;
-    walked = true;
-    workwalk::WalkOptions held;
-    held.mouse = true;
-    held.kept = [&] {
-      return workwalk::RecordingState(Doc()) + "; results: " + std::to_string(ResultsIn(data_).size()) +
-             "; part files: " + std::to_string(PartFilesIn(data_).size());
-    };
-    walk = workwalk::WalkDuringWork({&Frame(), Frame().WorkspaceView()->Frame(), Frame().TrendView()->Frame()},
-                                    e.Progress(), held);
-  });
+  WalkAtTheFirstStep(walk, walked);
   std::uint32_t mode = 9;
   std::string folderText = "?";
   testhooks::Reset();
@@ -775,12 +773,7 @@ TEST_F(MultiScreeningBatchTest, EveryCommandOfEveryWindowWaitsForTheRemoteReques
   testhooks::ProcessMessages();
   LyrMultiScreening::SetStepObserver({});
   ASSERT_TRUE(walked);
-  for (const std::string& fault : walk.faults) ADD_FAILURE() << fault;
-  EXPECT_GT(walk.commands, 100) << "the menus of the main window, the workspace and the trend window";
-  EXPECT_GT(walk.mouseActions, 100) << "the mouse in every view";
-  std::cout << "during the remote request's run: " << walk.commands << " commands, " << walk.buttons << " buttons, "
-            << walk.views << " views, " << walk.mouseActions << " mouse actions, " << walk.menuCommands
-            << " right-click menu commands walked\n";
+  ExpectTheWalkHeld(walk, "remote request's run");
   EXPECT_EQ(Frame().MultiScreeningDlg, nullptr) << "the request's window went with its run";
   EXPECT_EQ(ResultsIn(data_).size(), 2u);
   EXPECT_TRUE(PartFilesIn(data_).empty());
