@@ -47,6 +47,18 @@ class ClockedAviDlg : public LyrDlgMakeAvi {
 
 class MakeAvi : public NavTest {
  protected:
+  // Escape ends the film as the user ends it: the window goes, the film is written and its box
+  // says so. The film's layout as written.
+  FilmLayout EndFilmByEscape(const std::string& path) {
+    Frame().HandleNavigationKey(ui::WM_KEYUP, ui::VK_ESCAPE, 0, 0);
+    Frame().OnTimer(kTimerAviCapture);
+    EXPECT_EQ(Frame().MakeAviDlg, nullptr);
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"The AVI file was created."}));
+    testhooks::ProcessMessages();
+    FilmLayout layout = ReadFilmLayout(path);
+    EXPECT_TRUE(layout.valid);
+    return layout;
+  }
   // The window as the main frame opens it for "&AVI Output...".
   Dlg* OpenFromMenu() {
     EXPECT_TRUE(ui::ExecuteCommand(Frame(), ID_AVI_OUTPUT));
@@ -550,13 +562,7 @@ TEST_F(MakeAvi, EveryCommandOfEveryWindowActsDuringTheFilmButLeavesTheRecordingA
     Frame().OnTimer(kTimerAviCapture);
   }
   testhooks::Reset();
-  Frame().HandleNavigationKey(ui::WM_KEYUP, ui::VK_ESCAPE, 0, 0);
-  Frame().OnTimer(kTimerAviCapture);
-  EXPECT_EQ(Frame().MakeAviDlg, nullptr);
-  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"The AVI file was created."}));
-  testhooks::ProcessMessages();
-  const FilmLayout layout = ReadFilmLayout(path);
-  EXPECT_TRUE(layout.valid);
+  const FilmLayout layout = EndFilmByEscape(path);
   EXPECT_GE(layout.chunkIds.size(), grabbedBefore + 2) << "every frame grabbed, before the walk and after";
   EXPECT_EQ(Doc().GetPathName(), night);
 }
@@ -592,13 +598,7 @@ TEST_F(MakeAvi, FloatingWindowsCloseBoxesDockThemDuringTheFilmWhichIsWrittenWhol
   EXPECT_EQ(dlg->grabbed.size(), grabbed + 2) << testing::PrintToString(BoxTexts());
   EXPECT_EQ(dlg->FrameWidth, width);
   EXPECT_EQ(dlg->FrameHeight, height);
-  Frame().HandleNavigationKey(ui::WM_KEYUP, ui::VK_ESCAPE, 0, 0);
-  Frame().OnTimer(kTimerAviCapture);
-  EXPECT_EQ(Frame().MakeAviDlg, nullptr);
-  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"The AVI file was created."}));
-  testhooks::ProcessMessages();
-  const FilmLayout layout = ReadFilmLayout(path);
-  EXPECT_TRUE(layout.valid);
+  const FilmLayout layout = EndFilmByEscape(path);
   EXPECT_EQ(layout.chunkIds.size(), grabbed + 3) << "every frame grabbed, before the close boxes and after";
   const DecodedFilm film = DecodeFilm(path);
   ASSERT_TRUE(film.opened);
