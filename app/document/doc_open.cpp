@@ -125,7 +125,11 @@ bool CQLM2_AnalyzerDoc::OnOpenDocument(const std::string& requestedPath) {
     PreviousPath = path;
   } else {
     PreviousPath = RecordInfo.path;
-    if (ScreeningRunning != 0 || (frame != nullptr && frame->RecordingCloseForbidden())) return false;
+    if (ScreeningRunning != 0 || (frame != nullptr && frame->RecordingCloseForbidden())) {
+      // A screening, running or paused, keeps its recording: the user is told how to stop it.
+      if (frame != nullptr) frame->TellRunKeepsRecording();
+      return false;
+    }
     ReplaceQuestionHost host(frame);
     if (!AskBeforeClosingRecording(host, CalibrationChanged, CloseReason::Replace, CalibrationWritesBack())) return false;
   }

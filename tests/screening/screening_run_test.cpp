@@ -249,6 +249,21 @@ TEST_F(ScreeningTest, EndingWithoutCtrlDuringARunOrAPauseSaysHowToStopItAndShows
       EXPECT_FALSE(dlg.IsWindowVisible()) << "the Screening window stays hidden while its run is under way";
     }
   }
+  // Paused, a recent file (offered in the File menu) keeps the recording with the same word
+  // (before, nothing said why the file did not open).
+  {
+    ASSERT_EQ(ScreeningRunning, 2);
+    const std::string other = OutPath("other.fyd");
+    ASSERT_TRUE(std::filesystem::copy_file(Doc().RecordInfo.path, other));
+    const std::string open = Doc().RecordInfo.path;
+    app_->AddToRecentFileList(other);
+    testhooks::Reset();
+    ui::ExecuteCommand(Frame(), ui::ID_FILE_MRU_FILE1);
+    testhooks::ProcessMessages();
+    EXPECT_EQ(Doc().RecordInfo.path, open);
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{kStopTheRunFirst}));
+    EXPECT_EQ(ScreeningRunning, 2);
+  }
   ASSERT_TRUE(testhooks::ClickControl(*dlg.Progress(), IDC_SCR_STOP));
   testhooks::ProcessMessages();
   EXPECT_EQ(ScreeningRunning, 0);
