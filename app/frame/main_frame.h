@@ -398,6 +398,9 @@ class CMainFrame : public ui::Frame, public DocumentFrame {
   // box) while a run is running or paused: the run's progress window, with its Stop, comes into
   // view and a word tells the user to stop the run first. False when no run is under way.
   bool RefuseEndingDuringScreening();
+  // The word on why the program stays, owned by `owner`; once at a time (Exit chosen again while
+  // it shows asks nothing more).
+  void SayWhyItStays(ui::Window* owner, const std::string& text);
   // Runs every sleep-disturbance recogniser over the whole recording.
   void RunSleepDisturbanceRecognition(int arg);
   // Screening of the page shown: its wave forms, sleep-disturbance values and epoch

@@ -259,15 +259,11 @@ void CMainFrame::ShowWindowsHoldingRecording() {
     if (first == nullptr) first = w;
     titles += (titles.empty() ? "" : ", ") + w->GetWindowText();
   }
-  // The word that says what stands in the way, once at a time (Exit chosen again while it shows
-  // asks nothing more).
-  if (first == nullptr || refusingEnd_) return;
-  refusingEnd_ = true;
-  ui::MessageBeep(ui::MB_ICONEXCLAMATION);
+  // The word that says what stands in the way.
+  if (first == nullptr) return;
   std::string text = res::LoadString(kStrCloseWindowsFirst);
   if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, titles);
-  ui::MessageBox(first, text, {}, ui::MB_OK | ui::MB_ICONEXCLAMATION);
-  refusingEnd_ = false;
+  SayWhyItStays(first, text);
 }
 
 void CMainFrame::OnClose() {

@@ -175,13 +175,16 @@ bool CMainFrame::RefuseEndingDuringScreening() {
   } else {
     progress = nullptr;
   }
-  // One word at a time: Exit chosen again while it shows asks nothing more.
-  if (refusingEnd_) return true;
+  SayWhyItStays(progress, res::LoadString(kStrStopScreeningFirst));
+  return true;
+}
+
+void CMainFrame::SayWhyItStays(ui::Window* owner, const std::string& text) {
+  if (refusingEnd_) return;
   refusingEnd_ = true;
   ui::MessageBeep(ui::MB_ICONEXCLAMATION);
-  ui::MessageBox(progress, res::LoadString(kStrStopScreeningFirst), {}, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+  ui::MessageBox(owner, text, {}, ui::MB_OK | ui::MB_ICONEXCLAMATION);
   refusingEnd_ = false;
-  return true;
 }
 
 void CMainFrame::StartStopScreeningTimer(int stop) {
