@@ -18,7 +18,30 @@ std::optional<ScreenMetrics>& ScreenOverride() {
   return value;
 }
 
+DrawWatcher& Watcher() {
+  static DrawWatcher watcher;
+  return watcher;
+}
+
 }  // namespace
+
+DrawWatcher WatchDrawing(DrawWatcher watcher) { return std::exchange(Watcher(), std::move(watcher)); }
+
+const DrawWatcher* ActiveDrawWatcher() { return Watcher() ? &Watcher() : nullptr; }
+
+Rect LineBox(const Point* points, std::size_t count, int penWidth, Point origin) {
+  if (count == 0) return Rect{};
+  Rect box{points[0].x, points[0].y, points[0].x, points[0].y};
+  for (std::size_t i = 1; i < count; ++i) {
+    box.left = std::min(box.left, points[i].x);
+    box.top = std::min(box.top, points[i].y);
+    box.right = std::max(box.right, points[i].x);
+    box.bottom = std::max(box.bottom, points[i].y);
+  }
+  const int half = std::max(1, penWidth) / 2;
+  return Rect{box.left - half + origin.x, box.top - half + origin.y, box.right + half + 1 + origin.x,
+              box.bottom + half + 1 + origin.y};
+}
 
 QPainter::CompositionMode ModeOfRop2(int rop) {
   switch (rop) {

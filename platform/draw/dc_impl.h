@@ -18,6 +18,7 @@
 
 #include "platform/draw/dc.h"
 #include "platform/draw/dc_qt.h"
+#include "platform/draw/draw_watch.h"
 #include "platform/draw/line_raster.h"
 
 namespace draw {
@@ -47,6 +48,12 @@ QRect ToQRect(const Rect& r);
 // Copies the pixel rows of `area` of a 32-bit image from the same-sized rectangle of another
 // one that starts at `fromTopLeft`.
 void CopyPixelRows(QImage& to, const QRect& area, const QImage& from, const QPoint& fromTopLeft);
+
+// The watcher of what is drawn, null when none is installed.
+const DrawWatcher* ActiveDrawWatcher();
+// The box of device pixels a line through the points covers with a pen of the width, on a
+// context whose viewport origin is `origin`.
+Rect LineBox(const Point* points, std::size_t count, int penWidth, Point origin);
 
 struct Dc::Impl {
   DeviceInfo dev;

@@ -3,6 +3,18 @@
 
 namespace draw {
 
+namespace {
+
+// Tells the watcher of what is drawn of a line through the points in the context's pen.
+void TellLine(Dc& dc, const Point* points, std::size_t count) {
+  const DrawWatcher* watcher = ActiveDrawWatcher();
+  if (watcher == nullptr) return;
+  const DcState& st = dc.impl()->st;
+  (*watcher)(dc, DrawnItem{DrawnItem::Kind::Line, LineBox(points, count, st.pen.width, st.origin), {}, st.pen.color});
+}
+
+}  // namespace
+
 // ---- lines and shapes ----
 
 Point Dc::MoveTo(int x, int y) { return std::exchange(impl_->st.pos, Point{x, y}); }
@@ -16,10 +28,11 @@ bool Dc::LineTo(int x, int y) {
   LineTarget fast;
   if (impl_->PrepareFastLine(&fast, segment, 2)) {
     RasterPolyline(fast, segment, 2, impl_->st.origin.x, impl_->st.origin.y);
-    return true;
+  } else {
+    impl_->PrepareShape(false);
+    impl_->painter->drawLine(QPoint(from.x, from.y), QPoint(x, y));
   }
-  impl_->PrepareShape(false);
-  impl_->painter->drawLine(QPoint(from.x, from.y), QPoint(x, y));
+  TellLine(*this, segment, 2);
   return true;
 }
 
@@ -29,10 +42,11 @@ bool Dc::Polyline(const Point* points, int count) {
   LineTarget fast;
   if (impl_->PrepareFastLine(&fast, points, count)) {
     RasterPolyline(fast, points, count, impl_->st.origin.x, impl_->st.origin.y);
-    return true;
+  } else {
+    impl_->PrepareShape(false);
+    impl_->painter->drawPolyline(impl_->ToQPoints(points, count), count);
   }
-  impl_->PrepareShape(false);
-  impl_->painter->drawPolyline(impl_->ToQPoints(points, count), count);
+  TellLine(*this, points, static_cast<std::size_t>(count));
   return true;
 }
 
@@ -92,6 +106,12 @@ bool Dc::Ellipse(int left, int top, int right, int bottom) {
 
 void Dc::FillRect(const Rect& r, const Brush& brush) {
   impl_->FillWith(ToQRect(r.Normalized()), brush, QPainter::CompositionMode_SourceOver);
+  if (const DrawWatcher* watcher = ActiveDrawWatcher(); watcher != nullptr && impl_->painter != nullptr) {
+    const Rect n = r.Normalized();
+    const Point o = impl_->st.origin;
+    (*watcher)(*this, DrawnItem{DrawnItem::Kind::Fill, Rect{n.left + o.x, n.top + o.y, n.right + o.x, n.bottom + o.y},
+                                {}, brush.color});
+  }
 }
 
 void Dc::FillSolidRect(const Rect& r, ColorRef color) { FillRect(r, Brush::Solid(color)); }
@@ -113,7 +133,14 @@ void Dc::FillSolidRects(std::span<const SolidFill> fills) {
       last = f.colour;
       colour = impl_->Q(last);
     }
-    if (!impl_->FastFill(target, q, colour)) FillSolidRect(f.rect, f.colour);
+    if (!impl_->FastFill(target, q, colour)) {
+      FillSolidRect(f.rect, f.colour);
+    } else if (const DrawWatcher* watcher = ActiveDrawWatcher()) {
+      const Point o = impl_->st.origin;
+      (*watcher)(*this, DrawnItem{DrawnItem::Kind::Fill,
+                                  Rect{q.left() + o.x, q.top() + o.y, q.right() + 1 + o.x, q.bottom() + 1 + o.y}, {},
+                                  f.colour});
+    }
   }
 }
 
@@ -138,6 +165,7 @@ void Dc::LineSegments(std::span<const Point> ends) {
     }
     impl_->painter->drawLine(QPoint(segment[0].x, segment[0].y), QPoint(segment[1].x, segment[1].y));
   }
+  TellLine(*this, ends.data(), count);
 }
 
 void Dc::FrameRect(const Rect& r0, const Brush& brush) {

@@ -83,6 +83,11 @@ bool Dc::TextOut(int x, int y, std::string_view text) {
   ForgetGlyphOffset(*p, font, s);
   p->drawText(QPoint(dx, dy), s);
   p->restore();
+  if (const DrawWatcher* watcher = ActiveDrawWatcher()) {
+    const int left = at.x + dx + st.origin.x, top = at.y + dy - fm.ascent() + st.origin.y;
+    (*watcher)(*this, DrawnItem{DrawnItem::Kind::Text, Rect{left, top, left + width, top + fm.height()},
+                                std::string(text), st.textColor});
+  }
   return true;
 }
 
@@ -135,6 +140,12 @@ int Dc::DrawText(std::string_view text, Rect* rect, unsigned format) {
     ForgetGlyphOffset(*p, font, s);
     p->drawText(box, flags, s);
     p->restore();
+    if (const DrawWatcher* watcher = ActiveDrawWatcher()) {
+      const QRect drawn = (format & DT_NOCLIP) ? bounds : bounds & box;
+      const Rect at{drawn.left() + st.origin.x, drawn.top() + st.origin.y, drawn.right() + 1 + st.origin.x,
+                    drawn.bottom() + 1 + st.origin.y};
+      (*watcher)(*this, DrawnItem{DrawnItem::Kind::Text, at, std::string(text), st.textColor});
+    }
   }
   if (single && (format & (DT_VCENTER | DT_BOTTOM))) return bounds.bottom() + 1 - box.top();
   return bounds.height();
