@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <optional>
 
 #include "app/document/epoch_parameter.h"
 #include "app/document/sleep_dstrb_tables.h"
@@ -142,11 +143,39 @@ std::string EcgDoubtNoteText(const EcgDoubtNote& note) {
 
 namespace {
 
-// Whether the box meets any of the boxes.
-bool MeetsAny(const draw::Rect& box, const std::vector<draw::Rect>& boxes) {
-  for (const draw::Rect& b : boxes)
-    if (box.left < b.right && b.left < box.right && box.top < b.bottom && b.top < box.bottom) return true;
-  return false;
+// A place for a box of w x h within the room, row by row in the order of `tops` and then in the
+// order of `lefts`: the first whose box grown by a pixel meets none of the boxes, else the first
+// that meets the fewest (covered: how many it meets; none when no place fits the room).
+struct NotePlace {
+  draw::Rect box;
+  int covered = 0;
+};
+std::optional<NotePlace> LeastCoveringPlace(const std::vector<draw::Rect>& boxes, const std::vector<int>& tops,
+                                            const std::vector<int>& lefts, int w, int h, const draw::Rect& room) {
+  if (room.right <= room.left) return std::nullopt;
+  const int width = room.right - room.left;
+  std::optional<NotePlace> best;
+  std::vector<int> meets(static_cast<std::size_t>(width) + 1);
+  for (const int y : tops) {
+    if (y < room.top || y + h > room.bottom) continue;
+    // How many boxes a box of the row at each left meets: a box rules out the lefts from its
+    // left less w to its right.
+    std::fill(meets.begin(), meets.end(), 0);
+    for (const draw::Rect& b : boxes) {
+      if (!(y - 1 < b.bottom && b.top < y + h + 1)) continue;
+      const int from = std::clamp(b.left - w - room.left, 0, width), to = std::clamp(b.right - room.left + 1, 0, width);
+      if (from >= to) continue;
+      ++meets[std::size_t(from)];
+      --meets[std::size_t(to)];
+    }
+    for (int i = 1; i <= width; ++i) meets[std::size_t(i)] += meets[std::size_t(i - 1)];
+    for (const int x : lefts) {
+      const int covered = meets[std::size_t(std::clamp(x - room.left, 0, width))];
+      if (!best || covered < best->covered) best = NotePlace{draw::Rect{x, y, x + w, y + h}, covered};
+      if (covered == 0) return best;
+    }
+  }
+  return best;
 }
 
 }  // namespace
@@ -177,38 +206,52 @@ void DrawEcgDoubtNote(const SleepDstrbPageContext& ctx, const EcgDoubtNote& note
     // Wrapped into lines of two fifths of the page (the whole room on a narrow one).
     const draw::Rect& room = ctx.notePage;
     const int right = room.right - 2;
-    const int width = std::max(1, std::min(right - room.left, std::max(240, room.Width() * 2 / 5)));
-    draw::Rect measure{0, 0, width, 0};
-    dc.DrawText(text, &measure, draw::DT_CALCRECT | draw::DT_WORDBREAK | draw::DT_NOPREFIX);
-    const int w = std::min(width, measure.Width()), h = measure.Height();
-    left = std::clamp(left, room.left, std::max(room.left, right - w));
-    // Kept clear of every tick and of the stage names by a pixel: first just above the lead,
-    // then just below it, then anywhere on the page from its top, each from the lead's start
-    // to the right and then from the page's left.
+    const int preferred = std::max(1, std::min(right - room.left, std::max(240, room.Width() * 2 / 5)));
+    // Kept clear of every tick and of the boxes to keep clear by a pixel: first just above the
+    // lead, then just below it, then anywhere on the page from its top, each from the lead's
+    // start to the right and then from the page's left; clear of the boxes it would rather not
+    // cover too where the page leaves room. Lines as wide as the room right of the channel names,
+    // then as the page, fewer and so lower, go where the narrower ones find no place; a page with
+    // no such place anywhere gets the note where it covers the fewest.
     std::vector<draw::Rect> clear = note.ticks;
     clear.insert(clear.end(), ctx.noteKeepClear.begin(), ctx.noteKeepClear.end());
-    std::vector<int> tops = {pt.y - 18, pt.y + 8, pt.y - 18 - h};
-    for (int y = room.top; y + h <= room.bottom; y += 4) tops.push_back(y);
-    std::vector<int> lefts;
-    for (int x = left; x + w <= right; x += 4) lefts.push_back(x);
-    for (int x = room.left; x < left; x += 4) lefts.push_back(x);
-    if (lefts.empty()) lefts.push_back(left);
-    draw::Rect box{left, std::max(room.top, std::min(pt.y - 18, room.bottom - h)), left + w, 0};
-    box.bottom = box.top + h;
-    bool placed = false;
-    for (int y : tops) {
-      if (y < room.top || y + h > room.bottom) continue;
-      for (int x : lefts) {
-        const draw::Rect candidate{x, y, x + w, y + h};
-        if (MeetsAny(draw::Rect{x - 1, y - 1, x + w + 1, y + h + 1}, clear)) continue;
-        box = candidate;
-        placed = true;
-        break;
+    std::vector<draw::Rect> ratherClear = clear;
+    ratherClear.insert(ratherClear.end(), ctx.noteRatherClear.begin(), ctx.noteRatherClear.end());
+    const int widths[] = {preferred, std::max(1, right - std::clamp(ctx.noteLeft, room.left, right - 1)),
+                          std::max(1, right - room.left)};
+    std::optional<draw::Rect> box;
+    std::optional<NotePlace> fewest;
+    draw::Rect first{};
+    for (const std::vector<draw::Rect>* boxes : {&ratherClear, &clear}) {
+      for (const int width : widths) {
+        draw::Rect measure{0, 0, width, 0};
+        dc.DrawText(text, &measure, draw::DT_CALCRECT | draw::DT_WORDBREAK | draw::DT_NOPREFIX);
+        const int w = std::min(width, measure.Width()), h = measure.Height();
+        const int start = std::clamp(left, room.left, std::max(room.left, right - w));
+        if (first.IsEmpty()) {
+          first = draw::Rect{start, std::max(room.top, std::min(pt.y - 18, room.bottom - h)), start + w, 0};
+          first.bottom = first.top + h;
+        }
+        std::vector<int> tops = {pt.y - 18, pt.y + 8, pt.y - 18 - h};
+        for (int y = room.top; y + h <= room.bottom; y += 4) tops.push_back(y);
+        std::vector<int> lefts;
+        for (int x = start; x + w <= right; x += 4) lefts.push_back(x);
+        for (int x = room.left; x < start; x += 4) lefts.push_back(x);
+        if (lefts.empty()) lefts.push_back(start);
+        const std::optional<NotePlace> place = LeastCoveringPlace(*boxes, tops, lefts, w, h, room);
+        if (place && place->covered == 0) {
+          box = place->box;
+          break;
+        }
+        if (place && boxes == &clear && (!fewest || place->covered < fewest->covered)) fewest = place;
       }
-      if (placed) break;
+      if (box) break;
     }
-    dc.FillSolidRect(box, ctx.noteBackground);
-    dc.DrawText(text, &box, draw::DT_WORDBREAK | draw::DT_NOPREFIX);
+    // A note taller than the page stands by the lead, as it would stand there.
+    const draw::Rect at = box ? *box : fewest ? fewest->box : first;
+    dc.FillSolidRect(at, ctx.noteBackground);
+    draw::Rect drawn = at;
+    dc.DrawText(text, &drawn, draw::DT_WORDBREAK | draw::DT_NOPREFIX);
   }
   dc.SetBkColor(oldBack);
   dc.SetBkMode(oldMode);

@@ -130,11 +130,14 @@ struct SleepDstrbPageContext {
   draw::Rect notePage{};
   draw::ColorRef noteBackground = 0xFFFFFF;
   // The note's text colour (never the ticks' one) and the boxes it keeps clear of besides the
-  // ticks (the stage names).
+  // ticks (the stage names and digits, the epoch labels, the channel names); where the page
+  // leaves room it keeps clear of the boxes it would rather not cover too (the current epoch's
+  // frame).
   draw::ColorRef noteColour = 0x000000;
   std::vector<draw::Rect> noteKeepClear;
-  // When set, the pass leaves its note here for the page drawing to write over the drawn waves
-  // (DrawEcgDoubtNote); otherwise the pass writes it at its end.
+  std::vector<draw::Rect> noteRatherClear;
+  // When set, the pass leaves its note here for the page drawing to write last, over everything
+  // else on the page (DrawEcgDoubtNote); otherwise the pass writes it at its end.
   EcgDoubtNote* deferredNote = nullptr;
   // Runs the arousal recogniser at the end of a page with arousal peaks.
   std::function<void(const SleepDstrbPageContext&)> recognizeArousal;
@@ -173,7 +176,8 @@ std::string EcgDoubtNoteText(const EcgDoubtNote& note);
 
 // Writes the note on the page's ground, which hides the wave under it, in the note colour: the
 // epochs it names and why each is doubtful, wrapped within the note page, where its box meets
-// no tick and none of the boxes to keep clear (near the lead's start where it can).
+// no tick and none of the boxes to keep clear (near the lead's start where it can; in lines as
+// wide as the page when narrower ones find no such place).
 void DrawEcgDoubtNote(const SleepDstrbPageContext& ctx, const EcgDoubtNote& note);
 
 // Mean of the epoch's first rate x epoch seconds samples (0 when there are none).

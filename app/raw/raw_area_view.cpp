@@ -557,6 +557,48 @@ void LyrRawAreaView::DrawCurrentEpochFrame(draw::Dc& dc, const draw::Rect& page)
   }
 }
 
+void LyrRawAreaView::DrawNoteLast(draw::Dc& dc, const draw::Rect& page, SleepDstrbPageContext ctx,
+                                  const EcgDoubtNote& note) const {
+  const CQLM2_AnalyzerDoc* doc = Doc(*this);
+  const PageNumbers n = Numbers(doc, rowIndex_);
+  const bool labelled = n.epochsPerPage > 0 && n.epochsPerPage < 31;
+  const int cell = labelled ? rawpage::CellWidth(page.right - page.left, n.epochsPerPage) : 0;
+  // Where a stage name or digit stands or may stand once the epoch is staged (the stage names
+  // are written again over the page as epochs are staged), marked ones on two lines.
+  if (ShowStageName != 0 && labelled) {
+    const int middle = page.bottom / 2 + rawpage::StageNameOffset(page.bottom - page.top, StagePosition);
+    const draw::Font oldFont = dc.SelectFont(DisplayFont(kStageFont));
+    int h = dc.GetTextExtent("M").cy;
+    dc.SelectFont(DisplayFont(kArtifactStageFont));
+    h = std::max(h, dc.GetTextExtent("M").cy);
+    dc.SelectFont(oldFont);
+    for (int k = 0; k < n.epochsPerPage; ++k) {
+      const std::int64_t e = n.firstEpoch + k;
+      if (e < 0 || e >= n.epochCount) continue;
+      const int left = page.left + k * cell;
+      ctx.noteKeepClear.push_back(draw::Rect{left, middle - h, left + cell, middle + h});
+    }
+  }
+  if (ShowEpochMode != 0 && labelled) {
+    const draw::Font oldFont = dc.SelectFont(DisplayFont(kGridFont));
+    const int h = dc.GetTextExtent("0").cy;
+    dc.SelectFont(oldFont);
+    ctx.noteKeepClear.push_back(draw::Rect{page.left, page.bottom - 2 * h, page.right, page.bottom});
+  }
+  // The current epoch's frame, where the page leaves room beside it.
+  if (rowIndex_ == kMiddleRow && doc != nullptr && n.epochsPerPage > 0) {
+    const int k = static_cast<int>(doc->CurrentEpoch - static_cast<std::int64_t>(doc->CurrentPage) * n.epochsPerPage);
+    if (const auto span = rawpage::CurrentEpochColumns(k, page.right - page.left, n.epochsPerPage)) {
+      ctx.noteRatherClear.push_back(draw::Rect{span->x1 - 1, page.top, span->x1 + 2, page.bottom});
+      ctx.noteRatherClear.push_back(draw::Rect{span->x2 - 1, page.top, span->x2 + 2, page.bottom});
+      ctx.noteRatherClear.push_back(draw::Rect{span->x1, page.top, span->x2, page.top + 3});
+      ctx.noteRatherClear.push_back(draw::Rect{span->x1, page.bottom - 3, span->x2, page.bottom});
+    }
+  }
+  ctx.dc = &dc;
+  DrawEcgDoubtNote(ctx, note);
+}
+
 PageDrawContext LyrRawAreaView::OverlayContext(draw::Dc& dc, const draw::Rect& page) const {
   CQLM2_AnalyzerDoc* doc = const_cast<CQLM2_AnalyzerDoc*>(Doc(*this));
   const PageNumbers n = Numbers(doc, rowIndex_);
@@ -608,6 +650,9 @@ void LyrRawAreaView::DrawPage(draw::Dc& dc) {
   const bool pictureOnly = screening && pictureOnly_;
   const bool runPass = screening && !pictureOnly;
   const PageDrawContext overlays = OverlayContext(dc, page);
+  // The page's note that its R peaks are in doubt, and how the pass would write it.
+  EcgDoubtNote ecgNote;
+  SleepDstrbPageContext noteContext;
   if (!buffer.empty() && n.epochsPerPage > 0 && !(pictureOnly && !drawWaves)) {
     if (drawWaves) {
       DrawMarkStrips(overlays);
@@ -643,41 +688,21 @@ void LyrRawAreaView::DrawPage(draw::Dc& dc) {
     respiration.noteColour = ecgChannel >= 0 && static_cast<std::size_t>(ecgChannel) < doc->ChInfo.size()
                                  ? InkOf(doc->ChInfo[static_cast<std::size_t>(ecgChannel)].colour)
                                  : InkOf(DisplayColour(4));
-    // The note keeps clear of the stage names and the epoch labels, drawn after it.
-    if (ShowStageName != 0 && n.epochsPerPage > 0 && n.epochsPerPage < 31) {
-      const int cell = rawpage::CellWidth(page.right - page.left, n.epochsPerPage);
-      const int middle = page.bottom / 2 + rawpage::StageNameOffset(page.bottom - page.top, StagePosition);
-      const draw::Font oldFont = dc.SelectFont(DisplayFont(kStageFont));
-      int h = dc.GetTextExtent("M").cy;
-      dc.SelectFont(DisplayFont(kArtifactStageFont));
-      h = std::max(h, dc.GetTextExtent("M").cy);
-      dc.SelectFont(oldFont);
-      for (int k = 0; k < n.epochsPerPage; ++k) {
-        const std::int64_t e = n.firstEpoch + k;
-        if (e < 0 || e >= n.epochCount) continue;
-        if (doc->EpochTables.GetStage(doc->Params.stageType.stageType, static_cast<int>(e), 0) == 0) continue;
-        const int left = page.left + k * cell;
-        respiration.noteKeepClear.push_back(draw::Rect{left, middle - h, left + cell, middle + h});
-      }
-    }
-    if (ShowEpochMode != 0) {
-      const draw::Font oldFont = dc.SelectFont(DisplayFont(kGridFont));
-      const int h = dc.GetTextExtent("0").cy;
-      dc.SelectFont(oldFont);
-      respiration.noteKeepClear.push_back(draw::Rect{page.left, page.bottom - 2 * h, page.right, page.bottom});
-    }
-    EcgDoubtNote ecgNote;
+    // The pass leaves its note for the end of the page, where it is written over everything else.
     respiration.deferredNote = &ecgNote;
     if (!printing && drawWaves && ShowChannelName != 0) {
-      // Notes on the page start right of the channel names that go over the waves at the end.
+      // Notes on the page start right of the channel names that go over the waves at the end,
+      // and keep clear of them.
       std::vector<int> named;
       for (std::size_t c = 0; c < flags.size(); ++c) {
         const LyrChInfo& ch = doc->ChInfo[c];
         if (bands[c] && ch.rate > 0 && rawpage::VerticalScale(yPixelsPerCm, ch.unitsPerCm, ch.gain, false))
           named.push_back(static_cast<int>(c));
       }
-      for (const draw::Rect& box : LayOutChannelNames(dc, named, page).boxes)
+      for (const draw::Rect& box : LayOutChannelNames(dc, named, page).boxes) {
         respiration.noteLeft = std::max(respiration.noteLeft, box.right + 2);
+        respiration.noteKeepClear.push_back(box);
+      }
     }
     PageEpochValues epochValues = PageEpochValuesForRow(*doc, CQLM2_AnalyzerDoc::MainFrame(), rowIndex_);
     std::vector<float> recordedSamples;
@@ -762,15 +787,11 @@ void LyrRawAreaView::DrawPage(draw::Dc& dc) {
           DrawSpO2LevelBoxes(overlays, static_cast<int>(c), base, wave);
         }
       }
-      // The note of doubt goes over the drawn wave, on its own ground.
-      if (ecgNote.due) {
-        DrawEcgDoubtNote(respiration, ecgNote);
-        ecgNote = EcgDoubtNote{};
-      }
       recognition_->WaveFormRecognitionTransaction(recognitionCtx, static_cast<int>(c), channelPage);
       if (!pictureOnly) CalcChannelEpochValues(epochValues, static_cast<int>(c));
     }
     DrawChannelNames(dc, namedChannels, page);
+    if (ecgNote.due) noteContext = respiration;
     recognition_->CountEyeMovements(recognitionCtx);
     // The current page's values are in the frame's arrays: the parameter bar shows them.
     if (rowIndex_ == kMiddleRow && !printing && !pictureOnly)
@@ -793,6 +814,8 @@ void LyrRawAreaView::DrawPage(draw::Dc& dc) {
     if (CMainFrame* frame = CQLM2_AnalyzerDoc::MainFrame()) {
       if (LyrWorkspaceDummyView* ws = frame->WorkspaceView()) ws->DrawVideoCursor(13, &dc);
     }
+    // The note last, on its own ground, so that nothing drawn on the page hides it.
+    if (ecgNote.due) DrawNoteLast(dc, page, noteContext, ecgNote);
   } else {
     DrawPrintTimeLabels(overlays, PrintFont(dc));
   }

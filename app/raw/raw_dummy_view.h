@@ -15,6 +15,8 @@ namespace ui {
 class Splitter;
 }
 struct PageDrawContext;
+struct SleepDstrbPageContext;
+struct EcgDoubtNote;
 class LyrVideoDialogs;
 
 // Page view of one row of raw waves: the time grid, epoch labels, every enabled channel's
@@ -171,6 +173,10 @@ class LyrRawAreaView : public ui::View {
   // The stage one and two changes back of each epoch, in the strip above the page.
   void DrawStageHistory(draw::Dc& dc, const draw::Rect& page) const;
   void DrawCurrentEpochFrame(draw::Dc& dc, const draw::Rect& page) const;
+  // The page's note that its R peaks are in doubt, written after everything else on the page and
+  // clear of the stage names and digits every epoch of the page may show, the epoch labels and
+  // the ticks (the pass's context with the channel names to keep clear of).
+  void DrawNoteLast(draw::Dc& dc, const draw::Rect& page, SleepDstrbPageContext ctx, const EcgDoubtNote& note) const;
   PageDrawContext OverlayContext(draw::Dc& dc, const draw::Rect& page) const;
 
   std::unique_ptr<class RawPageRecognition> recognition_;
