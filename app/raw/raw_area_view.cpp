@@ -810,12 +810,13 @@ void LyrRawAreaView::DrawPage(draw::Dc& dc) {
     DrawStageNames(dc, page);
     DrawStageHistory(dc, page);
     DrawCurrentEpochFrame(dc, page);
+    // The note last of the page, on its own ground, so that nothing drawn on the page hides it;
+    // only the video position mark goes over it, which the player moves by drawing it again.
+    if (ecgNote.due) DrawNoteLast(dc, page, noteContext, ecgNote);
     // The video position mark, when a video is bound.
     if (CMainFrame* frame = CQLM2_AnalyzerDoc::MainFrame()) {
       if (LyrWorkspaceDummyView* ws = frame->WorkspaceView()) ws->DrawVideoCursor(13, &dc);
     }
-    // The note last, on its own ground, so that nothing drawn on the page hides it.
-    if (ecgNote.due) DrawNoteLast(dc, page, noteContext, ecgNote);
   } else {
     DrawPrintTimeLabels(overlays, PrintFont(dc));
   }

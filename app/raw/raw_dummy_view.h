@@ -173,9 +173,10 @@ class LyrRawAreaView : public ui::View {
   // The stage one and two changes back of each epoch, in the strip above the page.
   void DrawStageHistory(draw::Dc& dc, const draw::Rect& page) const;
   void DrawCurrentEpochFrame(draw::Dc& dc, const draw::Rect& page) const;
-  // The page's note that its R peaks are in doubt, written after everything else on the page and
-  // clear of the stage names and digits every epoch of the page may show, the epoch labels and
-  // the ticks (the pass's context with the channel names to keep clear of).
+  // The page's note that its R peaks are in doubt, written after everything else on the page but
+  // the video position mark, clear of the stage names and digits every epoch of the page may
+  // show, the epoch labels and the ticks, and of the current epoch's frame where there is room
+  // (the pass's context, with the channel names to keep clear of).
   void DrawNoteLast(draw::Dc& dc, const draw::Rect& page, SleepDstrbPageContext ctx, const EcgDoubtNote& note) const;
   PageDrawContext OverlayContext(draw::Dc& dc, const draw::Rect& page) const;
 
