@@ -177,7 +177,8 @@ std::string EcgDoubtNoteText(const EcgDoubtNote& note);
 // Writes the note on the page's ground, which hides the wave under it, in the note colour: the
 // epochs it names and why each is doubtful, wrapped within the note page, where its box meets
 // no tick and none of the boxes to keep clear (near the lead's start where it can; in lines as
-// wide as the page when narrower ones find no such place).
+// wide as the page when narrower ones find no such place; where it meets the fewest on a page
+// with no such place at all).
 void DrawEcgDoubtNote(const SleepDstrbPageContext& ctx, const EcgDoubtNote& note);
 
 // Mean of the epoch's first rate x epoch seconds samples (0 when there are none).
