@@ -8,6 +8,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/qt_internal.h"
 #include "platform/ui/window.h"
 
 namespace ui {
@@ -56,11 +57,14 @@ RunningWork::~RunningWork() {
     *link = outer_;
     break;
   }
-  if (g_innermost != nullptr || Later().empty()) return;
+  if (g_innermost != nullptr) return;
   // The commands that stopped the work run from the message loop, after its unwinding.
   std::vector<Deferred> later = std::move(Later());
   Later().clear();
   for (const Deferred& d : later) d.target->PostMessage(d.msg, d.wParam, d.lParam);
+  // What the work greyed takes the state the program gives it now, in every window, once the
+  // work has unwound (not from inside the code that ends it, which may be a window's end).
+  PostTask([] { UpdateBarsAfterWork(); });
 }
 
 bool RunningWork::StopRequested() const { return stopRequested_ || QuitRequested(); }
