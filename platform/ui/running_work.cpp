@@ -6,6 +6,7 @@
 
 #include "platform/ui/app.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/frame.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/qt_internal.h"
@@ -114,6 +115,10 @@ void StopWorkThen(Window& target, std::uint32_t msg, std::uintptr_t wParam, std:
     target.PostMessage(msg, wParam, lParam);
     return;
   }
+  // A command its frame would refuse once the work had stopped (a window holds the recording)
+  // is refused now, with the frame's word, and the work goes on: nothing is lost for it.
+  if (auto* frame = dynamic_cast<Frame*>(&target); frame != nullptr && frame->RefusesEndingOfWork(msg, wParam))
+    return;
   // Asked twice (Close chosen twice), it runs once.
   for (const Deferred& d : Later())
     if (d.target == &target && d.msg == msg && d.wParam == wParam && d.lParam == lParam) return;

@@ -757,6 +757,45 @@ TEST_F(MultiScreeningBatchTest, FloatingWindowsCloseBoxesWaitForTheRun) {
   for (const floatclose::Floating& f : floats) EXPECT_FALSE(f.frame->IsDocked()) << f.name << " floats on";
 }
 
+// The main window's close box during the run: the Multi-screening window holds the recording,
+// so the close is refused with the word that names it, as it would be once the run had
+// stopped, and the run goes on to its end, every recording screened and nothing cancelled.
+TEST_F(MultiScreeningBatchTest, TheMainWindowsCloseBoxDuringTheRunIsRefusedAndTheRunGoesOn) {
+  const std::string day = Write("day", 0.1, 2);
+  const std::string next = Write("next", 0.1, 1);
+  std::vector<std::string> during;
+  bool pressed = false;
+  LyrMultiScreening::SetStepObserver([&](LyrMultiScreening& e, int) {
+    if (pressed || e.Progress() == nullptr) return;
+    pressed = true;
+    const std::size_t boxes = testhooks::ShownMessageBoxes().size();
+    testhooks::CloseByTitleBar(Frame());
+    for (std::size_t i = boxes; i < testhooks::ShownMessageBoxes().size(); ++i)
+      during.push_back(testhooks::ShownMessageBoxes()[i].text);
+  });
+  ASSERT_NE(app_->OpenDocumentFile(day), nullptr);
+  ASSERT_TRUE(ui::ExecuteCommand(Frame(), 33166));  // "&Multi-screening..."
+  LyrDlgMultiScreening* dlg = Frame().MultiScreeningDlg;
+  ASSERT_NE(dlg, nullptr);
+  testhooks::AnswerFileDialog(ui::IDOK, {next});
+  ASSERT_TRUE(dlg->ClickButton(IDC_MS_ADD));
+  testhooks::Reset();
+  ASSERT_TRUE(dlg->ClickButton(ui::IDOK));  // "Start Screening(&O)"
+  testhooks::ProcessMessages();
+  LyrMultiScreening::SetStepObserver({});
+  ASSERT_TRUE(pressed);
+  EXPECT_EQ(during, std::vector<std::string>{"The recording is in use by the window \"Multi-screening\", so it cannot be "
+                                             "closed and the program cannot end. Close that window first."});
+  EXPECT_EQ(BoxTexts().back(), "Complete multi-screening!") << "the run went on to its end, nothing cancelled";
+  EXPECT_EQ(BoxTexts().size(), 2u) << testing::PrintToString(BoxTexts());
+  EXPECT_EQ(Frame().MultiScreeningDlg, nullptr) << "the finished run closed its window";
+  EXPECT_EQ(ResultsIn(data_).size(), 3u);
+  EXPECT_TRUE(PartFilesIn(data_).empty());
+  EXPECT_NE(app_->MainFrame(), nullptr);
+  EXPECT_TRUE(Frame().IsWindow()) << "the program goes on";
+  EXPECT_EQ(Doc().RecordInfo.path, next);
+}
+
 // A remote screening request runs the same batch under the same progress window, the
 // recording opened by the request: while it lets the events through, every command of every
 // window and the mouse in every view wait for it as they do for Multi-screening; the request
