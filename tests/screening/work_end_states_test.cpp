@@ -22,20 +22,6 @@ std::vector<ui::Frame*> FramesOfRun(CMainFrame& frame) {
   return {&frame, frame.WorkspaceView()->Frame(), frame.TrendView()->Frame()};
 }
 
-// The first command of the main window's menus that the running work holds, given as its key
-// would give it: it must be refused with one word.
-std::string RefuseAHeldCommand(CMainFrame& frame) {
-  for (const menuwalk::MenuCommand& c : menuwalk::BarCommandsOf(frame)) {
-    if (ui::CommandDuringWork(c.id) != ui::DuringWork::Held) continue;
-    const std::size_t boxes = testhooks::ShownMessageBoxes().size();
-    frame.SendMessage(ui::WM_COMMAND, ui::MakeLong(static_cast<std::uint16_t>(c.id), 1), 0);
-    if (testhooks::ShownMessageBoxes().size() != boxes + 1) ADD_FAILURE() << c.name << ": not refused with one word";
-    return c.name;
-  }
-  ADD_FAILURE() << "no command is held by the run";
-  return {};
-}
-
 }  // namespace
 
 TEST_F(ScreeningTest, WhatTheRunGreyedComesBackAsAFreshStartShowsIt) {
@@ -51,7 +37,7 @@ TEST_F(ScreeningTest, WhatTheRunGreyedComesBackAsAFreshStartShowsIt) {
   ASSERT_EQ(RunTimer(3), 3);
   ui::RunIdleNow();
   testhooks::Reset();
-  const std::string refused = RefuseAHeldCommand(Frame());
+  const std::string refused = workend::RefuseAHeldCommand(Frame());
   for (const std::string& fault : floatclose::PressCloseBoxes(floats, floatclose::Fate::Held))
     ADD_FAILURE() << "running: " << fault;
   ui::RunIdleNow();

@@ -6,6 +6,7 @@
 // compare what a work leaves when it ends with what a fresh start shows for the same
 // recording and results.
 #include <cxxabi.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,6 +21,8 @@
 #include "platform/ui/control_bar.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/frame.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/running_work.h"
 #include "tests/support/menu_commands.h"
 
 namespace enabledstates {
@@ -93,3 +96,21 @@ inline std::vector<std::string> Differences(const States& now, const States& fre
 }
 
 }  // namespace enabledstates
+
+namespace workend {
+
+// The first command of a frame's menus that the running work holds, given as its key would
+// give it: it must be refused with one word. Its name, for the faults.
+inline std::string RefuseAHeldCommand(ui::Frame& frame) {
+  for (const menuwalk::MenuCommand& c : menuwalk::BarCommandsOf(frame)) {
+    if (ui::CommandDuringWork(c.id) != ui::DuringWork::Held) continue;
+    const std::size_t boxes = testhooks::ShownMessageBoxes().size();
+    frame.SendMessage(ui::WM_COMMAND, ui::MakeLong(static_cast<std::uint16_t>(c.id), 1), 0);
+    if (testhooks::ShownMessageBoxes().size() != boxes + 1) ADD_FAILURE() << c.name << ": not refused with one word";
+    return c.name;
+  }
+  ADD_FAILURE() << "no command is held by the work";
+  return {};
+}
+
+}  // namespace workend
