@@ -344,12 +344,18 @@ std::vector<Frame*>& FramesUpdatedDuringWork() {
 }  // namespace
 
 void UpdateBarsAfterWork() {
-  if (WorkRunning()) return;
-  std::vector<Frame*> frames = std::move(FramesUpdatedDuringWork());
-  FramesUpdatedDuringWork().clear();
-  const auto& live = LiveFrames();
-  for (Frame* f : frames)
-    if (std::find(live.begin(), live.end(), f) != live.end() && f->IsWindow()) f->UpdateControlBars();
+  // Nothing was updated (so nothing greyed) while the work ran: nothing to give back.
+  if (FramesUpdatedDuringWork().empty()) return;
+  // From the message loop, once the work has unwound (not from inside the code that ends it,
+  // which may be a window's end).
+  PostTask([] {
+    if (WorkRunning()) return;
+    std::vector<Frame*> frames = std::move(FramesUpdatedDuringWork());
+    FramesUpdatedDuringWork().clear();
+    const auto& live = LiveFrames();
+    for (Frame* f : frames)
+      if (std::find(live.begin(), live.end(), f) != live.end() && f->IsWindow()) f->UpdateControlBars();
+  });
 }
 
 void ForgetControlBar(ControlBar* bar) {

@@ -87,7 +87,8 @@ bool IsLiveWindow(const Window* w);
 void HoldControlForWork(const Window* owner, int id);
 bool GiveBackControlAfterWork(const Window* owner, int id);
 // Once the last work has ended: the bars of every frame updated while it ran get their update
-// pass again, so what the work greyed follows the program's state (platform/ui/frame.cpp).
+// pass again from the message loop, so what the work greyed follows the program's state
+// (platform/ui/frame.cpp).
 void UpdateBarsAfterWork();
 
 // Widget of a Window, found through the "qlmWindow" property on it or its ancestors.

@@ -63,9 +63,8 @@ RunningWork::~RunningWork() {
   std::vector<Deferred> later = std::move(Later());
   Later().clear();
   for (const Deferred& d : later) d.target->PostMessage(d.msg, d.wParam, d.lParam);
-  // What the work greyed takes the state the program gives it now, in every window, once the
-  // work has unwound (not from inside the code that ends it, which may be a window's end).
-  PostTask([] { UpdateBarsAfterWork(); });
+  // What the work greyed takes the state the program gives it now, in every window.
+  UpdateBarsAfterWork();
 }
 
 bool RunningWork::StopRequested() const { return stopRequested_ || QuitRequested(); }
