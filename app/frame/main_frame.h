@@ -120,6 +120,10 @@ class CMainFrame : public ui::Frame, public DocumentFrame {
   // Refuses while a run or capture forbids it, asks the close questions unless Ctrl
   // is held, writes the settings file, then closes the window and ends the program.
   void OnClose() override;
+  // Closing, replacing or ending that would stop a running work is refused before it stops
+  // the work where the frame would refuse it after (a screening, or a window that keeps the
+  // recording and stays when the work stops), with the same word.
+  bool RefusesEndingOfWork(std::uint32_t msg, std::uintptr_t wParam) override;
   // Minimise and maximise are swallowed while the AVI output captures the frame.
   std::intptr_t WindowProc(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) override;
   void OnInitMenu(ui::Menu* menu) override;

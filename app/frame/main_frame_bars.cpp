@@ -62,6 +62,9 @@ int CMainFrame::CreateBars() {
     bar->MapNotify(combo, ui::CBN_DROPDOWN, [this, slot, bar] {
       RefreshParameterComboNames(slot, bar->Item(kParameterBarCombo[slot]));
     });
+    // A choice is offered whenever no screening runs, as at a fresh start; a work that holds
+    // the frame's commands greys it while it runs, and this gives it back after.
+    MapUpdate(combo, [](ui::CmdUI& cmd) { cmd.Enable(ScreeningRunning != 1); });
     // Wave values are underlined in their wave's colour.
     bar->Item(kParameterBarValue[slot]).SetOverlayPainter([this, slot](draw::Dc& dc, const ui::Rect& client) {
       const std::int64_t colour = ParameterUnderline[static_cast<std::size_t>(slot)];

@@ -30,6 +30,7 @@
 #include "platform/ui/command.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/running_work.h"
 
 namespace {
 
@@ -242,7 +243,10 @@ bool CMainFrame::AviCapturing() const { return MakeAviDlg != nullptr && AviRunni
 // end, so that the user sees what stands in the way (the recognition window hides itself while
 // the user picks a wave on the page).
 void CMainFrame::ShowWindowsHoldingRecording() {
-  if (WaveFormRecognitionDlg != nullptr && WaveFormRecognitionDlg->IsWindow() &&
+  // While a work runs its own window stays in front (a batch hides its window while it runs):
+  // the word names the windows.
+  const bool bring = !ui::WorkRunning();
+  if (bring && WaveFormRecognitionDlg != nullptr && WaveFormRecognitionDlg->IsWindow() &&
       !WaveFormRecognitionDlg->IsWindowVisible())
     WaveFormRecognitionDlg->ShowSettings(true);
   LyrWorkspaceDummyView* ws = WorkspaceView();
@@ -254,8 +258,10 @@ void CMainFrame::ShowWindowsHoldingRecording() {
                         static_cast<ui::Window*>(SleepDisturbanceParentDlg), static_cast<ui::Window*>(MultiScreeningDlg),
                         report}) {
     if (w == nullptr || !w->IsWindow()) continue;
-    if (!w->IsWindowVisible()) w->ShowWindow(ui::SW_SHOW);
-    w->BringToFront();
+    if (bring) {
+      if (!w->IsWindowVisible()) w->ShowWindow(ui::SW_SHOW);
+      w->BringToFront();
+    }
     if (first == nullptr) first = w;
     titles += (titles.empty() ? "" : ", ") + w->GetWindowText();
   }
@@ -263,7 +269,7 @@ void CMainFrame::ShowWindowsHoldingRecording() {
   if (first == nullptr) return;
   std::string text = res::LoadString(kStrCloseWindowsFirst);
   if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, titles);
-  SayWhyItStays(first, text);
+  SayWhyItStays(first->IsWindowVisible() ? first : nullptr, text);
 }
 
 void CMainFrame::OnClose() {
@@ -290,6 +296,24 @@ void CMainFrame::OnClose() {
   // the own raw file made read-only while it was open.
   if (doc != nullptr) doc->LetGoAtExit();
   ui::Frame::OnClose();
+}
+
+bool CMainFrame::RefusesEndingOfWork(std::uint32_t msg, std::uintptr_t wParam) {
+  if (DocumentLoaded == 0) return false;
+  const std::uint32_t command = msg == ui::WM_COMMAND ? ui::LowWord(wParam) : msg == ui::WM_CLOSE ? ui::ID_APP_EXIT : 0;
+  const bool opens = command == ui::ID_FILE_OPEN || (command >= ui::ID_FILE_MRU_FILE1 && command <= ui::ID_FILE_MRU_LAST);
+  const bool closes = command == ui::ID_APP_EXIT || command == ui::ID_FILE_NEW || command == ui::ID_FILE_CLOSE;
+  if (!opens && !closes) return false;
+  // Closing and Exit with Ctrl held skip the refusals; an open refuses whatever keys are held.
+  if (closes && sys::IsKeyDown(sys::VirtualKey::Control)) return false;
+  // The windows that keep the recording and stay when the work stops (a capture is the film's
+  // own work, which its stop ends).
+  const bool held = ScreeningRunning != 0 || MultiScreeningDlg != nullptr || ScreeningDlg != nullptr ||
+                    LogicDlg != nullptr || WaveFormRecognitionDlg != nullptr || SleepDisturbanceParentDlg != nullptr ||
+                    IsReportDlgOpen();
+  if (!held) return false;
+  if (!RefuseEndingDuringScreening()) ShowWindowsHoldingRecording();
+  return true;
 }
 
 void CMainFrame::OnGetMinMaxInfo(ui::MinMaxInfo& info) {

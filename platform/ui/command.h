@@ -26,6 +26,17 @@ class CmdUI {
   void SetRadio(bool on = true) { checked_ = on ? 1 : 0; }
   void SetText(std::string_view text) { text_ = std::string(text); hasText_ = true; }
 
+  // Set by the routing while a work that lets events through holds the command: greyed,
+  // whatever its own handler said; `ownHandler` tells whether one ran.
+  void HoldForWork(bool ownHandler) {
+    enabled_ = false;
+    heldForWork_ = true;
+    ownHandler_ = ownHandler;
+  }
+  // Held by the work with no handler of its own: nothing of the program gives its state, so
+  // the control keeps what the program last set and gets it back once the work ends.
+  bool HeldWithoutHandler() const { return heldForWork_ && !ownHandler_; }
+
   bool IsEnabled() const { return enabled_; }
   int Checked() const { return checked_; }          // -1 when not set by the handler
   bool HasText() const { return hasText_; }
@@ -34,6 +45,8 @@ class CmdUI {
  private:
   std::uint32_t id_;
   bool enabled_ = true;
+  bool heldForWork_ = false;
+  bool ownHandler_ = false;
   int checked_ = -1;
   bool hasText_ = false;
   std::string text_;

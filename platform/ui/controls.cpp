@@ -387,8 +387,38 @@ bool Control::TakesTyping() const {
   return false;
 }
 
+namespace {
+// Set on a control that a running work holds greyed: what the program wants once it ends.
+constexpr const char* kEnabledAfterWork = "qlmEnabledAfterWork";
+}  // namespace
+
 void Control::Enable(bool enable) {
-  if (QWidget* w = Find(owner_, id_)) w->setEnabled(enable);
+  QWidget* w = Find(owner_, id_);
+  if (w == nullptr) return;
+  // Held by the running work: the program's choice waits for the work's end.
+  if (w->property(kEnabledAfterWork).isValid()) {
+    w->setProperty(kEnabledAfterWork, enable);
+    return;
+  }
+  w->setEnabled(enable);
+}
+
+void HoldControlForWork(const Window* owner, int id) {
+  QWidget* w = Find(owner, id);
+  if (w == nullptr || w->property(kEnabledAfterWork).isValid()) return;
+  // (Its own setting, whatever the windows around it are.)
+  w->setProperty(kEnabledAfterWork, !w->testAttribute(Qt::WA_ForceDisabled));
+  w->setEnabled(false);
+}
+
+bool GiveBackControlAfterWork(const Window* owner, int id) {
+  QWidget* w = Find(owner, id);
+  if (w == nullptr) return false;
+  const QVariant wanted = w->property(kEnabledAfterWork);
+  if (!wanted.isValid()) return false;
+  w->setProperty(kEnabledAfterWork, QVariant());
+  w->setEnabled(wanted.toBool());
+  return true;
 }
 bool Control::IsEnabled() const {
   QWidget* w = Find(owner_, id_);

@@ -412,6 +412,13 @@ void DialogBar::OnUpdateCmdUI(Frame* target) {
     Control c = Item(id);
     CmdUI ui(static_cast<std::uint32_t>(id));
     bool handled = target->OnCmdMsg(static_cast<std::uint32_t>(id), CmdMode::Update, &ui);
+    // A control no handler speaks for is greyed while the work holds it and gets back what the
+    // program set once the work has ended, never left greyed by a work that is over.
+    if (handled && ui.HeldWithoutHandler()) {
+      HoldControlForWork(this, id);
+      continue;
+    }
+    GiveBackControlAfterWork(this, id);
     if (!handled) {
       // Push buttons nobody handles are greyed; other controls stay as the program set them.
       if (c.Kind() == ControlKind::Button)

@@ -336,7 +336,27 @@ std::vector<Frame*>& LiveFrames() {
   static std::vector<Frame*> frames;
   return frames;
 }
+// The frames whose bars were updated while work ran: the work may have greyed them.
+std::vector<Frame*>& FramesUpdatedDuringWork() {
+  static std::vector<Frame*> frames;
+  return frames;
+}
 }  // namespace
+
+void UpdateBarsAfterWork() {
+  // Nothing was updated (so nothing greyed) while the work ran: nothing to give back.
+  if (FramesUpdatedDuringWork().empty()) return;
+  // From the message loop, once the work has unwound (not from inside the code that ends it,
+  // which may be a window's end).
+  PostTask([] {
+    if (WorkRunning()) return;
+    std::vector<Frame*> frames = std::move(FramesUpdatedDuringWork());
+    FramesUpdatedDuringWork().clear();
+    const auto& live = LiveFrames();
+    for (Frame* f : frames)
+      if (std::find(live.begin(), live.end(), f) != live.end() && f->IsWindow()) f->UpdateControlBars();
+  });
+}
 
 void ForgetControlBar(ControlBar* bar) {
   for (Frame* f : LiveFrames()) f->UnregisterControlBar(bar);
@@ -347,6 +367,8 @@ Frame::Frame() : Window(WindowKind::Frame) { LiveFrames().push_back(this); }
 Frame::~Frame() {
   auto& frames = LiveFrames();
   frames.erase(std::remove(frames.begin(), frames.end(), this), frames.end());
+  auto& updated = FramesUpdatedDuringWork();
+  updated.erase(std::remove(updated.begin(), updated.end(), this), updated.end());
   // Owned windows go first, newest first, while the frame's window still exists.
   while (!owned_.empty()) owned_.pop_back();
 }
@@ -436,8 +458,7 @@ bool Frame::OnCmdMsg(std::uint32_t id, CmdMode mode, CmdUI* cmdUI) {
     }
     if (fate == DuringWork::Held && cmdUI != nullptr) {
       // Greyed, with the check its own handler gives.
-      RouteCommand(id, mode, cmdUI);
-      cmdUI->Enable(false);
+      cmdUI->HoldForWork(RouteCommand(id, mode, cmdUI));
       return true;
     }
   }
@@ -558,6 +579,10 @@ void Frame::ShowControlBar(ControlBar* bar, bool show, bool) {
 }
 
 void Frame::UpdateControlBars() {
+  if (WorkRunning()) {
+    auto& updated = FramesUpdatedDuringWork();
+    if (std::find(updated.begin(), updated.end(), this) == updated.end()) updated.push_back(this);
+  }
   std::vector<ControlBar*> bars = bars_;
   for (ControlBar* b : bars)
     if (b->IsWindow()) b->OnUpdateCmdUI(this);

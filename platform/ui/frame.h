@@ -106,6 +106,17 @@ class Frame : public Window {
   void SetCloseBoxCommand(std::uint32_t id) { closeBoxCommand_ = id; }
   std::uint32_t CloseBoxCommand() const { return closeBoxCommand_; }
 
+  // A command that would stop the running work for its sake (closing or replacing the
+  // recording, ending the program: `msg` WM_COMMAND with its id in wParam, WM_CLOSE or
+  // WM_DROPFILES): true when the frame would refuse it once the work had stopped, having told
+  // the user why; the work then goes on untouched. Asked by StopWorkThen before it stops the
+  // work. The default refuses nothing.
+  virtual bool RefusesEndingOfWork(std::uint32_t msg, std::uintptr_t wParam) {
+    (void)msg;
+    (void)wParam;
+    return false;
+  }
+
   // A main frame asks its document's SaveModified, then destroys itself and ends the loop.
   void OnClose() override;
   std::intptr_t WindowProc(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) override;

@@ -80,6 +80,17 @@ void ForgetEndOf(const Window* window);
 // outlive their window (deleted later) check it before they send to it.
 bool IsLiveWindow(const Window* w);
 
+// A control of a bar that the running work holds greyed while no handler of the program gives
+// its state (DialogBar::OnUpdateCmdUI): what the program sets meanwhile (Control::Enable) is
+// kept for the work's end, when GiveBackControlAfterWork puts it on; false when the control was
+// not held.
+void HoldControlForWork(const Window* owner, int id);
+bool GiveBackControlAfterWork(const Window* owner, int id);
+// Once the last work has ended: the bars of every frame updated while it ran get their update
+// pass again from the message loop, so what the work greyed follows the program's state
+// (platform/ui/frame.cpp).
+void UpdateBarsAfterWork();
+
 // Widget of a Window, found through the "qlmWindow" property on it or its ancestors.
 Window* WindowOfWidget(const QWidget* w);
 // The QWidget of a window (null before Create).

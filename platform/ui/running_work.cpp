@@ -6,8 +6,10 @@
 
 #include "platform/ui/app.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/frame.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/qt_internal.h"
 #include "platform/ui/window.h"
 
 namespace ui {
@@ -56,11 +58,13 @@ RunningWork::~RunningWork() {
     *link = outer_;
     break;
   }
-  if (g_innermost != nullptr || Later().empty()) return;
+  if (g_innermost != nullptr) return;
   // The commands that stopped the work run from the message loop, after its unwinding.
   std::vector<Deferred> later = std::move(Later());
   Later().clear();
   for (const Deferred& d : later) d.target->PostMessage(d.msg, d.wParam, d.lParam);
+  // What the work greyed takes the state the program gives it now, in every window.
+  UpdateBarsAfterWork();
 }
 
 bool RunningWork::StopRequested() const { return stopRequested_ || QuitRequested(); }
@@ -110,6 +114,10 @@ void StopWorkThen(Window& target, std::uint32_t msg, std::uintptr_t wParam, std:
     target.PostMessage(msg, wParam, lParam);
     return;
   }
+  // A command its frame would refuse once the work had stopped (a window holds the recording)
+  // is refused now, with the frame's word, and the work goes on: nothing is lost for it.
+  if (auto* frame = dynamic_cast<Frame*>(&target); frame != nullptr && frame->RefusesEndingOfWork(msg, wParam))
+    return;
   // Asked twice (Close chosen twice), it runs once.
   for (const Deferred& d : Later())
     if (d.target == &target && d.msg == msg && d.wParam == wParam && d.lParam == lParam) return;

@@ -69,7 +69,8 @@ bool ChangeHeldDuringWork();
 bool WindowActsDuringWork(const Window& window);
 // A message that the work stops for (a command, the main window's close, dropped files): the
 // work is asked to stop and the message is posted to `target` once the outermost work has
-// unwound. Without work it is posted now.
+// unwound. Without work it is posted now. A frame that would refuse the command once the
+// work had stopped (Frame::RefusesEndingOfWork) refuses it first, and the work goes on.
 void StopWorkThen(Window& target, std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam);
 // Tells the user that the command waits for the work (the word of a refused command).
 void RefuseDuringWork();

@@ -14,6 +14,7 @@
 #include "tests/support/menu_commands.h"
 #include "tests/navigation/nav_fixture.h"
 #include "tests/support/suite_night.h"
+#include "tests/support/enabled_states.h"
 #include "tests/support/float_close_boxes.h"
 #include "tests/support/work_command_walk.h"
 
@@ -570,6 +571,56 @@ TEST_F(MakeAvi, EveryCommandOfEveryWindowActsDuringTheFilmButLeavesTheRecordingA
 // The close boxes of the floating windows while a film is made: the film lets the commands that
 // dock them act (it shows what the user does), so each close box docks its window as its
 // command does, without a word. The film goes on at the main window's size and is written whole.
+// What the speed check and the film leave when they end is what a fresh start with the same
+// night shows: neither holds a command (the close boxes dock their windows meanwhile), and
+// every control and command of every window is offered or greyed as at a fresh start.
+TEST_F(MakeAvi, WhatTheSpeedCheckAndTheFilmLeaveIsWhatAFreshStartShows) {
+  const std::string night = folder_->Path() + "/night.fyd";
+  ASSERT_TRUE(WriteSmallNight(night, 0.1));
+  ASSERT_NE(app_->OpenDocumentFile(night), nullptr);
+  Frame().ShowWindow(ui::SW_SHOW);
+  testhooks::ProcessMessages();
+  std::vector<std::string> faults;
+  const std::vector<floatclose::Floating> floats = floatclose::FloatEvery(Frame(), faults);
+  for (const std::string& fault : faults) ADD_FAILURE() << fault;
+  const auto frames = [this] {
+    return std::vector<ui::Frame*>{&Frame(), Frame().WorkspaceView()->Frame(), Frame().TrendView()->Frame()};
+  };
+  const enabledstates::States before = enabledstates::Read(frames());
+
+  // The speed check, the loop gone idle under it, run to its end; the window closed.
+  ClockedAviDlg* dlg = OpenClocked();
+  dlg->counting = true;
+  ASSERT_TRUE(dlg->ClickButton(Dlg::kCheck));
+  for (int ticks = 0; Frame().IsTimerArmed(kTimerAviSpeedCheck) && ticks < 200; ++ticks) {
+    Frame().OnTimer(kTimerAviSpeedCheck);
+    dlg->now += 20;
+    if (ticks == 10) ui::RunIdleNow();
+  }
+  ASSERT_FALSE(Frame().IsTimerArmed(kTimerAviSpeedCheck));
+  Frame().CloseAviDlg();
+  testhooks::ProcessMessages();
+  for (const std::string& d : enabledstates::Differences(enabledstates::Read(frames()), before))
+    ADD_FAILURE() << "after the speed check: " << d;
+
+  // The film, the close boxes pressed during it, ended by Escape.
+  StartFilm(folder_->Path() + "/film.avi");
+  ui::RunIdleNow();
+  testhooks::Reset();
+  for (const std::string& fault : floatclose::PressCloseBoxes(floats, floatclose::Fate::Docks)) ADD_FAILURE() << fault;
+  ui::RunIdleNow();
+  EndFilmByEscape(folder_->Path() + "/film.avi");
+  const enabledstates::States after = enabledstates::Read(frames());
+
+  Frame().WriteResumeFile();
+  Stop();
+  ASSERT_TRUE(Start());
+  ASSERT_NE(app_->OpenDocumentFile(night), nullptr);
+  Frame().ShowWindow(ui::SW_SHOW);
+  const enabledstates::States fresh = enabledstates::Read(frames());
+  for (const std::string& d : enabledstates::Differences(after, fresh)) ADD_FAILURE() << "after the film: " << d;
+}
+
 TEST_F(MakeAvi, FloatingWindowsCloseBoxesDockThemDuringTheFilmWhichIsWrittenWhole) {
   const std::string night = folder_->Path() + "/night.fyd";
   ASSERT_TRUE(WriteSmallNight(night, 0.1));

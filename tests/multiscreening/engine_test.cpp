@@ -26,6 +26,7 @@
 #include "platform/testing/system_stand_ins.h"
 #include "app/trend/lyr_trend_frame.h"
 #include "app/workspace/lyr_workspace_frame.h"
+#include "tests/support/enabled_states.h"
 #include "tests/support/float_close_boxes.h"
 #include "tests/support/recording_state.h"
 #include "tests/support/work_command_walk.h"
@@ -755,6 +756,92 @@ TEST_F(MultiScreeningBatchTest, FloatingWindowsCloseBoxesWaitForTheRun) {
   EXPECT_TRUE(PartFilesIn(data_).empty());
   EXPECT_EQ(Doc().RecordInfo.path, day);
   for (const floatclose::Floating& f : floats) EXPECT_FALSE(f.frame->IsDocked()) << f.name << " floats on";
+}
+
+// The main window's close box during the run: the Multi-screening window holds the recording,
+// so the close is refused with the word that names it, as it would be once the run had
+// stopped, and the run goes on to its end, every recording screened and nothing cancelled.
+TEST_F(MultiScreeningBatchTest, TheMainWindowsCloseBoxDuringTheRunIsRefusedAndTheRunGoesOn) {
+  const std::string day = Write("day", 0.1, 2);
+  const std::string next = Write("next", 0.1, 1);
+  std::vector<std::string> during;
+  bool pressed = false;
+  LyrMultiScreening::SetStepObserver([&](LyrMultiScreening& e, int) {
+    if (pressed || e.Progress() == nullptr) return;
+    pressed = true;
+    const std::size_t boxes = testhooks::ShownMessageBoxes().size();
+    testhooks::CloseByTitleBar(Frame());
+    for (std::size_t i = boxes; i < testhooks::ShownMessageBoxes().size(); ++i)
+      during.push_back(testhooks::ShownMessageBoxes()[i].text);
+  });
+  ASSERT_NE(app_->OpenDocumentFile(day), nullptr);
+  ASSERT_TRUE(ui::ExecuteCommand(Frame(), 33166));  // "&Multi-screening..."
+  LyrDlgMultiScreening* dlg = Frame().MultiScreeningDlg;
+  ASSERT_NE(dlg, nullptr);
+  testhooks::AnswerFileDialog(ui::IDOK, {next});
+  ASSERT_TRUE(dlg->ClickButton(IDC_MS_ADD));
+  testhooks::Reset();
+  ASSERT_TRUE(dlg->ClickButton(ui::IDOK));  // "Start Screening(&O)"
+  testhooks::ProcessMessages();
+  LyrMultiScreening::SetStepObserver({});
+  ASSERT_TRUE(pressed);
+  EXPECT_EQ(during, std::vector<std::string>{"The recording is in use by the window \"Multi-screening\", so it cannot be "
+                                             "closed and the program cannot end. Close that window first."});
+  EXPECT_EQ(BoxTexts().back(), "Complete multi-screening!") << "the run went on to its end, nothing cancelled";
+  EXPECT_EQ(BoxTexts().size(), 2u) << testing::PrintToString(BoxTexts());
+  EXPECT_EQ(Frame().MultiScreeningDlg, nullptr) << "the finished run closed its window";
+  EXPECT_EQ(ResultsIn(data_).size(), 3u);
+  EXPECT_TRUE(PartFilesIn(data_).empty());
+  EXPECT_NE(app_->MainFrame(), nullptr);
+  EXPECT_TRUE(Frame().IsWindow()) << "the program goes on";
+  EXPECT_EQ(Doc().RecordInfo.path, next);
+}
+
+// What the run greys while it runs comes back when it ends: with a held command and the
+// floating windows' close boxes refused during it, every control and command of every window is
+// offered or greyed as a fresh start with the day open shows them (the batch leaves its results
+// in its files, not on the recording it leaves open).
+TEST_F(MultiScreeningBatchTest, WhatTheRunGreyedComesBackAsAFreshStartShowsIt) {
+  const std::string day = Write("day", 0.1, 2);
+  ASSERT_NE(app_->OpenDocumentFile(day), nullptr);
+  std::vector<std::string> faults;
+  const std::vector<floatclose::Floating> floats = floatclose::FloatEvery(Frame(), faults);
+  for (const std::string& fault : faults) ADD_FAILURE() << fault;
+  std::string refused;
+  LyrMultiScreening::SetStepObserver([&](LyrMultiScreening& e, int) {
+    if (!refused.empty() || e.Progress() == nullptr) return;
+    ui::RunIdleNow();  // the loop goes idle under the run: the bars take its greying
+    refused = workend::RefuseAHeldCommand(Frame());
+    for (const std::string& fault : floatclose::PressCloseBoxes(floats, floatclose::Fate::Held)) ADD_FAILURE() << fault;
+    ui::RunIdleNow();
+  });
+  ASSERT_TRUE(ui::ExecuteCommand(Frame(), 33166));  // "&Multi-screening..."
+  LyrDlgMultiScreening* dlg = Frame().MultiScreeningDlg;
+  ASSERT_NE(dlg, nullptr);
+  testhooks::Reset();
+  EXPECT_TRUE(dlg->ClickButton(ui::IDOK));  // "Start Screening(&O)"
+  testhooks::ProcessMessages();
+  LyrMultiScreening::SetStepObserver({});
+  ASSERT_FALSE(refused.empty());
+  EXPECT_EQ(BoxTexts().back(), "Complete multi-screening!");
+  for (const std::string& fault : floatclose::PressCloseBoxes(floats, floatclose::Fate::Docks))
+    ADD_FAILURE() << "after the run: " << fault;
+  const std::vector<ui::Frame*> frames = {&Frame(), Frame().WorkspaceView()->Frame(), Frame().TrendView()->Frame()};
+  const enabledstates::States after = enabledstates::Read(frames);
+  const int epoch = Doc().CurrentEpoch, page = Doc().CurrentPage;
+
+  Frame().WriteResumeFile();
+  Stop();
+  ASSERT_TRUE(Start());
+  EpochSeconds = 10;
+  PageSeconds = 10;
+  ASSERT_NE(app_->OpenDocumentFile(day), nullptr);
+  Frame().SetPageByEpoch(page, epoch);
+  Frame().UpdateFrameBarTime();
+  const enabledstates::States fresh =
+      enabledstates::Read({&Frame(), Frame().WorkspaceView()->Frame(), Frame().TrendView()->Frame()});
+  for (const std::string& d : enabledstates::Differences(after, fresh))
+    ADD_FAILURE() << "after Multi-screening in which \"" << refused << "\" and the close boxes were refused: " << d;
 }
 
 // A remote screening request runs the same batch under the same progress window, the

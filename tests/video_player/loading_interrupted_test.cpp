@@ -12,6 +12,7 @@
 #include "platform/ui/messages.h"
 #include "sample_recording.h"
 #include "tests/support/menu_commands.h"
+#include "tests/support/enabled_states.h"
 #include "tests/support/float_close_boxes.h"
 #include "tests/support/recording_state.h"
 #include "tests/support/work_command_walk.h"
@@ -208,6 +209,44 @@ TEST_F(LoadingInterrupted, FloatingWindowsCloseBoxesWaitForTheMeasuring) {
   ASSERT_EQ(records.size(), static_cast<std::size_t>(kFilms));
   for (const VideoFileRecord& r : records) EXPECT_NEAR(r.endTime - r.startTime, kFrames / 25.0, 1e-6) << r.name;
   for (const floatclose::Floating& f : floats) EXPECT_FALSE(f.frame->IsDocked()) << f.name << " floats on";
+}
+
+// What the measuring greys while it runs comes back when it ends: with a held command and the
+// floating windows' close boxes refused during it, every control and command of every window is
+// offered or greyed as a fresh start with the night (its set measured) shows them.
+TEST_F(LoadingInterrupted, WhatTheMeasuringGreyedComesBackAsAFreshStartShowsIt) {
+  StartShown();
+  ASSERT_NE(app_->OpenDocumentFile(other_), nullptr);
+  std::vector<std::string> faults;
+  const std::vector<floatclose::Floating> floats = floatclose::FloatEvery(Frame(), faults);
+  for (const std::string& fault : faults) ADD_FAILURE() << fault;
+  std::string refused;
+  CVPInfoExchange::SetMeasureObserver([&](int index, int) {
+    if (index != 1) return;
+    ui::RunIdleNow();  // the loop goes idle under the measuring: the bars take its greying
+    testhooks::Reset();
+    refused = workend::RefuseAHeldCommand(Frame());
+    for (const std::string& fault : floatclose::PressCloseBoxes(floats, floatclose::Fate::Held)) ADD_FAILURE() << fault;
+    ui::RunIdleNow();
+  });
+  ASSERT_NE(app_->OpenDocumentFile(night_), nullptr);
+  CVPInfoExchange::SetMeasureObserver({});
+  testhooks::ProcessMessages();
+  ASSERT_FALSE(refused.empty());
+  for (const std::string& fault : floatclose::PressCloseBoxes(floats, floatclose::Fate::Docks))
+    ADD_FAILURE() << "after the measuring: " << fault;
+  const auto frames = [this] {
+    return std::vector<ui::Frame*>{&Frame(), Frame().WorkspaceView()->Frame(), Frame().TrendView()->Frame()};
+  };
+  const enabledstates::States after = enabledstates::Read(frames());
+
+  Frame().WriteResumeFile();
+  Stop();
+  StartShown();
+  ASSERT_NE(app_->OpenDocumentFile(night_), nullptr);
+  const enabledstates::States fresh = enabledstates::Read(frames());
+  for (const std::string& d : enabledstates::Differences(after, fresh))
+    ADD_FAILURE() << "after the measuring in which \"" << refused << "\" and the close boxes were refused: " << d;
 }
 
 }  // namespace

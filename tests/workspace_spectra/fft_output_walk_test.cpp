@@ -21,6 +21,8 @@
 #include "app/workspace/workspace_dummy_view.h"
 #include "page_buffers/page_fixture.h"
 #include "platform/ui/running_work.h"
+#include "tests/support/enabled_states.h"
+#include "tests/support/float_close_boxes.h"
 #include "tests/support/recording_state.h"
 #include "tests/support/work_command_walk.h"
 
@@ -193,6 +195,56 @@ TEST_F(SineOutputs, EveryCommandOfEveryWindowWaitsForTheOutput) {
   for (const std::string& line : FileLines(dlg.OutputPath))
     if (!line.empty() && line[0] >= '0' && line[0] <= '9') ++rows;
   EXPECT_EQ(rows, 2 * 10) << "epochs 3 to 12 of both channels";
+}
+
+// What the output greys while it runs comes back when it ends: with a held command and the
+// floating windows' close boxes refused during it, every control and command of every window is
+// offered or greyed as a fresh start with the recording at the same epoch shows them.
+TEST_F(SineOutputs, WhatTheOutputGreyedComesBackAsAFreshStartShowsIt) {
+  std::vector<std::string> faults;
+  const std::vector<floatclose::Floating> floats = floatclose::FloatEvery(Frame(), faults);
+  for (const std::string& fault : faults) ADD_FAILURE() << fault;
+  LyrWorkspaceDlgTextOutContinuous dlg(&Doc(), &Frame());
+  dlg.OutputPath = folder_->Path() + "/greyed.txt";
+  dlg.StartEpoch = 3;
+  dlg.EndEpoch = 12;
+  dlg.EpochsPerTick = 3;
+  std::string refused;
+  testhooks::ScriptDialog(IDD_TEXT_OUT_CONTINUOUS, [&](ui::Dialog& d) {
+    testhooks::ClickControl(d, LyrWorkspaceDlgTextOutContinuous::kStart);
+    testhooks::FireTimer(d, kFftOutputTimer);
+    // The output's next step waits meanwhile (the words' loops would run it to its end).
+    d.KillTimer(kFftOutputTimer);
+    ui::RunIdleNow();  // the loop goes idle under the output: the bars take its greying
+    refused = workend::RefuseAHeldCommand(Frame());
+    for (const std::string& fault : floatclose::PressCloseBoxes(floats, floatclose::Fate::Held)) ADD_FAILURE() << fault;
+    ui::RunIdleNow();
+    d.SetTimer(kFftOutputTimer, 0);
+    while (testhooks::FireTimer(d, kFftOutputTimer)) {
+    }
+    d.EndDialog(ui::IDOK);
+  });
+  dlg.DoModal();
+  ASSERT_FALSE(refused.empty());
+  ASSERT_EQ(dlg.Written, 1);
+  for (const std::string& fault : floatclose::PressCloseBoxes(floats, floatclose::Fate::Docks))
+    ADD_FAILURE() << "after the output: " << fault;
+  const auto frames = [this] {
+    return std::vector<ui::Frame*>{&Frame(), Frame().WorkspaceView()->Frame(), Frame().TrendView()->Frame()};
+  };
+  const enabledstates::States after = enabledstates::Read(frames());
+  const int epoch = Doc().CurrentEpoch;
+
+  Frame().WriteResumeFile();
+  Stop();
+  ASSERT_TRUE(Start());
+  ASSERT_NE(app_->OpenDocumentFile(path_, false), nullptr);
+  EpochSeconds = 4;
+  PageSeconds = 28;
+  Frame().JumpToEpoch(epoch, 1);
+  const enabledstates::States fresh = enabledstates::Read(frames());
+  for (const std::string& d : enabledstates::Differences(after, fresh))
+    ADD_FAILURE() << "after the spectrum output in which \"" << refused << "\" and the close boxes were refused: " << d;
 }
 
 TEST_F(SineOutputs, StopJoinsWholeLinesOfTheEpochsReached) {
