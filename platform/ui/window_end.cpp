@@ -92,6 +92,13 @@ WindowInUseScope::~WindowInUseScope() {
 
 bool WindowInUse(const Window* window) { return IsLiveWindow(window) && InUse(window, WidgetOf(window)); }
 
+bool ModalWindowOpen() {
+  // Every modal loop of the program runs under a LoopInside; a menu of a bar runs in the loop
+  // that turns now, as a popup.
+  if (!Loops().empty()) return true;
+  return qApp != nullptr && (QApplication::activePopupWidget() != nullptr || QApplication::activeModalWidget() != nullptr);
+}
+
 void EndWindow(Window* window) {
   if (!IsLiveWindow(window) || window->impl()->ending) return;
   window->impl()->ending = true;

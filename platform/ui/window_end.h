@@ -25,4 +25,10 @@ void EndWindow(Window* window);
 // Whether the window is in use now (see above).
 bool WindowInUse(const Window* window);
 
+// Whether a modal window of the program is open now: a dialog, a message box, a file, folder,
+// colour, font or print dialog, or a menu (a context menu, or one a menu bar or a button opened),
+// shown or answered by a stand-in for the user. What arrives from outside the program while one
+// is open (a request of another program) finds the user in the middle of something.
+bool ModalWindowOpen();
+
 }  // namespace ui
