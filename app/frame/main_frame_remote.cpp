@@ -97,9 +97,9 @@ std::uint16_t CMainFrame::RunRemoteScreening(const std::string& dataPath, std::u
     return 0;
   }
   // The request arrives from the loop that turns now, which may be the loop of a dialog, a box
-  // or a menu the user is in the middle of: what it shows and would write belongs to the open
-  // recording, so the request neither replaces nor closes it.
-  if (ui::ModalWindowOpen()) {
+  // or a menu the user is in the middle of, or a dialog of its own stands open: what it shows
+  // and would write belongs to the open recording, so the request neither replaces nor closes it.
+  if (ui::WindowWaitsForUser()) {
     remoteNotes_ = "\n" + res::LoadString(kStrWindowModal);
     remoteAnswer_ = kRemoteAnswerRefusedWindowModal;
     return 0;

@@ -336,8 +336,8 @@ TEST_F(RemoteRequest, RequestWhileAWindowWaitsForTheUserIsRefusedAndChangesNothi
   ASSERT_NE(app_->OpenDocumentFile(night_), nullptr);
   const std::string errors = folder_->Path() + "/stderr.txt";
   const std::string refusal =
-      "A window of the program is waiting for an answer (a dialog, a message box or a menu), so the request was "
-      "refused: close that window, then send the request again.";
+      "A window of the program is open and waiting for the user (a dialog, a message box or a menu), so the "
+      "request was refused: close that window, then send the request again.";
   // The request as the sender tool sends it, from inside the window's wait.
   int status = -1;
   int sends = 0;
