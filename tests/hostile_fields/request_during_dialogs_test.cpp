@@ -115,12 +115,23 @@ class RequestsDuringDialogs : public HostileFields {
     commonThisRun_ = false;
     StillTheFirst(where);
     NothingNamesTheOther(where);
+    // A request let through is told once: the first recording is opened again for the next.
+    if (DocumentLoaded != 1 || Doc().RecordInfo.path != night_) {
+      testhooks::HoldKey(sys::VirtualKey::Control, true);
+      Doc().OnNewDocument();
+      testhooks::ReleaseHeldKeys();
+      if (app_->OpenDocumentFile(night_) == nullptr) ADD_FAILURE() << "night.fyd could not be opened again";
+    }
   }
 
-  // No file the program wrote names the other recording, and its folder is as it was.
+  void BeforeRun() override { written_ = FilesUnder(folder_->Path()); }
+
+  // No file the command wrote names the other recording, and its folder is as it was.
   void NothingNamesTheOther(const std::string& where) {
     for (const auto& [path, bytes] : FilesUnder(folder_->Path())) {
       if (path.rfind(folder_->Path() + "/other/", 0) == 0 || fs::path(path).extension() == ".fyd") continue;
+      const auto was = written_.find(path);
+      if (was != written_.end() && was->second == bytes) continue;
       if (bytes.find("other.fyd") != std::string::npos || bytes.find("/other/other") != std::string::npos)
         ADD_FAILURE() << where << ": " << fs::path(path).filename().string() << " names other.fyd";
     }
@@ -142,6 +153,7 @@ class RequestsDuringDialogs : public HostileFields {
       const std::string where = name + " > " + c.text;
       if (LeftOutCommand(c.id) || commonWheres_.count(where) == 0) continue;
       const std::vector<ui::Window*> before = testhooks::VisibleWindows();
+      BeforeRun();
       testhooks::ChooseMenuCommand(frame, c.path, c.id);
       testhooks::ProcessMessages();
       for (ui::Window* w : testhooks::VisibleWindows())
@@ -157,7 +169,7 @@ class RequestsDuringDialogs : public HostileFields {
   }
 
   std::string other_;
-  std::map<std::string, std::string> otherFiles_;
+  std::map<std::string, std::string> otherFiles_, written_;
   bool sending_ = false, commonThisRun_ = false, cancelCommon_ = false;
   std::set<std::string> commonWheres_;
   std::size_t requests_ = 0, cancelled_ = 0;
@@ -184,7 +196,7 @@ TEST_F(RequestsDuringDialogs, EveryDialogBoxAndMenuRefusesARequestAndKeepsTheFir
   }
   std::size_t dialogs = 0;
   for (const auto& [where, p] : progress_) dialogs += p.value != 0 ? 1 : 0;
-  std::cout << commands << " commands, " << dialogs << " dialogs opened twice, " << commonWheres_.size()
+  std::cout << commands << " commands, " << dialogs << " dialogs met a request, " << commonWheres_.size()
             << " commands with common dialogs (" << cancelled_ << " run again to cancel them), " << requests_
             << " requests sent:";
   for (const auto& [answer, count] : refusals_) std::cout << " " << count << " refused with answer " << answer;
