@@ -244,7 +244,9 @@ std::string FileDialog::GetFolderPath() const {
   return slash == std::string::npos ? std::string{} : p.substr(0, slash);
 }
 
-int BrowseForFolder(Window* parent, std::string_view title, std::string& folder) {
+namespace {
+
+int AskForFolder(Window* parent, std::string_view title, std::string& folder) {
   if (const auto a = StandInAnswer(parent, {CommonDialogStart::Kind::Folder, folder, {}, {}, 0})) {
     if (a->result != IDOK || a->paths.empty()) return IDCANCEL;
     folder = a->paths.front();
@@ -255,6 +257,22 @@ int BrowseForFolder(Window* parent, std::string_view title, std::string& folder)
                                                      QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
   if (chosen.isEmpty()) return IDCANCEL;
   folder = U(chosen);
+  return IDOK;
+}
+
+}  // namespace
+
+int BrowseForFolder(Window* parent, std::string_view title, std::string& folder) {
+  const std::uint64_t contents = DocumentContentsGeneration();
+  std::string chosen = folder;
+  const int answer = AskForFolder(parent, title, chosen);
+  if (answer != IDOK) return answer;
+  if (contents != DocumentContentsGeneration()) {
+    // The folder was chosen for what was open when the dialog opened.
+    TellContentsReplaced(parent != nullptr && parent->IsWindow() ? parent : nullptr);
+    return IDCANCEL;
+  }
+  folder = chosen;
   return IDOK;
 }
 

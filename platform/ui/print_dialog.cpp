@@ -29,6 +29,14 @@ void PrintDialog::SetPageRange(int minPage, int maxPage) {
 }
 
 int PrintDialog::DoModal() {
+  const std::uint64_t contents = DocumentContentsGeneration();
+  const int answer = Ask();
+  if (answer != IDOK || contents == DocumentContentsGeneration()) return answer;
+  TellContentsReplaced(parent_ != nullptr && parent_->IsWindow() ? parent_ : nullptr);
+  return IDCANCEL;
+}
+
+int PrintDialog::Ask() {
   EnsureToolkit();
   UserStandIn* standIn = InstalledUserStandIn();
   std::optional<CommonDialogAnswer> answered;

@@ -74,10 +74,11 @@ TEST_F(DialogOfAReplacedRecording, ItsOkApplyOrCancelWritesNothingAndSaysSo) {
        Replacement::OtherRecording},
       {"result file Save, OK", ID_RESULT_FILE_SAVE, 0, ui::IDOK, Replacement::OtherRecording},
       {"result file Save, OK after File > Close", ID_RESULT_FILE_SAVE, 0, ui::IDOK, Replacement::Closed},
+      {"File > Print into a PDF file, OK", ui::ID_FILE_PRINT, 0, ui::IDOK, Replacement::OtherRecording},
   };
-  const std::string saved = folder_->Path() + "/Cres.RAF";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    const std::string saved = folder_->Path() + (c.command == ui::ID_FILE_PRINT ? "/first.pdf" : "/Cres.RAF");
     ASSERT_TRUE(OpenInThirtySecondPages(first_));
     // The first recording's own processing and calibration, as the user left them.
     for (std::size_t i = 0; i < 4; ++i) {
@@ -122,7 +123,7 @@ TEST_F(DialogOfAReplacedRecording, ItsOkApplyOrCancelWritesNothingAndSaysSo) {
     ASSERT_TRUE(replaced) << "the dialog did not open";
     EXPECT_EQ(ChannelImage(Doc()), image) << "the dialog wrote into the recording open now";
     EXPECT_EQ(Doc().CalibrationChanged, 0) << "a calibration nobody changed is offered for saving";
-    EXPECT_FALSE(fs::exists(saved)) << "a result file was saved for the first recording's dialog";
+    EXPECT_FALSE(fs::exists(saved)) << "a file was written for the first recording's dialog";
     const std::vector<std::string> boxes = BoxTexts();
     EXPECT_EQ(std::count(boxes.begin(), boxes.end(), kNothingWritten), 1) << testing::PrintToString(boxes);
     fs::remove(saved);
