@@ -134,6 +134,7 @@ bool CQLM2_AnalyzerDoc::OnOpenDocument(const std::string& requestedPath) {
     if (!AskBeforeClosingRecording(host, CalibrationChanged, CloseReason::Replace, CalibrationWritesBack())) return false;
   }
   // 7.-9. Let go of the previous recording.
+  ContentsReplaced();
   if (frame != nullptr) frame->LetGoOfVideo();
   ReleasePluginModule(RecordInfo.path);
   if (wasLoaded) {

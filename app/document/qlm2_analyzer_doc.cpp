@@ -124,6 +124,7 @@ bool CQLM2_AnalyzerDoc::OnNewDocument() {
   if (frame != nullptr && ScreeningRunning == 1) frame->StopRunsOnRecording();
   DocumentCloseHost host(frame);
   if (!AskBeforeClosingRecording(host, CalibrationChanged, CloseReason::Close, CalibrationWritesBack())) return false;
+  ContentsReplaced();
 
   if (frame != nullptr) {
     frame->StopRunsOnRecording();

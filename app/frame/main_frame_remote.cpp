@@ -20,6 +20,7 @@
 #include "platform/ui/copy_data_listener.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/running_work.h"
+#include "platform/ui/window_end.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ constexpr std::uint32_t kStrScreeningRuns = 62317;
 // "The program is still at work...": other work lets the request in (a wait window's).
 constexpr std::uint32_t kStrWorkRuns = 63900;
 constexpr std::uint32_t kStrNotOpened = 62318;
+constexpr std::uint32_t kStrWindowModal = 62321;
 
 }  // namespace
 
@@ -92,6 +94,14 @@ std::uint16_t CMainFrame::RunRemoteScreening(const std::string& dataPath, std::u
   if (ui::WorkRunning()) {
     remoteNotes_ = "\n" + res::LoadString(kStrWorkRuns);
     remoteAnswer_ = kRemoteAnswerRefusedScreeningRuns;
+    return 0;
+  }
+  // The request arrives from the loop that turns now, which may be the loop of a dialog, a box
+  // or a menu the user is in the middle of, or a dialog of its own stands open: what it shows
+  // and would write belongs to the open recording, so the request neither replaces nor closes it.
+  if (ui::WindowWaitsForUser()) {
+    remoteNotes_ = "\n" + res::LoadString(kStrWindowModal);
+    remoteAnswer_ = kRemoteAnswerRefusedWindowModal;
     return 0;
   }
   // The open's own answer tells whether the requested recording is the one open now; a

@@ -111,6 +111,7 @@ std::uint32_t RemoteAnswerTextId(std::int64_t answer) {
     case kRemoteAnswerDone: return 0;
     case kRemoteAnswerRefusedScreeningRuns: return 62317;
     case kRemoteAnswerRefusedWindowOpen: return 62316;
+    case kRemoteAnswerRefusedWindowModal: return 62321;
     case kRemoteAnswerNotReceived: return 62301;
     case kRemoteAnswerNotOpened: return 62318;
     case kRemoteAnswerNotInEffect: return 62303;

@@ -8,8 +8,9 @@
 
 inline constexpr std::uintptr_t kRemoteScreeningCode = 522;
 // What the program answers the sender: the request was carried out; it was refused (the user
-// may send it again later) because a screening runs or because the Multi-screening window is
-// open; or it failed, and why: the code was not the request's, the recording could not be
+// may send it again later) because a screening runs, because the Multi-screening window is
+// open, or because another window of the program waits for the user (a dialog, a message box, a
+// file or print dialog, a menu); or it failed, and why: the code was not the request's, the recording could not be
 // opened, the batch failed, or the copies could not be made. kRemoteAnswerFailed is any other
 // failure (the program's message says why).
 enum RemoteScreeningAnswer : std::intptr_t {
@@ -21,10 +22,12 @@ enum RemoteScreeningAnswer : std::intptr_t {
   kRemoteAnswerNotOpened = 5,
   kRemoteAnswerNotInEffect = 6,
   kRemoteAnswerCopyFailed = 7,
+  kRemoteAnswerRefusedWindowModal = 8,
 };
 // Whether the answer is a refusal (nothing was tried; the request may be sent again).
 inline bool IsRemoteRefusal(std::int64_t answer) {
-  return answer == kRemoteAnswerRefusedScreeningRuns || answer == kRemoteAnswerRefusedWindowOpen;
+  return answer == kRemoteAnswerRefusedScreeningRuns || answer == kRemoteAnswerRefusedWindowOpen ||
+         answer == kRemoteAnswerRefusedWindowModal;
 }
 // The string-table text that tells the sender's user the answer's cause ("%s" stands for the
 // recording's path, or the result folder for a failed copy); 0 for kRemoteAnswerDone.

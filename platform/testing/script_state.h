@@ -70,6 +70,8 @@ struct ScriptState {
   // Answers the common dialogs no queued answer answers (on every platform).
   std::function<ui::CommonDialogAnswer(const ui::CommonDialogStart&)> commonChooser;
   std::deque<std::uint32_t> popupAnswers;
+  // Told of every context menu as it opens, before it is answered.
+  std::function<void()> popupWatcher;
   std::vector<std::uint32_t> colorStarts;  // the colour each colour dialog opened on
   std::vector<FileDialogStart> fileStarts;  // what each file dialog proposed
   int unanswered = 0;

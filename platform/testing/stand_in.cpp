@@ -182,6 +182,7 @@ class AnsweringUser final : public ui::UserStandIn {
   }
 
   std::optional<std::uint32_t> AnswerPopupMenu(const ui::Menu& offered, QMenu& built) override {
+    if (const std::function<void()> watcher = Script().popupWatcher) watcher();
     if (!AnswersInPlace()) return std::nullopt;
     ScriptState& s = Script();
     s.lastPopupCommands.clear();

@@ -121,6 +121,8 @@ void AnswerFontDialog(int result, int height, int weight, std::string face) {
 
 void AnswerPopupMenu(std::uint32_t command) { Script().popupAnswers.push_back(command); }
 
+void WatchPopupMenus(std::function<void()> watcher) { Script().popupWatcher = std::move(watcher); }
+
 int UnansweredCount() { return Script().unanswered; }
 
 void Reset() {
@@ -138,6 +140,7 @@ void Reset() {
   s.commonAnswers.clear();
   s.commonChooser = nullptr;
   s.popupAnswers.clear();
+  s.popupWatcher = nullptr;
   s.colorStarts.clear();
   s.fileStarts.clear();
   s.unanswered = 0;

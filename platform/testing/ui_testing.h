@@ -93,6 +93,9 @@ void AnswerPrintDialog(int result, std::string pdfPath = {}, std::string printer
 
 // The command chosen in the next popup (context) menu; 0 dismisses it.
 void AnswerPopupMenu(std::uint32_t command);
+// Runs `watcher` as every popup (context) menu opens, before it is answered (until Reset): the
+// test acts while the menu is open.
+void WatchPopupMenus(std::function<void()> watcher);
 
 // Commands chosen from frames' menus (by mouse, keys or ChooseMenuCommand) since the last Reset,
 // in order, each with whether the item, its menu and the menus above it still existed when the

@@ -599,11 +599,13 @@ bool App::OnFileNew() {
     }
     mainWnd_ = d.frame.get();
     if (!d.document->OnNewDocument()) return false;
+    d.document->ContentsReplaced();
     d.frame->InitialUpdateFrame(d.document.get(), showCommand_);
     return true;
   }
   if (!d.document->SaveModified()) return false;
   if (!d.document->OnNewDocument()) return false;
+  d.document->ContentsReplaced();
   if (d.frame) d.frame->InitialUpdateFrame(d.document.get(), SW_SHOW);
   return true;
 }
@@ -619,6 +621,7 @@ Document* App::OpenDocumentFile(const std::string& path, bool addToRecent) {
   // The main window is painted once, when the opened document is in place.
   Window::DeferredPaints paintOnce(d.frame.get());
   if (!d.document->OnOpenDocument(path)) return nullptr;
+  d.document->ContentsReplaced();
   d.document->SetPathName(path, addToRecent);
   if (d.frame) d.frame->InitialUpdateFrame(d.document.get(), SW_SHOW);
   return d.document.get();

@@ -19,6 +19,7 @@
 
 #include "platform/ui/app.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/document.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/qt_internal.h"
 #include "platform/ui/user_stand_in.h"
@@ -29,10 +30,13 @@ namespace {
 // The given window when it shows, else the window the user works in.
 QWidget* ParentWidget(Window* parent) { return OwnerWidgetFor(parent && parent->IsWindow() ? parent : nullptr); }
 
-// The answer of whoever stands in for the user, when it answers the dialog.
-std::optional<CommonDialogAnswer> StandInAnswer(CommonDialogStart start) {
+// The answer of whoever stands in for the user, when it answers the dialog. The dialog counts as
+// open over its owner while it is asked, as it does while the user answers it.
+std::optional<CommonDialogAnswer> StandInAnswer(Window* parent, CommonDialogStart start) {
   UserStandIn* standIn = InstalledUserStandIn();
-  return standIn != nullptr ? standIn->AnswerCommonDialog(start) : std::nullopt;
+  if (standIn == nullptr) return std::nullopt;
+  const LoopInside loop(parent, ParentWidget(parent));
+  return standIn->AnswerCommonDialog(start);
 }
 
 QString QtFilter(const std::vector<FileFilter>& filters) {
@@ -122,8 +126,18 @@ void FileDialog::SetPreview(Window* panel, std::function<void(const std::string&
 }
 
 int FileDialog::DoModal() {
+  const std::uint64_t contents = DocumentContentsGeneration();
+  const int answer = Ask();
+  if (answer != IDOK || contents == DocumentContentsGeneration()) return answer;
+  // The file was chosen for what was open when the dialog opened.
   paths_.clear();
-  if (const auto a = StandInAnswer({CommonDialogStart::Kind::File, folder_, fileName_, defaultExt_, 0})) {
+  TellContentsReplaced(parent_ != nullptr && parent_->IsWindow() ? parent_ : nullptr);
+  return IDCANCEL;
+}
+
+int FileDialog::Ask() {
+  paths_.clear();
+  if (const auto a = StandInAnswer(parent_, {CommonDialogStart::Kind::File, folder_, fileName_, defaultExt_, 0})) {
     if (a->result != IDOK || a->paths.empty()) return IDCANCEL;
     paths_ = a->paths;
     if (!(flags_ & OFN_ALLOWMULTISELECT)) paths_.resize(1);
@@ -230,8 +244,10 @@ std::string FileDialog::GetFolderPath() const {
   return slash == std::string::npos ? std::string{} : p.substr(0, slash);
 }
 
-int BrowseForFolder(Window* parent, std::string_view title, std::string& folder) {
-  if (const auto a = StandInAnswer({CommonDialogStart::Kind::Folder, folder, {}, {}, 0})) {
+namespace {
+
+int AskForFolder(Window* parent, std::string_view title, std::string& folder) {
+  if (const auto a = StandInAnswer(parent, {CommonDialogStart::Kind::Folder, folder, {}, {}, 0})) {
     if (a->result != IDOK || a->paths.empty()) return IDCANCEL;
     folder = a->paths.front();
     return IDOK;
@@ -244,8 +260,24 @@ int BrowseForFolder(Window* parent, std::string_view title, std::string& folder)
   return IDOK;
 }
 
+}  // namespace
+
+int BrowseForFolder(Window* parent, std::string_view title, std::string& folder) {
+  const std::uint64_t contents = DocumentContentsGeneration();
+  std::string chosen = folder;
+  const int answer = AskForFolder(parent, title, chosen);
+  if (answer != IDOK) return answer;
+  if (contents != DocumentContentsGeneration()) {
+    // The folder was chosen for what was open when the dialog opened.
+    TellContentsReplaced(parent != nullptr && parent->IsWindow() ? parent : nullptr);
+    return IDCANCEL;
+  }
+  folder = chosen;
+  return IDOK;
+}
+
 int ChooseColor(Window* parent, std::uint32_t& colorref) {
-  if (const auto a = StandInAnswer({CommonDialogStart::Kind::Color, {}, {}, {}, colorref})) {
+  if (const auto a = StandInAnswer(parent, {CommonDialogStart::Kind::Color, {}, {}, {}, colorref})) {
     if (a->result != IDOK) return IDCANCEL;
     colorref = a->color;
     return IDOK;
@@ -261,7 +293,7 @@ int ChooseColor(Window* parent, std::uint32_t& colorref) {
 }
 
 int ChooseFont(Window* parent, draw::LogFont& font) {
-  if (const auto a = StandInAnswer({CommonDialogStart::Kind::Font, {}, {}, {}, 0})) {
+  if (const auto a = StandInAnswer(parent, {CommonDialogStart::Kind::Font, {}, {}, {}, 0})) {
     if (a->result != IDOK) return IDCANCEL;
     font.height = a->fontHeight;
     font.weight = a->fontWeight;

@@ -48,7 +48,9 @@ class FileDialog {
   // Told the 1-based index of the filter the user picks.
   void SetTypeChange(std::function<void(int index)> onType) { onType_ = std::move(onType); }
 
-  // IDOK or IDCANCEL.
+  // IDOK or IDCANCEL. A file chosen while the document's contents open when the dialog opened
+  // were let go of (another file opened in their place, the document closed) is not taken: the
+  // user is told that nothing was written, and the answer is IDCANCEL.
   int DoModal();
 
   std::string GetPathName() const { return paths_.empty() ? std::string{} : paths_.front(); }
@@ -59,6 +61,8 @@ class FileDialog {
   int GetFilterIndex() const { return filterIndex_; }
 
  private:
+  int Ask();
+
   bool open_;
   std::string defaultExt_;
   std::string fileName_;
@@ -74,7 +78,8 @@ class FileDialog {
   std::vector<std::string> paths_;
 };
 
-// Folder choice: IDOK with *folder set, or IDCANCEL (folder unchanged).
+// Folder choice: IDOK with *folder set, or IDCANCEL (folder unchanged). As with FileDialog, a
+// folder chosen while the document's contents open when it opened were let go of is not taken.
 int BrowseForFolder(Window* parent, std::string_view title, std::string& folder);
 // Colour choice (COLORREF 0x00BBGGRR in and out).
 int ChooseColor(Window* parent, std::uint32_t& colorref);

@@ -20,6 +20,7 @@
 #include "platform/system/locale.h"
 #include "platform/ui/app.h"
 #include "platform/ui/control_bar.h"
+#include "platform/ui/document.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt_internal.h"
@@ -52,6 +53,10 @@ struct Dialog::State {
   std::vector<QPointer<QWidget>> pages;
   // Built inside another dialog (CreatePage, CreateInside).
   bool embedded = false;
+  // A modal dialog: the document's contents it was opened on (DocumentContentsGeneration), and
+  // whether the user was told that they were let go of.
+  std::uint64_t contents = 0;
+  bool contentsGoneTold = false;
 };
 
 Dialog::Dialog(int templateId, Window* parent) : Window(WindowKind::Dialog), state_(std::make_unique<State>()) {
@@ -157,6 +162,8 @@ int Dialog::DoModal() {
   state_->modal = true;
   state_->ended = false;
   state_->endCode = 0;
+  state_->contents = DocumentContentsGeneration();
+  state_->contentsGoneTold = false;
   Window* parent = state_->parent;
   // Without an owner of its own (or with a hidden one) the dialog is owned by the window the
   // user works in when it shows (TakeOwner); its messages still go up to the main window.
@@ -284,9 +291,28 @@ bool Dialog::ClickButton(int id) {
   return ClickControlOf(*this, id);
 }
 
+bool Dialog::ContentsGone() {
+  Dialog* whole = this;
+  while (whole->state_->embedded)
+    if (auto* outer = dynamic_cast<Dialog*>(whole->state_->parent)) whole = outer;
+    else break;
+  State& s = *whole->state_;
+  if (!s.modal || s.contents == DocumentContentsGeneration()) return false;
+  // What it shows and would write belongs to contents that are gone: it ends as Cancel without
+  // running its own Cancel (which may put back what it took at opening), once told.
+  if (!s.contentsGoneTold) {
+    s.contentsGoneTold = true;
+    TellContentsReplaced(whole);
+  }
+  if (!s.ended) whole->EndDialog(IDCANCEL);
+  return true;
+}
+
 bool Dialog::OnCommand(std::uintptr_t wParam, std::intptr_t) {
   auto id = LowWord(wParam);
   auto code = HighWord(wParam);
+  // A modal dialog acts only on the document's contents it was opened on.
+  if (ContentsGone()) return true;
   if (code != BN_CLICKED) return DispatchOwnNotify(id, code);
   // While work lets events through, only its own window and the boxes and dialogs it asks with
   // act: every other window's buttons wait for it.
@@ -323,6 +349,7 @@ std::intptr_t Dialog::WindowProc(std::uint32_t msg, std::uintptr_t wParam, std::
   if (msg == WM_NOTIFY) {
     const auto* h = reinterpret_cast<const NotifyHeader*>(lParam);
     if (!h) return 0;
+    if (ContentsGone()) return 0;
     const bool pageChange = h->code == TCN_SELCHANGE && Item(h->idFrom).Kind() == ControlKind::Tab;
     // Nothing is taken from a page while one of its typed fields is refused.
     if (pageChange && !PageChangeChecked(h->idFrom)) return 0;

@@ -7,6 +7,10 @@
 // the dialog is driven by the testing script instead of a modal loop.
 // Modeless: CreateModeless builds and shows it and returns at once; EndDialog hides it and
 // calls the close callback with the code; the owner destroys it.
+// A modal dialog works on the document's contents open when it opened: were they let go of
+// while it is open (another file opened in their place, the document closed), its next button,
+// notification or close runs none of its own code (OK, Apply, Cancel), tells the user once
+// that nothing was written and ends the dialog with IDCANCEL.
 //
 // Control notifications arrive as WM_COMMAND (clicks BN_CLICKED; edits EN_CHANGE and, when
 // they lose the focus, EN_KILLFOCUS; combos
@@ -394,6 +398,9 @@ class Dialog : public Window, public ControlHost {
   // change is refused (the tab goes back) while a typed field is refused.
   void NoteShownTabs();
   bool PageChangeChecked(int tabId);
+  // True, once told and with the dialog ended, when the document's contents a modal dialog (or
+  // the modal dialog this page lies in) was opened on were let go of since: it acts no more.
+  bool ContentsGone();
   std::unique_ptr<State> state_;
 };
 

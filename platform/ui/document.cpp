@@ -5,8 +5,24 @@
 
 #include "platform/ui/app.h"
 #include "platform/ui/frame.h"
+#include "platform/ui/message_box.h"
+#include "platform/res/resource_store.h"
 
 namespace ui {
+
+namespace {
+std::uint64_t g_contentsGeneration = 0;
+// The text that a window opened on other contents wrote nothing (both string tables).
+constexpr std::uint32_t kIdsContentsReplaced = 63901;
+}  // namespace
+
+std::uint64_t DocumentContentsGeneration() { return g_contentsGeneration; }
+
+void TellContentsReplaced(Window* owner) {
+  MessageBox(owner, res::LoadString(kIdsContentsReplaced), {}, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void Document::ContentsReplaced() { ++g_contentsGeneration; }
 
 Document::Document() = default;
 
@@ -31,6 +47,7 @@ bool Document::OnOpenDocument(const std::string&) {
 }
 
 void Document::OnCloseDocument() {
+  ContentsReplaced();
   DeleteContents();
   SetModifiedFlag(false);
 }

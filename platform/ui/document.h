@@ -17,6 +17,14 @@ namespace ui {
 class View;
 struct PrintSettings;
 
+// Which contents the program's document holds: a count that grows each time they are let go of
+// (another file opened in their place, the document closed or made new). A window that works on
+// what was open when it opened compares it before it writes (Dialog, FileDialog).
+std::uint64_t DocumentContentsGeneration();
+// Tells the user, in a box owned by `owner`, that the contents a window was opened on were let
+// go of while it was open, so that it wrote nothing.
+void TellContentsReplaced(Window* owner);
+
 class Document : public CommandTarget {
  public:
   Document();
@@ -31,6 +39,9 @@ class Document : public CommandTarget {
   // Asked before the document is replaced or closed; false keeps it. Default: true.
   virtual bool SaveModified() { return true; }
   virtual void OnCloseDocument();
+  // The document lets go of its contents now (App calls it after each new or opened document; a
+  // document whose opening lets go of the old contents before it may still fail calls it there).
+  void ContentsReplaced();
 
   // Path of the open file; SetPathName also adds it to the recent-file list when asked.
   void SetPathName(const std::string& path, bool addToRecent = true);

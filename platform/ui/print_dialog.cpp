@@ -29,10 +29,23 @@ void PrintDialog::SetPageRange(int minPage, int maxPage) {
 }
 
 int PrintDialog::DoModal() {
+  const std::uint64_t contents = DocumentContentsGeneration();
+  const int answer = Ask();
+  if (answer != IDOK || contents == DocumentContentsGeneration()) return answer;
+  TellContentsReplaced(parent_ != nullptr && parent_->IsWindow() ? parent_ : nullptr);
+  return IDCANCEL;
+}
+
+int PrintDialog::Ask() {
   EnsureToolkit();
   UserStandIn* standIn = InstalledUserStandIn();
-  if (const auto a = standIn != nullptr ? standIn->AnswerCommonDialog({CommonDialogStart::Kind::Print, {}, {}, {}, 0})
-                                        : std::nullopt) {
+  std::optional<CommonDialogAnswer> answered;
+  if (standIn != nullptr) {
+    // Open over its owner while it is asked, as while the user answers it.
+    const LoopInside loop(parent_, nullptr);
+    answered = standIn->AnswerCommonDialog({CommonDialogStart::Kind::Print, {}, {}, {}, 0});
+  }
+  if (const auto& a = answered) {
     if (a->result != IDOK) return IDCANCEL;
     settings_.toFile = !a->paths.empty();
     settings_.pdfPath = settings_.toFile ? a->paths.front() : std::string{};

@@ -32,7 +32,9 @@ class PrintDialog {
   PrintSettings& Settings() { return settings_; }
   const PrintSettings& Settings() const { return settings_; }
 
-  // IDOK or IDCANCEL.
+  // IDOK or IDCANCEL. A printer or file chosen while the document's contents open when the
+  // dialog opened were let go of is not taken: the user is told that nothing was written, and the
+  // answer is IDCANCEL.
   int DoModal();
   // Opens the job on the chosen printer or PDF file; null with the status on failure
   // (NoPrinter: no printer installed or the chosen one is gone; CannotOpen: the file or the
@@ -40,6 +42,8 @@ class PrintDialog {
   std::unique_ptr<draw::PrintJob> OpenJob(draw::PrintStatus* status = nullptr) const;
 
  private:
+  int Ask();
+
   Window* parent_;
   int minPage_ = 1;
   int maxPage_ = 1;

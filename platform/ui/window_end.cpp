@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/ui/app.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/qt_internal.h"
 #include "platform/ui/window.h"
 
@@ -91,6 +92,17 @@ WindowInUseScope::~WindowInUseScope() {
 }
 
 bool WindowInUse(const Window* window) { return IsLiveWindow(window) && InUse(window, WidgetOf(window)); }
+
+bool WindowWaitsForUser() {
+  // Every modal loop of the program runs under a LoopInside; a menu of a bar runs in the loop
+  // that turns now, as a popup.
+  if (!Loops().empty()) return true;
+  if (qApp == nullptr) return false;
+  if (QApplication::activePopupWidget() != nullptr || QApplication::activeModalWidget() != nullptr) return true;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->isVisible() && dynamic_cast<const Dialog*>(WindowOfWidget(top)) != nullptr) return true;
+  return false;
+}
 
 void EndWindow(Window* window) {
   if (!IsLiveWindow(window) || window->impl()->ending) return;

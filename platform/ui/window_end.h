@@ -25,4 +25,11 @@ void EndWindow(Window* window);
 // Whether the window is in use now (see above).
 bool WindowInUse(const Window* window);
 
+// Whether a window of the program waits for the user now: a modal one (a dialog, a message box,
+// a file, folder, colour, font or print dialog, a menu: a context menu, or one a menu bar or a
+// button opened), shown or answered by a stand-in for the user, or a dialog shown as a window of
+// its own (modeless). What arrives from outside the program while one is open (a request of
+// another program) finds the user in the middle of something.
+bool WindowWaitsForUser();
+
 }  // namespace ui

@@ -12,13 +12,18 @@
 #include "app/frame/remote_screening.h"
 #include "app/scoring/multi_screening_setting.h"
 #include "app/scoring/lyr_dlg_multi_screening.h"
+#include "app/frame/lyr_dlg_calibration.h"
+#include "app/frame/window_command_states.h"
 #include "app_shell/app_fixture.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/command.h"
 #include "platform/system/copy_data_channel.h"
 #include "platform/system/file_system.h"
 #include "platform/system/process.h"
 #include "sample_recording.h"
 #include "platform/testing/system_stand_ins.h"
+#include "tests/support/remote_request.h"
 
 namespace fs = std::filesystem;
 
@@ -313,6 +318,97 @@ TEST_F(RemoteRequest, NoCopyFlagOpensTheRecordingFolderOnly) {
   EXPECT_EQ(opened_, (std::vector<std::string>{folder_->Path() + "/data/"}));
   EXPECT_FALSE(fs::exists(folder_->Path() + "/out"));
   EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Complete multi-screening!"}));
+}
+
+// A request that comes while a window of the program waits for the user (a dialog, a message
+// box, a file dialog, a context menu) opens, closes and changes nothing: it is refused at once
+// with a word, over the window, and the sender tool exits 3 with the same cause; the window
+// then goes on with the recording it was opened on.
+TEST_F(RemoteRequest, RequestWhileAWindowWaitsForTheUserIsRefusedAndChangesNothing) {
+  const std::string tool = std::string(std::getenv("QLM_BIN_DIR")) + "/send_remote_screening";
+  const std::string other = folder_->Path() + "/data/other.fyd";
+  samples::Options o;
+  o.kind = samples::Kind::Animal;
+  o.hours = 0.1;
+  o.rateHz = 128;
+  std::string error;
+  ASSERT_TRUE(samples::WriteSampleRecording(o, other, &error)) << error;
+  ASSERT_NE(app_->OpenDocumentFile(night_), nullptr);
+  const std::string errors = folder_->Path() + "/stderr.txt";
+  const std::string refusal =
+      "A window of the program is open and waiting for the user (a dialog, a message box or a menu), so the "
+      "request was refused: close that window, then send the request again.";
+  // The request as the sender tool sends it, from inside the window's wait.
+  int status = -1;
+  int sends = 0;
+  bool sending = false;
+  const auto send = [&] {
+    if (sending) return;  // (the refusal's own box)
+    sending = true;
+    ++sends;
+    const std::string command = "'" + tool + "' --socket '" + socket_ + "' --copy '" + other + "' '" +
+                                folder_->Path() + "/out/p7.txt' 2>'" + errors + "'";
+    WhileProgramRuns([&] { status = std::system(command.c_str()); });
+    sending = false;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> open;  // opens the window; `send` runs while it waits
+  } cases[] = {
+      {"the Calibration dialog",
+       [&] {
+         testhooks::ScriptDialog(IDD_CALIBRATION, [&](ui::Dialog& d) {
+           send();
+           d.ClickButton(ui::IDOK);
+         });
+         ASSERT_TRUE(ui::ExecuteCommand(Frame(), ID_CALIBRATION));
+       }},
+      {"a message box",
+       [&] {
+         testhooks::WatchMessageBoxes([&](const std::string&) { send(); });
+         ui::MessageBox("Go on?", ui::MB_YESNO | ui::MB_ICONQUESTION);
+       }},
+      {"the result file's Save dialog",
+       [&] {
+         testhooks::ChooseCommonDialogAnswers([&](const ui::CommonDialogStart&) {
+           send();
+           ui::CommonDialogAnswer cancel;
+           cancel.result = ui::IDCANCEL;
+           return cancel;
+         });
+         ASSERT_TRUE(ui::ExecuteCommand(Frame(), ID_RESULT_FILE_SAVE));
+       }},
+      {"a context menu",
+       [&] {
+         testhooks::WatchPopupMenus(send);
+         ui::Menu menu;
+         menu.AppendItem(ID_CALIBRATION, "Calibration");
+         ui::TrackPopupMenu(menu, {10, 10}, &Frame(), ui::TPM_RETURNCMD);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testhooks::Reset();
+    opened_.clear();
+    status = -1;
+    sends = 0;
+    c.open();
+    ASSERT_EQ(sends, 1) << "the window did not wait";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    EXPECT_EQ(Slurp(errors), "send_remote_screening: " + refusal + "\n");
+    const std::vector<std::string> boxes = BoxTexts();
+    EXPECT_NE(std::find(boxes.begin(), boxes.end(), "ERR: autoscreening\n" + refusal), boxes.end())
+        << testing::PrintToString(boxes);
+    EXPECT_EQ(DocumentLoaded, 1);
+    EXPECT_EQ(Doc().RecordInfo.path, night_);
+    EXPECT_TRUE(opened_.empty());
+    EXPECT_FALSE(fs::exists(folder_->Path() + "/out"));
+  }
+  // Once no window waits, the same request runs.
+  testhooks::Reset();
+  EXPECT_EQ(remotereq::Send(other), kRemoteAnswerDone);
+  EXPECT_EQ(Doc().RecordInfo.path, other);
 }
 
 TEST_F(RemoteRequest, NobodyListeningIsTheSendersFailure) {
