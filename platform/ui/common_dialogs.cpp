@@ -42,9 +42,9 @@ std::optional<CommonDialogAnswer> StandInAnswer(CommonDialogStart start) {
 
 // The icon and the type a file dialog shows for each entry, told by the entry's name and kind
 // alone. The toolkit's own provider reads the first bytes of every listed file to tell its type,
-// on the window's thread too (for a path typed into the name field): a kernel file that waits
-// for its reader (/proc/kmsg), a pipe or a device would hold the dialog for good, and the list
-// of a folder of them would never end. Nothing listed is opened here.
+// on the window's thread, as a folder's list comes in and for a path typed into the name field:
+// a kernel file that waits for its reader (/proc/kmsg) would hold the dialog for good, and the
+// program with it (Escape, Exit and the end of the dialog all wait). Nothing listed is opened.
 class NameOnlyIconProvider final : public QFileIconProvider {
  public:
   QIcon icon(IconType type) const override { return QFileIconProvider::icon(type); }
