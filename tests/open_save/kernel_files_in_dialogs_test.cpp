@@ -1,7 +1,9 @@
-// A file dialog answers whatever is typed into it or listed in it. Typed into File > Open and
-// into the result file's Save, "/proc/" lists the kernel's files, among them /proc/kmsg, whose
-// reader waits until the kernel writes (for root); "/proc/kmsg" then names it. The dialog keeps
-// answering, Escape closes it, and File > Exit ends the program.
+// A file dialog answers whatever is typed into it or listed in it. Typed into File > Open, the
+// result file's Save and the file browser's folder choice, "/proc/" lists the kernel's files,
+// among them /proc/kmsg, whose reader waits until the kernel writes (for root); "/proc/kmsg" then
+// names it. The dialog keeps answering, Escape closes it, and File > Exit ends the program. A
+// file that gives its reader nothing (that kernel file, a pipe) chosen or dropped is refused by
+// name at once.
 //
 // The dialogs run in a child run of this program (the toolkit's own dialogs, typed into as the
 // keyboard types), which tells each step it has done through a pipe. A step that hangs never
@@ -31,11 +33,18 @@ namespace {
 
 constexpr const char* kStepsFdVariable = "QLM_DIALOG_STEPS_FD";
 
-// Waits up to `ms` for the process to end (counted by the wait itself, on a handle of the
-// process); true when it ended (it is then reaped, its status in *status).
+// Waits up to `ms` for the process to end (counted by the wait itself: on a handle of the
+// process, or without one in turns of 10 ms); true when it ended (it is then reaped, its status
+// in *status).
 bool EndsWithin(pid_t pid, int ms, int* status) {
   const int handle = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-  if (handle < 0) return false;
+  if (handle < 0) {
+    for (int waited = 0; waited <= ms; waited += 10) {
+      if (::waitpid(pid, status, WNOHANG) == pid) return true;
+      ::poll(nullptr, 0, 10);
+    }
+    return false;
+  }
   pollfd p{handle, POLLIN, 0};
   int ready = 0;
   while ((ready = ::poll(&p, 1, ms)) < 0 && errno == EINTR) {
@@ -156,11 +165,11 @@ void ExpectChildRunEndsByExit(const std::string& name) {
   for (const std::string& s : run.steps) told += "  " + s + "\n";
   ASSERT_FALSE(run.hung) << "the program stopped answering after these steps:\n" << told << run.errors;
   EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << "steps:\n" << told << run.errors;
-  ASSERT_FALSE(run.steps.empty());
+  ASSERT_FALSE(run.steps.empty()) << run.errors;
   EXPECT_EQ(run.steps.back(), "File > Exit ended the program") << told;
 }
 
-TEST(KernelFilesInDialogs, TypedProcPathsLeaveOpenAndSaveAnsweringAndEscapeAndExitEndThem) {
+TEST(KernelFilesInDialogs, ProcPathsTypedIntoFileDialogsLeaveThemAnsweringAndEscapeAndExitEndThem) {
   const std::string why = WhyKernelLogReadDoesNotWait();
   if (!why.empty()) GTEST_SKIP() << why;
   ExpectChildRunEndsByExit("KernelFilesInDialogsChild");
