@@ -10,6 +10,7 @@
 #include "common/fileaccess/fyn_file_access.h"
 #include "platform/res/resource_store.h"
 #include "platform/system/code_page.h"
+#include "platform/system/file_system.h"
 #include "platform/system/locale.h"
 #include "platform/ui/dialog.h"
 
@@ -173,6 +174,10 @@ void ShowSubjectPreview(ui::Control& list, const SubjectBlock& block) {
 }
 
 int ReadFileSubject(const std::string& path, const std::string& pluginPath, SubjectBlock& block, bool browserRule) {
+  // Read because the file was picked out in a list, on the window's thread: a device, a pipe or
+  // a kernel file that waits for its reader is not opened (nor handed to the plug-in, which
+  // would read it its own way).
+  if (!sys::HasFileContents(path)) return 0;
   FynFileAccess reader(path.c_str());
   if (reader.InitParams() != 0) return 0;
   const std::int16_t type = reader.GetFileType();

@@ -128,6 +128,10 @@ bool BinaryFile::Open(const std::string& path, unsigned flags) {
   if ((oflags & O_ACCMODE) != O_RDONLY && ::stat(path.c_str(), &before) == 0 && S_ISREG(before.st_mode) &&
       (before.st_mode & S_IWUSR) == 0)
     return Fail(EACCES);
+  // A file opened only to be read never holds the program: a pipe without a writer opens at
+  // once, and a device or kernel file with nothing to give fails the read instead of waiting
+  // for it (plain files read as always).
+  if ((oflags & O_ACCMODE) == O_RDONLY) oflags |= O_NONBLOCK;
   const int fd = ::open(path.c_str(), oflags, 0666);
   if (fd < 0) return Fail(errno);
   struct stat st {};

@@ -39,6 +39,11 @@ bool SetPermissionBits(const std::string& path, std::uint32_t bits);
 bool FileExists(const std::string& path);    // a file, not a folder
 bool FolderExists(const std::string& path);
 std::optional<std::uint64_t> FileSize(const std::string& path);
+// Whether the path names a plain file with at least one byte in it, by its entry alone (nothing
+// is opened): false for folders, devices, pipes and sockets, and for the kernel's files that
+// show no size and may hold their reader until something happens. Only such a file is read
+// because the user merely picked it out (a preview of its contents).
+bool HasFileContents(const std::string& path);
 // Whether the system lets this program open the file for reading; false, with the cause in
 // LastFileError() (access denied for a file without read permission), when it refuses.
 bool CanReadFile(const std::string& path);

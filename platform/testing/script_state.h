@@ -69,6 +69,8 @@ struct ScriptState {
   std::deque<CommonAnswer> commonAnswers;
   // Answers the common dialogs no queued answer answers (on every platform).
   std::function<ui::CommonDialogAnswer(const ui::CommonDialogStart&)> commonChooser;
+  // File and folder dialogs without a queued answer show as the toolkit's own and wait for input.
+  bool toolkitFileDialogs = false;
   std::deque<std::uint32_t> popupAnswers;
   // Told of every context menu as it opens, before it is answered.
   std::function<void()> popupWatcher;

@@ -155,6 +155,9 @@ class AnsweringUser final : public ui::UserStandIn {
     ScriptState& s = Script();
     auto queued = s.commonAnswers.begin();
     while (queued != s.commonAnswers.end() && queued->kind != start.kind) ++queued;
+    const bool fileKind =
+        start.kind == ui::CommonDialogStart::Kind::File || start.kind == ui::CommonDialogStart::Kind::Folder;
+    if (queued == s.commonAnswers.end() && fileKind && s.toolkitFileDialogs) return std::nullopt;
     if (queued == s.commonAnswers.end() && s.commonChooser) {
       if (start.kind == ui::CommonDialogStart::Kind::File) s.fileStarts.push_back({start.folder, start.fileName});
       if (start.kind == ui::CommonDialogStart::Kind::Color) s.colorStarts.push_back(start.color);

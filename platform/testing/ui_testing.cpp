@@ -74,6 +74,8 @@ void ChooseCommonDialogAnswers(std::function<ui::CommonDialogAnswer(const ui::Co
   Script().commonChooser = std::move(chooser);
 }
 
+void ShowToolkitFileDialogs(bool on) { Script().toolkitFileDialogs = on; }
+
 void AnswerFileDialogWithProposal() {
   CommonAnswer a;
   a.kind = ui::CommonDialogStart::Kind::File;
@@ -139,6 +141,7 @@ void Reset() {
   s.shownWindowKeys.clear();
   s.commonAnswers.clear();
   s.commonChooser = nullptr;
+  s.toolkitFileDialogs = false;
   s.popupAnswers.clear();
   s.popupWatcher = nullptr;
   s.colorStarts.clear();

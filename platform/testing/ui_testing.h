@@ -83,6 +83,11 @@ const std::vector<FileDialogStart>& FileDialogStarts();
 // what it opens on, on every platform (a real display shows none of them then): a user who
 // picks a file, a folder or a colour, or cancels.
 void ChooseCommonDialogAnswers(std::function<ui::CommonDialogAnswer(const ui::CommonDialogStart&)> chooser);
+// Until Reset, a file or folder dialog that no queued answer answers shows as the toolkit's own
+// dialog and waits for the user, under the offscreen platform too (its modal loop runs): a
+// repeating task (SetRepeatingTask) drives it with TypeIntoTopLevel, SendKeyToTopLevel and
+// FileDialogListing below.
+void ShowToolkitFileDialogs(bool on);
 // The colour (COLORREF) each colour dialog since the last Reset opened on, in order.
 const std::vector<std::uint32_t>& ColorDialogStarts();
 // The font answer is applied by the font dialog's own hook (height, weight, face).
@@ -307,6 +312,14 @@ std::uint64_t ActiveModalNativeId();
 // gives the toolkit's backward tab). False when no such window shows or the key is not one of
 // them.
 bool SendKeyToTopLevel(std::uint64_t nativeId, std::uint32_t vk, bool ctrl = false, bool shift = false);
+// Types a text into a shown top-level window as the keyboard does, one key press and release
+// per character through the window system's input path (the focused control takes it, an open
+// completion list sees it first). False when no such window shows.
+bool TypeIntoTopLevel(std::uint64_t nativeId, std::string_view text);
+// The toolkit's file dialog shown as that window: the names of `folder` its file list holds now
+// (what it has listed of the folder so far and shows under its type filter; nothing more is
+// asked for). Nothing when the window is not a file dialog.
+std::optional<std::vector<std::string>> FileDialogListing(std::uint64_t nativeId, const std::string& folder);
 // The window system's id of the top-level window that holds `window` (0: none).
 std::uint64_t NativeWindowId(ui::Window& window);
 // The native id of the window the program holds active now (0: none).

@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QEventLoop>
 #include <QMenu>
 #include <QMessageBox>
@@ -120,6 +122,44 @@ bool SendKeyToTopLevel(std::uint64_t nativeId, std::uint32_t vk, bool ctrl, bool
   if (!ui::KeyStrokeOf(vk, ctrl, shift, false, k)) return false;
   ui::SendUserKey(top, k.key, k.modifiers, k.text != 0 ? QString(QChar(k.text)) : QString());
   return true;
+}
+
+namespace {
+QWidget* ShownTopLevel(std::uint64_t nativeId) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->windowHandle() != nullptr && static_cast<std::uint64_t>(w->winId()) == nativeId) return w;
+  return nullptr;
+}
+}  // namespace
+
+bool TypeIntoTopLevel(std::uint64_t nativeId, std::string_view text) {
+  // The window typed into is the active one, as the keyboard's window is (the offscreen
+  // platform activates none by itself; a control that has the focus then also holds it).
+  if (QWidget* top = ShownTopLevel(nativeId); top != nullptr && QApplication::activeWindow() != top) {
+    top->activateWindow();
+    WaitUntil([top] { return QApplication::activeWindow() == top; }, 1000);
+  }
+  for (const QChar c : ui::Q(text)) {
+    // (Looked up again for each key: a key may end the window.)
+    QWidget* top = ShownTopLevel(nativeId);
+    if (top == nullptr) return false;
+    // The toolkit's key for a printable ASCII character is its upper-case code.
+    const int key = c.unicode() < 0x7F ? c.toUpper().unicode() : 0;
+    ui::SendUserKey(top, key, Qt::NoModifier, QString(c));
+  }
+  return ShownTopLevel(nativeId) != nullptr;
+}
+
+std::optional<std::vector<std::string>> FileDialogListing(std::uint64_t nativeId, const std::string& folder) {
+  auto* dlg = qobject_cast<QFileDialog*>(ShownTopLevel(nativeId));
+  auto* model = dlg != nullptr ? dlg->findChild<QFileSystemModel*>() : nullptr;
+  if (model == nullptr) return std::nullopt;
+  std::vector<std::string> names;
+  const QModelIndex parent = model->index(ui::Q(folder));
+  if (!parent.isValid()) return names;
+  for (int row = 0; row < model->rowCount(parent); ++row)
+    names.push_back(ui::U(model->index(row, 0, parent).data(QFileSystemModel::FileNameRole).toString()));
+  return names;
 }
 
 std::uint64_t NativeWindowId(ui::Window& window) {

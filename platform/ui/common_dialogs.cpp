@@ -7,16 +7,21 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QIcon>
+#include <QMimeDatabase>
 #include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
 #include <optional>
 
+#include "platform/system/file_system.h"
 #include "platform/ui/app.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/document.h"
@@ -37,6 +42,45 @@ std::optional<CommonDialogAnswer> StandInAnswer(Window* parent, CommonDialogStar
   if (standIn == nullptr) return std::nullopt;
   const LoopInside loop(parent, ParentWidget(parent));
   return standIn->AnswerCommonDialog(start);
+}
+
+// The icon and the type a file dialog shows for each entry, told by the entry's name and kind
+// alone. The toolkit's own provider reads the first bytes of every listed file to tell its type,
+// on the window's thread, as a folder's list comes in and for a path typed into the name field:
+// a kernel file that waits for its reader (/proc/kmsg) would hold the dialog for good, and the
+// program with it (Escape, Exit and the end of the dialog all wait). Nothing listed is opened.
+class NameOnlyIconProvider final : public QFileIconProvider {
+ public:
+  QIcon icon(IconType type) const override { return QFileIconProvider::icon(type); }
+  QIcon icon(const QFileInfo& info) const override {
+    if (info.isRoot()) return icon(Drive);
+    if (info.isDir()) return icon(Folder);
+    if (info.isFile()) {
+      const QMimeType kind = MimeOf(info);
+      QIcon named = QIcon::fromTheme(kind.iconName());
+      if (named.isNull()) named = QIcon::fromTheme(kind.genericIconName());
+      if (!named.isNull()) return named;
+    }
+    return icon(File);
+  }
+  QString type(const QFileInfo& info) const override {
+    if (!info.isFile() || info.isRoot()) return QFileIconProvider::type(info);
+    const QMimeType kind = MimeOf(info);
+    return kind.comment().isEmpty() ? kind.name() : kind.comment();
+  }
+
+ private:
+  QMimeType MimeOf(const QFileInfo& info) const {
+    return mimes_.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+  }
+  QMimeDatabase mimes_;
+};
+
+// Every file and folder dialog lists through the provider above. It outlives the dialog: the
+// dialog's file model may still ask it while the model ends.
+void ListByNamesOnly(QFileDialog& dlg, QFileIconProvider& provider) {
+  provider.setOptions(QFileIconProvider::DontUseCustomDirectoryIcons);
+  dlg.setIconProvider(&provider);
 }
 
 QString QtFilter(const std::vector<FileFilter>& filters) {
@@ -141,7 +185,7 @@ int FileDialog::Ask() {
     if (a->result != IDOK || a->paths.empty()) return IDCANCEL;
     paths_ = a->paths;
     if (!(flags_ & OFN_ALLOWMULTISELECT)) paths_.resize(1);
-    if (onSelect_) onSelect_(paths_.front());
+    TellPreview(paths_.front());
     // A refused field of the panel is told; the answer given was the only one it had.
     if (!PreviewFieldsTaken()) {
       paths_.clear();
@@ -168,8 +212,10 @@ int FileDialog::Ask() {
    private:
     FileDialog* owner_;
   };
+  NameOnlyIconProvider byName;
   CheckedFileDialog dlg(ParentWidget(parent_), Q(title_), this);
   dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+  ListByNamesOnly(dlg, byName);
   dlg.setAcceptMode(open_ ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   if (open_) {
     dlg.setFileMode((flags_ & OFN_ALLOWMULTISELECT) ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
@@ -191,9 +237,7 @@ int FileDialog::Ask() {
       grid->addWidget(WidgetOf(preview_), 0, grid->columnCount(), grid->rowCount(), 1);
       WidgetOf(preview_)->show();
     }
-    QObject::connect(&dlg, &QFileDialog::currentChanged, &dlg, [this](const QString& p) {
-      if (onSelect_) onSelect_(U(p));
-    });
+    QObject::connect(&dlg, &QFileDialog::currentChanged, &dlg, [this](const QString& p) { TellPreview(U(p)); });
   }
   ShowPlaceAndTypeWhole(dlg);
   if (onType_) {
@@ -219,6 +263,13 @@ int FileDialog::Ask() {
   QStringList names = dlg.nameFilters();
   filterIndex_ = static_cast<int>(names.indexOf(dlg.selectedNameFilter())) + 1;
   return paths_.empty() ? IDCANCEL : IDOK;
+}
+
+void FileDialog::TellPreview(const std::string& path) {
+  if (!onSelect_) return;
+  // The panel reads what it is told of on the window's thread: a device, a pipe or a kernel file
+  // (what is there but is no plain file with contents) is told as nothing to read.
+  onSelect_(sys::FileExists(path) && !sys::HasFileContents(path) ? std::string{} : path);
 }
 
 bool FileDialog::PreviewFieldsTaken() {
@@ -252,11 +303,19 @@ int AskForFolder(Window* parent, std::string_view title, std::string& folder) {
     folder = a->paths.front();
     return IDOK;
   }
-  const LoopInside loop(parent, ParentWidget(parent));
-  QString chosen = QFileDialog::getExistingDirectory(ParentWidget(parent), Q(title), Q(folder),
-                                                     QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
-  if (chosen.isEmpty()) return IDCANCEL;
-  folder = U(chosen);
+  NameOnlyIconProvider byName;
+  QFileDialog dlg(ParentWidget(parent), Q(title), Q(folder));
+  dlg.setFileMode(QFileDialog::Directory);
+  dlg.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+  ListByNamesOnly(dlg, byName);
+  int result = 0;
+  {
+    const LoopInside loop(parent, ParentWidget(parent));
+    result = dlg.exec();
+  }
+  const QStringList chosen = dlg.selectedFiles();
+  if (result != QDialog::Accepted || chosen.isEmpty() || chosen.front().isEmpty()) return IDCANCEL;
+  folder = U(chosen.front());
   return IDOK;
 }
 

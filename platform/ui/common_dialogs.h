@@ -41,7 +41,9 @@ class FileDialog {
   // 1-based index of the filter shown first.
   void SetFilterIndex(int index) { filterIndex_ = index; }
   // Preview panel: a window shown beside the file list, told of every selected file. A panel
-  // that is a dialog has its typed fields checked before the file is taken.
+  // that is a dialog has its typed fields checked before the file is taken. A device, a pipe or a
+  // kernel file (no plain file with contents) is told as an empty path: nothing to read, as the
+  // panel shows for a file it cannot read.
   void SetPreview(Window* panel, std::function<void(const std::string& path)> onSelect);
   // Whether the panel's typed fields pass their checks (true without a panel); a refusal is told.
   bool PreviewFieldsTaken();
@@ -76,6 +78,8 @@ class FileDialog {
   std::function<void(const std::string&)> onSelect_;
   std::function<void(int)> onType_;
   std::vector<std::string> paths_;
+
+  void TellPreview(const std::string& path);
 };
 
 // Folder choice: IDOK with *folder set, or IDCANCEL (folder unchanged). As with FileDialog, a

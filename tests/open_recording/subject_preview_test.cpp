@@ -101,4 +101,19 @@ TEST_F(OpenTest, OwnFilePreviewAndTheBrowserRule) {
   }
 }
 
+// A file picked out in the browser's list or the open dialog is read on the window's thread: a
+// device or a file with nothing in it is neither opened nor handed to the plug-in (whose own
+// read of a pipe or a kernel file would wait), though the plug-in takes any file it is asked of.
+TEST_F(OpenTest, PreviewReadsNoDeviceOrEmptyFile) {
+  UseTestPlugin();
+  const std::string own = WriteNight("own.fyd", Night(130));
+  struct Case { const char* what; std::string path; int result; };
+  for (const Case& c : {Case{"own night", own, 1}, Case{"a device", "/dev/null", 0},
+                        Case{"an empty file", WriteText("empty.tst", ""), 0}}) {
+    SCOPED_TRACE(c.what);
+    SubjectBlock block;
+    EXPECT_EQ(ReadFileSubject(c.path, PluginPath, block, false), c.result);
+  }
+}
+
 }  // namespace

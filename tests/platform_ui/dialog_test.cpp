@@ -1,5 +1,6 @@
 // Dialogs from templates driven by control id; modal and modeless; dialog bars; common dialogs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <optional>
 #include <string>
@@ -263,6 +264,28 @@ TEST(CommonDialogs, FileDialogTakesTheScriptedAnswer) {
   std::uint32_t color = 0;
   EXPECT_EQ(ui::ChooseColor(nullptr, color), ui::IDOK);
   EXPECT_EQ(color, 0x0000FFu);
+  testhooks::Reset();
+}
+
+// The panel reads what it is told of on the window's thread: a device, a pipe or a file with
+// nothing in it (as the kernel's files show) is told as nothing to read; a plain file with
+// contents, a folder and a missing file are told as they are.
+TEST(CommonDialogs, FileDialogPanelIsToldOnlyOfFilesItMayRead) {
+  testhooks::TempProgramFolder folder;
+  const std::string pipe = folder.Path() + "/pipe.fyd";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  const std::string night = folder.WriteFile("night.fyd", "FYN");
+  struct Case { std::string chosen; std::string told; };
+  for (const Case& c : {Case{night, night}, Case{folder.Path(), folder.Path()}, Case{"/data/gone.fyd", "/data/gone.fyd"},
+                        Case{pipe, ""}, Case{"/dev/null", ""}, Case{folder.WriteFile("empty.fyd", ""), ""}}) {
+    SCOPED_TRACE(c.chosen);
+    testhooks::AnswerFileDialog(ui::IDOK, {c.chosen});
+    std::string told = "(not told)";
+    ui::FileDialog open(true, "fyd");
+    open.SetPreview(nullptr, [&](const std::string& p) { told = p; });
+    EXPECT_EQ(open.DoModal(), ui::IDOK);
+    EXPECT_EQ(told, c.told);
+  }
   testhooks::Reset();
 }
 
