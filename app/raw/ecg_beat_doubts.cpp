@@ -118,7 +118,88 @@ double LeadRipple(std::span<const float> lead, const std::vector<long long>& bea
   return spans[spans.size() / 2];
 }
 
+// The median R-R interval (samples) of the listed beats that lie on the page (indexes [0, n) from
+// the recording's sample `pageStart`); 0 with fewer than three intervals.
+double ListedMedianOnPage(const EcgRcgnzTable& list, long long pageStart, long long n) {
+  const auto count = static_cast<std::size_t>(std::clamp<long long>(list.count, 0, static_cast<long long>(list.positions.size())));
+  const auto end = list.positions.begin() + static_cast<std::ptrdiff_t>(count);
+  std::vector<long long> intervals;
+  for (auto it = std::lower_bound(list.positions.begin(), end, pageStart); it != end && it + 1 != end && *(it + 1) < pageStart + n; ++it)
+    intervals.push_back(*(it + 1) - *it);
+  if (intervals.size() < 3) return 0.0;
+  std::nth_element(intervals.begin(), intervals.begin() + static_cast<std::ptrdiff_t>(intervals.size() / 2), intervals.end());
+  return static_cast<double>(intervals[intervals.size() / 2]);
+}
+
+// The recording's usual heart rate (a minute) from the mean R-R intervals (ms) of the epochs up
+// to `last`: the median of those that have one; 0 with none.
+double UsualRate(const std::vector<double>& intervals, long long last) {
+  std::vector<double> found;
+  for (long long e = 0; e <= last && static_cast<std::size_t>(e) < intervals.size(); ++e)
+    if (intervals[std::size_t(e)] > 0.0) found.push_back(intervals[std::size_t(e)]);
+  if (found.empty()) return 0.0;
+  std::nth_element(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(found.size() / 2), found.end());
+  return 60000.0 / found[found.size() / 2];
+}
+
 }  // namespace
+
+std::vector<std::pair<long long, long long>> NoHeartStretches(std::span<const float> lead,
+                                                              const std::vector<double>& energy, long long energyBlock,
+                                                              double typical, int rate, double level, long long least,
+                                                              long long from, long long to) {
+  std::vector<std::pair<long long, long long>> stretches;
+  const long long n = static_cast<long long>(lead.size());
+  from = std::max<long long>(0, from);
+  to = std::min(n, to);
+  if (typical <= 0.0 || rate <= 0 || least <= 0 || energyBlock <= 0 || level <= 0.0 || to - from < least)
+    return stretches;
+  // The lead in steps of 0.1 s: each step's mean, whether it is flat and whether it holds a complex.
+  const long long step = std::max<long long>(1, rate / 10);
+  const long long steps = (to - from) / step;
+  const long long window = (least + step - 1) / step;
+  if (window < 2 || steps < window) return stretches;
+  std::vector<double> mean(std::size_t(steps), 0.0);
+  std::vector<bool> flat(std::size_t(steps), true), quiet(std::size_t(steps), true);
+  const long long blocks = static_cast<long long>(energy.size());
+  for (long long k = 0; k < steps; ++k) {
+    const long long s = from + k * step;
+    double sum = 0.0;
+    for (long long i = s; i < s + step; ++i) {
+      sum += lead[std::size_t(i)];
+      if (lead[std::size_t(i)] != lead[std::size_t(s)]) flat[std::size_t(k)] = false;
+    }
+    mean[std::size_t(k)] = sum / static_cast<double>(step);
+    for (long long b = s / energyBlock; b <= (s + step - 1) / energyBlock; ++b)
+      if (b >= blocks || energy[std::size_t(b)] >= kComplexShare * typical) quiet[std::size_t(k)] = false;
+  }
+  // The lead's baseline: the median of its samples.
+  std::vector<float> sorted(lead.begin(), lead.end());
+  std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
+  const double baseline = sorted[sorted.size() / 2];
+  // A drift hardly turns back: its steps together go little further than it goes.
+  constexpr double kOneWay = 1.5;
+  constexpr double kDriftShare = 1.0 / 8.0;
+  for (long long k = 0; k + window <= steps; ++k) {
+    bool still = true, held = true;
+    double travel = 0.0;
+    for (long long j = k; j < k + window && still; ++j) {
+      still = quiet[std::size_t(j)];
+      held = held && flat[std::size_t(j)] && mean[std::size_t(j)] == mean[std::size_t(k)];
+      if (j > k) travel += std::fabs(mean[std::size_t(j)] - mean[std::size_t(j - 1)]);
+    }
+    if (!still) continue;
+    const double drift = std::fabs(mean[std::size_t(k + window - 1)] - mean[std::size_t(k)]);
+    const bool atALimit = held && std::fabs(mean[std::size_t(k)] - baseline) >= level;
+    const bool driftsBack = drift >= kDriftShare * level && travel <= kOneWay * drift;
+    if (!atALimit && !driftsBack) continue;
+    // Windows that overlap make one stretch.
+    const long long a = from + k * step, b = from + (k + window) * step;
+    if (!stretches.empty() && stretches.back().second >= a) stretches.back().second = b;
+    else stretches.emplace_back(a, b);
+  }
+  return stretches;
+}
 
 EcgEpochDoubts JudgeEcgEpoch(const EcgDoubtPage& page, long long epochStart) {
   EcgEpochDoubts doubts;
@@ -227,9 +308,61 @@ EcgEpochDoubts JudgeEcgEpoch(const EcgDoubtPage& page, long long epochStart) {
       }
     }
   }
+  // An interval across a stretch where the recorded lead shows no heart for longer than the lead's
+  // usual interval (the page's listed beats' median, else its rhythm's period) by half of it: the
+  // heart beat there unseen, whatever the finder found around it, and whatever filter draws the
+  // page. (The lead lies quiet and steady for about one interval after a wide complex; never for
+  // half as long again.) The intervals reaching into the epoch are looked at, from the listed beat
+  // before it to the one after it on the page (to the epoch's end while the beats after it are not
+  // listed yet: the next epoch looks back); the epoch before shares an interval across the edge.
+  bool noHeart = false, noHeartBefore = false;
+  {
+    const long long n = static_cast<long long>(lead.size());
+    const double listed = ListedMedianOnPage(list, pageStart, n);
+    const double usual = listed > 0.0 ? listed : period;
+    const long long clear = std::llround(rate * 0.12);
+    const auto count = static_cast<std::size_t>(std::clamp<long long>(list.count, 0, static_cast<long long>(list.positions.size())));
+    const auto end = list.positions.begin() + static_cast<std::ptrdiff_t>(count);
+    const auto first = std::lower_bound(list.positions.begin(), end, epochStart);
+    const auto after = std::lower_bound(first, end, epochStart + S);
+    const bool beatBefore = first != list.positions.begin() && *(first - 1) >= pageStart;
+    // The edges of the intervals: the listed beats from the one before the epoch to the one after
+    // it (page indexes), the page's start and the epoch's end standing in where there is none.
+    std::vector<long long> edges = {beatBefore ? *(first - 1) - pageStart : -1};
+    for (auto it = first; it != after; ++it) edges.push_back(*it - pageStart);
+    edges.push_back(after != end && *after - pageStart < n ? *after - pageStart : -1);
+    // Room for a beat: half the usual interval of the stretch lies within the epoch. Before it, the
+    // stretch may also reach back over the page's edge, where the interval began on the page before.
+    const long long room = std::llround(usual / 2.0);
+    for (std::size_t k = 0; k + 1 < edges.size() && !lead.empty() && usual > 0.0; ++k) {
+      const long long from = edges[k] >= 0 ? edges[k] + clear : 0;
+      const long long to = edges[k + 1] >= 0 ? edges[k + 1] - clear : std::min(n, offset + S);
+      for (const auto& [a, b] : NoHeartStretches(lead, energy, energyBlock, typical, rate, page.peakLevel,
+                                                 std::llround(1.5 * usual), from, to)) {
+        noHeart = noHeart || std::min(b, offset + S) - std::max(a, offset) >= room;
+        noHeartBefore = noHeartBefore || std::min(b, offset) - a >= room || (a == 0 && !beatBefore && offset == 0);
+      }
+    }
+  }
+  // Where no rhythm of the lead can be read, the found beats are their own yardstick only: a heart
+  // rate slower than a sleeping heart of the kind beats, or than half the recording's usual one,
+  // is beats lost.
+  bool slow = false;
+  if (period <= 0.0 && found >= 2) {
+    const auto count = static_cast<std::size_t>(list.count);
+    const auto end = list.positions.begin() + static_cast<std::ptrdiff_t>(count);
+    const auto first = std::lower_bound(list.positions.begin(), end, epochStart);
+    const double mean = static_cast<double>(*(first + (found - 1)) - *first) / static_cast<double>(found - 1);
+    const double bpm = mean > 0.0 ? 60.0 * rate / mean : 0.0;
+    const double usualBpm = page.intervals != nullptr ? UsualRate(*page.intervals, page.epoch) : 0.0;
+    slow = bpm > 0.0 && (bpm < page.sleepFloorBpm || 2.0 * bpm < usualBpm);
+  }
   doubts.causes = static_cast<std::uint8_t>((fewerThanTheRhythm ? kEcgDoubtRhythm : 0) |
                                             (closeOnTheLead ? kEcgDoubtClose : 0) |
-                                            (BeatsInDoubt(list, epochStart, epochStart + S, quiet, period) ? kEcgDoubtIntervals : 0));
-  doubts.beforeInDoubt = BeatsInDoubt(list, epochStart - S, epochStart, quiet, period);
+                                            (BeatsInDoubt(list, epochStart, epochStart + S, quiet, period) ? kEcgDoubtIntervals : 0) |
+                                            (noHeart ? kEcgDoubtNoHeart : 0) | (slow ? kEcgDoubtSlow : 0));
+  doubts.beforeCauses = static_cast<std::uint8_t>(
+      (BeatsInDoubt(list, epochStart - S, epochStart, quiet, period) ? kEcgDoubtIntervals : 0) |
+      (noHeartBefore ? kEcgDoubtNoHeart : 0));
   return doubts;
 }

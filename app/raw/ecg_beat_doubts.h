@@ -1,11 +1,13 @@
 #pragma once
 // The rules by which the R-peak pass doubts the beats it listed for an epoch: too few beats for
 // the lead's own rhythm, a complex on the lead within the R-wave invalid time of a listed beat,
-// and R-R intervals no heart makes. They read the listed beats, the page's lead and its QRS
+// R-R intervals no heart makes, an interval across a stretch where the lead shows no heart, and
+// a heart rate slower than a sleeping heart beats where no rhythm of the lead can be read. They read the listed beats, the page's lead and its QRS
 // energy (ecg_rhythm.h); the pass adds the finder's own doubts and keeps the causes.
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "app/raw/page_sleep_dstrb_values.h"
@@ -43,6 +45,13 @@ long long ListedWithin(const EcgRcgnzTable& list, long long from, long long to);
 bool BeatsInDoubt(const EcgRcgnzTable& list, long long from, long long to,
                   const std::function<bool(long long, long long)>& quiet = {}, double rhythm = 0.0);
 
+// The slowest mean heart rate (a minute) of a sleeping person: healthy people asleep, trained
+// athletes among them, go down to about 30 a minute, with single pauses of up to about 3 s.
+constexpr double kSleepFloorPeopleBpm = 20.0;
+// The same for the animals the animal preset stages (rodents): a resting rat's heart beats 250 to
+// 400 times a minute, a mouse's faster.
+constexpr double kSleepFloorAnimalsBpm = 150.0;
+
 // What the rules see of one page of the ECG while its beats are listed.
 struct EcgDoubtPage {
   const EcgRcgnzTable* list = nullptr;  // the beats listed so far
@@ -56,14 +65,34 @@ struct EcgDoubtPage {
   long long epochSamples = 0;
   double peakLevel = 0.0;   // the R peak level
   double spacingMs = 0.0;   // the R-wave invalid time
+  // The run's mean R-R interval of each epoch so far (ms, 0 for none; the epoch judged included),
+  // and the epoch judged: the recording's usual heart rate.
+  const std::vector<double>* intervals = nullptr;
+  long long epoch = -1;
+  double sleepFloorBpm = kSleepFloorPeopleBpm;
 };
 
 // The doubts of the rules about the epoch starting at the recording's sample `epochStart`, once
-// its beats are listed: its causes (kEcgDoubtRhythm, kEcgDoubtClose, kEcgDoubtIntervals), and
-// whether the epoch before it is now in doubt for its R-R intervals (the beats after its end,
-// listed now, and the interval across the edge belong to it too).
+// its beats are listed: its causes (kEcgDoubtRhythm, kEcgDoubtClose, kEcgDoubtIntervals,
+// kEcgDoubtNoHeart, kEcgDoubtSlow), and the causes the epoch before it now has besides its own
+// (kEcgDoubtIntervals, kEcgDoubtNoHeart: the beats after its end, listed now, and the interval
+// across the edge belong to it too).
 struct EcgEpochDoubts {
   std::uint8_t causes = 0;
-  bool beforeInDoubt = false;
+  std::uint8_t beforeCauses = 0;
 };
+
 EcgEpochDoubts JudgeEcgEpoch(const EcgDoubtPage& page, long long epochStart);
+
+// The stretches (page indexes, from and to) within the page indexes [from, to) where the page's
+// lead shows no heart for at least `least` samples: no block of its QRS energy holds the share of
+// the listed beats' typical energy that marks a complex (`typical`; 0 cannot tell), and the lead
+// either stays at a limit far from its baseline (held flat, as a clipped amplifier leaves it, at
+// least the peak level `level` off its median) or drifts one way throughout, as a blocked
+// amplifier drifts back from a jump (its level in 0.1-s steps moving the same way by an eighth of
+// the peak level at least over each `least` samples, hardly turning back). A living baseline in a
+// pause of the heart neither stays flat far off nor drifts so: its T and P waves rise and fall.
+std::vector<std::pair<long long, long long>> NoHeartStretches(std::span<const float> lead,
+                                                              const std::vector<double>& energy, long long energyBlock,
+                                                              double typical, int rate, double level, long long least,
+                                                              long long from, long long to);

@@ -106,7 +106,7 @@ std::vector<std::uint8_t>& CausesOf(const std::vector<std::uint8_t>& doubts) {
 }
 
 constexpr std::uint32_t kIdsNoteEpoch = 61703;
-constexpr std::uint32_t kIdsNoteCauses[] = {61704, 61705, 61706, 61707, 61708};
+constexpr std::uint32_t kIdsNoteCauses[] = {61704, 61705, 61706, 61707, 61708, 61709, 61710};
 
 }  // namespace
 
@@ -748,6 +748,9 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
             doubtPage.epochSamples = S;
             doubtPage.peakLevel = p.ecgPeakLevel;
             doubtPage.spacingMs = p.rWaveInvalidMs;
+            doubtPage.intervals = &rr;
+            doubtPage.epoch = epoch;
+            doubtPage.sleepFloorBpm = ctx.animals ? kSleepFloorAnimalsBpm : kSleepFloorPeopleBpm;
             const EcgEpochDoubts judged = JudgeEcgEpoch(doubtPage, epochStart);
             std::vector<std::uint8_t>& doubts = ctx.tables->ECGDoubtful();
             std::vector<std::uint8_t>& causes = CausesOf(doubts);
@@ -765,9 +768,9 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
             }
             // The epoch before sees now the beats after its end: the interval across the edge
             // and a beat listed late belong to it too.
-            if (epoch > 0 && static_cast<std::size_t>(epoch - 1) < doubts.size() && judged.beforeInDoubt) {
+            if (epoch > 0 && static_cast<std::size_t>(epoch - 1) < doubts.size() && judged.beforeCauses != 0) {
               doubts[std::size_t(epoch - 1)] = 1;
-              causes[std::size_t(epoch - 1)] |= kEcgDoubtIntervals;
+              causes[std::size_t(epoch - 1)] |= judged.beforeCauses;
             }
             carry = ecgState;
             KeepCarry(*ctx.tables, list, carry);
