@@ -424,19 +424,26 @@ TEST_F(RealEcgBeats, TheBlockedStretchesAreDoubtedUnderEveryKindOfFilter) {
       EXPECT_EQ(BlockedNotDoubted(found), "") << "epochs of a blocked stretch not doubted";
       if (std::getenv("QLM_PRINT_BEAT_TABLE") != nullptr) {
         int noRate = 0, rateRight = 0;
+        std::string offNotDoubted;
         for (std::size_t e = 0; e < found.doubts.size() && e < found.intervals.size(); ++e) {
+          const double marked = RateWithin(RealEcg::Get().beats, static_cast<double>(e) * 4, static_cast<double>(e + 1) * 4);
+          const double rate = found.intervals[e] != 0.0 ? 60000.0 / found.intervals[e] : 0.0;
+          const bool off = marked > 0.0 && std::fabs(rate - marked) > 0.05 * marked;
           if (found.intervals[e] == 0.0) {
             ++noRate;
             found.doubts[e] = 1;
           } else if (found.doubts[e] != 0) {
-            const double marked = RateWithin(RealEcg::Get().beats, static_cast<double>(e) * 4, static_cast<double>(e + 1) * 4);
-            rateRight += std::fabs(60000.0 / found.intervals[e] - marked) <= 0.05 * marked;
+            rateRight += !off;
+          } else if (off) {
+            offNotDoubted += " " + std::to_string(e * 4) + " s";
           }
         }
         const beattable::Figures r = beattable::Compare(RealEcg::Get().beats, found, kBlocked);
-        std::printf("| %s | 0.5 mV / 400 ms, 60-s pages | %s | %5.1f | %5.1f | %5.1f / %5.1f | %2d (%2d) / %d | %2d | %3d / %-3d | rate right in %d |\n",
+        std::printf("| %s | 0.5 mV / 400 ms, 60-s pages | %s | %5.1f | %5.1f | %5.1f / %5.1f | %2d (%2d) / %d | %2d | %3d / %-3d |%s | "
+                    "doubted with the rate within 5 %%: %d |\n",
                     v.name, f.name, r.sensitivity, r.precision, r.foundRate, r.trueRate, r.doubted, noRate, r.epochs,
-                    r.doubtedWithoutError, r.errorsDoubted, r.errorsSure, rateRight);
+                    r.doubtedWithoutError, r.errorsDoubted, r.errorsSure, offNotDoubted.empty() ? " none" : offNotDoubted.c_str(),
+                    rateRight);
       }
     }
     Stop();
