@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <limits>
 
 #include "app/document/sleep_dstrb_tables.h"
 #include "app/raw/ecg_rhythm.h"
@@ -173,10 +174,16 @@ std::vector<std::pair<long long, long long>> NoHeartStretches(std::span<const fl
     for (long long b = s / energyBlock; b <= (s + step - 1) / energyBlock; ++b)
       if (b >= blocks || energy[std::size_t(b)] >= kComplexShare * typical) quiet[std::size_t(k)] = false;
   }
-  // The lead's baseline: the median of its samples.
-  std::vector<float> sorted(lead.begin(), lead.end());
-  std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
-  const double baseline = sorted[sorted.size() / 2];
+  // The lead's baseline: the median of its samples, made when a held stretch asks for it.
+  double baseline = std::numeric_limits<double>::quiet_NaN();
+  const auto baselineOf = [&] {
+    if (std::isnan(baseline)) {
+      std::vector<float> sorted(lead.begin(), lead.end());
+      std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
+      baseline = sorted[sorted.size() / 2];
+    }
+    return baseline;
+  };
   // A drift hardly turns back: its steps together go little further than it goes.
   constexpr double kOneWay = 1.5;
   constexpr double kDriftShare = 1.0 / 8.0;
@@ -190,7 +197,7 @@ std::vector<std::pair<long long, long long>> NoHeartStretches(std::span<const fl
     }
     if (!still) continue;
     const double drift = std::fabs(mean[std::size_t(k + window - 1)] - mean[std::size_t(k)]);
-    const bool atALimit = held && std::fabs(mean[std::size_t(k)] - baseline) >= level;
+    const bool atALimit = held && std::fabs(mean[std::size_t(k)] - baselineOf()) >= level;
     const bool driftsBack = drift >= kDriftShare * level && travel <= kOneWay * drift;
     if (!atALimit && !driftsBack) continue;
     // Windows that overlap make one stretch.
