@@ -119,6 +119,11 @@ bool PresetLogicChannels(const LogicParam& logic, std::uint16_t* eeg, std::uint1
 }
 }  // namespace
 
+bool AnimalPresetInUse(const AnalysisParamBlocks& blocks) {
+  std::uint16_t eeg = 0, emg = 0;
+  return blocks.stageType.stageType == kAnimalStageSet && PresetLogicChannels(blocks.logic, &eeg, &emg);
+}
+
 AnimalPresetChannels FindAnimalPresetChannels(std::span<const std::string> names) {
   AnimalPresetChannels found;
   const int eeg = FirstNamed(names, "EEG");

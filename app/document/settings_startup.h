@@ -50,6 +50,10 @@ void ApplyAnimalSetting(AnalysisParamBlocks& blocks, std::span<const std::string
 bool FitAnimalPresetToChannels(AnalysisParamBlocks& blocks, std::span<const std::string> names,
                                AnimalPresetChannels* used = nullptr);
 
+// Whether the settings stage by the animal preset: its W, S, R set in use with the preset's logic
+// (on whichever channels).
+bool AnimalPresetInUse(const AnalysisParamBlocks& blocks);
+
 // With the animal-only mode on and no settings file yet, applies the animal preset and writes
 // the settings file at once. Returns whether it did.
 bool ApplyAnimalSettingIfFirstRun(bool animalOnlyMode, AnalysisParamBlocks& blocks,

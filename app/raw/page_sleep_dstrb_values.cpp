@@ -8,6 +8,9 @@
 
 #include "app/document/epoch_parameter.h"
 #include "app/document/sleep_dstrb_tables.h"
+#include "app/raw/ecg_beat_doubts.h"
+#include "app/raw/ecg_beat_shape.h"
+#include "app/raw/ecg_rhythm.h"
 #include "platform/draw/dc.h"
 #include "platform/res/resource_store.h"
 
@@ -104,7 +107,7 @@ std::vector<std::uint8_t>& CausesOf(const std::vector<std::uint8_t>& doubts) {
 }
 
 constexpr std::uint32_t kIdsNoteEpoch = 61703;
-constexpr std::uint32_t kIdsNoteCauses[] = {61704, 61705, 61706, 61707, 61708};
+constexpr std::uint32_t kIdsNoteCauses[] = {61704, 61705, 61706, 61707, 61708, 61709, 61710};
 
 }  // namespace
 
@@ -272,181 +275,6 @@ double ListedMeanInterval(const EcgRcgnzTable& list, long long from, long long t
   return static_cast<double>(*(last - 1) - *first) * 1000.0 / rate / static_cast<double>(n - 1);
 }
 
-// Whether the listed R peaks of the recording's samples [from, to) cannot be a heart's beats
-// one by one, by the R-R intervals that reach into the stretch (those across its edges too):
-// - an interval of at least 1.75 times the usual one there: the finder passed over a beat, and
-//   a heart rate made without it would be too low;
-// - one of at least 1.5 times the usual after an interval that was not short: a beat passed
-//   over before an early one (a heart's pause after an early beat follows the early beat's short
-//   interval, and makes the two together about two usual ones);
-// - one of at most half the usual: something other than a beat was taken for one, and the rate
-//   would be too high. A heart's early beat comes no sooner than about 60 % of its usual interval.
-// - one of 1.75 up to 2.5 times the lead's own beat period (`rhythm`, in samples; 0 when the lead
-//   shows none), after an interval that was not short, over which the lead is not quiet: where
-//   beats are lost on either side of the stretch too, the found ones' median is itself the
-//   interval one lost beat leaves.
-// An interval of 1.5 times the usual after one that was not short (but under 1.75 times), or of
-// 2.5 times the usual or more, over which the recorded lead lies quiet (`quiet`, given the
-// interval's first and last beat) is a pause of the heart, not a beat passed over; one of 1.75 up
-// to 2.5 times the usual, the length one lost beat leaves, stays in doubt.
-bool BeatsInDoubt(const EcgRcgnzTable& list, long long from, long long to,
-                  const std::function<bool(long long, long long)>& quiet = {}, double rhythm = 0.0) {
-  const auto count = static_cast<std::size_t>(std::clamp<long long>(list.count, 0, static_cast<long long>(list.positions.size())));
-  const auto end = list.positions.begin() + static_cast<std::ptrdiff_t>(count);
-  auto first = std::lower_bound(list.positions.begin(), end, from);
-  auto last = std::lower_bound(first, end, to);
-  if (first != list.positions.begin()) --first;
-  if (last != end) ++last;
-  std::vector<long long> intervals;
-  for (auto it = first; it != last && it + 1 != last; ++it) intervals.push_back(*(it + 1) - *it);
-  if (intervals.size() < 3) return false;
-  std::vector<long long> sorted = intervals;
-  std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
-  const long long usual = sorted[sorted.size() / 2];
-  for (std::size_t k = 0; k < intervals.size(); ++k) {
-    const long long i = intervals[k];
-    const auto quietOver = [&] {
-      return quiet && quiet(*(first + static_cast<std::ptrdiff_t>(k)), *(first + static_cast<std::ptrdiff_t>(k) + 1));
-    };
-    const bool afterShort = k > 0 && 5 * intervals[k - 1] < 4 * usual;
-    const double d = static_cast<double>(i);
-    if (rhythm > 0.0 && 4.0 * d >= 7.0 * rhythm && 2.0 * d < 5.0 * rhythm && !afterShort && !quietOver()) return true;
-    if (2 * i <= usual) return true;
-    const bool lone = 4 * i >= 7 * usual && 2 * i < 5 * usual;  // one beat lost, or a pause
-    const bool late = (2 * i >= 5 * usual) || (2 * i >= 3 * usual && !afterShort && !lone);
-    if (lone) return true;
-    if (late && !quietOver()) return true;
-  }
-  return false;
-}
-
-// The QRS energy of a lead in blocks of about 40 ms: the square of the slope over 20 ms of the
-// wave smoothed over 20 ms (which takes out mains hum and most noise), summed over each block.
-// Complexes of either direction and width rise and fall steeply; T waves, the baseline's drift
-// and slow lobes hardly count. `block` receives the block's samples.
-std::vector<double> QrsEnergy(std::span<const float> lead, int rate, long long& block) {
-  block = std::max<long long>(1, rate / 25);
-  const long long n = static_cast<long long>(lead.size());
-  const long long k = std::max<long long>(1, std::llround(rate * 0.02));
-  std::vector<double> sum(std::size_t(n) + 1, 0.0);
-  for (long long i = 0; i < n; ++i) sum[std::size_t(i + 1)] = sum[std::size_t(i)] + lead[std::size_t(i)];
-  const auto smooth = [&](long long i) {
-    const long long lo = std::max<long long>(0, i - k / 2), hi = std::min<long long>(n, lo + k);
-    return (sum[std::size_t(hi)] - sum[std::size_t(lo)]) / static_cast<double>(hi - lo);
-  };
-  std::vector<double> energy(std::size_t(n / block), 0.0);
-  for (long long i = k; i < static_cast<long long>(energy.size()) * block; ++i) {
-    const double d = smooth(i) - smooth(i - k);
-    energy[std::size_t(i / block)] += d * d;
-  }
-  return energy;
-}
-
-// The heart's beat period (in samples) that the QRS energy of blocks [from, to) shows by its
-// autocorrelation: the shortest lag between a quarter of a second and two seconds (and no more
-// than half the stretch) at which the energy correlates with itself nearly as well as at any;
-// 0 when no lag does clearly (a lead with no clear rhythm).
-double RhythmPeriod(const std::vector<double>& energy, long long block, int rate, long long from, long long to) {
-  from = std::max<long long>(0, from);
-  to = std::min<long long>(static_cast<long long>(energy.size()), to);
-  if (rate <= 0 || block <= 0 || to - from < 8) return 0.0;
-  const double blockSeconds = static_cast<double>(block) / rate;
-  const long long shortest = std::max<long long>(2, static_cast<long long>(std::ceil(0.25 / blockSeconds)));
-  const long long longest = std::min<long long>(static_cast<long long>(2.0 / blockSeconds), (to - from) / 2);
-  if (longest < shortest + 2) return 0.0;
-  double mean = 0.0;
-  for (long long i = from; i < to; ++i) mean += energy[std::size_t(i)];
-  mean /= static_cast<double>(to - from);
-  std::vector<double> r(std::size_t(longest + 2), 0.0);
-  double best = 0.0;
-  for (long long lag = shortest - 1; lag <= longest + 1 && lag < to - from; ++lag) {
-    double xy = 0.0, xx = 0.0, yy = 0.0;
-    for (long long i = from; i + lag < to; ++i) {
-      const double a = energy[std::size_t(i)] - mean, b = energy[std::size_t(i + lag)] - mean;
-      xy += a * b;
-      xx += a * a;
-      yy += b * b;
-    }
-    r[std::size_t(lag)] = xx > 0.0 && yy > 0.0 ? xy / std::sqrt(xx * yy) : 0.0;
-    if (lag >= shortest && lag <= longest) best = std::max(best, r[std::size_t(lag)]);
-  }
-  // A heart's beats make the energy correlate with itself one beat on clearly; noise, or a
-  // rhythm too irregular to tell, does not.
-  constexpr double kClearRhythm = 0.3;
-  constexpr double kNearlyAsWell = 0.8;
-  if (best < kClearRhythm) return 0.0;
-  for (long long lag = shortest; lag <= longest; ++lag) {
-    const double here = r[std::size_t(lag)], before = r[std::size_t(lag - 1)], after = r[std::size_t(lag + 1)];
-    if (here < kNearlyAsWell * best || here < before || here < after) continue;
-    // The top between the blocks, by the parabola through the three.
-    const double bend = before - 2.0 * here + after;
-    const double shift = bend < 0.0 ? std::clamp(0.5 * (before - after) / bend, -0.5, 0.5) : 0.0;
-    return (static_cast<double>(lag) + shift) * static_cast<double>(block);
-  }
-  return 0.0;
-}
-
-// The share of the listed beats' typical QRS energy that marks a complex: a T wave, the slow
-// after-swing of a wide complex, hum and noise bumps stay below it (hum and most noise are
-// smoothed away first); a complex of either width reaches it.
-constexpr double kComplexShare = 1.0 / 8.0;
-
-// Whether the QRS energy of the page's lead (blocks of `block` samples, the page starting at the
-// recording's sample `pageStart`) stays quiet between the beats at the recording's samples a and
-// b: no block clear of the two beats' own complexes (120 ms on either side) holds an eighth of the
-// energy the page's listed beats typically have (`typical`, the median of each beat's largest
-// block). A stretch off the page, or a page with too few listed beats to tell, is not quiet.
-bool QuietBetween(const std::vector<double>& energy, long long block, long long pageStart, double typical, int rate,
-                  long long a, long long b) {
-  if (typical <= 0.0 || block <= 0) return false;
-  const long long clear = std::llround(rate * 0.12);
-  const long long from = (a + clear - pageStart) / block + 1, to = (b - clear - pageStart) / block;
-  if (a - pageStart < 0 || (b - pageStart) / block >= static_cast<long long>(energy.size())) return false;
-  for (long long k = from; k < to; ++k)
-    if (energy[std::size_t(k)] >= kComplexShare * typical) return false;
-  return true;
-}
-
-// The typical QRS energy of the listed beats on the page: the median over the beats listed within
-// the page's samples of the largest energy block within two blocks of each; 0 with fewer than three.
-double TypicalBeatEnergy(const EcgRcgnzTable& list, const std::vector<double>& energy, long long block,
-                         long long pageStart) {
-  const auto count = static_cast<std::size_t>(std::clamp<long long>(list.count, 0, static_cast<long long>(list.positions.size())));
-  const auto end = list.positions.begin() + static_cast<std::ptrdiff_t>(count);
-  const long long blocks = static_cast<long long>(energy.size());
-  std::vector<double> tops;
-  for (auto it = std::lower_bound(list.positions.begin(), end, pageStart);
-       it != end && block > 0 && (*it - pageStart) / block < blocks; ++it) {
-    const long long at = (*it - pageStart) / block;
-    double top = 0.0;
-    for (long long k = std::max<long long>(0, at - 2); k <= std::min(blocks - 1, at + 2); ++k)
-      top = std::max(top, energy[std::size_t(k)]);
-    tops.push_back(top);
-  }
-  if (tops.size() < 3) return 0.0;
-  std::nth_element(tops.begin(), tops.begin() + static_cast<std::ptrdiff_t>(tops.size() / 2), tops.end());
-  return tops[tops.size() / 2];
-}
-
-// The QRS energy of the lead about its sample `at` (a page index): the largest of the block that
-// holds it and the blocks on either side.
-double EnergyAbout(const std::vector<double>& energy, long long block, long long at) {
-  const long long blocks = static_cast<long long>(energy.size());
-  if (block <= 0 || at < 0) return 0.0;
-  const long long k = at / block;
-  double top = 0.0;
-  for (long long j = std::max<long long>(0, k - 1); j <= std::min(blocks - 1, k + 1); ++j) top = std::max(top, energy[std::size_t(j)]);
-  return top;
-}
-
-// The listed R peaks within the recording's samples [from, to).
-long long ListedWithin(const EcgRcgnzTable& list, long long from, long long to) {
-  const auto count = static_cast<std::size_t>(std::clamp<long long>(list.count, 0, static_cast<long long>(list.positions.size())));
-  const auto end = list.positions.begin() + static_cast<std::ptrdiff_t>(count);
-  const auto first = std::lower_bound(list.positions.begin(), end, from);
-  return std::lower_bound(first, end, to) - first;
-}
-
 // Whether the run doubted the beats of any of the `count` epochs from `first`.
 bool AnyEpochDoubted(const std::vector<std::uint8_t>& doubts, int first, int count) {
   for (int e = std::max(0, first); e < first + count && static_cast<std::size_t>(e) < doubts.size(); ++e)
@@ -476,59 +304,6 @@ void TickListedPeaks(const EcgRcgnzTable& list, long long pageStart, long long f
       DrawTick(dc, pt, colour);
       ticks.push_back(TickBox(pt));
     }
-  }
-}
-
-// The direction of a lead whose largest deflections do not tell it (a narrow band filter makes
-// each complex swing both ways about alike): the way its complexes rise and fall more sharply,
-// when one way clearly does; 0 otherwise.
-int PolarityByShape(std::span<const float> x, int rate) {
-  std::vector<float> turned(x.size());
-  std::transform(x.begin(), x.end(), turned.begin(), [](float v) { return -v; });
-  const double up = EcgBeatShape(x, rate).typical, down = EcgBeatShape(turned, rate).typical;
-  constexpr double kClear = 1.5;
-  if (up > kClear * down) return 1;
-  if (down > kClear * up) return -1;
-  return 0;
-}
-
-// A candidate for a running window's lowest sample: its value and index.
-struct LowCandidate {
-  float value;
-  std::int32_t at;
-};
-
-// The lowest of `v` within h samples before each sample (itself included), by a running
-// window; `lows` is working space.
-void RunningLowsBefore(std::span<const float> v, long long h, std::vector<float>& lowBefore,
-                       std::vector<LowCandidate>& lows) {
-  const auto n = static_cast<std::int32_t>(v.size());
-  lowBefore.resize(v.size());
-  lows.resize(v.size());
-  // The candidates for the window's lowest sample, rising in value: [head, tail) of `lows`.
-  std::size_t head = 0, tail = 0;
-  for (std::int32_t i = 0; i < n; ++i) {
-    const float x = v[std::size_t(i)];
-    while (tail > head && lows[tail - 1].value >= x) --tail;
-    lows[tail++] = {x, i};
-    if (lows[head].at < i - h) ++head;
-    lowBefore[std::size_t(i)] = lows[head].value;
-  }
-}
-
-// The lowest of `v` within h samples after each sample (itself included).
-void RunningLowsAfter(std::span<const float> v, long long h, std::vector<float>& lowAfter,
-                      std::vector<LowCandidate>& lows) {
-  const auto n = static_cast<std::int32_t>(v.size());
-  lowAfter.resize(v.size());
-  lows.resize(v.size());
-  std::size_t head = 0, tail = 0;
-  for (std::int32_t i = n - 1; i >= 0; --i) {
-    const float x = v[std::size_t(i)];
-    while (tail > head && lows[tail - 1].value >= x) --tail;
-    lows[tail++] = {x, i};
-    if (lows[head].at > i + h) ++head;
-    lowAfter[std::size_t(i)] = lows[head].value;
   }
 }
 
@@ -606,105 +381,6 @@ bool IsPreviewSlot(int slot) {
 
 }  // namespace
 
-int EcgPolarity(std::span<const float> x, int rate) {
-  if (rate <= 0) return 0;
-  const long long n = static_cast<long long>(x.size());
-  // The wave less its mean over 0.15 s keeps the complexes and loses the baseline's drift;
-  // blocks of 1.5 s hold a beat at 40 a minute.
-  const long long half = std::max<long long>(1, rate * 3 / 40);
-  const long long block = std::max<long long>(2, rate * 3 / 2);
-  if (n < 3 * block) return 0;
-  // Working space kept from page to page (each sample of it is written before it is read).
-  thread_local std::vector<double> sum;
-  sum.resize(std::size_t(n) + 1);
-  sum[0] = 0.0;
-  for (long long i = 0; i < n; ++i) sum[std::size_t(i + 1)] = sum[std::size_t(i)] + x[std::size_t(i)];
-  std::vector<double> ups, downs;
-  for (long long b = 0; b + block <= n; b += block) {
-    double up = 0.0, down = 0.0;
-    for (long long i = b; i < b + block; ++i) {
-      const long long lo = std::max<long long>(0, i - half), hi = std::min<long long>(n, i + half + 1);
-      const double d = x[std::size_t(i)] - (sum[std::size_t(hi)] - sum[std::size_t(lo)]) / static_cast<double>(hi - lo);
-      up = std::max(up, d);
-      down = std::max(down, -d);
-    }
-    ups.push_back(up);
-    downs.push_back(down);
-  }
-  // The typical block's largest deflection each way: one side must clearly outweigh the other.
-  const auto median = [](std::vector<double>& v) {
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-    return v[v.size() / 2];
-  };
-  const double up = median(ups), down = median(downs);
-  constexpr double kClear = 1.5;
-  if (up > kClear * down) return 1;
-  if (down > kClear * up) return -1;
-  return 0;
-}
-
-BeatShape EcgBeatShape(std::span<const float> x, int rate) {
-  BeatShape shape;
-  const long long n = static_cast<long long>(x.size());
-  if (rate <= 0 || n == 0) return shape;
-  // The wave smoothed over 20 ms, one period of 50-Hz hum (most of 60-Hz hum goes too).
-  const long long k = std::max<long long>(1, std::llround(rate * 0.02));
-  // Working space kept from page to page (each sample of it is written before it is read).
-  thread_local std::vector<double> sum;
-  thread_local std::vector<float> smooth, lowBefore, lowAfter, before, after, afterTwice;
-  thread_local std::vector<LowCandidate> lows;
-  sum.resize(std::size_t(n) + 1);
-  sum[0] = 0.0;
-  for (long long i = 0; i < n; ++i) sum[std::size_t(i + 1)] = sum[std::size_t(i)] + x[std::size_t(i)];
-  smooth.resize(static_cast<std::size_t>(n));
-  for (long long i = 0; i < n; ++i) {
-    const long long lo = std::max<long long>(0, i - k / 2), hi = std::min<long long>(n, lo + k);
-    smooth[std::size_t(i)] = static_cast<float>((sum[std::size_t(hi)] - sum[std::size_t(lo)]) / static_cast<double>(hi - lo));
-  }
-  // The lowest smoothed sample within 60 ms before each sample and within 60 ms after it; the
-  // swing is the smaller of the rise and the fall.
-  const long long h = std::max<long long>(1, std::llround(rate * 0.06));
-  RunningLowsBefore(smooth, h, lowBefore, lows);
-  RunningLowsAfter(smooth, h, lowAfter, lows);
-  // By the page's ends, where one side is cut short, the side that is whole tells.
-  shape.swing.resize(std::size_t(n));
-  for (long long i = 0; i < n; ++i) {
-    const std::size_t u = std::size_t(i);
-    const bool wholeBefore = i >= h, wholeAfter = i + h < n;
-    const float low = wholeBefore == wholeAfter ? (wholeBefore ? std::max(lowBefore[u], lowAfter[u])
-                                                               : std::min(lowBefore[u], lowAfter[u]))
-                                                : (wholeBefore ? lowBefore[u] : lowAfter[u]);
-    shape.swing[u] = smooth[u] - low;
-  }
-  // The typical beat: the median of the largest swing of each 1.5-s stretch.
-  const long long block = std::max<long long>(2, rate * 3 / 2);
-  std::vector<float> largest;
-  for (long long b = 0; b + block <= n; b += block)
-    largest.push_back(*std::max_element(shape.swing.begin() + b, shape.swing.begin() + b + block));
-  if (largest.empty()) return shape;
-  std::nth_element(largest.begin(), largest.begin() + static_cast<std::ptrdiff_t>(largest.size() / 2), largest.end());
-  shape.typical = largest[largest.size() / 2];
-  // The rise to each sample from the lowest sample within the span of the widest QRS complex
-  // before it, and the fall from it to the lowest of the smoothed wave within that span after it:
-  // mains hum riding on a T wave does not make it fall as far as a complex does, and each
-  // sample keeps its own height, so that a narrow R wave is not lowered by the smoothing.
-  const long long q = std::max<long long>(1, std::llround(rate * kQrsSideSeconds));
-  RunningLowsBefore(x, q, before, lows);
-  RunningLowsAfter(smooth, q, after, lows);
-  RunningLowsAfter(smooth, 2 * q, afterTwice, lows);
-  shape.side = q;
-  shape.rise.resize(std::size_t(n));
-  shape.fall.resize(std::size_t(n));
-  shape.fallTwice.resize(std::size_t(n));
-  for (long long i = 0; i < n; ++i) {
-    const std::size_t u = std::size_t(i);
-    shape.rise[u] = x[u] - before[u];
-    shape.fall[u] = x[u] - after[u];
-    shape.fallTwice[u] = x[u] - afterTwice[u];
-  }
-  return shape;
-}
-
 double CalcEpochMean(std::span<const float> samples, int rate, int epochSeconds) {
   const long long n = std::min<long long>(static_cast<long long>(rate) * epochSeconds,
                                           static_cast<long long>(samples.size()));
@@ -781,22 +457,6 @@ long long RecordedBeatTop(std::span<const float> recorded, long long top, long l
 
 namespace {
 
-// How far the recorded wave rises to its sample `top` from its lowest sample within `span`
-// samples before it, and falls from it to its lowest within `span` samples after it.
-struct RecordedSwing {
-  double rise = 0.0;
-  double fall = 0.0;
-};
-RecordedSwing RecordedSwingAt(std::span<const float> recorded, long long top, long long span) {
-  const long long n = static_cast<long long>(recorded.size());
-  const auto lowest = [&](long long from, long long to) {
-    return *std::min_element(recorded.begin() + static_cast<std::ptrdiff_t>(std::max<long long>(0, from)),
-                             recorded.begin() + static_cast<std::ptrdiff_t>(std::min(n, to + 1)));
-  };
-  const double height = recorded[std::size_t(top)];
-  return {height - lowest(top - span, top), height - lowest(top, top + span)};
-}
-
 // Whether the recorded wave holds a complex at the processed top `at` apart from the one at
 // `other` and not much smaller than it: its recorded top lies further from the other's than the
 // widest complex is wide (`side` samples either side of its top; closer, the two tops may be one
@@ -812,66 +472,6 @@ bool ComplexOfItsOwn(std::span<const float> recorded, long long at, long long ot
   if (otherTop < 0 || otherTop - top <= 2 * side) return false;
   const RecordedSwing own = RecordedSwingAt(recorded, top, side), others = RecordedSwingAt(recorded, otherTop, side);
   return own.rise >= P && own.fall >= P && others.rise + others.fall < beside * (own.rise + own.fall);
-}
-
-// Whether the lead holds a beat of its own near `at`, within the spacing of the beat at `before`
-// (after it or before it): its top on the lead lies further from that beat's than the widest
-// complex is wide, it
-// rises to that top and falls back from it within `side` samples either side by three quarters
-// of the level P together (by a quarter of it at least each way), and it swings there at least half as far as
-// that beat does (a T wave rises and falls more slowly and less far).
-// The swing must stand well above the lead's ripple apart from the beats (`ripple`, see
-// LeadRipple): mains hum or noise alone rises and falls about its crest by that much each way.
-bool StandsAsABeat(std::span<const float> lead, long long at, long long before, long long reach, long long side,
-                   double P, double ripple) {
-  const long long top = RecordedBeatTop(lead, at, reach), beforeTop = RecordedBeatTop(lead, before, reach);
-  if (top < 0 || beforeTop < 0 || std::llabs(top - beforeTop) <= 2 * side) return false;
-  const RecordedSwing own = RecordedSwingAt(lead, top, side), beat = RecordedSwingAt(lead, beforeTop, side);
-  const double swing = own.rise + own.fall;
-  constexpr double kHalfABeat = 0.5;
-  // Hum over a tall T wave makes it swing about its crest up to about eight times the ripple
-  // together; a complex stands further above it.
-  constexpr double kAboveTheRipple = 9.0;
-  return own.rise >= P / 4 && own.fall >= P / 4 && swing >= 0.75 * P && swing >= kHalfABeat * (beat.rise + beat.fall) &&
-         swing >= kAboveTheRipple * ripple;
-}
-
-// The ripple of the lead apart from the beats (mains hum, noise): what the lead swings about its
-// mean over `hum` samples (one period of 50-Hz hum, which the mean takes out whole), so that the
-// T and P waves and the baseline's drift do not count. For each interval between the listed
-// beats `beats` (lead indexes, in order), the least span from lowest to highest of that swing over
-// `side` samples either side of points in its later part (past the T wave, before the P wave),
-// and of those the median; 0 with no interval to measure.
-double LeadRipple(std::span<const float> lead, const std::vector<long long>& beats, long long side, long long hum) {
-  const long long n = static_cast<long long>(lead.size());
-  hum = std::max<long long>(1, hum);
-  const auto swing = [&](long long i) {
-    const long long lo = std::max<long long>(0, i - hum / 2), hi = std::min<long long>(n, lo + hum);
-    double sum = 0.0;
-    for (long long j = lo; j < hi; ++j) sum += lead[std::size_t(j)];
-    return lead[std::size_t(i)] - sum / static_cast<double>(hi - lo);
-  };
-  std::vector<double> spans;
-  for (std::size_t k = 0; k + 1 < beats.size(); ++k) {
-    const long long a = beats[k], b = beats[k + 1];
-    double least = -1.0;
-    for (const double at : {0.55, 0.65, 0.75}) {
-      const long long c = a + std::llround(at * static_cast<double>(b - a));
-      const long long from = c - side, to = c + side;
-      if (from <= a || to >= b || from < 0 || to >= n) continue;
-      double lo = swing(from), hi = lo;
-      for (long long i = from + 1; i <= to; ++i) {
-        const double v = swing(i);
-        lo = std::min(lo, v);
-        hi = std::max(hi, v);
-      }
-      if (least < 0.0 || hi - lo < least) least = hi - lo;
-    }
-    if (least >= 0.0) spans.push_back(least);
-  }
-  if (spans.empty()) return 0.0;
-  std::nth_element(spans.begin(), spans.begin() + static_cast<std::ptrdiff_t>(spans.size() / 2), spans.end());
-  return spans[spans.size() / 2];
 }
 
 }  // namespace
@@ -1180,112 +780,28 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
             };
             setInterval(epoch, epochStart);
             if (late) setInterval(static_cast<long long>(epoch) - 1, epochStart - S);
-            // The lead's own rhythm over the epoch and the epochs beside it on the page: the finder
-            // lost beats in an epoch holding fewer than the rhythm gives it, less one (an epoch
-            // holds at least as many beats as whole periods fit in it, less one for a heart that
-            // slows within it). Where most beats are lost, the found ones give no usual interval.
-            // So too where the found beats span: beats lost between them leave fewer there than
-            // the rhythm gives over their span, less one.
-            double period = RhythmPeriod(energy, energyBlock, page.rate, (offset - 2 * S) / energyBlock,
-                                         (offset + 3 * S) / energyBlock);
-            if (period <= 0.0) period = RhythmPeriod(energy, energyBlock, page.rate, 0, static_cast<long long>(energy.size()));
-            const long long found = ListedWithin(list, epochStart, epochStart + S);
-            bool fewerThanTheRhythm = period > 0.0 && found < static_cast<long long>(std::floor(S / period)) - 1;
-            if (period > 0.0 && found >= 2) {
-              const auto count = static_cast<std::size_t>(list.count);
-              const auto end = list.positions.begin() + static_cast<std::ptrdiff_t>(count);
-              const auto first = std::lower_bound(list.positions.begin(), end, epochStart);
-              const double span = static_cast<double>(*(first + (found - 1)) - *first);
-              fewerThanTheRhythm =
-                  fewerThanTheRhythm || found < static_cast<long long>(std::floor(span / period + 1.0)) - 1;
-            }
-            const double typical = TypicalBeatEnergy(list, energy, energyBlock, pageStartSample);
-            const auto quiet = [&](long long a, long long b) {
-              return QuietBetween(energy, energyBlock, pageStartSample, typical, page.rate, a, b);
-            };
-            // Beats are lost only where the lead shows a complex in a gap the found beats leave
-            // (the epoch's edges taken as beats): where it lies quiet, the heart paused.
-            if (fewerThanTheRhythm) {
-              const long long clear = std::llround(page.rate * 0.12);
-              const auto count = static_cast<std::size_t>(list.count);
-              const auto end = list.positions.begin() + static_cast<std::ptrdiff_t>(count);
-              auto it = std::lower_bound(list.positions.begin(), end, epochStart);
-              long long a = it != list.positions.begin() && *(it - 1) >= pageStartSample ? *(it - 1) : epochStart - clear;
-              bool lost = false;
-              for (;; ++it) {
-                const long long b = it != end && *it < epochStart + S ? *it : epochStart + S + clear;
-                if (static_cast<double>(b - a) > 1.5 * period && !quiet(a, b)) lost = true;
-                if (lost || it == end || *it >= epochStart + S) break;
-                a = b;
-              }
-              fewerThanTheRhythm = lost;
-            }
-            // A complex the lead shows as a beat within the spacing after a listed beat of the
-            // epoch, which the spacing kept from the list.
-            bool closeOnTheLead = false;
-            {
-              const std::span<const float> lead =
-                  !recorded.empty() ? std::span<const float>(recorded) : (polarity < 0 ? flippedPage.samples : page.samples);
-              const long long n = static_cast<long long>(lead.size());
-              const long long spacing = static_cast<long long>(p.rWaveInvalidMs / (1000.0 / page.rate));
-              const long long reach = std::max<long long>(1, std::llround(page.rate * kRecordedTopReachSeconds));
-              const long long side = std::max<long long>(1, std::llround(page.rate * kQrsSideSeconds));
-              const auto count = static_cast<std::size_t>(list.count);
-              const auto end = list.positions.begin() + static_cast<std::ptrdiff_t>(count);
-              // The lead's ripple between the epoch's beats (and the ones beside them on the page).
-              std::vector<long long> beatsOnLead;
-              {
-                auto it = std::lower_bound(list.positions.begin(), end, epochStart);
-                if (it != list.positions.begin()) --it;
-                for (; it != end && *it - pageStartSample < n && *it < epochStart + S + S / 4; ++it)
-                  if (*it >= pageStartSample) beatsOnLead.push_back(*it - pageStartSample);
-              }
-              const double ripple = LeadRipple(lead, beatsOnLead, side, std::llround(page.rate * 0.02));
-              // A complex apart from the listed beats: it stands as a beat beside `beat`; its top is
-              // not that of the listed beat before or after (a search that reached into that beat's
-              // upstroke climbs to its top); and it is steep as a complex, where the page's beats
-              // tell how steep (a T wave or the slow swing after a wide complex with noise over it,
-              // however far it swings, is not).
-              const long long epochFrom = epochStart - pageStartSample, epochTo = epochFrom + S;
-              const auto standsApart = [&](long long at, long long beat, long long before, long long next) {
-                if (!StandsAsABeat(lead, at, beat, reach, side, p.ecgPeakLevel, ripple)) return false;
-                const long long top = RecordedBeatTop(lead, at, reach);
-                // A complex beyond the epoch's end belongs to the next epoch, whose beats are not
-                // listed yet (it may be the next beat's own top); that epoch judges it.
-                if (top < epochFrom || top >= epochTo) return false;
-                for (const long long other : {before, next}) {
-                  if (other < 0 || other >= n) continue;
-                  const long long otherTop = RecordedBeatTop(lead, other, reach);
-                  if (otherTop >= 0 && std::llabs(top - otherTop) <= side) return false;
-                }
-                return typical <= 0.0 || EnergyAbout(energy, energyBlock, top) >= kComplexShare * typical;
-              };
-              // Before the beat too: a complex that gave way to the listed one.
-              for (auto it = std::lower_bound(list.positions.begin(), end, epochStart);
-                   it != end && *it < epochStart + S && !closeOnTheLead; ++it) {
-                const long long beat = *it - pageStartSample;
-                const long long next = it + 1 != end ? *(it + 1) - pageStartSample : n;
-                const long long before = it != list.positions.begin() ? *(it - 1) - pageStartSample : -1;
-                const long long from = beat + 2 * side, to = std::min({beat + spacing, next - side, n - 1});
-                if (beat >= 0 && from < to && from < n) {
-                  const long long at = std::max_element(lead.begin() + from, lead.begin() + to + 1) - lead.begin();
-                  closeOnTheLead = standsApart(at, beat, before, next);
-                }
-                const long long back = std::max({beat - spacing, before + 2 * side, 0LL}), ahead = beat - 2 * side;
-                if (!closeOnTheLead && beat >= 0 && back < ahead && ahead < n) {
-                  const long long at = std::max_element(lead.begin() + back, lead.begin() + ahead + 1) - lead.begin();
-                  closeOnTheLead = standsApart(at, beat, before, next);
-                }
-              }
-            }
+            EcgDoubtPage doubtPage;
+            doubtPage.list = &list;
+            doubtPage.lead = !recorded.empty() ? std::span<const float>(recorded)
+                                               : (polarity < 0 ? flippedPage.samples : page.samples);
+            doubtPage.energy = &energy;
+            doubtPage.energyBlock = energyBlock;
+            doubtPage.rate = page.rate;
+            doubtPage.pageStart = pageStartSample;
+            doubtPage.epochSamples = S;
+            doubtPage.peakLevel = p.ecgPeakLevel;
+            doubtPage.spacingMs = p.rWaveInvalidMs;
+            doubtPage.intervals = &rr;
+            doubtPage.epoch = epoch;
+            doubtPage.sleepFloorBpm = ctx.animals ? kSleepFloorAnimalsBpm : kSleepFloorPeopleBpm;
+            const EcgEpochDoubts judged = JudgeEcgEpoch(doubtPage, epochStart);
             std::vector<std::uint8_t>& doubts = ctx.tables->ECGDoubtful();
             std::vector<std::uint8_t>& causes = CausesOf(doubts);
             if (static_cast<std::size_t>(epoch) < doubts.size()) {
               const std::uint8_t why = static_cast<std::uint8_t>(
-                  (doubtful ? kEcgDoubtDirection : 0) | (fewerThanTheRhythm ? kEcgDoubtRhythm : 0) |
-                  (ecgState.closeComplexes > closeBefore || closeOnTheLead ? kEcgDoubtClose : 0) |
-                  (ecgState.unplacedBeats > unplacedBefore ? kEcgDoubtUnplaced : 0) |
-                  (BeatsInDoubt(list, epochStart, epochStart + S, quiet, period) ? kEcgDoubtIntervals : 0));
+                  judged.causes | (doubtful ? kEcgDoubtDirection : 0) |
+                  (ecgState.closeComplexes > closeBefore ? kEcgDoubtClose : 0) |
+                  (ecgState.unplacedBeats > unplacedBefore ? kEcgDoubtUnplaced : 0));
               doubts[std::size_t(epoch)] = why != 0 ? 1 : 0;
               causes[std::size_t(epoch)] = why;
               if (noting && why != 0) {
@@ -1295,10 +811,9 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
             }
             // The epoch before sees now the beats after its end: the interval across the edge
             // and a beat listed late belong to it too.
-            if (epoch > 0 && static_cast<std::size_t>(epoch - 1) < doubts.size() &&
-                BeatsInDoubt(list, epochStart - S, epochStart, quiet, period)) {
+            if (epoch > 0 && static_cast<std::size_t>(epoch - 1) < doubts.size() && judged.beforeCauses != 0) {
               doubts[std::size_t(epoch - 1)] = 1;
-              causes[std::size_t(epoch - 1)] |= kEcgDoubtIntervals;
+              causes[std::size_t(epoch - 1)] |= judged.beforeCauses;
             }
             carry = ecgState;
             KeepCarry(*ctx.tables, list, carry);

@@ -97,6 +97,8 @@ enum EcgDoubt : std::uint8_t {
   kEcgDoubtClose = 4,      // a complex within the R-wave invalid time of a beat
   kEcgDoubtUnplaced = 8,   // a beat's top not found on the recorded wave
   kEcgDoubtIntervals = 16, // R-R intervals no heart makes
+  kEcgDoubtNoHeart = 32,   // an R-R interval across a stretch where the recorded lead shows no heart
+  kEcgDoubtSlow = 64,      // a heart rate slower than a sleeping heart beats, where no rhythm tells
 };
 
 // A page's note that R peaks are doubtful: the epochs it names with their causes, where the
@@ -119,6 +121,9 @@ struct SleepDstrbPageContext {
   bool currentPageRow = false;
   bool screening = false;  // ScreeningRunning == 1
   bool arousalPageMode = false;
+  // The recording is of animals (the animal preset or the animal-only mode), not of people: the
+  // heart rates it can hold asleep differ.
+  bool animals = false;
   draw::Dc* dc = nullptr;  // ticks; null draws nothing
   draw::ColorRef ecgTickColour = 0x0000FF;
   draw::ColorRef arousalTickColour = 0x0000FF;

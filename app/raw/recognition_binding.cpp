@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/document/qlm2_analyzer_doc.h"
+#include "app/document/settings_startup.h"
 #include "app/stored_settings/frame_globals.h"
 #include "app/frame/main_frame.h"
 #include "app/stored_settings/program_settings.h"
@@ -43,6 +44,7 @@ SleepDstrbPageContext SleepDstrbContextForRow(CQLM2_AnalyzerDoc& doc, int row) {
   ctx.currentPageRow = row == kCurrentPageRow;
   ctx.screening = ScreeningRunning == 1;
   ctx.arousalPageMode = ArousalThresholdPreview != 0;
+  ctx.animals = AnimalOnlyMode != 0 || AnimalPresetInUse(doc.Params);
   // The arousal recogniser over the counters just made: the whole recording, or in page
   // mode the page, whose counters run from its first epoch.
   ctx.recognizeArousal = [&doc](const SleepDstrbPageContext& c) {

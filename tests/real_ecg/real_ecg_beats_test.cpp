@@ -47,6 +47,27 @@ constexpr double kMostRateError = 1.0;
 // The R-wave invalid time a fresh program gives.
 constexpr double kDefaultInvalidMs = 400.0;
 
+// Where the jumps of the baseline block the amplifier (seconds, from the jump until the first
+// complex seen again, less 0.2 s): the heart beat there (the rhythm around leaves room for two to
+// seven beats) but the lead shows none, so no beat is marked. An epoch reaching into one holds
+// beats lost whatever the finder does: its doubt is not one for nothing.
+const std::vector<std::pair<double, double>> kBlocked = {{42.45, 43.9}, {96.35, 98.7}, {208.9, 213.4}};
+
+// The epochs (" start s" each) that hold a second or more of a blocked stretch and are not called
+// doubtful: whatever the marks say, a heart rate across such a stretch is no heart's (an epoch
+// with no heart rate counts as doubted, as the report counts it).
+std::string BlockedNotDoubted(const beattable::Found& found) {
+  std::string out;
+  for (std::size_t e = 0; e < found.doubts.size(); ++e) {
+    const double from = static_cast<double>(e) * EpochSeconds, to = from + EpochSeconds;
+    double inside = 0.0;
+    for (const auto& [a, b] : kBlocked) inside += std::max(0.0, std::min(b, to) - std::max(a, from));
+    const bool noRate = e < found.intervals.size() && found.intervals[e] == 0.0;
+    if (inside >= 1.0 && found.doubts[e] == 0 && !noRate) out += " " + std::to_string(static_cast<int>(from)) + " s";
+  }
+  return out;
+}
+
 
 // Every display filter a user can choose for an ECG at this rate in the Data Processing dialog,
 // FIR and IIR: high-pass 0.5-5 Hz, low-pass from 15 Hz up to half the rate, bands, the notch
@@ -79,6 +100,14 @@ std::vector<beattable::Filter> FiltersAt(int rate, std::vector<std::string>& nam
   filters.push_back({names.back().c_str(), 0, 4, 0.0, 0.0, 0});
   return filters;
 }
+
+// A filter of each kind, for the leads made smaller or noisier.
+constexpr beattable::Filter kKindFilters[] = {
+    {"none", 0, 4, 0.0, 0.0, 0},          {"FIR high 5", 0, 1, 5.0, 5.0, 0},
+    {"IIR high 0.5", 1, 1, 0.5, 0.5, 0},  {"FIR low 15", 0, 0, 15.0, 15.0, 0},
+    {"IIR low 35", 1, 0, 35.0, 35.0, 0},  {"IIR band 5-15", 1, 2, 5.0, 15.0, 0},
+    {"FIR band 0.5-40 + notch", 0, 2, 0.5, 40.0, 1}, {"IIR notch", 1, 4, 0.0, 0.0, 1},
+};
 
 // A lead made from the recorded one as a smaller or noisier lead records it.
 struct Variant {
@@ -175,11 +204,13 @@ class RealEcgBeats : public AppTest {
           const beattable::Found found = beattable::ListBeats(Doc(), f);
           const beattable::Figures r = beattable::Compare(RealEcg::Get().beats, found);
           if (print && std::string(std::getenv("QLM_PRINT_BEAT_TABLE")) == "2") PrintErrors(found);
-          char line[256];
-          std::snprintf(line, sizeof line, "| %3d Hz %-8s | %-22s | %5.1f | %5.1f | %6.1f / %6.1f | %2d/%-2d | %3d / %-3d |",
+          const std::string blocked = BlockedNotDoubted(found);
+          char line[320];
+          std::snprintf(line, sizeof line, "| %3d Hz %-8s | %-22s | %5.1f | %5.1f | %6.1f / %6.1f | %2d/%-2d | %3d / %-3d |%s",
                         rate, sign < 0 ? "inverted" : "upright", f.name, r.sensitivity, r.precision, r.foundRate,
-                        r.trueRate, r.doubted, r.epochs, r.errorsDoubted, r.errorsSure);
-          const bool ok = holds(r);
+                        r.trueRate, r.doubted, r.epochs, r.errorsDoubted, r.errorsSure,
+                        blocked.empty() ? "" : (" blocked, not doubted:" + blocked).c_str());
+          const bool ok = holds(r) && blocked.empty();
           if (print) std::printf("%s%s\n", line, ok ? "" : " FAILS");
           if (!ok) failing.emplace_back(line);
         }
@@ -193,7 +224,8 @@ class RealEcgBeats : public AppTest {
 };
 
 // With the lab's settings (an R-wave invalid time below the shortest marked interval) every
-// filter finds the beats, on the lead as recorded, turned over and resampled.
+// filter finds the beats, on the lead as recorded, turned over and resampled, and doubts the
+// epochs of the blocked stretches.
 TEST_F(RealEcgBeats, EveryFilterFindsTheMarkedBeats) {
   const double invalidMs = RealEcg::Get().settings.count("r_wave_invalid_ms") != 0
                                ? RealEcg::Get().settings.at("r_wave_invalid_ms")
@@ -206,8 +238,8 @@ TEST_F(RealEcgBeats, EveryFilterFindsTheMarkedBeats) {
 }
 
 // With the invalid time a fresh program gives (400 ms), the beats it passes over make their
-// epochs doubtful: every epoch that holds a missed or made-up beat is called doubtful (at the
-// recorded rate, upright and turned over).
+// epochs doubtful: every epoch that holds a missed or made-up beat, or a blocked stretch, is
+// called doubtful (at the recorded rate, upright and turned over).
 TEST_F(RealEcgBeats, TheDefaultInvalidTimeDoubtsTheEpochsOfTheBeatsItPassesOver) {
   std::vector<std::string> failing =
       FailingRows(kDefaultInvalidMs, {RealEcg::Get().rate}, [](const beattable::Figures& r) { return r.errorsSure == 0; });
@@ -282,22 +314,11 @@ TEST_F(RealEcgBeats, EveryEpochWhoseHeartRateIsOffIsDoubtedOnSmallTurnedAndNoisy
       {"0.4 mV / 350 ms", 0.4, 350.0, -1.0},
       {"defaults", fresh.ecgPeakLevel, fresh.rWaveInvalidMs, fresh.ecgAmplitudeMax},
   };
-  const beattable::Filter filters[] = {
-      {"none", 0, 4, 0.0, 0.0, 0},          {"FIR high 5", 0, 1, 5.0, 5.0, 0},
-      {"IIR high 0.5", 1, 1, 0.5, 0.5, 0},  {"FIR low 15", 0, 0, 15.0, 15.0, 0},
-      {"IIR low 35", 1, 0, 35.0, 35.0, 0},  {"IIR band 5-15", 1, 2, 5.0, 15.0, 0},
-      {"FIR band 0.5-40 + notch", 0, 2, 0.5, 40.0, 1}, {"IIR notch", 1, 4, 0.0, 0.0, 1},
-  };
   // The marks as settled against the second marking (tools/real_ecg/second_marking.py): the
   // bumps within the R-wave invalid time at 19.88, 54.43 and 94.33 s are no beats (a sharp
   // artefact spike, a noise bump and a T wave, 250 ms after a beat while the beats around keep
   // their rhythm; their slope energy is that of the T waves, see make_real_ecg_data.py).
   const std::vector<double>& marks = RealEcg::Get().beats;
-  // Where the jumps of the baseline block the amplifier (from the jump until the first complex
-  // seen again, less 0.2 s): the heart beat there (the rhythm around leaves room for two to seven
-  // beats) but the lead shows none, so no beat is marked. An epoch reaching into one holds beats
-  // lost whatever the finder does: its doubt is not one for nothing.
-  const std::vector<std::pair<double, double>> blocked = {{42.45, 43.9}, {96.35, 98.7}, {208.9, 213.4}};
   const char* print = std::getenv("QLM_PRINT_BEAT_TABLE");
   const char* onlyFilter = std::getenv("QLM_BEAT_FILTER");
   if (print != nullptr)
@@ -307,7 +328,7 @@ TEST_F(RealEcgBeats, EveryEpochWhoseHeartRateIsOffIsDoubtedOnSmallTurnedAndNoisy
   for (const Variant& v : variants) {
     if (!OpenVariant(v, 400.0, kEpoch, kPage)) return;
     const int epochs = static_cast<int>(Doc().RecordSeconds / kEpoch);
-    std::vector<beattable::Filter> rows(std::begin(filters), std::end(filters));
+    std::vector<beattable::Filter> rows(std::begin(kKindFilters), std::end(kKindFilters));
     rows.insert(rows.begin(), AsOpened(Doc().ChInfo[0]));
     const LyrChInfo opened = Doc().ChInfo[0];
     for (const auto& set : settings) {
@@ -326,7 +347,8 @@ TEST_F(RealEcgBeats, EveryEpochWhoseHeartRateIsOffIsDoubtedOnSmallTurnedAndNoisy
             ++noRate;
             found.doubts[e] = 1;
           }
-        const beattable::Figures r = beattable::Compare(marks, found, blocked);
+        const beattable::Figures r = beattable::Compare(marks, found, kBlocked);
+        const std::string blocked = BlockedNotDoubted(found);
         std::string offNotDoubted;
         for (int e = 0; e < epochs && static_cast<std::size_t>(e) < found.doubts.size(); ++e) {
           const double marked = RateWithin(marks, e * kEpoch, (e + 1) * kEpoch);
@@ -354,6 +376,7 @@ TEST_F(RealEcgBeats, EveryEpochWhoseHeartRateIsOffIsDoubtedOnSmallTurnedAndNoisy
                           found.intervals[e] == 0.0 ? ", no rate" : "");
         }
         EXPECT_EQ(offNotDoubted, "") << "epochs whose heart rate is off by more than 5 % and not doubted:\n" << line;
+        EXPECT_EQ(blocked, "") << "epochs of a blocked stretch not doubted:\n" << line;
         EXPECT_LE(2 * r.doubtedWithoutError, r.doubted) << "more than half the doubted epochs hold no error:\n" << line;
         // The report says it: the epochs without a heart rate, and the doubted ones with them.
         const std::string said = HeartRateLineOfTheReport(Doc(), folder_->Path(), epochs);
@@ -375,6 +398,56 @@ TEST_F(RealEcgBeats, EveryEpochWhoseHeartRateIsOffIsDoubtedOnSmallTurnedAndNoisy
   if (print != nullptr) std::printf("doubted %d, of them with no error %d\n", allDoubted, allIdle);
   std::fflush(stdout);
   EXPECT_LE(3 * allIdle, allDoubted) << "more than a third of all doubted epochs hold no error";
+}
+
+// The lead at its recorded size, as recorded and resampled to 256 Hz with noise, and a 0.4-size
+// copy, in 4-s epochs on pages of a minute with the settings a lab gives it, as it opens and under
+// a filter of each kind: the epochs of the blocked stretches are doubted however the filter draws
+// the jump (the heart rate across the stretch at 96 s reads 49.8 a minute for about 100). With
+// QLM_PRINT_BEAT_TABLE set each row prints its doubted epochs, those that hold no error and those
+// whose heart rate is within 5 % of the marked one.
+TEST_F(RealEcgBeats, TheBlockedStretchesAreDoubtedUnderEveryKindOfFilter) {
+  const Variant leads[] = {{"as recorded, 360 Hz", 1.0, 1.0, 360, 0.0},
+                           {"256 Hz, noise", 1.0, 1.0, 256, 0.03},
+                           {"0.4, 360 Hz", 0.4, 1.0, 360, 0.0}};
+  for (const Variant& v : leads) {
+    SCOPED_TRACE(v.name);
+    if (!OpenVariant(v, 400.0, 4, 60)) return;
+    SleepDstrbParam& p = Doc().Params.sleepDstrb;
+    p.ecgPeakLevel = 0.5;
+    p.ecgAmplitudeMax = -1.0;
+    std::vector<beattable::Filter> rows(std::begin(kKindFilters), std::end(kKindFilters));
+    rows.insert(rows.begin(), AsOpened(Doc().ChInfo[0]));
+    for (const beattable::Filter& f : rows) {
+      SCOPED_TRACE(f.name);
+      beattable::Found found = beattable::ListBeats(Doc(), f);
+      EXPECT_EQ(BlockedNotDoubted(found), "") << "epochs of a blocked stretch not doubted";
+      if (std::getenv("QLM_PRINT_BEAT_TABLE") != nullptr) {
+        int noRate = 0, rateRight = 0;
+        std::string offNotDoubted;
+        for (std::size_t e = 0; e < found.doubts.size() && e < found.intervals.size(); ++e) {
+          const double marked = RateWithin(RealEcg::Get().beats, static_cast<double>(e) * 4, static_cast<double>(e + 1) * 4);
+          const double rate = found.intervals[e] != 0.0 ? 60000.0 / found.intervals[e] : 0.0;
+          const bool off = marked > 0.0 && std::fabs(rate - marked) > 0.05 * marked;
+          if (found.intervals[e] == 0.0) {
+            ++noRate;
+            found.doubts[e] = 1;
+          } else if (found.doubts[e] != 0) {
+            rateRight += !off;
+          } else if (off) {
+            offNotDoubted += " " + std::to_string(e * 4) + " s";
+          }
+        }
+        const beattable::Figures r = beattable::Compare(RealEcg::Get().beats, found, kBlocked);
+        std::printf("| %s | 0.5 mV / 400 ms, 60-s pages | %s | %5.1f | %5.1f | %5.1f / %5.1f | %2d (%2d) / %d | %2d | %3d / %-3d |%s | "
+                    "doubted with the rate within 5 %%: %d |\n",
+                    v.name, f.name, r.sensitivity, r.precision, r.foundRate, r.trueRate, r.doubted, noRate, r.epochs,
+                    r.doubtedWithoutError, r.errorsDoubted, r.errorsSure, offNotDoubted.empty() ? " none" : offNotDoubted.c_str(),
+                    rateRight);
+      }
+    }
+    Stop();
+  }
 }
 
 }  // namespace

@@ -507,6 +507,96 @@ TEST(EcgPeaks, AJumpOfTheBaselineAfterABeatTakesNotItsPlace) {
   EXPECT_FALSE(page.Listed(at, 19));
 }
 
+// Three beats the lead does not show (10.9 to 12.5 s): the recorded lead drifts back from a jump
+// of the baseline without a complex (a blocked amplifier), or stays at a limit far off (a clipped
+// one), or lies on its living baseline (the heart paused). The interval across the stretch makes
+// its epoch doubtful for that cause in the first two, whatever filter draws the page; a pause
+// stays as it was (a quiet lead under an interval of four usual ones is the heart's pause).
+TEST(EcgPeaks, AnIntervalAcrossAStretchWhereTheLeadShowsNoHeartMakesItsEpochDoubtful) {
+  const struct {
+    const char* name;
+    int kind;  // 0 the living baseline, 1 a drift back from a jump, 2 held at a limit
+    bool filtered;  // drawn through a display filter (here: the wave less its 0.2-s mean)
+    std::uint8_t causes;
+  } cases[] = {
+      {"a pause of the heart", 0, false, 0},
+      {"a drift back from a jump", 1, false, kEcgDoubtNoHeart},
+      {"a drift back from a jump, filtered", 1, true, kEcgDoubtNoHeart},
+      {"held at a limit", 2, false, kEcgDoubtNoHeart},
+      {"held at a limit, filtered", 2, true, kEcgDoubtNoHeart},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<float> recorded = Ecg(60);
+    // The lead's own noise: 3 either way (the peak level is 50, the complexes 120).
+    std::uint32_t seed = 12345;
+    for (float& v : recorded) {
+      seed = seed * 1664525u + 1013904223u;
+      v += static_cast<float>(static_cast<double>(seed >> 8) / double(1u << 24) * 6.0 - 3.0);
+    }
+    const long from = std::lround(10.25 * kRate), to = std::lround(13.2 * kRate);
+    for (long i = from; i < to; ++i) {
+      const double t = double(i - from) / kRate;
+      float& v = recorded[std::size_t(i)];
+      if (c.kind == 0) v = static_cast<float>(std::sin(i * 0.7) * 2.0);
+      if (c.kind == 1) v = static_cast<float>(300.0 * std::exp(-t / 1.2));
+      if (c.kind == 2) v = 400.0f;
+    }
+    std::vector<float> drawn = recorded;
+    if (c.filtered) {
+      const long half = kRate / 10;
+      for (long i = 0; i < long(recorded.size()); ++i) {
+        double sum = 0.0;
+        long count = 0;
+        for (long j = std::max(0L, i - half); j < std::min(long(recorded.size()), i + half); ++j, ++count) sum += recorded[std::size_t(j)];
+        drawn[std::size_t(i)] = static_cast<float>(recorded[std::size_t(i)] - sum / double(count));
+      }
+    }
+    ScreenedThroughFilter page(drawn, recorded);
+    ASSERT_TRUE(page.screened);
+    const std::vector<std::uint8_t> causes = EcgDoubtCausesOf(page.page.tables.ECGDoubtful());
+    EXPECT_EQ(causes[4] & kEcgDoubtNoHeart, c.causes) << int(causes[4]);
+    EXPECT_EQ(page.Doubtful(4), c.causes != 0 ? 1 : 0);
+    EXPECT_EQ(page.Doubtful(5), 0);
+  }
+}
+
+// Where no rhythm of the lead can be read (beats more than two seconds apart), the found beats
+// are no yardstick of their own: a heart rate under what a sleeping heart of the kind beats (20 a
+// minute for people, 150 for the animals the animal preset stages), or under half the rate of the
+// recording's epochs so far, makes the epoch doubtful.
+TEST(EcgPeaks, AHeartRateNoSleepingHeartBeatsIsDoubtfulWhereNoRhythmCanBeRead) {
+  const struct {
+    const char* name;
+    bool animals;
+    double before;  // the mean R-R interval (ms) of the four epochs before the page
+    bool slow;
+  } cases[] = {
+      {"people, the recording at 25 a minute", false, 2400.0, false},
+      {"people, the recording at 60 a minute", false, 1000.0, true},
+      {"animals", true, 2400.0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<float> x = Silence(60);
+    const float shape[] = {40, 80, 120, 80, 40};
+    int k = 0;
+    // 25 a minute, each interval 4 % longer or shorter in turn.
+    for (double t = 0.5; t < 59.5; t += 2.4 * (k++ % 2 == 0 ? 1.04 : 0.96))
+      for (int j = 0; j < 5; ++j) x[std::size_t(std::lround(t * kRate) - 2 + j)] = shape[j];
+    SleepPage page(60);
+    SetUpEcg(page);
+    page.ctx.animals = c.animals;
+    for (std::size_t e = 0; e < 4; ++e) page.tables.ECGLFHF()[e] = c.before;
+    ASSERT_TRUE(WaveFormRespirationTransaction(page.ctx, 3, Channel(x)));
+    const std::vector<std::uint8_t> causes = EcgDoubtCausesOf(page.tables.ECGDoubtful());
+    for (int e : {4, 5}) {
+      EXPECT_EQ((causes[std::size_t(e)] & kEcgDoubtSlow) != 0, c.slow) << e;
+      EXPECT_EQ(page.tables.ECGDoubtful()[std::size_t(e)], c.slow ? 1 : 0) << e;
+    }
+  }
+}
+
 // The note that the beats are doubtful names each cause the pass doubts an epoch for, in
 // either language: the complexes' direction, a beat passed over, something else taken for one.
 TEST(EcgPeaks, DoubtfulNoteNamesEveryCause) {
@@ -518,15 +608,16 @@ TEST(EcgPeaks, DoubtfulNoteNamesEveryCause) {
        {"neither clearly up nor down", "a beat was passed over", "1.75 times the usual",
         "1.5 times after one that was not short", "within the R-wave invalid time",
         "higher on the recorded wave than the beat before it", "top could not be found on the recorded wave",
-        "something other than a beat was taken for one", "half the usual"}},
+        "something other than a beat was taken for one", "half the usual", "shows no heart",
+        "drifting back from a jump", "no rhythm of the ECG can be read", "slower than a sleeping heart"}},
       {res::Language::Japanese,
        {"向き（上下）を判定できない", "検出されなかった心拍", "1.75倍以上", "短くない間隔の後の1.5倍以上", "R波不応時間内",
         "記録された波形で前の心拍より高い", "記録された波形に心拍の頂点が見つからない", "心拍でない波を心拍として検出",
-        "半分以下"}},
+        "半分以下", "心拍を示さない区間", "跳びから複合波なしに戻る", "リズムを読み取れず", "睡眠中の心拍としては遅すぎる"}},
   };
   for (const auto& lang : languages) {
     std::string note;
-    for (std::uint32_t id = 61702; id <= 61708; ++id) note += res::LoadString(id, lang.language) + "\n";
+    for (std::uint32_t id = 61702; id <= 61710; ++id) note += res::LoadString(id, lang.language) + "\n";
     for (const std::string& cause : lang.causes) EXPECT_NE(note.find(cause), std::string::npos) << cause << "\n" << note;
   }
 }

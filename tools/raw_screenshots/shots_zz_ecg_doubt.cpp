@@ -3,7 +3,8 @@
 // with a peak level of 0.5 mV and the default R-wave invalid time behind the IIR band filter
 // 5-15 Hz, where the finder loses most beats: the page from 20 s with its ticks and its note of
 // doubt, and the Human report's line above its heart-rate rows (printed). Then the lead as
-// recorded, as it opens, at the page that holds the close complex at 54.43 s.
+// recorded, as it opens, at the page that holds the close complex at 54.43 s, and at the page
+// where a jump of the baseline blocks the amplifier (96.35-98.7 s).
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -119,6 +120,7 @@ bool ShootEcgDoubt(ShotContext& c) {
   if (!OpenLead(c, 1.0, 1.0, 360, "qlm_shots_ecg.edf")) return false;
   if (!Screen(c, 0.5, 400.0)) return false;
   ok = ShootPage(c, 52, 4.0, "ecg_close_complex_page.png") && ok;
+  ok = ShootPage(c, 96, 4.0, "ecg_blocked_stretch_page.png") && ok;
   PrintHeartRateLine(c);
   ResultModifiedState = 0;
   return ok;
