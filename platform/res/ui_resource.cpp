@@ -3,6 +3,9 @@
 
 #include <charconv>
 #include <cctype>
+#include <map>
+#include <mutex>
+#include <utility>
 
 #include "platform/res/resource_store.h"
 
@@ -324,6 +327,14 @@ std::optional<std::vector<AccelNode>> LoadAccelResource(std::uint32_t id, std::u
 }
 
 std::optional<DialogTemplate> LoadDialogResource(std::uint32_t id, std::uint16_t languageId, std::string* error) {
+  // The embedded templates never change: each is parsed once a language (a dialog asks for its
+  // template again for each label of its declared fields as it opens).
+  static std::mutex parsedLock;
+  static std::map<std::pair<std::uint32_t, std::uint16_t>, DialogTemplate> parsed;
+  {
+    const std::lock_guard<std::mutex> hold(parsedLock);
+    if (const auto it = parsed.find({id, languageId}); it != parsed.end()) return it->second;
+  }
   std::string path = ResourcePath(languageId, "dialogs", id, "dlg");
   std::string_view text = FileText(path);
   if (text.empty()) {
@@ -337,6 +348,8 @@ std::optional<DialogTemplate> LoadDialogResource(std::uint32_t id, std::uint16_t
     return std::nullopt;
   }
   dlg->id = static_cast<int>(id);
+  const std::lock_guard<std::mutex> hold(parsedLock);
+  parsed.emplace(std::pair{id, languageId}, *dlg);
   return dlg;
 }
 

@@ -14,6 +14,11 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
 #include "platform/testing/script_state.h"
 #include "platform/testing/ui_testing.h"
 #include "platform/ui/app.h"
@@ -173,16 +178,45 @@ std::uint64_t ActiveNativeWindowId() {
   return w != nullptr && w->windowHandle() != nullptr ? static_cast<std::uint64_t>(w->winId()) : 0;
 }
 
+namespace {
+// What the waits of a test program took, by their bound: how many its condition ended, the
+// longest of those, and how many ran to the bound. Told at the program's end, so that a run on
+// a busy machine shows how much room each bound leaves.
+struct WaitRecord {
+  int ended = 0, ranOut = 0;
+  long longestMs = 0;
+};
+std::map<int, WaitRecord>& Waits() {
+  static auto* record = [] {
+    auto* r = new std::map<int, WaitRecord>;
+    std::atexit([] {
+      for (const auto& [bound, w] : Waits())
+        std::fprintf(stderr, "waits bounded by %d ms: %d ended by their condition (the longest in %ld ms), %d ran to the "
+                             "bound\n",
+                     bound, w.ended, w.longestMs, w.ranOut);
+    });
+    return r;
+  }();
+  return *record;
+}
+}  // namespace
+
 bool WaitUntil(const std::function<bool()>& done, int maxMs) {
   QElapsedTimer clock;
   clock.start();
   while (!done()) {
-    if (clock.elapsed() >= maxMs) return false;
+    if (clock.elapsed() >= maxMs) {
+      ++Waits()[maxMs].ranOut;
+      return false;
+    }
     // A short turn of the event loop: what the window system sends is handled as it comes.
     QEventLoop turn;
     QTimer::singleShot(5, &turn, &QEventLoop::quit);
     turn.exec();
   }
+  WaitRecord& w = Waits()[maxMs];
+  ++w.ended;
+  w.longestMs = std::max(w.longestMs, static_cast<long>(clock.elapsed()));
   return true;
 }
 

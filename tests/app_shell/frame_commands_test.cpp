@@ -69,7 +69,9 @@ TEST_F(FrameCommands, UserProgramStartsItsCommandLine) {
   UserProgramTable.entries[0].commandLine = "/usr/bin/touch \"" + marker + "\"";
   Frame().BuildUserProgramMenu();
   ASSERT_TRUE(ui::ExecuteCommand(Frame(), 33123));
-  for (int i = 0; i < 200 && !std::filesystem::exists(marker); ++i) usleep(10000);
+  // Until the started program has made its file (two minutes: only the bound of a program
+  // that never comes, far above what a busy machine takes to start one).
+  for (int i = 0; i < 12000 && !std::filesystem::exists(marker); ++i) usleep(10000);
   EXPECT_TRUE(std::filesystem::exists(marker));
   // An entry beyond the table's count starts nothing.
   Frame().RunUserProgram(5);

@@ -41,6 +41,19 @@ class DialogLeavesNoMark : public NightOnTheDesktop {
   }
   // Lets the window system's events and the repaints they ask for arrive.
   static void Settle() { testhooks::WaitUntil([] { return false; }, 400); }
+  // Until the window's picture is `wanted` (or, with `differs`, until it is other than it): what
+  // the window system sent is then handled, however long a busy machine takes. The bound is that
+  // of a window that never comes to it; the difference then is the last one seen.
+  static std::string DifferenceOnceSettled(ui::Window& w, const draw::Image& wanted, bool differs = false) {
+    std::string difference;
+    testhooks::WaitUntil(
+        [&] {
+          difference = pictures::Difference(testhooks::ShownImage(w), wanted);
+          return difference.empty() != differs;
+        },
+        kWaitMs);
+    return difference;
+  }
 
 };
 
@@ -53,7 +66,8 @@ TEST_F(DialogLeavesNoMark, MultiScreeningClosedLeavesTheDataInformationAsItWas) 
     SCOPED_TRACE(byMouse ? "its Close button clicked" : "Escape");
     // Sleep > Multi-screening... by its keys.
     xdesk::TypeKey("alt+s");
-    Settle();
+    ASSERT_TRUE(testhooks::WaitUntil([] { return testhooks::ShownPopupMenu().has_value(); }, kWaitMs))
+        << "the Sleep menu did not open";
     xdesk::TypeKey("m");
     ASSERT_TRUE(testhooks::WaitUntil(
         [this] {
@@ -73,9 +87,7 @@ TEST_F(DialogLeavesNoMark, MultiScreeningClosedLeavesTheDataInformationAsItWas) 
         << "Multi-screening did not close";
     ASSERT_TRUE(MainWindowHoldsTheKeyboard());
     PointerTo(Frame().RawView()->ClientToScreen({200, 100}));
-    Settle();
-    const draw::Image after = testhooks::ShownImage(*ws);
-    EXPECT_EQ(pictures::Difference(after, before), "") << "the workspace is drawn otherwise than before the dialog";
+    EXPECT_EQ(DifferenceOnceSettled(*ws, before), "") << "the workspace is drawn otherwise than before the dialog";
   }
 }
 
@@ -94,8 +106,7 @@ TEST_F(DialogLeavesNoMark, TheOpenButtonIsDrawnUpOnceThePointerLeftItDuringTheFi
   const ui::Point away = Frame().RawView()->ClientToScreen({200, 100});
 
   PointerTo(onOpen);
-  Settle();
-  EXPECT_NE(pictures::Difference(testhooks::ShownImage(*bar), up), "") << "the button under the pointer is drawn as at rest";
+  EXPECT_NE(DifferenceOnceSettled(*bar, up, true), "") << "the button under the pointer is drawn as at rest";
   // In the file dialog: the pointer goes away, then Escape.
   bool escaped = false;
   testhooks::SetRepeatingTask(50, [&] {
@@ -112,8 +123,7 @@ TEST_F(DialogLeavesNoMark, TheOpenButtonIsDrawnUpOnceThePointerLeftItDuringTheFi
   ASSERT_TRUE(testhooks::WaitUntil([&] { return escaped; }, kWaitMs)) << "the file dialog did not open";
   testhooks::SetRepeatingTask(0, {});
   ASSERT_TRUE(MainWindowHoldsTheKeyboard());
-  Settle();
-  EXPECT_EQ(pictures::Difference(testhooks::ShownImage(*bar), up), "") << "the Open button is still drawn under the pointer";
+  EXPECT_EQ(DifferenceOnceSettled(*bar, up), "") << "the Open button is still drawn under the pointer";
 }
 
 }  // namespace

@@ -28,13 +28,15 @@ trap cleanup EXIT
 trap 'exit 1' TERM INT
 
 # The server chooses a free display itself and writes its number when it takes connections.
+# The server and the window manager are waited for until they answer; the minute is only the
+# bound of one that never does (a busy machine starts them in a few seconds).
 # A server of another test that is just ending can take the new one's socket with it, so a
 # server that no client can reach is started again, up to three times.
 start_server() {
   rm -f "$work/display"
   Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   xpid=$!
-  for _ in $(seq 1 400); do
+  for _ in $(seq 1 2400); do
     [ -s "$work/display" ] && break
     kill -0 "$xpid" 2>/dev/null || break
     sleep 0.025
@@ -48,7 +50,7 @@ start_server() {
   [ "$manager" = 0 ] && { xprop -root >/dev/null 2>&1; return $?; }
   HOME="$work" openbox --sm-disable >"$work/openbox.log" 2>&1 &
   wmpid=$!
-  for _ in $(seq 1 400); do
+  for _ in $(seq 1 2400); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     kill -0 "$wmpid" 2>/dev/null || break
     sleep 0.025

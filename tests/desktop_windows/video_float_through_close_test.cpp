@@ -120,9 +120,11 @@ TEST_F(VideoFloatThroughClose, TheFloatingWorkspaceMenuOpensAfterTheFloatingVide
   ASSERT_FALSE(workspace.IsDocked());
   const ui::Point analysis = workspace.ClientToScreen(ui::Point{24, 10});
   xdesk::ClickScreenAt(analysis.x, analysis.y);
-  testhooks::WaitUntil([] { return false; }, 600);
+  EXPECT_TRUE(testhooks::WaitUntil([] { return testhooks::ShownPopupMenu().has_value(); }, kVideoWaitMs))
+      << "the menu did not open";
   xdesk::TypeKey("Escape");
-  testhooks::WaitUntil([] { return false; }, 300);
+  EXPECT_TRUE(testhooks::WaitUntil([] { return !testhooks::ShownPopupMenu().has_value(); }, kVideoWaitMs))
+      << "Escape did not shut the menu";
   EXPECT_EQ(DocumentLoaded, 1);
   EXPECT_EQ(Doc().RecordInfo.path, second);
   EXPECT_FALSE(workspace.IsDocked()) << "the workspace floats on";

@@ -208,6 +208,9 @@ TEST_F(LimitsTable, EveryNumberFieldTakesItsRowsRangeAndNoMore) {
               EXPECT_FALSE(d.IsEnded()) << "the dialog closed";
             }
             if (!d.IsEnded()) d.SetDlgItemText(id, resting.count(id) != 0 ? resting[id] : Taken(*row));
+            // What the refusal's box left behind goes, as the dialog's loop deletes it between
+            // two presses: else every later probe walks the piled-up windows and events.
+            testhooks::RunModalLoopTurn();
           }
         }
       }

@@ -46,6 +46,9 @@ struct Outcome {
   bool noExit = false;        // File > Exit did not end the program in the time given
   std::string lost;           // what the run's work wrote that was not measured
   double seconds = 0;
+  // The longest the program's event loop stood still, on the clock and in the program's own
+  // time, and the longest a modal window went without an event (own time); seconds, -1: not told.
+  double stillClock = -1, stillOwn = -1, unreachedOwn = -1;
 };
 
 inline std::string ReadAll(const std::string& path) {
@@ -59,7 +62,8 @@ inline std::string ReadAll(const std::string& path) {
 // start of the events), "A\t<text>" what a dialog was answered with, "D\t<text>" when it is
 // given while the program's work (named) lets events through, "W\t<work>" as such work begins,
 // "K\t<ms>\t<file>" a write the slow disk made slow, "S\t<n>" when the event
-// just started could not be given, "X\t<text>" a step of the user's end of the program, "END"
+// just started could not be given, "X\t<text>" a step of the user's end of the program,
+// "G\t<ms>\t<ms>\t<ms>" how near the hang bounds the run came (see Outcome), "END"
 // when the run completed and the program ended, "HANG\t<seconds>" when the watchdog found the
 // program not answering (or no event reaching its modal window), "NOEXIT" when File > Exit did
 // not end it.
@@ -87,6 +91,11 @@ inline void ReadLog(const std::string& path, Outcome& o, bool* hang, std::string
       o.slowWriteMs += std::strtol(line.c_str() + 2, nullptr, 10);
     } else if (line.rfind("S\t", 0) == 0) {
       ++o.notGiven;
+    } else if (line.rfind("G\t", 0) == 0) {
+      char* at = line.data() + 2;
+      o.stillClock = static_cast<double>(std::strtol(at, &at, 10)) / 1000.0;
+      o.stillOwn = static_cast<double>(std::strtol(at, &at, 10)) / 1000.0;
+      o.unreachedOwn = static_cast<double>(std::strtol(at, &at, 10)) / 1000.0;
     } else if (line.rfind("LOST\t", 0) == 0) {
       o.lost = line.substr(5);
     } else if (line.rfind("NOEXIT", 0) == 0) {

@@ -16,16 +16,19 @@
 // program, by File > Exit, so that the program's own end runs under the sanitizers. Its summary
 // says how many events were given during each such work.
 //
-// An end of the program, a hang (a watchdog: the event loop not turning for a while; or a modal
-// window that no event reaches for as long), a sanitizer report, File > Exit that does not end
-// the program, or the set's range file rewritten with lengths that were not measured fails the
-// run; the events are then reduced to those needed (delta debugging, each candidate replayed in
-// a child run) and printed as steps a person follows. A run that gave fewer than half of the
-// events it chose, or fewer than a floor a second, or none while the program's work let events
-// through, fails too: it tried too little to pass.
+// A run lasts until it has given its number of events (or chosen twice as many), and its plans
+// come at counts of events given: the machine's speed changes how long it takes, not what it
+// does or how it is judged. An end of the program, a hang (a watchdog: the event loop not turning
+// for 30 s of the program's own time, the clock's time less what its thread waited for a
+// processor; or a modal window that no event reaches for as long), a sanitizer report, File >
+// Exit that does not end the program, or the set's range file rewritten with lengths that were
+// not measured fails the run; the events are then reduced to those needed (delta debugging, each
+// candidate replayed in a child run) and printed as steps a person follows. A run that gave fewer
+// than half of the events it chose, or fewer than its number, or none while the program's work
+// let events through, fails too: it tried too little to pass.
 //
-// QLM_RANDOM_USER_SEED, _SECONDS, _EVENTS, _LANGS (en,ja) choose the runs; scripts/random_user.sh
-// runs longer ones.
+// QLM_RANDOM_USER_SEED, _EVENTS (events given a run), _LANGS (en,ja) choose the runs;
+// scripts/random_user.sh runs longer ones.
 #include <cxxabi.h>
 
 #include <atomic>
@@ -117,6 +120,42 @@ std::vector<std::string> Split(const std::string& code) {
   while (std::getline(in, part, '|')) parts.push_back(part);
   return parts;
 }
+
+// ---- The program's own time ------------------------------------------------------------------
+
+// The time the program had, in seconds from Start(): the clock's time less the time its window
+// thread waited for a processor while it could have run (the kernel's count for the thread, in
+// /proc/self/task/<id>/schedstat). A busy machine slows the program without adding to it; a
+// program that blocks (on a read, a lock, a loop no event reaches) or spins adds to it as to the
+// clock. The hang bounds count in it, so that only the program's own silence fails a run.
+class ProgramClock {
+ public:
+  void Start() {
+    path_ = "/proc/self/task/" + std::to_string(::gettid()) + "/schedstat";
+    from_ = std::chrono::steady_clock::now();
+    waitedBefore_ = Waited();
+  }
+  double Seconds() const {
+    const double clock = std::chrono::duration<double>(std::chrono::steady_clock::now() - from_).count();
+    return clock - (Waited() - waitedBefore_);
+  }
+
+ private:
+  // Seconds the thread waited to run, so far (0 where the kernel keeps no count).
+  double Waited() const {
+    char text[128] = {};
+    const int fd = ::open(path_.c_str(), O_RDONLY);
+    if (fd < 0) return 0;
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    unsigned long long ran = 0, waited = 0;
+    if (n <= 0 || std::sscanf(text, "%llu %llu", &ran, &waited) != 2) return 0;
+    return static_cast<double>(waited) / 1e9;
+  }
+  std::string path_;
+  std::chrono::steady_clock::time_point from_;
+  double waitedBefore_ = 0;
+};
 
 // ---- The keys a user presses every day ---------------------------------------------------------
 
@@ -360,25 +399,28 @@ class RandomUserChild : public history::Histories {
 
   // A step of a plan: its code (the seed of its answers goes in front) and its text. `modal`:
   // given in the modal window the step before opened; `inWork`: given while the work runs,
-  // `after` seconds after the step before.
+  // once `after` events were given since the step before.
   struct Planned {
     std::string code, text;
     bool modal = false, inWork = false;
-    double after = 0;
+    std::size_t after = 0;
   };
   struct Plan {
-    double due;  // seconds from the start of the events
+    std::size_t due;  // events given before it
     std::vector<Planned> steps;
   };
-  // Every 45 s of the run (from its 8th second, as long as the run lasts 8 s more): the animal
-  // night opened and Multi-screening started from its window (under the progress window), then
-  // a film of the main window made with Motion-JPEG and ended by Escape 5 s later. The events
-  // drawn meanwhile go on as ever; a plan whose next window does not come is given up.
+  // The plans' places in the run, counted in events given (the program's pace, whatever the
+  // machine's): from the 160th event every 900 (as long as the run gives 270 more), the animal
+  // night opened and Multi-screening started from its window (under the progress window); 160
+  // events later a film of the main window made with Motion-JPEG, ended by Escape 110 events
+  // later (about 8, 8 and 5 s of a run on 2 cores). The events drawn meanwhile go on as ever;
+  // a plan whose next window does not come is given up.
+  static constexpr std::size_t kFirstPlan = 160, kPlanEvery = 900, kFilmAfter = 160, kFilmLasts = 110;
   void MakePlans() {
     const std::string main = TypeOf(Frame());
     const std::string d = "click|D";
     int film = 0;
-    for (double at = 8; at + 8 <= maxSeconds_; at += 45) {
+    for (std::size_t at = kFirstPlan; at + kFilmAfter + kFilmLasts <= maxGiven_; at += kPlanEvery) {
       plans_.push_back({at,
                         {{"with|" + Relative(animal_) + "|menu|" + main + "|" + std::to_string(ui::ID_FILE_OPEN),
                           "choose File > Open... in the main window and open \"" + Relative(animal_) + "\""},
@@ -387,7 +429,7 @@ class RandomUserChild : public history::Histories {
                          {d + std::to_string(IDD_MULTI_SCREENING) + "|" + std::to_string(ui::IDOK),
                           "press \"Start Screening\" in the Multi-screening window (its outputs start)"}}});
       const std::string path = "films/planned" + std::to_string(++film) + ".avi";
-      plans_.push_back({at + 8,
+      plans_.push_back({at + kFilmAfter,
                         {{"menu|" + main + "|" + std::to_string(ID_AVI_OUTPUT), "choose File > AVI Output... in the main window"},
                          {"with|" + path + "|" + d + std::to_string(IDD_MAKE_AVI) + "|" + std::to_string(LyrDlgMakeAvi::kPathButton),
                           "press \"AVI file path\" in the AVI window and choose " + path},
@@ -396,17 +438,16 @@ class RandomUserChild : public history::Histories {
                           "choose Motion-JPEG in the compressor window", true},
                          {d + std::to_string(IDD_AVI_COMPRESSOR) + "|" + std::to_string(ui::IDOK),
                           "press OK in the compressor window (the film starts)", true},
-                         {"key|main|Escape", "press Escape in the main window (the film ends)", false, true, 5}}});
+                         {"key|main|Escape", "press Escape in the main window (the film ends)", false, true, kFilmLasts}}});
     }
   }
   // The next planned step when it is due and can be given now; true without a code while the
   // user waits for the window it needs.
   bool NextPlanned(Event* e, const std::string& answers) {
     if (replaying_ || plan_ >= plans_.size()) return false;
-    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
     const Plan& plan = plans_[plan_];
     const Planned& s = plan.steps[step_];
-    if (step_ == 0 ? now < plan.due : now < lastPlanned_ + s.after) return false;
+    if (step_ == 0 ? reached_ < plan.due : reached_ < lastPlanned_ + s.after) return false;
     const std::string code = answers + "|" + s.code;
     const bool modal = testhooks::ActiveModalNativeId() != 0;
     // A step due in the work (Escape, to end the film) while a box or dialog shows: the user
@@ -448,7 +489,7 @@ class RandomUserChild : public history::Histories {
       return false;
     }
     planWaits_ = 0;
-    lastPlanned_ = now;
+    lastPlanned_ = reached_;
     e->code = code;
     e->text = s.text;
     if (++step_ == plan.steps.size()) {
@@ -946,13 +987,26 @@ class RandomUserChild : public history::Histories {
   void Tick() {
     ++Watchdog().heartbeat;
     if (finished_) return;
+    {
+      // How long the event loop stood still since the last turn, on the clock and in the
+      // program's own time (what the watchdog bounds).
+      const auto turned = std::chrono::steady_clock::now();
+      const double ownTurned = clock_.Seconds();
+      if (turns_++ > 0) {
+        longestStill_ = std::max(longestStill_, std::chrono::duration<double>(turned - lastTurn_).count());
+        longestStillOwn_ = std::max(longestStillOwn_, ownTurned - lastTurnOwn_);
+      }
+      lastTurn_ = turned;
+      lastTurnOwn_ = ownTurned;
+    }
     // Each work that lets events through, as it begins.
     if (const std::string work = WorkName(); work != work_) {
       if (!work.empty()) Log("W\t" + work);
       work_ = work;
     }
     const auto now = std::chrono::steady_clock::now();
-    if (ending_) return EndStep(now);
+    const double own = clock_.Seconds();
+    if (ending_) return EndStep(now, own);
     // The program ends itself by its own command (Tool > Initializes Environment, Yes): the
     // run ends there as the user's own end of the program.
     if (ui::QuitRequested()) {
@@ -962,7 +1016,9 @@ class RandomUserChild : public history::Histories {
     }
     if (busy_) return;
     const double elapsed = std::chrono::duration<double>(now - started_).count();
-    if (replaying_ ? next_ >= replay_.size() : given_ >= maxEvents_ || elapsed >= maxSeconds_) return BeginEnd(now);
+    // A drawn run lasts until it has given its events (or chosen twice as many: it then fails
+    // for giving too few), at whatever pace the machine allows.
+    if (replaying_ ? next_ >= replay_.size() : reached_ >= maxGiven_ || chosen_ >= 2 * maxGiven_) return BeginEnd(own);
     // While an event is being given, the user waits; unless it opened a modal loop (a box, a
     // dialog) or a context menu, which then takes the next events, or the program lets events
     // through while its work goes on (a wait or progress window pumps them): the user acts then
@@ -977,13 +1033,15 @@ class RandomUserChild : public history::Histories {
                                        }) != running_.end();
       if (outer && !duringWork) {
         // Waiting for the program is not being kept out of a window.
-        lastReached_ = now;
+        lastReached_ = own;
         return;
       }
     }
-    // A modal window that no event reaches: the user is shut out, as by a hang.
-    if (testhooks::ActiveModalNativeId() == 0) lastReached_ = now;
-    if (now - lastReached_ > std::chrono::seconds(hangSeconds_)) {
+    // A modal window that no event reaches: the user is shut out, as by a hang (for as long
+    // in the program's own time).
+    if (testhooks::ActiveModalNativeId() == 0) lastReached_ = own;
+    longestUnreached_ = std::max(longestUnreached_, own - lastReached_);
+    if (own - lastReached_ > hangSeconds_) {
       Log("HANG\t" + std::to_string(hangSeconds_) + " s (a modal window that no event reaches)");
       std::fprintf(stderr, "random user: no event reached the modal window in front for %d s\n", hangSeconds_);
       std::fflush(nullptr);
@@ -994,7 +1052,7 @@ class RandomUserChild : public history::Histories {
       // At the pace of the run that drew it: the program's own timers (a film being made, a
       // video playing) stand where they stood at each event.
       if (elapsed * 1000 < static_cast<double>(replay_[next_].ms)) {
-        lastReached_ = now;
+        lastReached_ = own;
         return;
       }
       // What the event names may not show yet (a window on its way): the user waits for it a
@@ -1008,7 +1066,7 @@ class RandomUserChild : public history::Histories {
       // The user waits for the window a planned step needs.
       if (e.code.empty()) return;
     }
-    ++given_;
+    ++chosen_;
     busy_ = true;
     testhooks::RunLater(0, [this, e] {
       busy_ = false;
@@ -1020,29 +1078,32 @@ class RandomUserChild : public history::Histories {
       running_.push_back({testhooks::ActiveModalNativeId(), ui::WorkPumpDepth()});
       // A wait is no event given.
       const bool given = e.code.find("|none") == std::string::npos && Give(e);
-      if (given) lastReached_ = std::chrono::steady_clock::now();
+      if (given) {
+        lastReached_ = clock_.Seconds();
+        ++reached_;
+      }
       // What the event left to the event loop (posted messages, windows to delete) is done
       // before the next: a person's next event comes after the program has settled.
       testhooks::ProcessMessages();
       running_.pop_back();
-      if (!given) Log("S\t" + std::to_string(given_));
+      if (!given) Log("S\t" + std::to_string(chosen_));
     });
   }
 
   // Every event given and the program still answering: the user ends the program as a user
   // does, by File > Exit of the main window (boxes answered, dialogs closed first), wherever its
   // loops and its work stand; the program's own end then runs, under the sanitizers.
-  void BeginEnd(std::chrono::steady_clock::time_point now) {
+  void BeginEnd(double own) {
     ending_ = true;
-    endingSince_ = now;
+    endingSince_ = own;
     Log("X\tthe user ends the program");
   }
-  void EndStep(std::chrono::steady_clock::time_point now) {
+  void EndStep(std::chrono::steady_clock::time_point now, double own) {
     if (ui::QuitRequested()) {
       finished_ = true;
       return;
     }
-    if (now - endingSince_ > std::chrono::seconds(kEndSeconds)) {
+    if (own - endingSince_ > kEndSeconds) {
       Log("NOEXIT\t" + std::to_string(kEndSeconds) + " s");
       std::fprintf(stderr, "random user: File > Exit did not end the program within %d s\n", kEndSeconds);
       std::fflush(nullptr);
@@ -1133,11 +1194,17 @@ class RandomUserChild : public history::Histories {
   static constexpr int kReplayWaitTicks = 100;
   static constexpr int kEndSeconds = 60;
   int waited_ = 0;  // the modal window each event being given started under
-  std::size_t next_ = 0, given_ = 0, maxEvents_ = 0;
-  double maxSeconds_ = 0;
+  std::size_t next_ = 0;
+  std::size_t chosen_ = 0;   // events chosen (started)
+  std::size_t reached_ = 0;  // events given (what they named showed and took them)
+  std::size_t maxGiven_ = 0;
   int hangSeconds_ = 30;
   int endSteps_ = 0, exitTries_ = 0;
-  std::chrono::steady_clock::time_point started_, lastReached_, endingSince_, lastEndStep_;
+  ProgramClock clock_;
+  double lastReached_ = 0, endingSince_ = 0, longestUnreached_ = 0;  // the program's own seconds
+  double lastTurnOwn_ = 0, longestStill_ = 0, longestStillOwn_ = 0;
+  std::size_t turns_ = 0;
+  std::chrono::steady_clock::time_point started_, lastEndStep_, lastTurn_;
   int logFd_ = -1;
   std::string setNight_;   // the recording whose set of films is still to be measured
   std::string forcedAnswer_;  // the file the next file dialog is answered with
@@ -1145,7 +1212,7 @@ class RandomUserChild : public history::Histories {
   std::vector<Plan> plans_;
   std::size_t plan_ = 0, step_ = 0;  // the next planned step
   int planWaits_ = 0;
-  double lastPlanned_ = 0;
+  std::size_t lastPlanned_ = 0;  // events given when the last planned step was
   std::string work_;  // the work that lets events through now
   std::thread::id uiThread_;
 };
@@ -1174,8 +1241,7 @@ TEST_F(RandomUserChild, Run) {
   sys::SetProgramStarter([](const std::string&, const std::vector<std::string>&) { return 0; });
   sys::SetDocumentOpener([](const std::string&) { return sys::kShellOk; });
   rng_.seed(static_cast<std::uint32_t>(EnvNumber("QLM_RANDOM_USER_SEED", 1)));
-  maxEvents_ = static_cast<std::size_t>(EnvNumber("QLM_RANDOM_USER_EVENTS", 100000));
-  maxSeconds_ = static_cast<double>(EnvNumber("QLM_RANDOM_USER_SECONDS", 60));
+  maxGiven_ = static_cast<std::size_t>(std::max(1L, EnvNumber("QLM_RANDOM_USER_EVENTS", 500)));
   hangSeconds_ = static_cast<int>(EnvNumber("QLM_RANDOM_USER_HANG_SECONDS", 30));
   if (const std::string replay = Env("QLM_RANDOM_USER_REPLAY"); !replay.empty()) {
     replaying_ = true;
@@ -1208,19 +1274,22 @@ TEST_F(RandomUserChild, Run) {
   WatchdogState& watch = Watchdog();
   watch.logFd = logFd_;
   watch.on = true;
-  std::thread([&watch, hangSeconds = hangSeconds_] {
+  // Its bound counts in the program's own time (see ProgramClock).
+  clock_.Start();
+  std::thread([&watch, hangSeconds = hangSeconds_, clock = clock_] {
     std::uint64_t last = watch.heartbeat;
-    auto still = std::chrono::steady_clock::now();
+    double still = clock.Seconds();
     std::mutex m;
     std::condition_variable cv;
     while (watch.on) {
       std::unique_lock<std::mutex> lock(m);
       cv.wait_for(lock, std::chrono::milliseconds(500));
       const std::uint64_t now = watch.heartbeat;
+      const double own = clock.Seconds();
       if (now != last) {
         last = now;
-        still = std::chrono::steady_clock::now();
-      } else if (watch.on && std::chrono::steady_clock::now() - still > std::chrono::seconds(hangSeconds)) {
+        still = own;
+      } else if (watch.on && own - still > hangSeconds) {
         const std::string line = "HANG\t" + std::to_string(hangSeconds) + " s\n";
         if (::write(watch.logFd, line.data(), line.size()) < 0) std::perror("random user log");
         std::fprintf(stderr, "random user: the program did not answer for %d s\n", hangSeconds);
@@ -1236,14 +1305,20 @@ TEST_F(RandomUserChild, Run) {
     for (const auto& w : testhooks::ShownTopLevelWindows())
       if (w.isMain && w.mapped && (mainId == 0 || w.nativeId == mainId)) return true;
     return false;
-  }, 20000);
-  started_ = lastReached_ = std::chrono::steady_clock::now();
+  }, 120000);
+  started_ = std::chrono::steady_clock::now();
+  lastReached_ = clock_.Seconds();
   MakePlans();
   testhooks::SetRepeatingTask(10, [this] { Tick(); });
   testhooks::WaitUntil([] { return ui::QuitRequested(); }, 24 * 3600 * 1000);
   if (!ending_) Log("QUIT");
   finished_ = true;
   watch.on = false;
+  // How near the hang bounds the run came: the longest the event loop stood still (on the
+  // clock, in the program's own time) and a modal window went without an event.
+  Log("G\t" + std::to_string(static_cast<long>(longestStill_ * 1000)) + "\t" +
+      std::to_string(static_cast<long>(longestStillOwn_ * 1000)) + "\t" +
+      std::to_string(static_cast<long>(longestUnreached_ * 1000)));
   CheckSetLengths();
   Log("END");
   std::fflush(nullptr);
@@ -1268,17 +1343,16 @@ std::string Describe(const std::vector<Event>& events) {
   return s.str();
 }
 
-// The fewest events a second a run must give (the runs of ./test.sh give 5 to 6 on 2 cores
-// under the sanitizers, fewer while the films are measured: each event given then waits for
-// the next turn of the wait window's pump).
-constexpr double kGivenEventsPerSecondFloor = 2;
+// The longest a run may take, as a last bound past the run's own hang checks (which count in
+// the program's own time): a run of 500 events takes 20-30 s on 2 cores and 40-60 s with twice as
+// many busy processes beside it as cores.
+constexpr int kRunLimitSeconds = 900;
 
 TEST(RandomUser, NoSequenceOfEventsEndsTheProgram) {
   if (!Env("QLM_RANDOM_USER_LOG").empty()) GTEST_SKIP();
   ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run by tests/desktop_windows/under_window_manager.sh";
   const long seed = EnvNumber("QLM_RANDOM_USER_SEED", 1);
-  const long seconds = EnvNumber("QLM_RANDOM_USER_SECONDS", 30);
-  const long events = EnvNumber("QLM_RANDOM_USER_EVENTS", 100000);
+  const long events = std::max(1L, EnvNumber("QLM_RANDOM_USER_EVENTS", 500));
   const double reduceSeconds = static_cast<double>(EnvNumber("QLM_RANDOM_USER_REDUCE_SECONDS", 300));
   const std::string langs = Env("QLM_RANDOM_USER_LANGS", "en,ja");
   const long attempts = std::max(1L, EnvNumber("QLM_RANDOM_USER_ATTEMPTS", 2));
@@ -1287,7 +1361,7 @@ TEST(RandomUser, NoSequenceOfEventsEndsTheProgram) {
   if (work.empty()) work = std::filesystem::temp_directory_path().string() + "/qlm-random-user-" + std::to_string(::getpid());
   std::filesystem::create_directories(work);
   const std::string self = SelfPath();
-  const int limit = static_cast<int>(seconds) + 240;
+  const int limit = kRunLimitSeconds;
 
   std::istringstream langList(langs);
   for (std::string lang; std::getline(langList, lang, ',');) {
@@ -1295,7 +1369,6 @@ TEST(RandomUser, NoSequenceOfEventsEndsTheProgram) {
     const std::string setting = "seed " + std::to_string(seed) + ", " + (lang == "ja" ? "Japanese" : "English") + ", " +
                                 (wm ? "under a window manager" : "without a window manager");
     const std::vector<std::string> env = {"QLM_RANDOM_USER_SEED=" + std::to_string(seed),
-                                          "QLM_RANDOM_USER_SECONDS=" + std::to_string(seconds),
                                           "QLM_RANDOM_USER_EVENTS=" + std::to_string(events), "QLM_RANDOM_USER_LANG=" + lang};
     // A run logged before (its events file) is replayed in place of a drawn one, and reduced
     // when it ends so.
@@ -1310,10 +1383,11 @@ TEST(RandomUser, NoSequenceOfEventsEndsTheProgram) {
     for (const auto& [name, count] : run.works)
       if (count > 0) works += (works.empty() ? "" : ", ") + name + " " + std::to_string(count);
     std::printf("random user (%s): %zu events chosen, %zu given, %zu not given; %zu given during the program's "
-                "work (%s; %zu writes of the slow disk, %.1f s); in %.0f s: %s\n",
+                "work (%s; %zu writes of the slow disk, %.1f s); in %.0f s (the event loop still at most %.1f s, "
+                "%.1f s of the program's own time; a modal window without an event at most %.1f s of it); %s\n",
                 setting.c_str(), run.events.size(), given, run.events.size() - given, run.duringWork,
                 works.empty() ? "none" : works.c_str(), run.slowWrites, static_cast<double>(run.slowWriteMs) / 1000.0,
-                run.seconds,
+                run.seconds, run.stillClock, run.stillOwn, run.unreachedOwn,
                 run.failed ? run.kind.c_str()
                            : run.quit ? "no end, no hang, no report (the program ended by its own command, as asked)"
                                       : "no end, no hang, no report; ended by File > Exit");
@@ -1321,11 +1395,10 @@ TEST(RandomUser, NoSequenceOfEventsEndsTheProgram) {
     // A run that gave few of its events tried little: it passes nothing. (A replay of a logged
     // run gives what it can.)
     const bool drawn = Env("QLM_RANDOM_USER_REDUCE").empty();
-    if (!run.failed && drawn && (given * 2 < run.events.size() ||
-                        static_cast<double>(given) < kGivenEventsPerSecondFloor * static_cast<double>(seconds))) {
+    if (!run.failed && drawn && (given * 2 < run.events.size() || (!run.quit && given < static_cast<std::size_t>(events)))) {
       ADD_FAILURE() << "The random user (" << setting << ") gave " << given << " of the " << run.events.size()
-                    << " events it chose in " << seconds << " s: at least half, and at least "
-                    << kGivenEventsPerSecondFloor << " a second, must be given. Its log: " << work;
+                    << " events it chose: at least half of them, and " << events << " in all, must be given. Its log: "
+                    << work;
       continue;
     }
     // Nor one that never acted while the program's slow work let events through.

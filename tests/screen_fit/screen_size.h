@@ -3,9 +3,14 @@
 // says so; a rectangle as text for the tests' messages, and the tests' names.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "app/stored_settings/frame_globals.h"
 #include "platform/system/locale.h"
@@ -37,13 +42,46 @@ class ScreenTest : public AppTest, public ::testing::WithParamInterface<std::tup
 
   // The program started with a generated night of `hours` (128 samples/s) open.
   bool StartWithNight(double hours, samples::Kind kind = samples::Kind::Human) {
-    samples::Options o;
-    o.kind = kind;
-    o.hours = hours;
-    o.rateHz = 128;
     const std::string path = folder_->Path() + "/night.fyd";
-    std::string error;
-    return samples::WriteSampleRecording(o, path, &error) && Start() && app_->OpenDocumentFile(path) != nullptr;
+    return CopyGeneratedNight(kind, hours, folder_->Path()) && Start() && app_->OpenDocumentFile(path) != nullptr;
+  }
+
+  // A night of the kind and length, "night.fyd" with its companion files, put into `folder`:
+  // generated once a run (most of a test's time else), and copied for each test, byte for byte
+  // what a fresh generation writes.
+  static bool CopyGeneratedNight(samples::Kind kind, double hours, const std::string& folder) {
+    namespace fs = std::filesystem;
+    struct Made {
+      fs::path root = fs::temp_directory_path() / ("qlm_screen_nights_" + std::to_string(::getpid()));
+      std::map<std::pair<int, double>, fs::path> folders;
+      ~Made() {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+      }
+    };
+    static Made made;
+    const std::pair<int, double> key{static_cast<int>(kind), hours};
+    auto it = made.folders.find(key);
+    if (it == made.folders.end()) {
+      const fs::path own = made.root / std::to_string(made.folders.size());
+      std::error_code ec;
+      fs::create_directories(own, ec);
+      samples::Options o;
+      o.kind = kind;
+      o.hours = hours;
+      o.rateHz = 128;
+      std::string error;
+      if (!samples::WriteSampleRecording(o, (own / "night.fyd").string(), &error)) {
+        ADD_FAILURE() << error;
+        return false;
+      }
+      it = made.folders.emplace(key, own).first;
+    }
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(it->second, ec))
+      if (!fs::copy_file(e.path(), fs::path(folder) / e.path().filename(), fs::copy_options::overwrite_existing, ec))
+        return false;
+    return !ec;
   }
   // A quarter of an hour open in the main window as it opens on the screen, maximised.
   bool OpenMaximisedNight() {
