@@ -434,9 +434,15 @@ std::string DeclaredFieldLabel(const ui::Dialog& dialog, int id) {
       return own;
     }
   if (dialog.TemplateId() > 0) {
-    const auto tmpl = res::LoadDialogResource(static_cast<std::uint32_t>(dialog.TemplateId()),
-                                              static_cast<std::uint16_t>(res::CurrentLanguage()));
-    if (tmpl)
+    // The dialog's own template; one not yet created reads its resource.
+    std::optional<res::DialogTemplate> loaded;
+    const res::DialogTemplate* tmpl = dialog.BuiltTemplate();
+    if (tmpl == nullptr) {
+      loaded = res::LoadDialogResource(static_cast<std::uint32_t>(dialog.TemplateId()),
+                                       static_cast<std::uint16_t>(res::CurrentLanguage()));
+      if (loaded) tmpl = &*loaded;
+    }
+    if (tmpl != nullptr)
       if (const auto after = LabelAfterInRow(tmpl->nodes, id); after && !PlainLabel(*after).empty()) return *after;
   }
   const std::string label = dialog.FieldLabelOf(id);

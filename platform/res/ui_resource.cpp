@@ -327,8 +327,8 @@ std::optional<std::vector<AccelNode>> LoadAccelResource(std::uint32_t id, std::u
 }
 
 std::optional<DialogTemplate> LoadDialogResource(std::uint32_t id, std::uint16_t languageId, std::string* error) {
-  // The embedded templates never change: each is parsed once a language (a dialog asks for its
-  // template again for each label of its declared fields as it opens).
+  // The embedded templates never change: each is parsed once a language, however often its
+  // dialog opens.
   static std::mutex parsedLock;
   static std::map<std::pair<std::uint32_t, std::uint16_t>, DialogTemplate> parsed;
   {

@@ -114,6 +114,8 @@ std::function<void(int templateId, int controlId)>& UndeclaredFieldFallback() {
 }
 const FieldRules& CurrentFieldRules() { return Rules(); }
 
+const res::DialogTemplate* Dialog::BuiltTemplate() const { return state_->tmpl ? &*state_->tmpl : nullptr; }
+
 std::vector<int> Dialog::TemplateEditIds() const {
   std::vector<int> ids;
   if (state_->tmpl) CollectEdits(state_->tmpl->nodes, ids);

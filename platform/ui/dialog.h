@@ -375,6 +375,8 @@ class Dialog : public Window, public ControlHost {
   // The fields of the dialog's template the user can type into (edits, drop-downs that take
   // typed text), in reading order.
   std::vector<int> TemplateEditIds() const;
+  // The template the dialog was built from (null before it is created from its resource).
+  const res::DialogTemplate* BuiltTemplate() const;
   // The kind a field was declared with (Text when undeclared).
   std::optional<FieldDeclaration::Kind> DeclaredKind(int id) const;
   // Ids of the fields given a check, in the order given.
