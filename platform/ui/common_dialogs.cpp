@@ -172,11 +172,12 @@ void FileDialog::SetPreview(Window* panel, std::function<void(const std::string&
 int FileDialog::DoModal() {
   const std::uint64_t contents = DocumentContentsGeneration();
   const int answer = Ask();
-  if (answer != IDOK || contents == DocumentContentsGeneration()) return answer;
   // The file was chosen for what was open when the dialog opened.
-  paths_.clear();
-  TellContentsReplaced(parent_ != nullptr && parent_->IsWindow() ? parent_ : nullptr);
-  return IDCANCEL;
+  if (answer == IDOK && !ContentsStillOpen(contents, parent_)) {
+    paths_.clear();
+    return IDCANCEL;
+  }
+  return answer;
 }
 
 int FileDialog::Ask() {
@@ -326,11 +327,8 @@ int BrowseForFolder(Window* parent, std::string_view title, std::string& folder)
   std::string chosen = folder;
   const int answer = AskForFolder(parent, title, chosen);
   if (answer != IDOK) return answer;
-  if (contents != DocumentContentsGeneration()) {
-    // The folder was chosen for what was open when the dialog opened.
-    TellContentsReplaced(parent != nullptr && parent->IsWindow() ? parent : nullptr);
-    return IDCANCEL;
-  }
+  // The folder was chosen for what was open when the dialog opened.
+  if (!ContentsStillOpen(contents, parent)) return IDCANCEL;
   folder = chosen;
   return IDOK;
 }

@@ -22,6 +22,12 @@ void TellContentsReplaced(Window* owner) {
   MessageBox(owner, res::LoadString(kIdsContentsReplaced), {}, MB_OK | MB_ICONEXCLAMATION);
 }
 
+bool ContentsStillOpen(std::uint64_t generation, Window* owner) {
+  if (generation == g_contentsGeneration) return true;
+  TellContentsReplaced(owner != nullptr && owner->IsWindow() ? owner : nullptr);
+  return false;
+}
+
 void Document::ContentsReplaced() { ++g_contentsGeneration; }
 
 Document::Document() = default;

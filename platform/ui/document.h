@@ -24,6 +24,10 @@ std::uint64_t DocumentContentsGeneration();
 // Tells the user, in a box owned by `owner`, that the contents a window was opened on were let
 // go of while it was open, so that it wrote nothing.
 void TellContentsReplaced(Window* owner);
+// Whether the document holds the contents of `generation` (DocumentContentsGeneration when a
+// window opened) still; when not, the user is told so over `owner`, or over the window the user
+// works in when `owner` does not show.
+bool ContentsStillOpen(std::uint64_t generation, Window* owner);
 
 class Document : public CommandTarget {
  public:

@@ -31,9 +31,8 @@ void PrintDialog::SetPageRange(int minPage, int maxPage) {
 int PrintDialog::DoModal() {
   const std::uint64_t contents = DocumentContentsGeneration();
   const int answer = Ask();
-  if (answer != IDOK || contents == DocumentContentsGeneration()) return answer;
-  TellContentsReplaced(parent_ != nullptr && parent_->IsWindow() ? parent_ : nullptr);
-  return IDCANCEL;
+  if (answer == IDOK && !ContentsStillOpen(contents, parent_)) return IDCANCEL;
+  return answer;
 }
 
 int PrintDialog::Ask() {
