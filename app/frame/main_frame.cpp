@@ -405,9 +405,11 @@ bool CMainFrame::ForbidsClosingRecording() const {
   return (MultiScreeningDlg != nullptr && !batchOpensRecording_) || WindowsHoldRecording();
 }
 
-bool CMainFrame::WindowsHoldRecording() const {
+bool CMainFrame::WindowsHoldRecording() const { return DialogsHoldRecording() || AviCapturing(); }
+
+bool CMainFrame::DialogsHoldRecording() const {
   return ScreeningDlg != nullptr || LogicDlg != nullptr || WaveFormRecognitionDlg != nullptr ||
-         SleepDisturbanceParentDlg != nullptr || IsReportDlgOpen() || (MakeAviDlg != nullptr && AviRunning != 0);
+         SleepDisturbanceParentDlg != nullptr || IsReportDlgOpen();
 }
 
 ui::Document* CMainFrame::OpenRecordingOfBatch(const std::string& path, std::vector<std::string>* messages) {

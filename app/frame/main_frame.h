@@ -204,6 +204,8 @@ class CMainFrame : public ui::Frame, public DocumentFrame {
   // screening, Logic, wave-form recognition and sleep-disturbance windows, the report dialog,
   // a capture): a batch that replaces the recording cannot run then.
   bool WindowsHoldRecording() const;
+  // The same windows without the capture (which its own stop ends).
+  bool DialogsHoldRecording() const;
   // The multi-screening batch opens its next recording through the ordinary open road. Boxes
   // that only inform are not shown meanwhile: their texts go to *messages, for the batch's
   // closing message. The open document, or null when the recording did not open.

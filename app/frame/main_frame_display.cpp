@@ -308,10 +308,7 @@ bool CMainFrame::RefusesEndingOfWork(std::uint32_t msg, std::uintptr_t wParam) {
   if (closes && sys::IsKeyDown(sys::VirtualKey::Control)) return false;
   // The windows that keep the recording and stay when the work stops (a capture is the film's
   // own work, which its stop ends).
-  const bool held = ScreeningRunning != 0 || MultiScreeningDlg != nullptr || ScreeningDlg != nullptr ||
-                    LogicDlg != nullptr || WaveFormRecognitionDlg != nullptr || SleepDisturbanceParentDlg != nullptr ||
-                    IsReportDlgOpen();
-  if (!held) return false;
+  if (ScreeningRunning == 0 && MultiScreeningDlg == nullptr && !DialogsHoldRecording()) return false;
   if (!RefuseEndingDuringScreening()) ShowWindowsHoldingRecording();
   return true;
 }
