@@ -106,6 +106,9 @@ class DialogBar : public ControlBar, public ControlHost {
 
  private:
   Frame* frame_ = nullptr;
+  // Whether the last update pass held a control greyed for a running work: only then has one
+  // something to get back.
+  bool heldForWork_ = false;
 };
 
 }  // namespace ui

@@ -436,6 +436,7 @@ std::intptr_t DialogBar::WindowProc(std::uint32_t msg, std::uintptr_t wParam, st
 }
 
 void DialogBar::OnUpdateCmdUI(Frame* target) {
+  bool holding = false;
   for (int id : ControlIds()) {
     if (id <= 0) continue;
     Control c = Item(id);
@@ -445,9 +446,10 @@ void DialogBar::OnUpdateCmdUI(Frame* target) {
     // program set once the work has ended, never left greyed by a work that is over.
     if (handled && ui.HeldWithoutHandler()) {
       HoldControlForWork(this, id);
+      holding = true;
       continue;
     }
-    GiveBackControlAfterWork(this, id);
+    if (heldForWork_) GiveBackControlAfterWork(this, id);
     if (!handled) {
       // Push buttons nobody handles are greyed; other controls stay as the program set them.
       if (c.Kind() == ControlKind::Button)
@@ -459,6 +461,7 @@ void DialogBar::OnUpdateCmdUI(Frame* target) {
     if (ui.Checked() >= 0) c.SetCheck(ui.Checked());
     if (ui.HasText()) c.SetText(ui.Text());
   }
+  heldForWork_ = holding;
 }
 
 // ---- Checks of typed fields ----------------------------------------------------------------
