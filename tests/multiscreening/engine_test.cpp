@@ -80,11 +80,7 @@ class MultiScreeningTest : public AppTest {
     unsetenv("XDG_DESKTOP_DIR");
     std::error_code ec;
     fs::permissions(data_, fs::perms::owner_all, fs::perm_options::add, ec);
-    if (app_ && DocumentLoaded != 0) {
-      testhooks::HoldKey(sys::VirtualKey::Control, true);
-      Doc().OnNewDocument();
-      testhooks::ReleaseHeldKeys();
-    }
+    CloseRecordingWithCtrlHeld();
     AppTest::TearDown();
   }
   // A recording of the animal kind: `animals` x {EEG, EMG, locomotion}, or `channels` of the
