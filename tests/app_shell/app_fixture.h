@@ -65,6 +65,15 @@ class AppTest : public testing::Test {
     app_.reset();
   }
 
+  // Closes the open recording, if any, with Ctrl held, as the fixtures leave the program before
+  // it ends.
+  void CloseRecordingWithCtrlHeld() {
+    if (!app_ || DocumentLoaded == 0) return;
+    testhooks::HoldKey(sys::VirtualKey::Control, true);
+    Doc().OnNewDocument();
+    testhooks::ReleaseHeldKeys();
+  }
+
   // Shows the main window at 1280x860 and opens `path` in 30-s epochs, one a page, as the Epoch
   // dialog sets them, whatever epoch the settings read at the opening bring.
   testing::AssertionResult OpenInThirtySecondPages(const std::string& path) { return OpenInPages(path, 30, 30); }

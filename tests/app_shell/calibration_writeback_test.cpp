@@ -29,11 +29,7 @@ class CalibrationWriteBack : public AppTest {
     ASSERT_EQ(DocumentLoaded, 1);
   }
   void TearDown() override {
-    if (app_ && DocumentLoaded != 0) {
-      testhooks::HoldKey(sys::VirtualKey::Control, true);
-      Doc().OnNewDocument();
-      testhooks::ReleaseHeldKeys();
-    }
+    CloseRecordingWithCtrlHeld();
     AppTest::TearDown();
   }
   // The user changes channel 1's calibration in the Calibration dialog.

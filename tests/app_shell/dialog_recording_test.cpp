@@ -43,11 +43,7 @@ class DialogOfAReplacedRecording : public AppTest {
     ASSERT_TRUE(smallrec::Write(second_, samples::Kind::Animal, 0.1, 2));
   }
   void TearDown() override {
-    if (app_ && DocumentLoaded != 0) {
-      testhooks::HoldKey(sys::VirtualKey::Control, true);
-      Doc().OnNewDocument();
-      testhooks::ReleaseHeldKeys();
-    }
+    CloseRecordingWithCtrlHeld();
     AppTest::TearDown();
   }
   std::string first_, second_;
@@ -128,11 +124,7 @@ TEST_F(DialogOfAReplacedRecording, ItsOkApplyOrCancelWritesNothingAndSaysSo) {
     EXPECT_EQ(std::count(boxes.begin(), boxes.end(), kNothingWritten), 1) << testing::PrintToString(boxes);
     fs::remove(saved);
     testhooks::Reset();
-    if (DocumentLoaded != 0) {
-      testhooks::HoldKey(sys::VirtualKey::Control, true);
-      Doc().OnNewDocument();
-      testhooks::ReleaseHeldKeys();
-    }
+    CloseRecordingWithCtrlHeld();
   }
 }
 

@@ -25,11 +25,7 @@ class RecordingPanes : public AppTest {
     ASSERT_TRUE(WriteSmallNight(night_, 0.1));
   }
   void TearDown() override {
-    if (app_ && DocumentLoaded != 0) {
-      testhooks::HoldKey(sys::VirtualKey::Control, true);
-      Doc().OnNewDocument();
-      testhooks::ReleaseHeldKeys();
-    }
+    CloseRecordingWithCtrlHeld();
     AppTest::TearDown();
   }
   LyrWorkspaceDummyView& Workspace() { return *Frame().WorkspaceView(); }

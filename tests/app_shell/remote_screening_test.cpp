@@ -149,11 +149,7 @@ class RemoteRequest : public AppTest {
   }
   void TearDown() override {
     sys::SetDocumentOpener({});
-    if (app_ && DocumentLoaded != 0) {
-      testhooks::HoldKey(sys::VirtualKey::Control, true);
-      Doc().OnNewDocument();
-      testhooks::ReleaseHeldKeys();
-    }
+    CloseRecordingWithCtrlHeld();
     AppTest::TearDown();
   }
   // Runs the sender on another thread while the program handles messages.

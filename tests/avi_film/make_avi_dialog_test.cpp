@@ -580,9 +580,7 @@ TEST_F(MakeAvi, WhatTheSpeedCheckAndTheFilmLeaveIsWhatAFreshStartShows) {
   ASSERT_NE(app_->OpenDocumentFile(night), nullptr);
   Frame().ShowWindow(ui::SW_SHOW);
   testhooks::ProcessMessages();
-  std::vector<std::string> faults;
-  const std::vector<floatclose::Floating> floats = floatclose::FloatEvery(Frame(), faults);
-  for (const std::string& fault : faults) ADD_FAILURE() << fault;
+  const std::vector<floatclose::Floating> floats = floatclose::FloatEveryOrFail(Frame());
   const auto frames = [this] {
     return std::vector<ui::Frame*>{&Frame(), Frame().WorkspaceView()->Frame(), Frame().TrendView()->Frame()};
   };
@@ -627,9 +625,7 @@ TEST_F(MakeAvi, FloatingWindowsCloseBoxesDockThemDuringTheFilmWhichIsWrittenWhol
   ASSERT_NE(app_->OpenDocumentFile(night), nullptr);
   Frame().ShowWindow(ui::SW_SHOW);
   testhooks::ProcessMessages();
-  std::vector<std::string> faults;
-  const std::vector<floatclose::Floating> floats = floatclose::FloatEvery(Frame(), faults);
-  for (const std::string& fault : faults) ADD_FAILURE() << fault;
+  const std::vector<floatclose::Floating> floats = floatclose::FloatEveryOrFail(Frame());
   EXPECT_EQ(floats.size(), 3u) << "the trend window, the workspace and the mark list";
   const std::string path = folder_->Path() + "/docked.avi";
   ClockedAviDlg* dlg = StartFilm(path);

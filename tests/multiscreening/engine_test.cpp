@@ -80,11 +80,7 @@ class MultiScreeningTest : public AppTest {
     unsetenv("XDG_DESKTOP_DIR");
     std::error_code ec;
     fs::permissions(data_, fs::perms::owner_all, fs::perm_options::add, ec);
-    if (app_ && DocumentLoaded != 0) {
-      testhooks::HoldKey(sys::VirtualKey::Control, true);
-      Doc().OnNewDocument();
-      testhooks::ReleaseHeldKeys();
-    }
+    CloseRecordingWithCtrlHeld();
     AppTest::TearDown();
   }
   // A recording of the animal kind: `animals` x {EEG, EMG, locomotion}, or `channels` of the
@@ -731,9 +727,7 @@ TEST_F(MultiScreeningBatchTest, EveryCommandOfEveryWindowWaitsForTheRun) {
 TEST_F(MultiScreeningBatchTest, FloatingWindowsCloseBoxesWaitForTheRun) {
   const std::string day = Write("day", 0.1, 2);
   ASSERT_NE(app_->OpenDocumentFile(day), nullptr);
-  std::vector<std::string> faults;
-  const std::vector<floatclose::Floating> floats = floatclose::FloatEvery(Frame(), faults);
-  for (const std::string& fault : faults) ADD_FAILURE() << fault;
+  const std::vector<floatclose::Floating> floats = floatclose::FloatEveryOrFail(Frame());
   EXPECT_EQ(floats.size(), 3u) << "the trend window, the workspace and the mark list";
   bool pressed = false;
   LyrMultiScreening::SetStepObserver([&](LyrMultiScreening& e, int) {
@@ -804,9 +798,7 @@ TEST_F(MultiScreeningBatchTest, TheMainWindowsCloseBoxDuringTheRunIsRefusedAndTh
 TEST_F(MultiScreeningBatchTest, WhatTheRunGreyedComesBackAsAFreshStartShowsIt) {
   const std::string day = Write("day", 0.1, 2);
   ASSERT_NE(app_->OpenDocumentFile(day), nullptr);
-  std::vector<std::string> faults;
-  const std::vector<floatclose::Floating> floats = floatclose::FloatEvery(Frame(), faults);
-  for (const std::string& fault : faults) ADD_FAILURE() << fault;
+  const std::vector<floatclose::Floating> floats = floatclose::FloatEveryOrFail(Frame());
   std::string refused;
   LyrMultiScreening::SetStepObserver([&](LyrMultiScreening& e, int) {
     if (!refused.empty() || e.Progress() == nullptr) return;

@@ -26,8 +26,7 @@
 #include "open_save_fixture.h"
 #include "platform/ui/command.h"
 #include "platform/ui/messages.h"
-
-extern char** environ;
+#include "tests/support/child_program.h"
 
 namespace {
 
@@ -99,23 +98,15 @@ ChildRun RunChild(const std::string& filter, int startMs, int stepMs) {
   int pipeFds[2];
   if (::pipe(pipeFds) != 0) return run;
   const std::string errorsFile = sys::TempFolder() + "kernel_files_child_" + std::to_string(::getpid()) + ".err";
-  std::vector<std::string> vars;
-  for (char** e = environ; *e != nullptr; ++e)
-    if (std::strncmp(*e, "GTEST_", 6) != 0) vars.emplace_back(*e);
-  vars.push_back(std::string(kStepsFdVariable) + "=" + std::to_string(pipeFds[1]));
-  std::vector<std::string> args = {"/proc/self/exe", "--gtest_filter=" + filter, "--gtest_brief=1"};
-  std::vector<char*> argv, envp;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (std::string& v : vars) envp.push_back(v.data());
-  envp.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
   posix_spawn_file_actions_addopen(&actions, 1, errorsFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
   pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv.data(), envp.data());
+  const int spawned =
+      childprog::Spawn(&pid, "/proc/self/exe", {"/proc/self/exe", "--gtest_filter=" + filter, "--gtest_brief=1"},
+                       {"GTEST_"}, {std::string(kStepsFdVariable) + "=" + std::to_string(pipeFds[1])}, &actions);
   posix_spawn_file_actions_destroy(&actions);
   ::close(pipeFds[1]);
   if (spawned != 0) {

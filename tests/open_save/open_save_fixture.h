@@ -14,11 +14,7 @@
 class OpenSaveTest : public AppTest {
  protected:
   void TearDown() override {
-    if (app_ && DocumentLoaded != 0) {
-      testhooks::HoldKey(sys::VirtualKey::Control, true);
-      Doc().OnNewDocument();
-      testhooks::ReleaseHeldKeys();
-    }
+    CloseRecordingWithCtrlHeld();
     AppTest::TearDown();
     EpochSeconds = 30;
     PageSeconds = 30;

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "tests/support/child_program.h"
 
 namespace randomuser {
 
@@ -149,20 +149,8 @@ inline Outcome RunChild(const std::string& self, const std::vector<std::string>&
   static int number = 0;
   const std::string stem = work + "/run" + std::to_string(++number);
   const std::string log = stem + ".log", out = stem + ".out", err = stem + ".err";
-  std::vector<std::string> vars;
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string v = *e;
-    if (v.rfind("QLM_RANDOM_USER_", 0) != 0 && v.rfind("GTEST_", 0) != 0) vars.push_back(v);
-  }
-  for (const std::string& v : env) vars.push_back(v);
+  std::vector<std::string> vars = env;
   vars.push_back("QLM_RANDOM_USER_LOG=" + log);
-  std::vector<std::string> args = {"timeout", "-s", "KILL", std::to_string(limitSeconds), self,
-                                   "--gtest_filter=RandomUserChild.*", "--gtest_brief=1"};
-  std::vector<char*> argv, envp;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (std::string& v : vars) envp.push_back(v.data());
-  envp.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -170,7 +158,10 @@ inline Outcome RunChild(const std::string& self, const std::vector<std::string>&
   Outcome o;
   const auto started = std::chrono::steady_clock::now();
   pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, "timeout", &actions, nullptr, argv.data(), envp.data());
+  const int spawned = childprog::Spawn(&pid, "timeout",
+                                       {"timeout", "-s", "KILL", std::to_string(limitSeconds), self,
+                                        "--gtest_filter=RandomUserChild.*", "--gtest_brief=1"},
+                                       {"QLM_RANDOM_USER_", "GTEST_"}, vars, &actions);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {
     o.failed = true;

@@ -36,11 +36,7 @@ class RawDataOutputCommand : public AppTest {
     testhooks::Reset();
   }
   void TearDown() override {
-    if (app_ && DocumentLoaded != 0) {
-      testhooks::HoldKey(sys::VirtualKey::Control, true);
-      Doc().OnNewDocument();
-      testhooks::ReleaseHeldKeys();
-    }
+    CloseRecordingWithCtrlHeld();
     AppTest::TearDown();
   }
   std::vector<int> Stages() {

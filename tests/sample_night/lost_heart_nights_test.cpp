@@ -12,7 +12,7 @@
 
 namespace {
 
-// The nights, written once for the test program: ten seeds, the second half with jumps of the
+// The nights, written for the test: ten seeds, the second half with jumps of the
 // baseline, each its first half hour (QLM_LOST_HEART_HOURS gives others): long enough for half of
 // them to hold an epoch whose found rate falls to a sixth of the heart's or below.
 struct LostHeartNights {
@@ -58,10 +58,6 @@ struct LostHeartNights {
     const char* h = std::getenv("QLM_LOST_HEART_HOURS");
     return h != nullptr ? std::atof(h) : 0.5;
   }
-  static const LostHeartNights& Shared() {
-    static LostHeartNights written;
-    return written;
-  }
 };
 
 // The heart rate of the beats (seconds) within [from, to), from the first to the last of them;
@@ -76,7 +72,7 @@ double TrueRateWithin(const std::vector<double>& beats, double from, double to) 
 class LostHeart : public SampleNightTest {};
 
 TEST_F(LostHeart, EveryEpochWhoseHeartRateIsOffIsDoubtedWhereTheFinderLosesMostBeats) {
-  const LostHeartNights& written = LostHeartNights::Shared();
+  const LostHeartNights written;
   const char* print = std::getenv("QLM_PRINT_BEAT_TABLE");
   for (const LostHeartNights::Night& night : written.nights) {
     const std::string name = "seed " + std::to_string(night.seed) + (night.jumps ? ", jumps" : "");

@@ -297,9 +297,7 @@ TEST_F(ScreeningTest, FloatingWindowsCloseBoxesWaitForTheRunAndDockDuringItsPaus
   ASSERT_TRUE(ws.VideoPane.CreateIn(Frame().WorkspaceTabs.PaneWindow(12)));
   ASSERT_EQ(ws.Video.OpenVideo(0), 1);
   testhooks::ProcessMessages();
-  std::vector<std::string> faults;
-  const std::vector<floatclose::Floating> floats = floatclose::FloatEvery(Frame(), faults);
-  for (const std::string& fault : faults) ADD_FAILURE() << fault;
+  const std::vector<floatclose::Floating> floats = floatclose::FloatEveryOrFail(Frame());
   EXPECT_EQ(floats.size(), 4u);
 
   LyrDlgScreening& dlg = OpenScreening();

@@ -25,9 +25,7 @@ std::vector<ui::Frame*> FramesOfRun(CMainFrame& frame) {
 }  // namespace
 
 TEST_F(ScreeningTest, WhatTheRunGreyedComesBackAsAFreshStartShowsIt) {
-  std::vector<std::string> faults;
-  const std::vector<floatclose::Floating> floats = floatclose::FloatEvery(Frame(), faults);
-  for (const std::string& fault : faults) ADD_FAILURE() << fault;
+  const std::vector<floatclose::Floating> floats = floatclose::FloatEveryOrFail(Frame());
 
   // Sleep > Screening..., Stage/Parameter: the run, with the loop gone idle under it (the bars
   // take the work's greying), a held command and the close boxes refused with the word.

@@ -3,6 +3,8 @@
 // workspace's mark list, and the video window while a video shows), floated by their own command
 // or button as the user floats them, and their close boxes pressed as the window system asks a
 // window to close (the frame's own close event), while work runs.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -53,6 +55,14 @@ inline std::vector<Floating> FloatEvery(CMainFrame& main, std::vector<std::strin
     testhooks::ClickControl(ws->VideoPane.Bar(), LyrWorkspaceDlgVideoBar::kFloat);  // "F"
     floated("the video window", &ws->VideoPane);
   }
+  return floats;
+}
+
+// FloatEvery, each window that would not float told as a failure of the test.
+inline std::vector<Floating> FloatEveryOrFail(CMainFrame& main) {
+  std::vector<std::string> faults;
+  std::vector<Floating> floats = FloatEvery(main, faults);
+  for (const std::string& fault : faults) ADD_FAILURE() << fault;
   return floats;
 }
 

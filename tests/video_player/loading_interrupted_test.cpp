@@ -187,9 +187,7 @@ TEST_F(LoadingInterrupted, EveryCommandOfEveryWindowWaitsForTheMeasuring) {
 TEST_F(LoadingInterrupted, FloatingWindowsCloseBoxesWaitForTheMeasuring) {
   StartShown();
   ASSERT_NE(app_->OpenDocumentFile(other_), nullptr);
-  std::vector<std::string> faults;
-  const std::vector<floatclose::Floating> floats = floatclose::FloatEvery(Frame(), faults);
-  for (const std::string& fault : faults) ADD_FAILURE() << fault;
+  const std::vector<floatclose::Floating> floats = floatclose::FloatEveryOrFail(Frame());
   EXPECT_EQ(floats.size(), 3u) << "the trend window, the workspace and the mark list";
   bool pressed = false;
   CVPInfoExchange::SetMeasureObserver([&](int index, int) {
@@ -217,9 +215,7 @@ TEST_F(LoadingInterrupted, FloatingWindowsCloseBoxesWaitForTheMeasuring) {
 TEST_F(LoadingInterrupted, WhatTheMeasuringGreyedComesBackAsAFreshStartShowsIt) {
   StartShown();
   ASSERT_NE(app_->OpenDocumentFile(other_), nullptr);
-  std::vector<std::string> faults;
-  const std::vector<floatclose::Floating> floats = floatclose::FloatEvery(Frame(), faults);
-  for (const std::string& fault : faults) ADD_FAILURE() << fault;
+  const std::vector<floatclose::Floating> floats = floatclose::FloatEveryOrFail(Frame());
   std::string refused;
   CVPInfoExchange::SetMeasureObserver([&](int index, int) {
     if (index != 1) return;

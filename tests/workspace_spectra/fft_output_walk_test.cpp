@@ -201,9 +201,7 @@ TEST_F(SineOutputs, EveryCommandOfEveryWindowWaitsForTheOutput) {
 // floating windows' close boxes refused during it, every control and command of every window is
 // offered or greyed as a fresh start with the recording at the same epoch shows them.
 TEST_F(SineOutputs, WhatTheOutputGreyedComesBackAsAFreshStartShowsIt) {
-  std::vector<std::string> faults;
-  const std::vector<floatclose::Floating> floats = floatclose::FloatEvery(Frame(), faults);
-  for (const std::string& fault : faults) ADD_FAILURE() << fault;
+  const std::vector<floatclose::Floating> floats = floatclose::FloatEveryOrFail(Frame());
   LyrWorkspaceDlgTextOutContinuous dlg(&Doc(), &Frame());
   dlg.OutputPath = folder_->Path() + "/greyed.txt";
   dlg.StartEpoch = 3;
