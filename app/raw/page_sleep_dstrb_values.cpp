@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <new>
 #include <optional>
@@ -222,14 +223,19 @@ void DrawEcgDoubtNote(const SleepDstrbPageContext& ctx, const EcgDoubtNote& note
     ratherClear.insert(ratherClear.end(), ctx.noteRatherClear.begin(), ctx.noteRatherClear.end());
     const int widths[] = {preferred, std::max(1, right - std::clamp(ctx.noteLeft, room.left, right - 1)),
                           std::max(1, right - room.left)};
+    // The note's size in lines of each width, measured once for both sets of boxes.
+    draw::Size sizes[std::size(widths)];
+    for (std::size_t k = 0; k < std::size(widths); ++k) {
+      draw::Rect measure{0, 0, widths[k], 0};
+      dc.DrawText(text, &measure, draw::DT_CALCRECT | draw::DT_WORDBREAK | draw::DT_NOPREFIX);
+      sizes[k] = draw::Size{std::min(widths[k], measure.Width()), measure.Height()};
+    }
     std::optional<draw::Rect> box;
     std::optional<NotePlace> fewest;
     draw::Rect first{};
     for (const std::vector<draw::Rect>* boxes : {&ratherClear, &clear}) {
-      for (const int width : widths) {
-        draw::Rect measure{0, 0, width, 0};
-        dc.DrawText(text, &measure, draw::DT_CALCRECT | draw::DT_WORDBREAK | draw::DT_NOPREFIX);
-        const int w = std::min(width, measure.Width()), h = measure.Height();
+      for (const draw::Size& size : sizes) {
+        const int w = size.cx, h = size.cy;
         const int start = std::clamp(left, room.left, std::max(room.left, right - w));
         if (first.IsEmpty()) {
           first = draw::Rect{start, std::max(room.top, std::min(pt.y - 18, room.bottom - h)), start + w, 0};
