@@ -76,8 +76,7 @@ PeakFinderState StartOfPage(const PeakFinderState& carry, const EcgRcgnzTable& l
   if (listing && carry.next == pageStart && carry.polarity == polarity) return carry;
   PeakFinderState s;
   s.polarity = polarity;
-  const auto count = static_cast<std::size_t>(std::clamp<long long>(list.count, 0, static_cast<long long>(list.positions.size())));
-  const auto end = list.positions.begin() + static_cast<std::ptrdiff_t>(count);
+  const auto end = ListedEnd(list);
   const auto after = std::lower_bound(list.positions.begin(), end, pageStart);
   if (after != list.positions.begin()) s.lastPeak = *(after - 1);
   return s;
@@ -272,8 +271,7 @@ namespace {
 // The mean interval in ms between the listed R peaks of the recording's samples [from, to):
 // (last - first) / (peaks - 1); 0 with fewer than two peaks.
 double ListedMeanInterval(const EcgRcgnzTable& list, long long from, long long to, int rate) {
-  const auto count = static_cast<std::size_t>(std::clamp<long long>(list.count, 0, static_cast<long long>(list.positions.size())));
-  const auto end = list.positions.begin() + static_cast<std::ptrdiff_t>(count);
+  const auto end = ListedEnd(list);
   const auto first = std::lower_bound(list.positions.begin(), end, from);
   const auto last = std::lower_bound(first, end, to);
   const auto n = last - first;
@@ -301,8 +299,7 @@ draw::Rect TickBox(draw::Point pt) { return draw::Rect{pt.x, pt.y - 5, pt.x + 1,
 // Ticks at the listed R peaks of the page's samples [from, to) (page indexes).
 void TickListedPeaks(const EcgRcgnzTable& list, long long pageStart, long long from, long long to,
                      const WaveChannelPage& page, draw::Dc& dc, draw::ColorRef colour, std::vector<draw::Rect>& ticks) {
-  const auto count = static_cast<std::size_t>(std::clamp<long long>(list.count, 0, static_cast<long long>(list.positions.size())));
-  const auto end = list.positions.begin() + static_cast<std::ptrdiff_t>(count);
+  const auto end = ListedEnd(list);
   for (auto it = std::lower_bound(list.positions.begin(), end, pageStart + from); it != end && *it < pageStart + to;
        ++it) {
     draw::Point pt;
