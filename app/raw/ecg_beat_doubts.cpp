@@ -10,16 +10,14 @@
 #include "app/raw/ecg_rhythm.h"
 
 long long ListedWithin(const EcgRcgnzTable& list, long long from, long long to) {
-  const auto count = static_cast<std::size_t>(std::clamp<long long>(list.count, 0, static_cast<long long>(list.positions.size())));
-  const auto end = list.positions.begin() + static_cast<std::ptrdiff_t>(count);
+  const auto end = ListedEnd(list);
   const auto first = std::lower_bound(list.positions.begin(), end, from);
   return std::lower_bound(first, end, to) - first;
 }
 
 bool BeatsInDoubt(const EcgRcgnzTable& list, long long from, long long to,
                   const std::function<bool(long long, long long)>& quiet, double rhythm) {
-  const auto count = static_cast<std::size_t>(std::clamp<long long>(list.count, 0, static_cast<long long>(list.positions.size())));
-  const auto end = list.positions.begin() + static_cast<std::ptrdiff_t>(count);
+  const auto end = ListedEnd(list);
   auto first = std::lower_bound(list.positions.begin(), end, from);
   auto last = std::lower_bound(first, end, to);
   if (first != list.positions.begin()) --first;
@@ -122,8 +120,7 @@ double LeadRipple(std::span<const float> lead, const std::vector<long long>& bea
 // The median R-R interval (samples) of the listed beats that lie on the page (indexes [0, n) from
 // the recording's sample `pageStart`); 0 with fewer than three intervals.
 double ListedMedianOnPage(const EcgRcgnzTable& list, long long pageStart, long long n) {
-  const auto count = static_cast<std::size_t>(std::clamp<long long>(list.count, 0, static_cast<long long>(list.positions.size())));
-  const auto end = list.positions.begin() + static_cast<std::ptrdiff_t>(count);
+  const auto end = ListedEnd(list);
   std::vector<long long> intervals;
   for (auto it = std::lower_bound(list.positions.begin(), end, pageStart); it != end && it + 1 != end && *(it + 1) < pageStart + n; ++it)
     intervals.push_back(*(it + 1) - *it);
@@ -231,8 +228,7 @@ EcgEpochDoubts JudgeEcgEpoch(const EcgDoubtPage& page, long long epochStart) {
   const long long found = ListedWithin(list, epochStart, epochStart + S);
   bool fewerThanTheRhythm = period > 0.0 && found < static_cast<long long>(std::floor(S / period)) - 1;
   if (period > 0.0 && found >= 2) {
-    const auto count = static_cast<std::size_t>(list.count);
-    const auto end = list.positions.begin() + static_cast<std::ptrdiff_t>(count);
+    const auto end = ListedEnd(list);
     const auto first = std::lower_bound(list.positions.begin(), end, epochStart);
     const double span = static_cast<double>(*(first + (found - 1)) - *first);
     fewerThanTheRhythm =
@@ -246,8 +242,7 @@ EcgEpochDoubts JudgeEcgEpoch(const EcgDoubtPage& page, long long epochStart) {
   // (the epoch's edges taken as beats): where it lies quiet, the heart paused.
   if (fewerThanTheRhythm) {
     const long long clear = std::llround(rate * 0.12);
-    const auto count = static_cast<std::size_t>(list.count);
-    const auto end = list.positions.begin() + static_cast<std::ptrdiff_t>(count);
+    const auto end = ListedEnd(list);
     auto it = std::lower_bound(list.positions.begin(), end, epochStart);
     long long a = it != list.positions.begin() && *(it - 1) >= pageStart ? *(it - 1) : epochStart - clear;
     bool lost = false;
@@ -267,8 +262,7 @@ EcgEpochDoubts JudgeEcgEpoch(const EcgDoubtPage& page, long long epochStart) {
     const long long spacing = static_cast<long long>(page.spacingMs / (1000.0 / rate));
     const long long reach = std::max<long long>(1, std::llround(rate * kRecordedTopReachSeconds));
     const long long side = std::max<long long>(1, std::llround(rate * kQrsSideSeconds));
-    const auto count = static_cast<std::size_t>(list.count);
-    const auto end = list.positions.begin() + static_cast<std::ptrdiff_t>(count);
+    const auto end = ListedEnd(list);
     // The lead's ripple between the epoch's beats (and the ones beside them on the page).
     std::vector<long long> beatsOnLead;
     {
@@ -328,8 +322,7 @@ EcgEpochDoubts JudgeEcgEpoch(const EcgDoubtPage& page, long long epochStart) {
     const double listed = ListedMedianOnPage(list, pageStart, n);
     const double usual = listed > 0.0 ? listed : period;
     const long long clear = std::llround(rate * 0.12);
-    const auto count = static_cast<std::size_t>(std::clamp<long long>(list.count, 0, static_cast<long long>(list.positions.size())));
-    const auto end = list.positions.begin() + static_cast<std::ptrdiff_t>(count);
+    const auto end = ListedEnd(list);
     const auto first = std::lower_bound(list.positions.begin(), end, epochStart);
     const auto after = std::lower_bound(first, end, epochStart + S);
     const bool beatBefore = first != list.positions.begin() && *(first - 1) >= pageStart;
@@ -356,8 +349,7 @@ EcgEpochDoubts JudgeEcgEpoch(const EcgDoubtPage& page, long long epochStart) {
   // is beats lost.
   bool slow = false;
   if (period <= 0.0 && found >= 2) {
-    const auto count = static_cast<std::size_t>(list.count);
-    const auto end = list.positions.begin() + static_cast<std::ptrdiff_t>(count);
+    const auto end = ListedEnd(list);
     const auto first = std::lower_bound(list.positions.begin(), end, epochStart);
     const double mean = static_cast<double>(*(first + (found - 1)) - *first) / static_cast<double>(found - 1);
     const double bpm = mean > 0.0 ? 60.0 * rate / mean : 0.0;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -14,37 +15,22 @@ struct LowCandidate {
   std::int32_t at;
 };
 
-// The lowest of `v` within h samples before each sample (itself included), by a running
-// window; `lows` is working space.
-void RunningLowsBefore(std::span<const float> v, long long h, std::vector<float>& lowBefore,
-                       std::vector<LowCandidate>& lows) {
+// The lowest of `v` within h samples before each sample (after it when `after`), itself
+// included, by a running window; `lows` is working space.
+void RunningLows(std::span<const float> v, long long h, bool after, std::vector<float>& low,
+                 std::vector<LowCandidate>& lows) {
   const auto n = static_cast<std::int32_t>(v.size());
-  lowBefore.resize(v.size());
+  low.resize(v.size());
   lows.resize(v.size());
   // The candidates for the window's lowest sample, rising in value: [head, tail) of `lows`.
   std::size_t head = 0, tail = 0;
-  for (std::int32_t i = 0; i < n; ++i) {
+  for (std::int32_t k = 0; k < n; ++k) {
+    const std::int32_t i = after ? n - 1 - k : k;
     const float x = v[std::size_t(i)];
     while (tail > head && lows[tail - 1].value >= x) --tail;
     lows[tail++] = {x, i};
-    if (lows[head].at < i - h) ++head;
-    lowBefore[std::size_t(i)] = lows[head].value;
-  }
-}
-
-// The lowest of `v` within h samples after each sample (itself included).
-void RunningLowsAfter(std::span<const float> v, long long h, std::vector<float>& lowAfter,
-                      std::vector<LowCandidate>& lows) {
-  const auto n = static_cast<std::int32_t>(v.size());
-  lowAfter.resize(v.size());
-  lows.resize(v.size());
-  std::size_t head = 0, tail = 0;
-  for (std::int32_t i = n - 1; i >= 0; --i) {
-    const float x = v[std::size_t(i)];
-    while (tail > head && lows[tail - 1].value >= x) --tail;
-    lows[tail++] = {x, i};
-    if (lows[head].at > i + h) ++head;
-    lowAfter[std::size_t(i)] = lows[head].value;
+    if (std::llabs(static_cast<long long>(lows[head].at) - i) > h) ++head;
+    low[std::size_t(i)] = lows[head].value;
   }
 }
 
@@ -118,8 +104,8 @@ BeatShape EcgBeatShape(std::span<const float> x, int rate) {
   // The lowest smoothed sample within 60 ms before each sample and within 60 ms after it; the
   // swing is the smaller of the rise and the fall.
   const long long h = std::max<long long>(1, std::llround(rate * 0.06));
-  RunningLowsBefore(smooth, h, lowBefore, lows);
-  RunningLowsAfter(smooth, h, lowAfter, lows);
+  RunningLows(smooth, h, false, lowBefore, lows);
+  RunningLows(smooth, h, true, lowAfter, lows);
   // By the page's ends, where one side is cut short, the side that is whole tells.
   shape.swing.resize(std::size_t(n));
   for (long long i = 0; i < n; ++i) {
@@ -143,9 +129,9 @@ BeatShape EcgBeatShape(std::span<const float> x, int rate) {
   // mains hum riding on a T wave does not make it fall as far as a complex does, and each
   // sample keeps its own height, so that a narrow R wave is not lowered by the smoothing.
   const long long q = std::max<long long>(1, std::llround(rate * kQrsSideSeconds));
-  RunningLowsBefore(x, q, before, lows);
-  RunningLowsAfter(smooth, q, after, lows);
-  RunningLowsAfter(smooth, 2 * q, afterTwice, lows);
+  RunningLows(x, q, false, before, lows);
+  RunningLows(smooth, q, true, after, lows);
+  RunningLows(smooth, 2 * q, true, afterTwice, lows);
   shape.side = q;
   shape.rise.resize(std::size_t(n));
   shape.fall.resize(std::size_t(n));

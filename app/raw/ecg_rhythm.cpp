@@ -7,6 +7,11 @@
 
 #include "app/document/sleep_dstrb_tables.h"
 
+std::vector<std::int32_t>::const_iterator ListedEnd(const EcgRcgnzTable& list) {
+  const auto count = std::clamp<long long>(list.count, 0, static_cast<long long>(list.positions.size()));
+  return list.positions.begin() + static_cast<std::ptrdiff_t>(count);
+}
+
 std::vector<double> QrsEnergy(std::span<const float> lead, int rate, long long& block) {
   block = std::max<long long>(1, rate / 25);
   const long long n = static_cast<long long>(lead.size());
@@ -78,8 +83,7 @@ bool QuietBetween(const std::vector<double>& energy, long long block, long long 
 
 double TypicalBeatEnergy(const EcgRcgnzTable& list, const std::vector<double>& energy, long long block,
                          long long pageStart) {
-  const auto count = static_cast<std::size_t>(std::clamp<long long>(list.count, 0, static_cast<long long>(list.positions.size())));
-  const auto end = list.positions.begin() + static_cast<std::ptrdiff_t>(count);
+  const auto end = ListedEnd(list);
   const long long blocks = static_cast<long long>(energy.size());
   std::vector<double> tops;
   for (auto it = std::lower_bound(list.positions.begin(), end, pageStart);

@@ -2,10 +2,15 @@
 // The QRS energy of an ECG lead and what it shows apart from the beats a finder takes: the
 // heart's beat period, whether the lead lies quiet between two beats, and how much energy the
 // listed beats typically have. The R-peak pass and its doubt rules read a page's lead through it.
+#include <cstdint>
 #include <span>
 #include <vector>
 
 struct EcgRcgnzTable;
+
+// The end of the beats the table lists so far: its count of positions, kept within the positions
+// it holds.
+std::vector<std::int32_t>::const_iterator ListedEnd(const EcgRcgnzTable& list);
 
 // The share of the listed beats' typical QRS energy that marks a complex: a T wave, the slow
 // after-swing of a wide complex, hum and noise bumps stay below it (hum and most noise are

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <new>
 #include <optional>
@@ -75,8 +76,7 @@ PeakFinderState StartOfPage(const PeakFinderState& carry, const EcgRcgnzTable& l
   if (listing && carry.next == pageStart && carry.polarity == polarity) return carry;
   PeakFinderState s;
   s.polarity = polarity;
-  const auto count = static_cast<std::size_t>(std::clamp<long long>(list.count, 0, static_cast<long long>(list.positions.size())));
-  const auto end = list.positions.begin() + static_cast<std::ptrdiff_t>(count);
+  const auto end = ListedEnd(list);
   const auto after = std::lower_bound(list.positions.begin(), end, pageStart);
   if (after != list.positions.begin()) s.lastPeak = *(after - 1);
   return s;
@@ -222,14 +222,19 @@ void DrawEcgDoubtNote(const SleepDstrbPageContext& ctx, const EcgDoubtNote& note
     ratherClear.insert(ratherClear.end(), ctx.noteRatherClear.begin(), ctx.noteRatherClear.end());
     const int widths[] = {preferred, std::max(1, right - std::clamp(ctx.noteLeft, room.left, right - 1)),
                           std::max(1, right - room.left)};
+    // The note's size in lines of each width, measured once for both sets of boxes.
+    draw::Size sizes[std::size(widths)];
+    for (std::size_t k = 0; k < std::size(widths); ++k) {
+      draw::Rect measure{0, 0, widths[k], 0};
+      dc.DrawText(text, &measure, draw::DT_CALCRECT | draw::DT_WORDBREAK | draw::DT_NOPREFIX);
+      sizes[k] = draw::Size{std::min(widths[k], measure.Width()), measure.Height()};
+    }
     std::optional<draw::Rect> box;
     std::optional<NotePlace> fewest;
     draw::Rect first{};
     for (const std::vector<draw::Rect>* boxes : {&ratherClear, &clear}) {
-      for (const int width : widths) {
-        draw::Rect measure{0, 0, width, 0};
-        dc.DrawText(text, &measure, draw::DT_CALCRECT | draw::DT_WORDBREAK | draw::DT_NOPREFIX);
-        const int w = std::min(width, measure.Width()), h = measure.Height();
+      for (const draw::Size& size : sizes) {
+        const int w = size.cx, h = size.cy;
         const int start = std::clamp(left, room.left, std::max(room.left, right - w));
         if (first.IsEmpty()) {
           first = draw::Rect{start, std::max(room.top, std::min(pt.y - 18, room.bottom - h)), start + w, 0};
@@ -266,8 +271,7 @@ namespace {
 // The mean interval in ms between the listed R peaks of the recording's samples [from, to):
 // (last - first) / (peaks - 1); 0 with fewer than two peaks.
 double ListedMeanInterval(const EcgRcgnzTable& list, long long from, long long to, int rate) {
-  const auto count = static_cast<std::size_t>(std::clamp<long long>(list.count, 0, static_cast<long long>(list.positions.size())));
-  const auto end = list.positions.begin() + static_cast<std::ptrdiff_t>(count);
+  const auto end = ListedEnd(list);
   const auto first = std::lower_bound(list.positions.begin(), end, from);
   const auto last = std::lower_bound(first, end, to);
   const auto n = last - first;
@@ -295,8 +299,7 @@ draw::Rect TickBox(draw::Point pt) { return draw::Rect{pt.x, pt.y - 5, pt.x + 1,
 // Ticks at the listed R peaks of the page's samples [from, to) (page indexes).
 void TickListedPeaks(const EcgRcgnzTable& list, long long pageStart, long long from, long long to,
                      const WaveChannelPage& page, draw::Dc& dc, draw::ColorRef colour, std::vector<draw::Rect>& ticks) {
-  const auto count = static_cast<std::size_t>(std::clamp<long long>(list.count, 0, static_cast<long long>(list.positions.size())));
-  const auto end = list.positions.begin() + static_cast<std::ptrdiff_t>(count);
+  const auto end = ListedEnd(list);
   for (auto it = std::lower_bound(list.positions.begin(), end, pageStart + from); it != end && *it < pageStart + to;
        ++it) {
     draw::Point pt;
