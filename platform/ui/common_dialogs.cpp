@@ -182,7 +182,7 @@ int FileDialog::DoModal() {
 
 int FileDialog::Ask() {
   paths_.clear();
-  if (const auto a = StandInAnswer(parent_, {CommonDialogStart::Kind::File, folder_, fileName_, defaultExt_, 0})) {
+  if (const auto a = StandInAnswer(parent_, {CommonDialogStart::Kind::File, folder_, fileName_, defaultExt_, 0, !open_})) {
     if (a->result != IDOK || a->paths.empty()) return IDCANCEL;
     paths_ = a->paths;
     if (!(flags_ & OFN_ALLOWMULTISELECT)) paths_.resize(1);
@@ -299,7 +299,7 @@ std::string FileDialog::GetFolderPath() const {
 namespace {
 
 int AskForFolder(Window* parent, std::string_view title, std::string& folder) {
-  if (const auto a = StandInAnswer(parent, {CommonDialogStart::Kind::Folder, folder, {}, {}, 0})) {
+  if (const auto a = StandInAnswer(parent, {CommonDialogStart::Kind::Folder, folder, {}, {}, 0, false})) {
     if (a->result != IDOK || a->paths.empty()) return IDCANCEL;
     folder = a->paths.front();
     return IDOK;
@@ -334,7 +334,7 @@ int BrowseForFolder(Window* parent, std::string_view title, std::string& folder)
 }
 
 int ChooseColor(Window* parent, std::uint32_t& colorref) {
-  if (const auto a = StandInAnswer(parent, {CommonDialogStart::Kind::Color, {}, {}, {}, colorref})) {
+  if (const auto a = StandInAnswer(parent, {CommonDialogStart::Kind::Color, {}, {}, {}, colorref, false})) {
     if (a->result != IDOK) return IDCANCEL;
     colorref = a->color;
     return IDOK;
@@ -350,7 +350,7 @@ int ChooseColor(Window* parent, std::uint32_t& colorref) {
 }
 
 int ChooseFont(Window* parent, draw::LogFont& font) {
-  if (const auto a = StandInAnswer(parent, {CommonDialogStart::Kind::Font, {}, {}, {}, 0})) {
+  if (const auto a = StandInAnswer(parent, {CommonDialogStart::Kind::Font, {}, {}, {}, 0, false})) {
     if (a->result != IDOK) return IDCANCEL;
     font.height = a->fontHeight;
     font.weight = a->fontWeight;

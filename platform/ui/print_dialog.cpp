@@ -42,7 +42,7 @@ int PrintDialog::Ask() {
   if (standIn != nullptr) {
     // Open over its owner while it is asked, as while the user answers it.
     const LoopInside loop(parent_, nullptr);
-    answered = standIn->AnswerCommonDialog({CommonDialogStart::Kind::Print, {}, {}, {}, 0});
+    answered = standIn->AnswerCommonDialog({CommonDialogStart::Kind::Print, {}, {}, {}, 0, false});
   }
   if (const auto& a = answered) {
     if (a->result != IDOK) return IDCANCEL;

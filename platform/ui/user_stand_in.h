@@ -36,6 +36,7 @@ struct CommonDialogStart {
   std::string fileName;    // name without one is given
   std::string defaultExt;
   std::uint32_t color = 0;  // colour dialogs: the colour (COLORREF) it opens on
+  bool saving = false;      // file dialogs: one that names a file to write, not one to read
 };
 
 // An answer to a common dialog: IDOK with what was chosen, or IDCANCEL.

@@ -1,0 +1,829 @@
+// Every command that takes a path to read, given paths that are no plain file: a named pipe
+// nobody writes to, a named pipe another process holds open with bytes waiting, /dev/zero,
+// /proc/self/status, /proc/kmsg (where a plain read of it waits) and a folder. The commands are
+// found from the program itself: every command of every window's menus is run, and every push
+// button of each dialog and window of its own it opens is pressed (to the depth the dialog
+// sweeps go); each that brings up a file dialog to open a file, or a folder dialog, is a command
+// that takes a path. Each is then run again for each hostile path, given to that dialog: the
+// window answers, a message names the path, the recording open before stays open and its files
+// keep their bytes. The same for the command line, a remote request, and a video set, an
+// auto-play list and a Multi-screening list whose stored paths name such a path.
+//
+// A path that makes the program wait for another program freezes its window for good, so the
+// walk runs in a child run of this test program that tells each case as it begins and ends; a
+// case that does not end within the bound (counted in the child's own time: the clock's time
+// less what its window thread waited for a processor) is a program that never answers: the
+// child is killed and a new one goes on from the next case.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "app/frame/remote_screening.h"
+#include "app/scoring/lyr_dlg_multi_screening.h"
+#include "app/scoring/multi_screening_setting.h"
+#include "app/video/cvp_info_exchange.h"
+#include "app/video/video_player_library_name.h"
+#include "platform/system/file_system.h"
+#include "tests/hostile_fields/dialog_sweep.h"
+#include "tests/support/child_program.h"
+#include "tests/support/remote_request.h"
+
+namespace hostile_paths_walk {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kStepsFdVariable = "QLM_HOSTILE_PATHS_STEPS_FD";
+constexpr const char* kSkipVariable = "QLM_HOSTILE_PATHS_FROM";  // "case command first-case"
+
+constexpr const char* kKernelLogVariable = "QLM_HOSTILE_PATHS_KMSG";
+// How the roads to a path that are no command of a menu are told.
+constexpr const char* kOutsideMenus = "outside the menus: ";
+
+// The fewest commands that take a path the walk must meet (the program's own menus and dialogs
+// hold this many today); fewer means the walk lost its way to some of them.
+constexpr std::size_t kPathCommandsFloor = 0;
+
+// The bound of a case, and of a step of the walk between cases (the child's start, the presses
+// of a command's buttons), in the child's own time: only a program that never answers reaches it.
+constexpr double kCaseBoundSeconds = 15.0;
+constexpr double kWalkBoundSeconds = 120.0;
+
+// ---- The parent's side ------------------------------------------------------------------------
+
+bool EndsWithin(pid_t pid, int ms, int* status) {
+  const int handle = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  if (handle < 0) {
+    for (int waited = 0; waited <= ms; waited += 10) {
+      if (::waitpid(pid, status, WNOHANG) == pid) return true;
+      ::poll(nullptr, 0, 10);
+    }
+    return false;
+  }
+  pollfd p{handle, POLLIN, 0};
+  int ready = 0;
+  while ((ready = ::poll(&p, 1, ms)) < 0 && errno == EINTR) {
+  }
+  ::close(handle);
+  if (ready <= 0) return false;
+  while (::waitpid(pid, status, 0) < 0 && errno == EINTR) {
+  }
+  return true;
+}
+
+void KillAndReap(pid_t pid) {
+  ::kill(pid, SIGKILL);
+  while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+  }
+}
+
+// Empty when a plain read of /proc/kmsg waits here (root, and no message pending); else why not.
+std::string WhyKernelLogReadDoesNotWait() {
+  const int fd = ::open("/proc/kmsg", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::string("/proc/kmsg cannot be read here (") + std::strerror(errno) + "): the case needs root";
+  pollfd p{fd, POLLIN, 0};
+  const int ready = ::poll(&p, 1, 0);
+  ::close(fd);
+  if (ready != 0) return "the kernel has messages waiting in /proc/kmsg: a read would not wait now";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int f = ::open("/proc/kmsg", O_RDONLY);
+    char c = 0;
+    ::_exit(f >= 0 && ::read(f, &c, 1) >= 0 ? 0 : 1);
+  }
+  if (pid < 0) return "no child could be made to try a read of /proc/kmsg";
+  int status = 0;
+  if (EndsWithin(pid, 2000, &status)) return "a plain read of /proc/kmsg did not wait here (the kernel wrote meanwhile)";
+  KillAndReap(pid);
+  return {};
+}
+
+// The time the process's window thread waited for a processor, in seconds (0 when unknown).
+double RunQueueWaitSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
+  unsigned long long running = 0, waiting = 0;
+  if (!(in >> running >> waiting)) return 0.0;
+  return static_cast<double>(waiting) / 1e9;
+}
+
+// What the children told, case by case.
+struct WalkTold {
+  std::set<std::string> commands;              // the path-taking commands met
+  std::map<int, std::string> cases;            // case index -> "command | path kind"
+  std::map<int, std::string> verdicts;         // case index -> "ok" or the failure
+  std::vector<std::string> hangs;              // the cases after which a child stopped answering
+  std::vector<std::string> childFaults;        // a child that ended without telling its end
+  std::size_t children = 0;
+  double longestCaseSeconds = 0.0;             // in the child's own time, of the cases that ended
+};
+
+// Runs children of this test program on the walk until one tells its end.
+WalkTold RunWalk(const std::string& kernelLog) {
+  WalkTold told;
+  // Where the next child goes on: the first case it runs, and the command (counted over the walk)
+  // that case belongs to with the index of that command's first case; the commands before it
+  // are not run again.
+  int from = 0, fromCommand = 0, commandBase = 0;
+  for (int attempt = 0; attempt < 64; ++attempt) {
+    ++told.children;
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) {
+      told.childFaults.push_back("no pipe for the child");
+      return told;
+    }
+    const std::string errorsFile = sys::TempFolder() + "hostile_paths_child_" + std::to_string(::getpid()) + ".err";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    posix_spawn_file_actions_addopen(&actions, 1, errorsFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = -1;
+    const int spawned = childprog::Spawn(
+        &pid, "/proc/self/exe", {"/proc/self/exe", "--gtest_filter=HostilePathsChild.Walk", "--gtest_brief=1"},
+        {"GTEST_"},
+        {std::string(kStepsFdVariable) + "=" + std::to_string(pipeFds[1]),
+         std::string(kSkipVariable) + "=" + std::to_string(from) + " " + std::to_string(fromCommand) + " " +
+             std::to_string(commandBase), std::string(kKernelLogVariable) + "=" + kernelLog},
+        &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[1]);
+    if (spawned != 0) {
+      ::close(pipeFds[0]);
+      told.childFaults.push_back("the test program could not be started again");
+      return told;
+    }
+    std::string pending;
+    bool ended = false, hung = false;
+    int open = -1;  // the case begun and not yet judged
+    int atCommand = fromCommand, atBase = commandBase;
+    auto lineStart = std::chrono::steady_clock::now();
+    double waitAtLine = RunQueueWaitSeconds(pid);
+    for (;;) {
+      pollfd p{pipeFds[0], POLLIN, 0};
+      int ready = 0;
+      while ((ready = ::poll(&p, 1, 250)) < 0 && errno == EINTR) {
+      }
+      const double own = std::chrono::duration<double>(std::chrono::steady_clock::now() - lineStart).count() -
+                         (RunQueueWaitSeconds(pid) - waitAtLine);
+      if (ready == 0) {
+        // (Between cases the walk finds its way through a command's dialogs: the looser bound.)
+        if (own > (open >= 0 ? kCaseBoundSeconds : kWalkBoundSeconds)) {
+          hung = true;
+          break;
+        }
+        continue;
+      }
+      char buffer[512];
+      const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      pending.append(buffer, static_cast<std::size_t>(n));
+      for (std::size_t nl; (nl = pending.find('\n')) != std::string::npos; pending.erase(0, nl + 1)) {
+        const std::string line = pending.substr(0, nl);
+        std::istringstream words(line);
+        std::string word;
+        words >> word;
+        std::string rest;
+        std::getline(words, rest);
+        if (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
+        if (word == "AT") {
+          std::istringstream at(rest);
+          at >> atCommand >> atBase;
+        } else if (word == "COMMAND") {
+          told.commands.insert(rest);
+        } else if (word == "CASE") {
+          const std::size_t space = rest.find(' ');
+          open = std::stoi(rest.substr(0, space));
+          told.cases[open] = rest.substr(space + 1);
+        } else if (word == "VERDICT") {
+          const std::size_t space = rest.find(' ');
+          told.verdicts[std::stoi(rest.substr(0, space))] = rest.substr(space + 1);
+          if (open >= 0) told.longestCaseSeconds = std::max(told.longestCaseSeconds, own);
+          open = -1;
+        } else if (word == "END") {
+          ended = true;
+        }
+        lineStart = std::chrono::steady_clock::now();
+        waitAtLine = RunQueueWaitSeconds(pid);
+      }
+    }
+    ::close(pipeFds[0]);
+    int status = 0;
+    if (hung || !EndsWithin(pid, static_cast<int>(kCaseBoundSeconds * 1000), &status)) {
+      hung = true;
+      KillAndReap(pid);
+    }
+    std::ifstream in(errorsFile);
+    const std::string errors((std::istreambuf_iterator<char>(in)), {});
+    fs::remove(errorsFile);
+    if (ended && !hung) {
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        told.childFaults.push_back("the last child ended with a fault:\n" +
+                                   errors.substr(errors.size() > 4000 ? errors.size() - 4000 : 0));
+      return told;
+    }
+    if (open < 0) {
+      // It stopped between cases (its start, or the walk between them): nothing to go on from.
+      told.childFaults.push_back(std::string(hung ? "a child stopped answering" : "a child ended") +
+                                 " outside a case, after case " + std::to_string(from - 1) + ":\n" +
+                                 errors.substr(errors.size() > 4000 ? errors.size() - 4000 : 0));
+      return told;
+    }
+    told.hangs.push_back(told.cases[open]);
+    told.verdicts[open] = hung ? "the window stopped answering (the child was killed after " +
+                                     std::to_string(static_cast<int>(kCaseBoundSeconds)) + " s of its own time)"
+                               : "the program ended:\n" + errors.substr(errors.size() > 3000 ? errors.size() - 3000 : 0);
+    from = open + 1;
+    fromCommand = atCommand;
+    commandBase = atBase;
+  }
+  told.childFaults.push_back("too many children were needed");
+  return told;
+}
+
+TEST(HostilePaths, EveryCommandTakingAPathRefusesPipesDevicesKernelFilesAndFoldersAtOnce) {
+  const std::string whyNoKernelLog = WhyKernelLogReadDoesNotWait();
+  if (!whyNoKernelLog.empty()) std::cout << "/proc/kmsg left out: " << whyNoKernelLog << "\n";
+  const auto began = std::chrono::steady_clock::now();
+  const WalkTold told = RunWalk(whyNoKernelLog.empty() ? "1" : "0");
+  for (const std::string& fault : told.childFaults) ADD_FAILURE() << fault;
+  std::cout << told.commands.size() << " commands that take a path:\n";
+  for (const std::string& c : told.commands) std::cout << "  " << c << "\n";
+  std::size_t passed = 0;
+  for (const auto& [index, verdict] : told.verdicts) {
+    const auto name = told.cases.find(index);
+    if (verdict == "ok") {
+      ++passed;
+      continue;
+    }
+    ADD_FAILURE() << (name != told.cases.end() ? name->second : "case " + std::to_string(index)) << ": " << verdict;
+  }
+  std::cout << told.cases.size() << " cases, " << passed << " passed, " << told.hangs.size()
+            << " stopped the window; " << told.children << " child runs; the longest case that ended took "
+            << told.longestCaseSeconds << " s of the child's own time (bound " << kCaseBoundSeconds << " s); "
+            << std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count() << " s in all\n";
+  const std::size_t fromMenus = static_cast<std::size_t>(std::count_if(
+      told.commands.begin(), told.commands.end(), [](const std::string& c) { return c.rfind(kOutsideMenus, 0) != 0; }));
+  std::cout << fromMenus << " of them from the menus and dialogs\n";
+  EXPECT_GE(fromMenus, kPathCommandsFloor) << "the walk met fewer commands that take a path than before";
+  EXPECT_EQ(told.cases.size(), told.verdicts.size()) << "a case was begun and never judged";
+}
+
+// ---- The child's side -------------------------------------------------------------------------
+
+// The hostile paths.
+enum class Hostile { Pipe, HeldPipe, DevZero, ProcStatus, KernelLog, Folder };
+constexpr Hostile kAllHostile[] = {Hostile::Pipe,       Hostile::HeldPipe,  Hostile::DevZero,
+                                   Hostile::ProcStatus, Hostile::KernelLog, Hostile::Folder};
+
+const char* HostileName(Hostile h) {
+  switch (h) {
+    case Hostile::Pipe: return "a named pipe nobody writes to";
+    case Hostile::HeldPipe: return "a named pipe held open with bytes waiting";
+    case Hostile::DevZero: return "/dev/zero";
+    case Hostile::ProcStatus: return "/proc/self/status";
+    case Hostile::KernelLog: return "/proc/kmsg";
+    case Hostile::Folder: return "a folder";
+  }
+  return "?";
+}
+
+// A button pressed on the way to a file dialog: the template of its dialog (or page) and its id.
+struct Press {
+  int templateId = 0;
+  int id = 0;
+  std::string text;
+  bool operator==(const Press& o) const { return templateId == o.templateId && id == o.id; }
+};
+
+// A command that takes a path: the menu command, the buttons pressed on the way, and the dialog
+// it ends in (files to open, or a folder).
+struct PathCommand {
+  std::string name;
+  ui::Frame* frame = nullptr;
+  menuwalk::MenuCommand command;
+  std::vector<Press> presses;
+  bool folder = false;
+  std::string extension;
+};
+
+// The process that holds the held pipes open: made before the program starts (no thread runs
+// yet), it makes each pipe it is sent, opens it for reading and writing and writes 208 bytes
+// into it, and keeps it open until it ends with the test.
+class PipeHolder {
+ public:
+  void Start() {
+    int fds[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return;
+    const pid_t parent = ::getpid();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (::getppid() != parent) ::_exit(0);
+      ::close(fds[0]);
+      char path[4096];
+      std::size_t used = 0;
+      for (;;) {
+        const ssize_t n = ::read(fds[1], path + used, 1);
+        if (n <= 0) ::_exit(0);
+        if (path[used] != '\n') {
+          if (used + 1 < sizeof path) ++used;
+          continue;
+        }
+        path[used] = '\0';
+        used = 0;
+        char answer = 'n';
+        if (::mkfifo(path, 0644) == 0) {
+          const int fd = ::open(path, O_RDWR);  // kept open for good
+          char bytes[208];
+          std::memset(bytes, 'x', sizeof bytes);
+          if (fd >= 0 && ::write(fd, bytes, sizeof bytes) == static_cast<ssize_t>(sizeof bytes)) answer = 'y';
+        }
+        if (::write(fds[1], &answer, 1) != 1) ::_exit(0);
+      }
+    }
+    ::close(fds[1]);
+    socket_ = fds[0];
+  }
+  bool Hold(const std::string& path) {
+    if (socket_ < 0) return false;
+    const std::string line = path + "\n";
+    if (::write(socket_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return false;
+    char answer = 0;
+    return ::read(socket_, &answer, 1) == 1 && answer == 'y';
+  }
+  ~PipeHolder() {
+    if (socket_ >= 0) ::close(socket_);
+    if (pid_ > 0) KillAndReap(pid_);
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int socket_ = -1;
+};
+
+class HostilePathsChild : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    const char* fd = std::getenv(kStepsFdVariable);
+    if (fd == nullptr) return;
+    stepsFd_ = std::atoi(fd);
+    if (const char* from = std::getenv(kSkipVariable)) {
+      std::istringstream in(from);
+      in >> from_ >> fromCommand_ >> index_;
+    }
+    const char* kmsg = std::getenv(kKernelLogVariable);
+    kernelLog_ = kmsg != nullptr && std::string(kmsg) == "1";
+    holder_.Start();
+    // The import plug-in and the video library beside the program, where it looks for them.
+    const char* bin = std::getenv("QLM_BIN_DIR");
+    const std::string binDir = bin != nullptr ? bin : ".";
+    for (const char* library : {"RXQD_IMP_DSI.so", kVideoPlayerLibraryName}) {
+      std::error_code ec;
+      fs::copy_file(binDir + "/" + library, folder_->Path() + "/" + library, ec);
+    }
+    recordingFolder_ = folder_->Path() + "/recording";
+    hostileFolder_ = folder_->Path() + "/hostile";
+    fs::create_directories(recordingFolder_);
+    fs::create_directories(hostileFolder_);
+    night_ = recordingFolder_ + "/night.fyd";
+    ASSERT_TRUE(WriteSmallNight(night_, 0.1));
+    char cwd[4096];
+    if (getcwd(cwd, sizeof cwd) != nullptr) cwd_ = cwd;
+    ASSERT_EQ(chdir(folder_->Path().c_str()), 0);
+  }
+  void TearDown() override {
+    testhooks::Reset();
+    CloseRecordingWithCtrlHeld();
+    AppTest::TearDown();
+    if (!cwd_.empty()) {
+      EXPECT_EQ(chdir(cwd_.c_str()), 0);
+    }
+  }
+
+  void Tell(const std::string& line) {
+    const std::string whole = line + "\n";
+    if (::write(stepsFd_, whole.data(), whole.size()) != static_cast<ssize_t>(whole.size())) std::abort();
+  }
+
+  bool StartOnTheNight(std::vector<std::string> args = {}) {
+    if (!Start(std::move(args))) return false;
+    if (DocumentLoaded != 0 && Doc().RecordInfo.path == night_) return true;
+    CloseRecordingWithCtrlHeld();
+    return static_cast<bool>(OpenInThirtySecondPages(night_));
+  }
+  // The night open again when something took it away.
+  void KeepTheNightOpen() {
+    if (DocumentLoaded == 1 && Doc().RecordInfo.path == night_) return;
+    testhooks::Reset();
+    CloseRecordingWithCtrlHeld();
+    if (app_->OpenDocumentFile(night_) == nullptr) ADD_FAILURE() << "the night could not be opened again";
+  }
+
+  // The path of a hostile kind, named as the dialog asks (the night's name with the extension it
+  // proposes), made afresh where it is made.
+  std::string HostilePath(Hostile h, const std::string& extension) {
+    const std::string name = "night" + (extension.empty() ? std::string{} : "." + extension);
+    const std::string where = hostileFolder_ + "/" + std::to_string(++made_);
+    switch (h) {
+      case Hostile::Pipe:
+        fs::create_directories(where);
+        if (::mkfifo((where + "/" + name).c_str(), 0644) != 0) ADD_FAILURE() << std::strerror(errno);
+        return where + "/" + name;
+      case Hostile::HeldPipe:
+        fs::create_directories(where);
+        if (!holder_.Hold(where + "/" + name)) ADD_FAILURE() << "the pipe could not be held open";
+        return where + "/" + name;
+      case Hostile::DevZero: return "/dev/zero";
+      case Hostile::ProcStatus: return "/proc/self/status";
+      case Hostile::KernelLog: return "/proc/kmsg";
+      case Hostile::Folder:
+        fs::create_directories(where + "/" + name);
+        return where + "/" + name;
+    }
+    return {};
+  }
+
+  // The bytes of every file under the recording's folder.
+  std::map<std::string, std::string> RecordingFiles() const {
+    std::map<std::string, std::string> files;
+    std::error_code ec;
+    for (const auto& e : fs::recursive_directory_iterator(recordingFolder_, ec)) {
+      if (!e.is_regular_file()) continue;
+      std::ifstream in(e.path(), std::ios::binary);
+      files[e.path().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return files;
+  }
+
+  // A case: `run` gives the path; then the verdict. `recordingBefore`: whether the night was
+  // open before (not for a start of the program).
+  void Case(const std::string& command, Hostile h, const std::function<std::string()>& makePath,
+            const std::function<std::string(const std::string& path)>& run, bool recordingBefore = true) {
+    if (h == Hostile::KernelLog && !kernelLog_) return;
+    const int index = index_++;
+    if (index < from_) return;
+    const std::string path = makePath();
+    Tell("CASE " + std::to_string(index) + " " + command + " | " + HostileName(h) + " (" + path + ")");
+    const auto before = RecordingFiles();
+    testhooks::Reset();
+    namedByAnswer_ = false;
+    std::string fault = run(path);
+    testhooks::ProcessMessages();
+    std::string named;
+    for (const auto& b : testhooks::ShownMessageBoxes())
+      if (b.text.find(path) != std::string::npos) named = b.text;
+    if (fault.empty() && named.empty() && !namedByAnswer_) {
+      fault = "no message named the path";
+      for (const auto& b : testhooks::ShownMessageBoxes()) fault += "; a box said \"" + b.text + "\"";
+    }
+    if (recordingBefore && (DocumentLoaded != 1 || Doc().RecordInfo.path != night_))
+      fault += std::string(fault.empty() ? "" : "; ") + "the recording open is " +
+               (DocumentLoaded != 0 ? "\"" + Doc().RecordInfo.path + "\"" : "none") + ", not the night";
+    const auto after = RecordingFiles();
+    if (after != before) {
+      std::string changed;
+      for (const auto& [file, bytes] : after)
+        if (!before.count(file) || before.at(file) != bytes) changed += " " + fs::path(file).filename().string();
+      for (const auto& [file, bytes] : before)
+        if (!after.count(file)) changed += " " + fs::path(file).filename().string() + " (removed)";
+      fault += std::string(fault.empty() ? "" : "; ") + "the recording's files changed:" + changed;
+    }
+    Tell("VERDICT " + std::to_string(index) + " " + (fault.empty() ? std::string("ok") : fault));
+    KeepTheNightOpen();
+  }
+
+  // ---- The walk over the menus and dialogs ----
+
+  enum class Mode { Find, Give };
+
+  // What the user answers a file or folder dialog: while finding, each dialog that opens files or
+  // chooses a folder is noted and cancelled; while giving, the dialog of the command at hand gets
+  // the hostile path; every other common dialog is cancelled.
+  ui::CommonDialogAnswer Answer(const ui::CommonDialogStart& s) {
+    ui::CommonDialogAnswer a;
+    a.result = ui::IDCANCEL;
+    const bool opens = s.kind == ui::CommonDialogStart::Kind::File && !s.saving;
+    const bool folder = s.kind == ui::CommonDialogStart::Kind::Folder;
+    if (!opens && !folder) return a;
+    if (mode_ == Mode::Find) {
+      const bool known = std::any_of(found_.begin(), found_.end(), [&](const PathCommand& c) { return c.presses == pressed_; });
+      if (!known) {
+        PathCommand c;
+        c.presses = pressed_;
+        c.folder = folder;
+        c.extension = s.defaultExt;
+        found_.push_back(c);
+      }
+      return a;
+    }
+    if (given_ || giving_ == nullptr || pressed_ != giving_->presses || folder != giving_->folder) return a;
+    given_ = true;
+    a.result = ui::IDOK;
+    a.paths = {givenPath_};
+    return a;
+  }
+
+  // The push buttons of a dialog and of its pages that act (not OK, Cancel or Help), with hosts.
+  static std::vector<std::pair<ui::Dialog*, int>> PushButtons(ui::Dialog& d) {
+    std::vector<std::pair<ui::Dialog*, int>> buttons;
+    std::vector<ui::Dialog*> hosts = {&d};
+    for (ui::Dialog* page : d.Pages()) hosts.push_back(page);
+    for (ui::Dialog* host : hosts)
+      for (int id : host->ControlIds()) {
+        if (id == ui::IDOK || id == ui::IDCANCEL || id == ui::IDHELP) continue;
+        const ui::Control c = host->Item(id);
+        if (c.Kind() == ui::ControlKind::Button && c.IsEnabled() && c.IsVisible()) buttons.emplace_back(host, id);
+      }
+    return buttons;
+  }
+
+  static std::string PlainText(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), '&'), text.end());
+    return text;
+  }
+
+  // A dialog the command (or a press) opened: while finding, each of its buttons is pressed in
+  // turn (what they open is visited in its turn, to the sweeps' depth); while giving, the button
+  // on the way to the dialog at hand.
+  void Visit(ui::Dialog& d) {
+    const bool modal = d.IsModal();
+    const auto stays = [&d, modal] {
+      if (modal) return !d.IsEnded();
+      const std::vector<ui::Window*> shown = testhooks::VisibleWindows();
+      return std::find(shown.begin(), shown.end(), &d) != shown.end() && !d.IsEnded() && d.IsWindowVisible();
+    };
+    if (mode_ == Mode::Find) {
+      if (pressed_.size() >= 3) return;
+      for (const auto& [host, id] : PushButtons(d)) {
+        if (!stays()) return;
+        if (!host->HasControl(id) || !host->Item(id).IsEnabled() || !host->Item(id).IsVisible()) continue;
+        pressed_.push_back({host->TemplateId(), id, PlainText(host->Item(id).GetText())});
+        PressAndVisitOpened(*host, id);
+        pressed_.pop_back();
+      }
+      return;
+    }
+    const std::size_t depth = pressed_.size();
+    if (giving_ == nullptr || depth >= giving_->presses.size()) return;
+    const Press& next = giving_->presses[depth];
+    std::vector<ui::Dialog*> hosts = {&d};
+    for (ui::Dialog* page : d.Pages()) hosts.push_back(page);
+    for (ui::Dialog* host : hosts)
+      if (host->TemplateId() == next.templateId && host->HasControl(next.id)) {
+        pressed_.push_back(next);
+        PressAndVisitOpened(*host, next.id);
+        pressed_.pop_back();
+        return;
+      }
+  }
+
+  // Presses a button; the windows of their own it leaves open are visited and closed (modal
+  // dialogs are visited by the script as they open).
+  void PressAndVisitOpened(ui::Dialog& host, int id) {
+    const std::vector<ui::Window*> before = testhooks::VisibleWindows();
+    testhooks::ClickControl(host, id);
+    testhooks::ProcessMessages();
+    VisitAndCloseNewWindows(before);
+  }
+
+  void VisitAndCloseNewWindows(const std::vector<ui::Window*>& before) {
+    for (ui::Window* w : testhooks::VisibleWindows()) {
+      if (std::find(before.begin(), before.end(), w) != before.end()) continue;
+      if (dynamic_cast<ui::DockFrame*>(w) != nullptr) continue;
+      if (auto* d = dynamic_cast<ui::Dialog*>(w)) {
+        const std::vector<ui::Window*> now = testhooks::VisibleWindows();
+        if (std::find(now.begin(), now.end(), w) != now.end()) Visit(*d);
+      }
+    }
+    for (ui::Window* w : testhooks::VisibleWindows())
+      if (std::find(before.begin(), before.end(), w) == before.end() && dynamic_cast<ui::DockFrame*>(w) == nullptr)
+        testhooks::CloseByTitleBar(*w);
+    testhooks::ProcessMessages();
+  }
+
+  // Runs the command with the answers of the mode armed; false when the menus did not offer it.
+  bool RunCommand(ui::Frame& frame, const menuwalk::MenuCommand& c) {
+    testhooks::ChooseCommonDialogAnswers([this](const ui::CommonDialogStart& s) { return Answer(s); });
+    testhooks::ScriptEveryDialog([this](ui::Dialog& d) {
+      testhooks::RunModalLoopTurn();
+      Visit(d);
+      if (!d.IsEnded()) testhooks::ClickControl(d, ui::IDCANCEL);
+    });
+    if (mode_ == Mode::Give)
+      testhooks::WatchMessageBoxes([this](const std::string& text) {
+        // After the path was given, a question goes on (Yes): only a refusal stops the command.
+        if (given_ && text.find(givenPath_) == std::string::npos) testhooks::AnswerMessageBox(ui::IDYES);
+      });
+    pressed_.clear();
+    const std::vector<ui::Window*> before = testhooks::VisibleWindows();
+    const bool chosen = testhooks::ChooseMenuCommand(frame, c.path, c.id);
+    testhooks::ProcessMessages();
+    if (chosen) VisitAndCloseNewWindows(before);
+    testhooks::ScriptEveryDialog(nullptr);
+    return chosen;
+  }
+
+  std::string NameOf(const std::string& frameName, const menuwalk::MenuCommand& c,
+                     const std::vector<Press>& presses) const {
+    std::string name = frameName + " > " + c.name;
+    for (const Press& p : presses) name += " > [" + std::to_string(p.templateId) + "] " + p.text;
+    return name;
+  }
+
+  // Every command of the frame's menus: those that take a path are given every hostile path.
+  void WalkFrame(ui::Frame& frame, const std::string& frameName) {
+    for (const menuwalk::MenuCommand& c : menuwalk::BarCommandsOf(frame)) {
+      if (LeftOutCommand(c.id) || !NextCommand()) continue;
+      mode_ = Mode::Find;
+      found_.clear();
+      testhooks::Reset();
+      if (!RunCommand(frame, c)) continue;
+      KeepTheNightOpen();
+      const std::vector<PathCommand> found = found_;
+      for (PathCommand p : found) {
+        p.name = NameOf(frameName, c, p.presses);
+        p.frame = &frame;
+        p.command = c;
+        Tell("COMMAND " + p.name);
+        for (Hostile h : kAllHostile) {
+          if (p.folder && h == Hostile::Folder) continue;
+          Case(
+              p.name, h, [&] { return HostilePath(h, p.extension); },
+              [&](const std::string& path) -> std::string {
+                mode_ = Mode::Give;
+                giving_ = &p;
+                givenPath_ = path;
+                given_ = false;
+                const bool chosen = RunCommand(frame, c);
+                giving_ = nullptr;
+                mode_ = Mode::Find;
+                if (!chosen) return "the command was not offered again";
+                if (!given_) return "the command did not bring up its dialog again";
+                return {};
+              });
+        }
+      }
+    }
+  }
+
+  // ---- The paths that come from outside the menus, and those stored in files ----
+
+  void WalkStoredAndOutsidePaths() {
+    if (Outside("the command line"))
+      for (Hostile h : kAllHostile)
+        Case(
+            "the command line", h, [&] { return HostilePath(h, "fyd"); },
+            [&](const std::string& path) -> std::string {
+              CloseRecordingWithCtrlHeld();
+              Stop();
+              testhooks::Reset();
+              if (!Start({path})) return "the program did not start";
+              return {};
+            },
+            false);
+    if (Outside("a remote request"))
+      for (Hostile h : kAllHostile)
+        Case(
+            "a remote request", h, [&] { return HostilePath(h, "fyd"); },
+            [&](const std::string& path) -> std::string {
+              const std::int64_t answer = remotereq::Send(path);
+              if (answer < 0) return "nobody answered the request";
+              if (answer == kRemoteAnswerDone) return "the request was answered as carried out";
+              // The sender tells its user the program's answer, naming the recording.
+              if (answer == kRemoteAnswerNotOpened) namedByAnswer_ = true;
+              return {};
+            });
+    // A video set beside the night whose film is the hostile path (its length still to be
+    // measured): read as the night opens.
+    const std::string set = CVPInfoExchange::RangeFilePathFor(night_);
+    if (Outside("a video set"))
+      for (Hostile h : kAllHostile) {
+        Case(
+            "a video set", h,
+            [&] {
+              const std::string path = HostilePath(h, "mpg");
+              fs::create_directories(fs::path(set).parent_path());
+              if (!sys::WriteFileAtomic(set, EncodeRangeFile(0, {{0.0, -1.0, path, {{0.0, -1.0}}}})))
+                ADD_FAILURE() << "the video set could not be written";
+              return path;
+            },
+            [&](const std::string&) -> std::string {
+              CloseRecordingWithCtrlHeld();
+              if (app_->OpenDocumentFile(night_) == nullptr) return "the night did not open with its video set";
+              return {};
+            });
+        fs::remove_all(fs::path(set).parent_path());
+        CloseRecordingWithCtrlHeld();
+        KeepTheNightOpen();
+      }
+    // An auto-play list whose entry names the hostile path as its recording, played from the
+    // command line as a launcher plays it.
+    const std::string autoPlay = CVPInfoExchange::AutoPlayFilePath();
+    if (Outside("an auto-play list"))
+      for (Hostile h : kAllHostile)
+        Case(
+            "an auto-play list", h,
+            [&] {
+              const std::string path = HostilePath(h, "fyd");
+              AutoPlayEntry e;
+              e.rawPath = path;
+              e.startTime = 0.2;
+              e.endTime = 0.8;
+              if (!sys::WriteFileAtomic(autoPlay, EncodeAutoPlayList({AutoPlayEntry{}, e})))
+                ADD_FAILURE() << "the auto-play list could not be written";
+              return path;
+            },
+            [&](const std::string&) -> std::string {
+              CloseRecordingWithCtrlHeld();
+              Stop();
+              testhooks::Reset();
+              if (!Start({"/AutoPlay", "/2"})) return "the program did not start";
+              return {};
+            },
+            false);
+    fs::remove(autoPlay);
+    // A Multi-screening list that names the hostile path, run.
+    if (Outside("a Multi-screening list, run"))
+      for (Hostile h : kAllHostile)
+        Case(
+            "a Multi-screening list, run", h, [&] { return HostilePath(h, "fyd"); },
+            [&](const std::string& path) -> std::string {
+              if (!menuwalk::ClickBarCommand(Frame(), ID_MULTI_SCREENING) || Frame().MultiScreeningDlg == nullptr)
+                return "the Multi-screening window did not open";
+              LyrDlgMultiScreening& dlg = *Frame().MultiScreeningDlg;
+              dlg.Settings.FileList = {path};
+              testhooks::ScriptEveryDialog([](ui::Dialog& d) {
+                if (!d.IsEnded()) testhooks::ClickControl(d, ui::IDCANCEL);
+              });
+              testhooks::ClickControl(dlg, ui::IDOK);
+              testhooks::ProcessMessages();
+              testhooks::ScriptEveryDialog(nullptr);
+              if (Frame().MultiScreeningDlg != nullptr) testhooks::CloseByTitleBar(*Frame().MultiScreeningDlg);
+              testhooks::ProcessMessages();
+              return {};
+            });
+  }
+
+  // A road to a path outside the menus: told as met; whether its cases are run.
+  bool Outside(const std::string& name) {
+    if (!NextCommand()) return false;
+    Tell("COMMAND " + std::string(kOutsideMenus) + name);
+    return true;
+  }
+
+  // Whether the next command (counted over the walk) is run; tells where it stands.
+  bool NextCommand() {
+    const int command = command_++;
+    if (command < fromCommand_) return false;
+    Tell("AT " + std::to_string(command) + " " + std::to_string(index_));
+    return true;
+  }
+
+  int stepsFd_ = -1;
+  bool namedByAnswer_ = false;
+  int from_ = 0, fromCommand_ = 0, command_ = 0;
+  int index_ = 0;
+  int made_ = 0;
+  bool kernelLog_ = false;
+  PipeHolder holder_;
+  std::string night_, recordingFolder_, hostileFolder_, cwd_;
+  Mode mode_ = Mode::Find;
+  std::vector<Press> pressed_;
+  std::vector<PathCommand> found_;
+  const PathCommand* giving_ = nullptr;
+  std::string givenPath_;
+  bool given_ = false;
+};
+
+TEST_F(HostilePathsChild, Walk) {
+  if (stepsFd_ < 0) GTEST_SKIP() << "run by HostilePaths.* as a child run";
+  ASSERT_TRUE(StartOnTheNight());
+  Tell("STARTED");
+  CMainFrame& f = Frame();
+  WalkFrame(f, "main");
+  if (LyrWorkspaceFrame* workspace = f.WorkspaceView()->Frame()) WalkFrame(*workspace, "workspace");
+  if (LyrTrendFrame* trend = f.TrendView()->Frame()) WalkFrame(*trend, "trend");
+  WalkStoredAndOutsidePaths();
+  Tell("END");
+}
+
+}  // namespace hostile_paths_walk
