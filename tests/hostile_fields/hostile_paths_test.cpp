@@ -36,6 +36,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "app/frame/remote_screening.h"
 #include "app/scoring/lyr_dlg_multi_screening.h"
@@ -55,6 +56,10 @@ constexpr const char* kStepsFdVariable = "QLM_HOSTILE_PATHS_STEPS_FD";
 constexpr const char* kSkipVariable = "QLM_HOSTILE_PATHS_FROM";  // "case command first-case"
 
 constexpr const char* kKernelLogVariable = "QLM_HOSTILE_PATHS_KMSG";
+// "k n": the child runs the k-th of n shares of the commands (every n-th, from the k-th).
+constexpr const char* kShareVariable = "QLM_HOSTILE_PATHS_SHARE";
+// The shares run side by side, each in its own children.
+constexpr int kShares = 4;
 // How the roads to a path that are no command of a menu are told.
 constexpr const char* kOutsideMenus = "outside the menus: ";
 
@@ -136,7 +141,7 @@ struct WalkTold {
 };
 
 // Runs children of this test program on the walk until one tells its end.
-WalkTold RunWalk(const std::string& kernelLog) {
+WalkTold RunWalk(const std::string& kernelLog, int share) {
   WalkTold told;
   // Where the next child goes on: the first case it runs, and the command (counted over the walk)
   // that case belongs to with the index of that command's first case; the commands before it
@@ -149,7 +154,8 @@ WalkTold RunWalk(const std::string& kernelLog) {
       told.childFaults.push_back("no pipe for the child");
       return told;
     }
-    const std::string errorsFile = sys::TempFolder() + "hostile_paths_child_" + std::to_string(::getpid()) + ".err";
+    const std::string errorsFile = sys::TempFolder() + "hostile_paths_child_" + std::to_string(::getpid()) + "_" +
+                                   std::to_string(share) + ".err";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
@@ -161,7 +167,8 @@ WalkTold RunWalk(const std::string& kernelLog) {
         {"GTEST_"},
         {std::string(kStepsFdVariable) + "=" + std::to_string(pipeFds[1]),
          std::string(kSkipVariable) + "=" + std::to_string(from) + " " + std::to_string(fromCommand) + " " +
-             std::to_string(commandBase), std::string(kKernelLogVariable) + "=" + kernelLog},
+             std::to_string(commandBase),
+         std::string(kShareVariable) + "=" + std::to_string(share) + " " + std::to_string(kShares), std::string(kKernelLogVariable) + "=" + kernelLog},
         &actions);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeFds[1]);
@@ -262,7 +269,25 @@ TEST(HostilePaths, EveryCommandTakingAPathRefusesPipesDevicesKernelFilesAndFolde
   const std::string whyNoKernelLog = WhyKernelLogReadDoesNotWait();
   if (!whyNoKernelLog.empty()) std::cout << "/proc/kmsg left out: " << whyNoKernelLog << "\n";
   const auto began = std::chrono::steady_clock::now();
-  const WalkTold told = RunWalk(whyNoKernelLog.empty() ? "1" : "0");
+  std::vector<WalkTold> shares(kShares);
+  {
+    std::vector<std::thread> running;
+    for (int k = 0; k < kShares; ++k)
+      running.emplace_back([&shares, k, &whyNoKernelLog] { shares[k] = RunWalk(whyNoKernelLog.empty() ? "1" : "0", k); });
+    for (std::thread& t : running) t.join();
+  }
+  // The shares' cases numbered one after the other.
+  WalkTold told;
+  for (const WalkTold& share : shares) {
+    const int base = told.cases.empty() ? 0 : told.cases.rbegin()->first + 1;
+    told.commands.insert(share.commands.begin(), share.commands.end());
+    for (const auto& [index, name] : share.cases) told.cases[base + index] = name;
+    for (const auto& [index, verdict] : share.verdicts) told.verdicts[base + index] = verdict;
+    told.hangs.insert(told.hangs.end(), share.hangs.begin(), share.hangs.end());
+    told.childFaults.insert(told.childFaults.end(), share.childFaults.begin(), share.childFaults.end());
+    told.children += share.children;
+    told.longestCaseSeconds = std::max(told.longestCaseSeconds, share.longestCaseSeconds);
+  }
   for (const std::string& fault : told.childFaults) ADD_FAILURE() << fault;
   std::cout << told.commands.size() << " commands that take a path:\n";
   for (const std::string& c : told.commands) std::cout << "  " << c << "\n";
@@ -386,6 +411,11 @@ class HostilePathsChild : public AppTest {
     const char* fd = std::getenv(kStepsFdVariable);
     if (fd == nullptr) return;
     stepsFd_ = std::atoi(fd);
+    if (const char* share = std::getenv(kShareVariable)) {
+      std::istringstream in(share);
+      in >> share_ >> shares_;
+      if (shares_ < 1) shares_ = 1;
+    }
     if (const char* from = std::getenv(kSkipVariable)) {
       std::istringstream in(from);
       in >> from_ >> fromCommand_ >> index_;
@@ -793,14 +823,14 @@ class HostilePathsChild : public AppTest {
   // Whether the next command (counted over the walk) is run; tells where it stands.
   bool NextCommand() {
     const int command = command_++;
-    if (command < fromCommand_) return false;
+    if (command < fromCommand_ || command % shares_ != share_) return false;
     Tell("AT " + std::to_string(command) + " " + std::to_string(index_));
     return true;
   }
 
   int stepsFd_ = -1;
   bool namedByAnswer_ = false;
-  int from_ = 0, fromCommand_ = 0, command_ = 0;
+  int from_ = 0, fromCommand_ = 0, command_ = 0, share_ = 0, shares_ = 1;
   int index_ = 0;
   int made_ = 0;
   bool kernelLog_ = false;
