@@ -43,9 +43,11 @@
 #include "app/scoring/multi_screening_setting.h"
 #include "app/video/cvp_info_exchange.h"
 #include "app/video/video_player_library_name.h"
+#include "platform/system/file_io.h"
 #include "platform/system/file_system.h"
 #include "tests/hostile_fields/dialog_sweep.h"
 #include "tests/support/child_program.h"
+#include "sample_video.h"
 #include "tests/support/remote_request.h"
 
 namespace hostile_paths_walk {
@@ -65,7 +67,7 @@ constexpr const char* kOutsideMenus = "outside the menus: ";
 
 // The fewest commands that take a path the walk must meet (the program's own menus and dialogs
 // hold this many today); fewer means the walk lost its way to some of them.
-constexpr std::size_t kPathCommandsFloor = 0;
+constexpr std::size_t kPathCommandsFloor = 9;
 
 // The bound of a case, and of a step of the walk between cases (the child's start, the presses
 // of a command's buttons), in the child's own time: only a program that never answers reaches it.
@@ -331,11 +333,13 @@ const char* HostileName(Hostile h) {
 }
 
 // A button pressed on the way to a file dialog: the template of its dialog (or page) and its id.
+// A radio chosen before (0: none) enables the button.
 struct Press {
   int templateId = 0;
   int id = 0;
   std::string text;
-  bool operator==(const Press& o) const { return templateId == o.templateId && id == o.id; }
+  int radio = 0;
+  bool operator==(const Press& o) const { return templateId == o.templateId && id == o.id && radio == o.radio; }
 };
 
 // A command that takes a path: the menu command, the buttons pressed on the way, and the dialog
@@ -436,6 +440,15 @@ class HostilePathsChild : public AppTest {
     fs::create_directories(hostileFolder_);
     night_ = recordingFolder_ + "/night.fyd";
     ASSERT_TRUE(WriteSmallNight(night_, 0.1));
+    // The night's video set (one short film), so that the video commands are offered.
+    SampleVideoSpec film;
+    film.path = recordingFolder_ + "/night/night.mpg";
+    film.frames = 30;
+    fs::create_directories(recordingFolder_ + "/night");
+    std::string error;
+    ASSERT_TRUE(WriteSampleVideo(film, &error)) << error;
+    ASSERT_TRUE(sys::WriteFileAtomic(CVPInfoExchange::RangeFilePathFor(night_),
+                                     EncodeRangeFile(0, {{0.0, 1.2, "night/night.mpg", {{0.0, 1.2}}}})));
     char cwd[4096];
     if (getcwd(cwd, sizeof cwd) != nullptr) cwd_ = cwd;
     ASSERT_EQ(chdir(folder_->Path().c_str()), 0);
@@ -572,7 +585,9 @@ class HostilePathsChild : public AppTest {
     return a;
   }
 
-  // The push buttons of a dialog and of its pages that act (not OK, Cancel or Help), with hosts.
+  // The push buttons of a dialog and of its pages that act (not OK, Cancel or Help), with hosts;
+  // not those that pick a point on the wave page (the window waits for the pick, as the dialog
+  // sweeps leave them).
   static std::vector<std::pair<ui::Dialog*, int>> PushButtons(ui::Dialog& d) {
     std::vector<std::pair<ui::Dialog*, int>> buttons;
     std::vector<ui::Dialog*> hosts = {&d};
@@ -581,7 +596,8 @@ class HostilePathsChild : public AppTest {
       for (int id : host->ControlIds()) {
         if (id == ui::IDOK || id == ui::IDCANCEL || id == ui::IDHELP) continue;
         const ui::Control c = host->Item(id);
-        if (c.Kind() == ui::ControlKind::Button && c.IsEnabled() && c.IsVisible()) buttons.emplace_back(host, id);
+        if (c.Kind() != ui::ControlKind::Button || !c.IsEnabled() || !c.IsVisible()) continue;
+        if (PlainText(c.GetText()).find("Cursor") == std::string::npos) buttons.emplace_back(host, id);
       }
     return buttons;
   }
@@ -603,12 +619,49 @@ class HostilePathsChild : public AppTest {
     };
     if (mode_ == Mode::Find) {
       if (pressed_.size() >= 3) return;
+      // Each button once per way to it: one that takes the dialog away (or hides it while what it
+      // opened shows) is pressed, and the command is run again for the next.
+      const auto press = [&](ui::Dialog& host, int radio, int id) {
+        std::string key;
+        for (const Press& p : pressed_) key += std::to_string(p.templateId) + ":" + std::to_string(p.radio) + ":" + std::to_string(p.id) + "/";
+        key += std::to_string(host.TemplateId()) + ":" + std::to_string(radio) + ":" + std::to_string(id);
+        if (!pressedKeys_.insert(key).second) return true;
+        pressed_.push_back({host.TemplateId(), id, PlainText(host.Item(id).GetText()), radio});
+        if (radio != 0) pressed_.back().text = PlainText(host.Item(radio).GetText()) + ", " + pressed_.back().text;
+        PressAndVisitOpened(host, radio, id);
+        pressed_.pop_back();
+        if (stays()) return true;
+        again_ = true;
+        return false;
+      };
       for (const auto& [host, id] : PushButtons(d)) {
         if (!stays()) return;
         if (!host->HasControl(id) || !host->Item(id).IsEnabled() || !host->Item(id).IsVisible()) continue;
-        pressed_.push_back({host->TemplateId(), id, PlainText(host->Item(id).GetText())});
-        PressAndVisitOpened(*host, id);
-        pressed_.pop_back();
+        if (!press(*host, 0, id)) return;
+      }
+      // The buttons a radio's choice enables, the choice put back after.
+      std::vector<ui::Dialog*> hosts = {&d};
+      for (ui::Dialog* page : d.Pages()) hosts.push_back(page);
+      for (ui::Dialog* host : hosts) {
+        for (int radio : host->ControlIds()) {
+          if (!stays()) return;
+          const ui::Control r = host->Item(radio);
+          if (r.Kind() != ui::ControlKind::Radio || !r.IsEnabled() || !r.IsVisible() || r.GetCheck() != 0) continue;
+          const auto before = PushButtons(d);
+          std::vector<int> checked;
+          for (int other : host->ControlIds())
+            if (host->Item(other).Kind() == ui::ControlKind::Radio && host->Item(other).GetCheck() != 0)
+              checked.push_back(other);
+          host->ClickButton(radio);
+          for (const auto& [h, id] : PushButtons(d)) {
+            if (!stays()) return;
+            if (h != host || std::find(before.begin(), before.end(), std::make_pair(h, id)) != before.end()) continue;
+            if (!press(*host, radio, id)) return;
+          }
+          if (!stays()) return;
+          for (int other : checked)
+            if (host->Item(other).GetCheck() == 0) host->ClickButton(other);
+        }
       }
       return;
     }
@@ -620,7 +673,7 @@ class HostilePathsChild : public AppTest {
     for (ui::Dialog* host : hosts)
       if (host->TemplateId() == next.templateId && host->HasControl(next.id)) {
         pressed_.push_back(next);
-        PressAndVisitOpened(*host, next.id);
+        PressAndVisitOpened(*host, next.radio, next.id);
         pressed_.pop_back();
         return;
       }
@@ -628,8 +681,9 @@ class HostilePathsChild : public AppTest {
 
   // Presses a button; the windows of their own it leaves open are visited and closed (modal
   // dialogs are visited by the script as they open).
-  void PressAndVisitOpened(ui::Dialog& host, int id) {
+  void PressAndVisitOpened(ui::Dialog& host, int radio, int id) {
     const std::vector<ui::Window*> before = testhooks::VisibleWindows();
+    if (radio != 0 && host.HasControl(radio)) host.ClickButton(radio);
     testhooks::ClickControl(host, id);
     testhooks::ProcessMessages();
     VisitAndCloseNewWindows(before);
@@ -685,9 +739,17 @@ class HostilePathsChild : public AppTest {
       if (LeftOutCommand(c.id) || !NextCommand()) continue;
       mode_ = Mode::Find;
       found_.clear();
-      testhooks::Reset();
-      if (!RunCommand(frame, c)) continue;
-      KeepTheNightOpen();
+      pressedKeys_.clear();
+      bool offered = false;
+      for (int run = 0; run < 100; ++run) {
+        again_ = false;
+        testhooks::Reset();
+        if (!RunCommand(frame, c)) break;
+        offered = true;
+        KeepTheNightOpen();
+        if (!again_) break;
+      }
+      if (!offered) continue;
       const std::vector<PathCommand> found = found_;
       for (PathCommand p : found) {
         p.name = NameOf(frameName, c, p.presses);
@@ -745,13 +807,13 @@ class HostilePathsChild : public AppTest {
     // A video set beside the night whose film is the hostile path (its length still to be
     // measured): read as the night opens.
     const std::string set = CVPInfoExchange::RangeFilePathFor(night_);
+    const std::string setBytes = sys::ReadWholeFile(set).value_or(std::string{});
     if (Outside("a video set"))
       for (Hostile h : kAllHostile) {
         Case(
             "a video set", h,
             [&] {
               const std::string path = HostilePath(h, "mpg");
-              fs::create_directories(fs::path(set).parent_path());
               if (!sys::WriteFileAtomic(set, EncodeRangeFile(0, {{0.0, -1.0, path, {{0.0, -1.0}}}})))
                 ADD_FAILURE() << "the video set could not be written";
               return path;
@@ -761,7 +823,7 @@ class HostilePathsChild : public AppTest {
               if (app_->OpenDocumentFile(night_) == nullptr) return "the night did not open with its video set";
               return {};
             });
-        fs::remove_all(fs::path(set).parent_path());
+        if (!sys::WriteFileAtomic(set, setBytes)) ADD_FAILURE() << "the video set could not be written back";
         CloseRecordingWithCtrlHeld();
         KeepTheNightOpen();
       }
@@ -839,6 +901,8 @@ class HostilePathsChild : public AppTest {
   Mode mode_ = Mode::Find;
   std::vector<Press> pressed_;
   std::vector<PathCommand> found_;
+  std::set<std::string> pressedKeys_;  // the buttons pressed while finding, by their way
+  bool again_ = false;                 // a press took its dialog away: the command runs again
   const PathCommand* giving_ = nullptr;
   std::string givenPath_;
   bool given_ = false;
@@ -852,6 +916,12 @@ TEST_F(HostilePathsChild, Walk) {
   WalkFrame(f, "main");
   if (LyrWorkspaceFrame* workspace = f.WorkspaceView()->Frame()) WalkFrame(*workspace, "workspace");
   if (LyrTrendFrame* trend = f.TrendView()->Frame()) WalkFrame(*trend, "trend");
+  testhooks::Reset();
+  if (menuwalk::ClickBarCommand(f, ID_RESULT_FILE_COMPARE) && f.ResultCompareFrame != nullptr) {
+    WalkFrame(*f.ResultCompareFrame, "result comparison");
+    if (f.ResultCompareFrame != nullptr) menuwalk::ClickBarCommand(*f.ResultCompareFrame, ID_UTILITY_EXIT);
+    testhooks::ProcessMessages();
+  }
   WalkStoredAndOutsidePaths();
   Tell("END");
 }
