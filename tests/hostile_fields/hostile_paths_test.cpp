@@ -449,6 +449,13 @@ class HostilePathsChild : public AppTest {
     ASSERT_TRUE(WriteSampleVideo(film, &error)) << error;
     ASSERT_TRUE(sys::WriteFileAtomic(CVPInfoExchange::RangeFilePathFor(night_),
                                      EncodeRangeFile(0, {{0.0, 1.2, "night/night.mpg", {{0.0, 1.2}}}})));
+    // An auto-play list of one stretch of the night, so that its rows' commands are offered.
+    AutoPlayEntry stretch;
+    stretch.rawPath = night_;
+    stretch.startTime = 0.2;
+    stretch.endTime = 0.8;
+    autoPlayBytes_ = EncodeAutoPlayList({stretch});
+    ASSERT_TRUE(sys::WriteFileAtomic(CVPInfoExchange::AutoPlayFilePath(), autoPlayBytes_));
     char cwd[4096];
     if (getcwd(cwd, sizeof cwd) != nullptr) cwd_ = cwd;
     ASSERT_EQ(chdir(folder_->Path().c_str()), 0);
@@ -617,6 +624,8 @@ class HostilePathsChild : public AppTest {
       const std::vector<ui::Window*> shown = testhooks::VisibleWindows();
       return std::find(shown.begin(), shown.end(), &d) != shown.end() && !d.IsEnded() && d.IsWindowVisible();
     };
+    // The first row of every list chosen, as a click would (a row's buttons act on it).
+    SelectFirstRows(d);
     if (mode_ == Mode::Find) {
       if (pressed_.size() >= 3) return;
       // Each button once per way to it: one that takes the dialog away (or hides it while what it
@@ -852,7 +861,7 @@ class HostilePathsChild : public AppTest {
               return {};
             },
             false);
-    fs::remove(autoPlay);
+    if (!sys::WriteFileAtomic(autoPlay, autoPlayBytes_)) ADD_FAILURE() << "the auto-play list could not be written back";
     // A Multi-screening list that names the hostile path, run.
     if (Outside("a Multi-screening list, run"))
       for (Hostile h : kAllHostile)
@@ -897,7 +906,7 @@ class HostilePathsChild : public AppTest {
   int made_ = 0;
   bool kernelLog_ = false;
   PipeHolder holder_;
-  std::string night_, recordingFolder_, hostileFolder_, cwd_;
+  std::string night_, recordingFolder_, hostileFolder_, cwd_, autoPlayBytes_;
   Mode mode_ = Mode::Find;
   std::vector<Press> pressed_;
   std::vector<PathCommand> found_;
