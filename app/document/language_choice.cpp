@@ -1,6 +1,6 @@
 #include "app/document/language_choice.h"
 
-#include <fstream>
+#include "platform/system/file_io.h"
 
 #include "platform/res/resource_store.h"
 #include "platform/system/locale.h"
@@ -20,10 +20,9 @@ bool IsEnglishLanguageLine(std::string_view firstLine) {
 }
 
 std::optional<std::string> ReadFirstTextLine(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string line;
-  std::getline(in, line);
+  const std::optional<std::string> text = sys::ReadWholeFile(path);
+  if (!text) return std::nullopt;
+  std::string line = text->substr(0, text->find('\n'));
   // Text-mode reading: a CR before the line feed belongs to the line end.
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return line;

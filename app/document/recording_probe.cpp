@@ -68,6 +68,11 @@ enum class PluginAnswer { kAccepts, kRefuses, kNotSupported };
 PluginAnswer AskPlugin(const std::string& pluginPath, const std::string& path, std::string* cause = nullptr,
                        std::shared_ptr<sys::DynamicLibrary>* keep = nullptr) {
   if (pluginPath.empty()) return PluginAnswer::kRefuses;
+  // A plug-in is handed only a plain file: its reader would wait on a pipe or a kernel file.
+  if (std::string what = sys::ReadRefusalReason(path); !what.empty() || !sys::IsReadablePath(path.c_str())) {
+    if (cause != nullptr) *cause = std::move(what);
+    return PluginAnswer::kRefuses;
+  }
   sys::DynamicLibrary module;
   if (!module.Load(pluginPath)) return PluginAnswer::kRefuses;
   auto structVersion = module.Function<ImpGetStructVersion>("GetStructVersion");
@@ -265,6 +270,12 @@ namespace {
 RecordingProbe ProbeFile(const std::string& path, const std::string& storedPlugin, const std::string& pluginFolder) {
   if (path.empty() || (!sys::FileExists(path) && !sys::FolderExists(path))) return Refused(kIdsOpenMissing, path);
   if (sys::FolderExists(path)) return Refused(kIdsOpenFolder, path);
+  // A pipe, socket, device or kernel file is told by what it is, before anything reads it.
+  if (std::string refusal = sys::ReadRefusal(path); !refusal.empty()) {
+    RecordingProbe p;
+    p.message = std::move(refusal);
+    return p;
+  }
   unsigned char head[4] = {};
   std::size_t got = 0;
   {

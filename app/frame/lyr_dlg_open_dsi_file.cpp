@@ -316,6 +316,11 @@ int LyrDlgOpenDsiFile::CheckChosenFiles(std::string* refusal) const {
   std::int16_t firstType = -1;
   for (std::size_t i = 0; i < m_ChosenPaths.size(); ++i) {
     const std::string& path = m_ChosenPaths[i];
+    // A pipe, device or kernel file is told by what it is; nothing reads it.
+    if (std::string told = sys::ReadRefusal(path); !told.empty()) {
+      *refusal = std::move(told);
+      return 0;
+    }
     FynFileAccess reader(path.c_str());
     if (reader.InitParams() != 0) {
       *refusal = DamagedRecordingMessage(path);

@@ -77,7 +77,10 @@ std::vector<std::string> SplitCommandLine(const std::string& text) {
 // Why a chosen video does not open, with the file's name, in the user's language.
 std::string VideoOpenFailureText(const std::string& path) {
   std::uint32_t cause = IDS_SD_VIDEO_UNREADABLE;
-  if (!sys::CanReadFile(path)) {
+  std::string told;
+  if (std::string what = sys::ReadRefusalReason(path); !what.empty()) {
+    told = std::move(what);
+  } else if (!sys::CanReadFile(path)) {
     const int err = sys::LastFileError().osError;
     if (err == ENOENT || err == ENOTDIR) cause = IDS_SD_VIDEO_MISSING;
     else if (err == EACCES || err == EPERM) cause = IDS_SD_VIDEO_NOT_PERMITTED;
@@ -86,7 +89,8 @@ std::string VideoOpenFailureText(const std::string& path) {
     cause = IDS_SD_VIDEO_EMPTY;
   }
   std::string text = res::LoadString(IDS_SD_VIDEO_NOT_OPENED);
-  for (const std::string& part : {path, res::LoadString(cause)})
+  if (told.empty()) told = res::LoadString(cause);
+  for (const std::string& part : {path, told})
     if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, part);
   return text;
 }
@@ -207,6 +211,13 @@ void CMainFrame::OnVideoFileOpen() {
   dlg.SetInitialFolder(LastFolderPath);
   if (dlg.DoModal() != ui::IDOK) return;
   const std::string path = dlg.GetPathName();
+  // A pipe, device or kernel file is refused by what it is before anything changes: the
+  // library stays bound as it was, and nothing opens it.
+  if (!sys::ReadRefusalReason(path).empty()) {
+    ui::MessageBeep(ui::MB_ICONEXCLAMATION);
+    ui::MessageBox(VideoOpenFailureText(path), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    return;
+  }
   if (BaseName(path) != BaseName(doc->RecordInfo.path) &&
       ui::MessageBox(res::LoadString(IDS_SD_VIDEO_DIFFERS), ui::MB_YESNO | ui::MB_ICONQUESTION | ui::MB_DEFBUTTON2) !=
           ui::IDYES) {

@@ -432,7 +432,9 @@ std::string GetRafRawDataPath(const std::string& path, ResultFileUi& ui) {
   auto file = sys::ReadWholeFile(path);
   RafHead head;
   if (!file) {
-    ui.Message(Text(kIdsCannotOpenFile), MB_OK | MB_ICONEXCLAMATION);
+    // A pipe, device or kernel file is told by name and kind.
+    const std::string refusal = sys::ReadRefusal(path);
+    ui.Message(refusal.empty() ? Text(kIdsCannotOpenFile) : refusal, MB_OK | MB_ICONEXCLAMATION);
     return {};
   }
   const auto data = std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(file->data()), file->size());
@@ -631,7 +633,8 @@ int RewriteRafInfoBlock(const std::string& path, const std::string& rawPath, Res
   auto file = sys::ReadWholeFile(path);
   if (!file || file->size() < raf::kHeaderSize + raf::kInfoRawPath + raf::kRawPathFieldSize ||
       std::memcmp(file->data(), raf::kHeaderText, sizeof raf::kHeaderText) != 0) {
-    ui.Message(Text(kIdsCannotOpenFile), MB_OK | MB_ICONEXCLAMATION);
+    const std::string refusal = file ? std::string() : sys::ReadRefusal(path);
+    ui.Message(refusal.empty() ? Text(kIdsCannotOpenFile) : refusal, MB_OK | MB_ICONEXCLAMATION);
     return 0;
   }
   // The path field lies at the same place in every version read.

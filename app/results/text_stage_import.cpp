@@ -5,6 +5,7 @@
 #include "app/stored_settings/frame_globals.h"
 #include "app/results/result_analysis_file.h"
 #include "platform/system/file_io.h"
+#include "platform/system/file_system.h"
 #include "platform/ui/messages.h"
 
 namespace {
@@ -32,7 +33,9 @@ int ReadTextStage(LyrEpochParameter& epochs, int stageType, int epochCount, cons
                   ResultFileUi& ui) {
   const auto file = sys::ReadWholeFile(path);
   if (!file) {
-    ui.Message("CMainFrame::ReadTextStage", ui::MB_OK);
+    // A pipe, device or kernel file is told by name and kind.
+    const std::string refusal = sys::ReadRefusal(path);
+    ui.Message(refusal.empty() ? std::string("CMainFrame::ReadTextStage") : refusal, ui::MB_OK);
     return 0;
   }
   if (stageType < 0 || stageType > 3) return 0;

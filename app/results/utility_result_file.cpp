@@ -15,6 +15,7 @@
 #include "app/results/result_strings.h"
 #include "platform/res/resource_store.h"
 #include "platform/system/file_io.h"
+#include "platform/system/file_system.h"
 #include "platform/ui/app.h"
 #include "platform/ui/messages.h"
 
@@ -63,7 +64,9 @@ int UtilityResultFiles::ReadResultFile(const std::string& path, int displayMinut
   if (IsFull()) return 0;
   const std::optional<std::string> bytes = sys::ReadWholeFile(path);
   if (!bytes) {
-    ui.Message(Text(kIdsCannotOpenFile), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    // A pipe, device or kernel file is told by name and kind.
+    const std::string refusal = sys::ReadRefusal(path);
+    ui.Message(refusal.empty() ? Text(kIdsCannotOpenFile) : refusal, ui::MB_OK | ui::MB_ICONEXCLAMATION);
     return 0;
   }
   return ReadResultFileBytes(path, *bytes, displayMinutes, ui);

@@ -405,6 +405,14 @@ void LyrDlgMultiScreening::OnAdd() {
     plugin = dlg.m_PluginPath;
   }
   if (chosen.empty()) return;
+  // Only files are listed: a pipe, device or kernel file is told by name and nothing is added.
+  for (const std::string& p : chosen) {
+    if (std::string told = sys::ReadRefusal(p); !told.empty()) {
+      ui::MessageBeep(ui::MB_ICONEXCLAMATION);
+      ui::MessageBox(told, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+      return;
+    }
+  }
   // The names as the dialog's buffer holds them: the folder once, then each name quoted.
   std::size_t chars = sys::FolderOf(chosen.front()).size() + 1;
   for (const std::string& p : chosen) chars += sys::FileNameOf(p).size() + 3;

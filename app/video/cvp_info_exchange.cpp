@@ -190,6 +190,8 @@ bool IsSynchronisedSet(std::int16_t setWord, const std::vector<VideoFileRecord>&
 }
 
 int CVPInfoExchange::LoadVideoFileTable(const std::string& path) {
+  // Only a plain file reaches the library; the set in use stays as it was.
+  if (!sys::IsReadablePath(path.c_str())) return 0;
   setWord_ = 1;
   // A new set: no range file of it written yet.
   RangeFileWritten = 0;
@@ -233,7 +235,8 @@ int CVPInfoExchange::LoadRangeFile() {
     completed = true;
     double length = 0.0;
     const std::string film = ResolveRecordPath(r, path);
-    const bool measured = dll_.GetMPEGFileDurationTimeSec != nullptr &&
+    // A film named in the set that is no plain file (a pipe, a device) is not measured.
+    const bool measured = dll_.GetMPEGFileDurationTimeSec != nullptr && sys::IsReadablePath(film.c_str()) &&
                           dll_.GetMPEGFileDurationTimeSec(film.c_str(), &length, 0) != 0;
     if (!measured) length = 0.0;
     r.endTime = r.startTime + length;
@@ -347,7 +350,8 @@ int CVPInfoExchange::OpenFileAt(double t) {
   if (i < 0) return 0;
   CurrentFile = i;
   const std::string path = ResolveRecordPath(records_[static_cast<std::size_t>(i)]);
-  if (!sys::FileExists(path) || dll_.SetPlayMPEGFile == nullptr) return 0;
+  // Only a plain file is handed to the library (a pipe named in a set would hold its open).
+  if (!sys::IsReadablePath(path.c_str()) || dll_.SetPlayMPEGFile == nullptr) return 0;
   return dll_.SetPlayMPEGFile(path.c_str(), H().SurfaceWindowHandle(), 0);
 }
 

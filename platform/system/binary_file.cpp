@@ -8,6 +8,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/system/file_system.h"
+
 namespace sys {
 
 namespace {
@@ -28,6 +30,7 @@ const char* CauseText(FileErrorCause c) {
     case FileErrorCause::lockViolation: return "lock violation";
     case FileErrorCause::diskFull: return "disk full";
     case FileErrorCause::endOfFile: return "end of file";
+    case FileErrorCause::notAFile: return "not a file";
   }
   return "file error";
 }
@@ -42,7 +45,13 @@ std::string FileError::Message() const {
   return m;
 }
 
-std::string FileError::Reason() const { return osError != 0 ? std::strerror(osError) : CauseText(cause); }
+std::string FileError::Reason() const {
+  if (cause == FileErrorCause::notAFile) {
+    std::string told = ReadRefusalReason(path);
+    if (!told.empty()) return told;
+  }
+  return osError != 0 ? std::strerror(osError) : CauseText(cause);
+}
 
 FileErrorCause CauseFromErrno(int err) {
   switch (err) {
@@ -105,6 +114,12 @@ bool BinaryFile::Fail(int err) {
   return false;
 }
 
+bool BinaryFile::NotAFile() {
+  error_ = FileError{FileErrorCause::notAFile, 0, path_};
+  SetLastFileError(error_);
+  return false;
+}
+
 bool BinaryFile::Open(const std::string& path, unsigned flags) {
   if (fd_ >= 0) Close();
   path_ = path;
@@ -128,16 +143,25 @@ bool BinaryFile::Open(const std::string& path, unsigned flags) {
   if ((oflags & O_ACCMODE) != O_RDONLY && ::stat(path.c_str(), &before) == 0 && S_ISREG(before.st_mode) &&
       (before.st_mode & S_IWUSR) == 0)
     return Fail(EACCES);
-  // A file opened only to be read never holds the program: a pipe without a writer opens at
-  // once, and a device or kernel file with nothing to give fails the read instead of waiting
-  // for it (plain files read as always).
-  if ((oflags & O_ACCMODE) == O_RDONLY) oflags |= O_NONBLOCK;
+  // A file opened only to be read never holds the program: only a plain file is read. A pipe,
+  // socket, device or kernel file is refused by its entry before it is opened, and looked at
+  // again once open (an entry replaced meanwhile); the open itself does not wait.
+  const bool reading = (oflags & O_ACCMODE) == O_RDONLY;
+  auto refused = [](PathKind kind) { return kind != PathKind::kFile && kind != PathKind::kFolder && kind != PathKind::kMissing; };
+  if (reading) {
+    oflags |= O_NONBLOCK;
+    if (refused(KindOfPath(path.c_str()))) return NotAFile();
+  }
   const int fd = ::open(path.c_str(), oflags, 0666);
   if (fd < 0) return Fail(errno);
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  const PathKind opened = KindOfOpenFile(fd);
+  if (opened == PathKind::kFolder) {
     ::close(fd);
     return Fail(EACCES);
+  }
+  if (reading && refused(opened)) {
+    ::close(fd);
+    return NotAFile();
   }
   fd_ = fd;
   return true;

@@ -27,6 +27,8 @@ class BinaryFile {
   BinaryFile(const BinaryFile&) = delete;
   BinaryFile& operator=(const BinaryFile&) = delete;
 
+  // Opened to be read only (kRead), the path must name a plain file: a pipe, socket, device or
+  // kernel file fails with notAFile, before anything is read from it (see ReadRefusal).
   bool Open(const std::string& path, unsigned flags);
   bool IsOpen() const { return fd_ >= 0; }
   const std::string& Path() const { return path_; }
@@ -54,6 +56,7 @@ class BinaryFile {
 
  private:
   bool Fail(int err);
+  bool NotAFile();
 
   int fd_ = -1;
   std::string path_;

@@ -22,6 +22,8 @@ enum class FileErrorCause : int {
   lockViolation = 12,
   diskFull = 13,
   endOfFile = 14,
+  // Not a plain file (a pipe, socket, device, kernel file or folder): refused before it is read.
+  notAFile = 15,
 };
 
 struct FileError {

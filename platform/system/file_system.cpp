@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "platform/res/resource_store.h"
 #include "platform/system/binary_file.h"
 #include "platform/system/file_io.h"
 #include "platform/system/text_compare.h"
@@ -160,7 +161,7 @@ bool FolderExists(const std::string& path) {
 
 bool HasFileContents(const std::string& path) {
   struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+  return KindOfPath(path.c_str()) == PathKind::kFile && ::stat(path.c_str(), &st) == 0 && st.st_size > 0;
 }
 
 bool CanReadFile(const std::string& path) {
@@ -171,6 +172,46 @@ bool CanReadFile(const std::string& path) {
   const bool folder = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
   ::close(fd);
   return folder ? Fail(EISDIR, path) : true;
+}
+
+namespace {
+constexpr std::uint32_t kIdsNotAFile = 63902;
+constexpr std::uint32_t kIdsNotAFolder = 63903;
+constexpr std::uint32_t kIdsKindPipe = 63904;
+constexpr std::uint32_t kIdsKindSocket = 63905;
+constexpr std::uint32_t kIdsKindDevice = 63906;
+constexpr std::uint32_t kIdsKindKernelFile = 63907;
+constexpr std::uint32_t kIdsKindFolder = 63908;
+constexpr std::uint32_t kIdsKindFile = 63909;
+
+std::uint32_t KindWords(PathKind kind) {
+  switch (kind) {
+    case PathKind::kPipe: return kIdsKindPipe;
+    case PathKind::kSocket: return kIdsKindSocket;
+    case PathKind::kDevice: return kIdsKindDevice;
+    case PathKind::kKernelFile: return kIdsKindKernelFile;
+    case PathKind::kFolder: return kIdsKindFolder;
+    case PathKind::kFile: return kIdsKindFile;
+    case PathKind::kMissing: break;
+  }
+  return 0;
+}
+}  // namespace
+
+std::string ReadRefusalReason(const std::string& path, ReadAs as) {
+  const PathKind kind = KindOfPath(path.c_str());
+  const PathKind wanted = as == ReadAs::kFolder ? PathKind::kFolder : PathKind::kFile;
+  if (kind == wanted || kind == PathKind::kMissing) return {};
+  std::string text = res::LoadString(as == ReadAs::kFolder ? kIdsNotAFolder : kIdsNotAFile);
+  if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, res::LoadString(KindWords(kind)));
+  return text;
+}
+
+std::string ReadRefusal(const std::string& path, ReadAs as) {
+  const std::string reason = ReadRefusalReason(path, as);
+  if (reason.empty()) return {};
+  SetLastFileError(FileError{FileErrorCause::notAFile, 0, path});
+  return path + "\n" + reason;
 }
 
 std::optional<std::uint64_t> FileSize(const std::string& path) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/system/file_error.h"
+#include "platform/system/path_kind.h"
 
 namespace sys {
 
@@ -48,6 +49,19 @@ bool HasFileContents(const std::string& path);
 // LastFileError() (access denied for a file without read permission), when it refuses.
 bool CanReadFile(const std::string& path);
 std::optional<std::time_t> FileModifiedTime(const std::string& path);
+
+// The one check every path the program is given passes before anything reads it (the program's
+// own readers through BinaryFile, the look before a recording opens, the video library): only a
+// plain file, or a folder where a folder is asked for, may be read. A named pipe, a socket, a
+// device or a kernel file is refused by its entry alone, so nothing waits for another program.
+// Empty when the path may be read, and when it names nothing (its reader tells it missing);
+// otherwise the message for the user in the program's language, the path on its first line and
+// what it is on the next, and LastFileError() is notAFile for the path.
+enum class ReadAs { kFile, kFolder };
+std::string ReadRefusal(const std::string& path, ReadAs as = ReadAs::kFile);
+// What the path is, in the program's language, for the second line of a refusal ("This is a
+// named pipe, not a file, ..."); empty when it may be read as asked or names nothing.
+std::string ReadRefusalReason(const std::string& path, ReadAs as = ReadAs::kFile);
 
 struct FoundFile {
   std::string name;  // file name without folder

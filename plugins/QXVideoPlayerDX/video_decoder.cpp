@@ -15,6 +15,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "platform/system/path_kind.h"
+
 namespace {
 
 // Decoded pictures kept around the current frame for steps back.
@@ -279,7 +281,11 @@ struct VideoDecoder::Impl {
   bool Open(const std::string& path) {
     Close();
     QuietLibraries();
-    if (avformat_open_input(&fmt, path.c_str(), nullptr, nullptr) < 0) return false;
+    // The library is handed only a plain file: its open of a pipe waits for a writer, and a
+    // device or kernel file gives no film. The path is a file's, never one of the library's
+    // protocols.
+    if (!sys::IsReadablePath(path.c_str())) return false;
+    if (avformat_open_input(&fmt, ("file:" + path).c_str(), nullptr, nullptr) < 0) return false;
     if (avformat_find_stream_info(fmt, nullptr) < 0) return false;
     stream = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (stream < 0) return false;

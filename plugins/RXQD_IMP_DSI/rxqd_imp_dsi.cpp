@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "app/document/import_plugin_abi.h"
+#include "platform/system/path_kind.h"
 
 #define IMP_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -296,6 +297,12 @@ Recording* Open(const char* path) {
   if (g_open.handle >= 0 && g_open.path == path) return &g_open;
   CloseRecording();
   g_refused = Refusal{path, {}};
+  // EDFlib is handed only a plain file: on a pipe, a device or a kernel file its reads would
+  // wait for another program.
+  if (!sys::IsReadablePath(path)) {
+    g_refused.problem = Problem(IMP_PROBLEM_NOT_THIS_FORMAT).problem;
+    return nullptr;
+  }
   // A whole file is EDFlib's alone: one open, its header read once. Only a file EDFlib refuses
   // is looked at here, for the cause, and opened again through the view when its whole
   // records can be read.

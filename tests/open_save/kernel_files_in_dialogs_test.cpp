@@ -23,6 +23,9 @@
 
 #include "app/frame/lyr_dlg_open_dsi_file.h"
 #include "app/frame/window_command_states.h"
+#include "app/video/cvp_info_exchange.h"
+#include "app/video/video_player_library_name.h"
+#include "app/workspace/lyr_workspace_frame.h"
 #include "open_save_fixture.h"
 #include "platform/ui/command.h"
 #include "platform/ui/messages.h"
@@ -172,6 +175,18 @@ TEST(KernelFilesInDialogs, PipeChosenOrDroppedIsRefusedWithoutWaiting) {
   ExpectChildRunEndsByExit("PipeInFileOpenChild");
 }
 
+// A pipe that another program holds open with bytes waiting, chosen in File > Open or dropped:
+// no import plug-in is asked (its reader would wait for more), and the bytes stay in the pipe.
+TEST(KernelFilesInDialogs, HeldPipeChosenOrDroppedIsRefusedWithoutWaiting) {
+  ExpectChildRunEndsByExit("HeldPipeInFileOpenChild");
+}
+
+// File > Video file Open given a pipe nobody writes to: refused by name before the video library
+// is bound again; the recording, its video and the synchronisation stay as they were.
+TEST(KernelFilesInDialogs, PipeChosenAsVideoFileIsRefusedBeforeTheLibraryIsBound) {
+  ExpectChildRunEndsByExit("PipeAsVideoFileChild");
+}
+
 // The child's side: the steps are told through the pipe the parent gave.
 class FileDialogChild : public OpenSaveTest {
  protected:
@@ -318,6 +333,102 @@ TEST_F(PipeInFileOpenChild, Run) {
   const std::string pipe = folder_->Path() + "/pipe.fyd";
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0) << std::strerror(errno);
   ExpectRefusedByName(pipe, night);
+  EXPECT_TRUE(ui::ExecuteCommand(Frame(), ui::ID_APP_EXIT));
+  ASSERT_TRUE(ui::QuitRequested());
+  Stop();
+  Tell("File > Exit ended the program");
+}
+
+// A program apart from this one that holds the pipe open for reading and writing, with `bytes`
+// written into it, until it is killed.
+pid_t HoldPipeWithBytes(const std::string& pipe, const std::string& bytes) {
+  int ready[2];
+  if (::pipe(ready) != 0) return -1;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(ready[0]);
+    const int fd = ::open(pipe.c_str(), O_RDWR);
+    const bool wrote = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    const char told = wrote ? 'y' : 'n';
+    if (::write(ready[1], &told, 1) != 1) ::_exit(1);
+    for (;;) ::pause();
+  }
+  ::close(ready[1]);
+  char told = 'n';
+  const bool heard = pid > 0 && ::read(ready[0], &told, 1) == 1 && told == 'y';
+  ::close(ready[0]);
+  if (pid > 0 && !heard) {
+    KillAndReap(pid);
+    return -1;
+  }
+  return pid;
+}
+
+using HeldPipeInFileOpenChild = FileDialogChild;
+
+TEST_F(HeldPipeInFileOpenChild, Run) {
+  if (!StepsToldToParent()) GTEST_SKIP() << "run by KernelFilesInDialogs.* as a child run";
+  // The EDF plug-in beside the program: the first plug-in a file no own recording is goes to.
+  InstallDsiPlugin(folder_->Path());
+  ASSERT_TRUE(Start());
+  const std::string night = WriteNight("night.fyd");
+  ASSERT_TRUE(OpenInThirtySecondPages(night));
+  Tell("the program started on a night");
+  const std::string pipe = folder_->Path() + "/held.edf";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0) << std::strerror(errno);
+  // An EDF header's first bytes and more: 208 bytes waiting.
+  const std::string waiting = "0       " + std::string(200, ' ');
+  const pid_t holder = HoldPipeWithBytes(pipe, waiting);
+  ASSERT_GT(holder, 0) << "no program could be made to hold the pipe";
+  Tell("another program holds " + pipe + " open with 208 bytes waiting");
+  ExpectRefusedByName(pipe, night);
+  EXPECT_NE(BoxTexts().front().find("named pipe"), std::string::npos) << BoxTexts().front();
+  // Nothing was taken from the pipe: the bytes are there for whoever they were meant for.
+  const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  std::string left(512, '\0');
+  const ssize_t got = reader >= 0 ? ::read(reader, left.data(), left.size()) : -1;
+  if (reader >= 0) ::close(reader);
+  KillAndReap(holder);
+  EXPECT_EQ(got, static_cast<ssize_t>(waiting.size())) << "bytes were taken from the pipe";
+  EXPECT_TRUE(ui::ExecuteCommand(Frame(), ui::ID_APP_EXIT));
+  ASSERT_TRUE(ui::QuitRequested());
+  Stop();
+  Tell("File > Exit ended the program");
+}
+
+using PipeAsVideoFileChild = FileDialogChild;
+
+TEST_F(PipeAsVideoFileChild, Run) {
+  if (!StepsToldToParent()) GTEST_SKIP() << "run by KernelFilesInDialogs.* as a child run";
+  // The video player library beside the program offers File > Video file Open.
+  const char* bin = std::getenv("QLM_BIN_DIR");
+  ASSERT_NE(bin, nullptr);
+  std::filesystem::copy_file(std::string(bin) + "/QXVideoPlayerDX.so", folder_->Path() + "/" + kVideoPlayerLibraryName);
+  ASSERT_TRUE(Start());
+  const std::string night = WriteNight("night.fyd");
+  ASSERT_TRUE(OpenInThirtySecondPages(night));
+  Tell("the program started on a night");
+  LyrWorkspaceDummyView* ws = Frame().WorkspaceView();
+  ASSERT_NE(ws, nullptr);
+  // Named as the recording is, so that no question comes between the choice and the open.
+  std::filesystem::create_directories(folder_->Path() + "/camera");
+  const std::string pipe = folder_->Path() + "/camera/night.hdr";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0) << std::strerror(errno);
+  const bool boundBefore = ws->Video.IsBound();
+  const std::string videoBefore = Frame().VideoFilePath;
+  const auto filesBefore = Snapshot(folder_->Path());
+  testhooks::Reset();
+  testhooks::AnswerFileDialog(ui::IDOK, {pipe});
+  EXPECT_TRUE(ui::ExecuteCommand(Frame(), ID_VIDEO_FILE_OPEN));
+  Tell(pipe + " chosen in File > Video file Open");
+  ASSERT_EQ(BoxTexts().size(), 1u) << testing::PrintToString(BoxTexts());
+  EXPECT_NE(BoxTexts()[0].find(pipe), std::string::npos) << BoxTexts()[0];
+  EXPECT_NE(BoxTexts()[0].find("named pipe"), std::string::npos) << BoxTexts()[0];
+  EXPECT_EQ(Doc().RecordInfo.path, night) << "the recording stays";
+  EXPECT_EQ(ws->Video.IsBound(), boundBefore) << "the video library was bound again";
+  EXPECT_EQ(Frame().VideoFilePath, videoBefore);
+  EXPECT_EQ(Frame().VideoSyncDlg, nullptr) << "no synchronisation starts";
+  EXPECT_EQ(Snapshot(folder_->Path()), filesBefore) << "the recording's files stay";
   EXPECT_TRUE(ui::ExecuteCommand(Frame(), ui::ID_APP_EXIT));
   ASSERT_TRUE(ui::QuitRequested());
   Stop();

@@ -1,7 +1,15 @@
 #include "platform/system/file_system.h"
 
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cstring>
+
+#include "platform/system/binary_file.h"
+#include "platform/system/file_io.h"
 #include "platform/system/text_compare.h"
 #include "scratch_folder.h"
 
@@ -132,6 +140,90 @@ TEST(PathParts, SplitLikeTheSystemsPathHelpers) {
     EXPECT_EQ(sys::MakePath(p), c.path);
   }
   EXPECT_EQ(sys::MakePath({"", "/data", "night", "raf"}), "/data/night.raf");
+}
+
+// What each kind of path the user may name gets from the one check before it is read, and from
+// the program's own reader: a plain file (empty or not) and a folder asked for as a folder are
+// read; a pipe, with or without a writer, a device, a kernel file, a socket and a folder asked for
+// as a file are refused by name and kind at once, and the reader takes nothing from them (the
+// bytes a writer left in a pipe stay for the program they were meant for).
+TEST_F(ScratchFolder, ReadCheckRefusesWhatIsNoPlainFileByItsKindWithoutWaiting) {
+  Put("night.fyd", "0       header");
+  Put("empty.fyd", "");
+  std::filesystem::create_directory(Path("sets"));
+  const std::string lonePipe = Path("lone.hdr");
+  const std::string heldPipe = Path("held.fyd");
+  ASSERT_EQ(::mkfifo(lonePipe.c_str(), 0644), 0) << std::strerror(errno);
+  ASSERT_EQ(::mkfifo(heldPipe.c_str(), 0644), 0) << std::strerror(errno);
+  // Held open by a writer (this test, at both ends) with 208 bytes waiting.
+  const int writer = ::open(heldPipe.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(writer, 0) << std::strerror(errno);
+  const std::string waiting(208, 'w');
+  ASSERT_EQ(::write(writer, waiting.data(), waiting.size()), static_cast<ssize_t>(waiting.size()));
+  const std::string socketPath = Path("s.sock");
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+  ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
+
+  using sys::PathKind;
+  using sys::ReadAs;
+  struct Case {
+    std::string what;
+    std::string path;
+    ReadAs as;
+    PathKind kind;
+    const char* told;  // the kind's words in the refusal; nullptr: read
+  };
+  const Case cases[] = {
+      {"a pipe nobody writes to", lonePipe, ReadAs::kFile, PathKind::kPipe, "named pipe"},
+      {"a pipe held open with bytes waiting", heldPipe, ReadAs::kFile, PathKind::kPipe, "named pipe"},
+      {"a device that never ends", "/dev/zero", ReadAs::kFile, PathKind::kDevice, "a device"},
+      {"a kernel file of length 0", "/proc/self/status", ReadAs::kFile, PathKind::kKernelFile, "the system makes"},
+      {"a socket", socketPath, ReadAs::kFile, PathKind::kSocket, "a socket"},
+      {"a folder where a file is asked for", Path("sets"), ReadAs::kFile, PathKind::kFolder, "a folder, not a file"},
+      {"a folder where a folder is asked for", Path("sets"), ReadAs::kFolder, PathKind::kFolder, nullptr},
+      {"a file where a folder is asked for", Path("night.fyd"), ReadAs::kFolder, PathKind::kFile, "a file, not a folder"},
+      {"an empty plain file", Path("empty.fyd"), ReadAs::kFile, PathKind::kFile, nullptr},
+      {"a plain file", Path("night.fyd"), ReadAs::kFile, PathKind::kFile, nullptr},
+      {"nothing (its reader tells it missing)", Path("none.fyd"), ReadAs::kFile, PathKind::kMissing, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what + ": " + c.path);
+    EXPECT_EQ(sys::KindOfPath(c.path.c_str()), c.kind);
+    const std::string refusal = sys::ReadRefusal(c.path, c.as);
+    EXPECT_EQ(sys::IsReadablePath(c.path.c_str(), c.as == ReadAs::kFolder), c.kind != PathKind::kMissing && c.told == nullptr);
+    if (c.told == nullptr) {
+      EXPECT_EQ(refusal, "");
+    } else {
+      EXPECT_EQ(refusal.rfind(c.path + "\n", 0), 0u) << refusal;
+      EXPECT_NE(refusal.find(c.told), std::string::npos) << refusal;
+      EXPECT_EQ(sys::LastFileError().cause, FileErrorCause::notAFile);
+    }
+    if (c.as == ReadAs::kFolder || c.kind == PathKind::kFolder) continue;
+    // The program's own reader takes the same rule.
+    const std::optional<std::string> read = sys::ReadWholeFile(c.path);
+    if (c.told != nullptr) {
+      EXPECT_FALSE(read.has_value()) << read->size() << " bytes read";
+      EXPECT_EQ(sys::LastFileError().cause, FileErrorCause::notAFile);
+      EXPECT_EQ(sys::LastFileError().path, c.path);
+      EXPECT_NE(sys::LastFileError().Reason().find(c.told), std::string::npos) << sys::LastFileError().Reason();
+    } else if (c.kind == PathKind::kFile) {
+      EXPECT_EQ(read, c.path == Path("night.fyd") ? std::optional<std::string>("0       header") : std::string());
+    }
+  }
+  // Saving onto a pipe is left as it was: a writer may still open it.
+  sys::BinaryFile out;
+  EXPECT_TRUE(out.Open(heldPipe, sys::BinaryFile::kWrite)) << out.LastError().Message();
+  out.Close();
+  std::string left(300, '\0');
+  EXPECT_EQ(::read(writer, left.data(), left.size()), static_cast<ssize_t>(waiting.size()))
+      << "the writer's bytes were taken by the check or the reader";
+  ::close(writer);
+  ::close(sock);
 }
 
 }  // namespace
