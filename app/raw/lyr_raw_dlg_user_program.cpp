@@ -8,6 +8,7 @@
 #include "platform/system/file_system.h"
 #include "platform/system/locale.h"
 #include "platform/ui/common_dialogs.h"
+#include "platform/ui/message_box.h"
 
 namespace {
 constexpr std::uint32_t kStrItemColumn = 62305;
@@ -67,6 +68,11 @@ void LyrRawDlgUserProgram::OnAdd() {
   const int answer = dlg.DoModal();
   const std::string typed = panel_ ? panel_->GetDlgItemText(IDC_USER_PROGRAM_ITEM_NAME) : std::string{};
   if (answer != ui::IDOK || dlg.GetPathName().empty()) return;
+  // A pipe, device, kernel file or folder is no program: refused by name before it is listed.
+  if (const std::string refusal = sys::ReadRefusal(dlg.GetPathName()); !refusal.empty()) {
+    ui::MessageBox(this, refusal, {}, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    return;
+  }
   UserProgram& entry = UserProgramTable.entries[static_cast<std::size_t>(UserProgramTable.count)];
   entry.name = UserProgramItemName(typed, dlg.GetPathName());
   entry.commandLine = sys::CutToCapacity(dlg.GetPathName(), kPathBytes, sys::AnsiCodePage());
