@@ -79,6 +79,8 @@ std::string VideoOpenFailureText(const std::string& path) {
   std::uint32_t cause = IDS_SD_VIDEO_UNREADABLE;
   std::string told;
   if (std::string what = sys::ReadRefusalReason(path); !what.empty()) {
+    // It follows a colon here, as the other causes do.
+    if (what.front() >= 'A' && what.front() <= 'Z') what.front() = static_cast<char>(what.front() - 'A' + 'a');
     told = std::move(what);
   } else if (!sys::CanReadFile(path)) {
     const int err = sys::LastFileError().osError;

@@ -1,5 +1,7 @@
 // The multi-screening window and its dialogs driven by control id: the file list, the channel
 // rows, the filter, range, FFT, logic and time-occupancy dialogs and the setting files.
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "app/frame/main_frame.h"
@@ -113,6 +115,15 @@ TEST_F(MultiScreeningDialogsTest, FileListStartsWithTheOpenRecordingAndKeepsEach
   EXPECT_TRUE(dlg.ClickButton(IDC_MS_ADD));
   EXPECT_EQ(Boxes(), std::vector<std::string>{"There are too many files to specify."});
   EXPECT_EQ(dlg.Settings.FileList.size(), 2u);
+  // A named pipe chosen beside a recording is told by name, and nothing of the choice is listed.
+  testhooks::Reset();
+  const std::string pipe = data_ + "/pipe.fyd";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  testhooks::AnswerFileDialog(ui::IDOK, {Write("c"), pipe});
+  EXPECT_TRUE(dlg.ClickButton(IDC_MS_ADD));
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].rfind(pipe + "\nThis is a named pipe", 0), 0u) << Boxes()[0];
+  EXPECT_EQ(dlg.Settings.FileList, (std::vector<std::string>{a, b}));
   // Delete the first: the row at its place is selected.
   SelectRows(dlg, IDC_MS_FILE_LIST, {0});
   EXPECT_TRUE(dlg.ClickButton(IDC_MS_DELETE));

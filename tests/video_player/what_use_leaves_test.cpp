@@ -76,10 +76,11 @@ class WhatUseLeaves : public AppTest {
     testhooks::ProcessMessages();
   }
   bool Choose(std::uint32_t id) { return menuwalk::ClickBarCommand(Frame(), id); }
-  // File > Video file Open... with a chosen file (its name differs from the recording's).
-  void OpenVideoFile(const std::string& path) {
+  // File > Video file Open... with a chosen file (its name differs from the recording's); Yes
+  // to the question that follows unless the file is refused before it (`asked` false).
+  void OpenVideoFile(const std::string& path, bool asked = true) {
     testhooks::AnswerFileDialog(ui::IDOK, {path});
-    testhooks::AnswerMessageBox(ui::IDYES);
+    if (asked) testhooks::AnswerMessageBox(ui::IDYES);
     ASSERT_TRUE(Choose(ID_VIDEO_FILE_OPEN));
     testhooks::ProcessMessages();
   }
@@ -94,7 +95,8 @@ class WhatUseLeaves : public AppTest {
 };
 
 // A video the program may not read, and a folder chosen as one, are named with that cause in
-// the user's language, apart from a file that is no video.
+// the user's language, apart from a file that is no video; the folder is refused by what it is
+// before the question about the video data.
 TEST_F(WhatUseLeaves, AVideoTheSystemDoesNotLetBeReadIsNamedSo) {
   SampleVideoSpec s;
   s.path = dir_ + "/camera/locked.mpg";
@@ -106,11 +108,12 @@ TEST_F(WhatUseLeaves, AVideoTheSystemDoesNotLetBeReadIsNamedSo) {
     res::Language language;
     std::string file;
     const char* cause;
+    bool asked = true;  // the question about the video data comes before the cause
   };
   const Case cases[] = {
       {res::Language::English, s.path, "the file cannot be read: you have no permission to read it."},
       {res::Language::Japanese, s.path, "ファイルを読み込めません（読み取りの権限がありません）。"},
-      {res::Language::English, dir_ + "/camera/folder.mpg", "the file cannot be read (the system refuses"},
+      {res::Language::English, dir_ + "/camera/folder.mpg", "this is a folder, not a file", false},
   };
   StartShown();
   OpenNight();
@@ -119,8 +122,8 @@ TEST_F(WhatUseLeaves, AVideoTheSystemDoesNotLetBeReadIsNamedSo) {
     SCOPED_TRACE(c.file);
     res::SetLanguage(c.language);
     const std::size_t boxes = testhooks::ShownMessageBoxes().size();
-    OpenVideoFile(c.file);
-    ASSERT_EQ(testhooks::ShownMessageBoxes().size(), boxes + 2) << testing::PrintToString(BoxTexts());
+    OpenVideoFile(c.file, c.asked);
+    ASSERT_EQ(testhooks::ShownMessageBoxes().size(), boxes + (c.asked ? 2 : 1)) << testing::PrintToString(BoxTexts());
     const std::string told = testhooks::ShownMessageBoxes().back().text;
     EXPECT_NE(told.find(c.file), std::string::npos) << told;
     EXPECT_NE(told.find(c.cause), std::string::npos) << told;
