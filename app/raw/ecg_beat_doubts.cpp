@@ -59,7 +59,8 @@ std::vector<std::pair<long long, long long>> NoBeatGaps(const EcgRcgnzTable& lis
   if (intervals.size() >= 3) {
     std::vector<long long> sorted = intervals;
     std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
-    usual = static_cast<double>(sorted[sorted.size() / 2]);
+    const double median = static_cast<double>(sorted[sorted.size() / 2]);
+    usual = fallback > 0.0 ? std::min(median, fallback) : median;
   }
   if (usual <= 0.0) return gaps;
   for (std::size_t k = 0; k < intervals.size(); ++k)
@@ -347,6 +348,9 @@ EcgEpochDoubts JudgeEcgEpoch(const EcgDoubtPage& page, long long epochStart) {
   // The page's usual interval: its listed beats' median, else its rhythm's period.
   const double listedUsual = ListedMedianOnPage(list, pageStart, static_cast<long long>(lead.size()));
   const double pageUsual = listedUsual > 0.0 ? listedUsual : period;
+  // The same where beats were lost over most of the page or of the stretch judged: the shorter of
+  // its listed beats' median and its rhythm's period.
+  const double shorterUsual = listedUsual > 0.0 && period > 0.0 ? std::min(listedUsual, period) : pageUsual;
   {
     const long long n = static_cast<long long>(lead.size());
     const double usual = pageUsual;
@@ -388,7 +392,10 @@ EcgEpochDoubts JudgeEcgEpoch(const EcgDoubtPage& page, long long epochStart) {
   }
   // Every listed interval of 1.75 usual ones or more reaching into the epoch, whatever the lead
   // shows over it: no beat was found there.
-  doubts.noBeat = NoBeatGaps(list, epochStart, epochStart + S, pageUsual);
+  // (Those of the epoch before too: a beat by its end listed late closes an interval of it.)
+  doubts.noBeat = NoBeatGaps(list, epochStart, epochStart + S, shorterUsual);
+  for (const auto& gap : NoBeatGaps(list, epochStart - S, epochStart, shorterUsual))
+    if (std::find(doubts.noBeat.begin(), doubts.noBeat.end(), gap) == doubts.noBeat.end()) doubts.noBeat.push_back(gap);
   bool noBeat = false;
   for (const auto& [a, b] : doubts.noBeat) noBeat = noBeat || b > epochStart;
   doubts.causes = static_cast<std::uint8_t>((fewerThanTheRhythm ? kEcgDoubtRhythm : 0) |

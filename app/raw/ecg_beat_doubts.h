@@ -53,8 +53,9 @@ bool BeatsInDoubt(const EcgRcgnzTable& list, long long from, long long to,
 // lead alone a pause of the heart cannot be told from a lead that shows none (held at a limit,
 // drifting back from a jump, or lying quiet on its baseline while the heart beats on): either way
 // the heart rate made across such an interval is not sure. The usual interval is that of the
-// lost-beat rule (BeatsInDoubt: the median of the intervals reaching into the stretch), or
-// `fallback` where fewer than three intervals reach into it.
+// lost-beat rule (BeatsInDoubt: the median of the intervals reaching into the stretch), or the
+// page's (`fallback`) where that is shorter or fewer than three intervals reach into the stretch:
+// where most beats are lost around it, their median is itself an interval of lost beats.
 std::vector<std::pair<long long, long long>> NoBeatGaps(const EcgRcgnzTable& list, long long from, long long to,
                                                         double fallback);
 

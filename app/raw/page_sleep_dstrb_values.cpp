@@ -113,8 +113,6 @@ KeptCauses& KeptFor(const std::vector<std::uint8_t>& doubts) {
   return k;
 }
 
-std::vector<std::uint8_t>& CausesOf(const std::vector<std::uint8_t>& doubts) { return KeptFor(doubts).causes; }
-
 constexpr std::uint32_t kIdsNoteEpoch = 61703;
 // One for each EcgDoubt bit, from the lowest; the last (kEcgDoubtNoBeat) with the time, where the
 // note knows it, and without.
