@@ -1,9 +1,11 @@
 #pragma once
 // The rules by which the R-peak pass doubts the beats it listed for an epoch: too few beats for
 // the lead's own rhythm, a complex on the lead within the R-wave invalid time of a listed beat,
-// R-R intervals no heart makes, an interval across a stretch where the lead shows no heart, and
-// a heart rate slower than a sleeping heart beats where no rhythm of the lead can be read. They read the listed beats, the page's lead and its QRS
-// energy (ecg_rhythm.h); the pass adds the finder's own doubts and keeps the causes.
+// R-R intervals no heart makes, an interval across a stretch where the lead shows no heart, an
+// interval so long that no beat was found for a while (a pause of the heart, or a lead that shows
+// none), and a heart rate slower than a sleeping heart beats where no rhythm of the lead can be
+// read. They read the listed beats, the page's lead and its QRS energy (ecg_rhythm.h); the pass
+// adds the finder's own doubts and keeps the causes.
 #include <cstdint>
 #include <functional>
 #include <span>
