@@ -45,6 +45,45 @@ bool BeatsInDoubt(const EcgRcgnzTable& list, long long from, long long to,
   return false;
 }
 
+std::vector<std::pair<long long, long long>> NoBeatGaps(const EcgRcgnzTable& list, long long from, long long to,
+                                                        double fallback) {
+  std::vector<std::pair<long long, long long>> gaps;
+  const auto end = ListedEnd(list);
+  auto first = std::lower_bound(list.positions.begin(), end, from);
+  auto last = std::lower_bound(first, end, to);
+  if (first != list.positions.begin()) --first;
+  if (last != end) ++last;
+  std::vector<long long> intervals;
+  for (auto it = first; it != last && it + 1 != last; ++it) intervals.push_back(*(it + 1) - *it);
+  double usual = fallback;
+  if (intervals.size() >= 3) {
+    std::vector<long long> sorted = intervals;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
+    const double median = static_cast<double>(sorted[sorted.size() / 2]);
+    usual = fallback > 0.0 ? std::min(median, fallback) : median;
+  }
+  if (usual <= 0.0) return gaps;
+  for (std::size_t k = 0; k < intervals.size(); ++k)
+    if (4.0 * static_cast<double>(intervals[k]) >= 7.0 * usual) {
+      const long long a = *(first + static_cast<std::ptrdiff_t>(k));
+      gaps.emplace_back(a, a + intervals[k]);
+    }
+  return gaps;
+}
+
+int UnderHalfTheUsualRate(const std::vector<double>& intervals, long long epoch, long long last) {
+  if (epoch < 0 || static_cast<std::size_t>(epoch) >= intervals.size() || intervals[std::size_t(epoch)] <= 0.0) return -1;
+  std::vector<double> rates;
+  for (long long e = 0; e <= last && static_cast<std::size_t>(e) < intervals.size(); ++e)
+    if (e != epoch && intervals[std::size_t(e)] > 0.0) rates.push_back(60000.0 / intervals[std::size_t(e)]);
+  constexpr std::size_t kLeastOthers = 5;
+  if (rates.size() < kLeastOthers) return -1;
+  std::sort(rates.begin(), rates.end());
+  const std::size_t m = rates.size() / 2;
+  const double usual = rates.size() % 2 != 0 ? rates[m] : (rates[m - 1] + rates[m]) / 2.0;
+  return 2.0 * (60000.0 / intervals[std::size_t(epoch)]) < usual ? 1 : 0;
+}
+
 RecordedSwing RecordedSwingAt(std::span<const float> recorded, long long top, long long span) {
   const long long n = static_cast<long long>(recorded.size());
   const auto lowest = [&](long long from, long long to) {
@@ -127,17 +166,6 @@ double ListedMedianOnPage(const EcgRcgnzTable& list, long long pageStart, long l
   if (intervals.size() < 3) return 0.0;
   std::nth_element(intervals.begin(), intervals.begin() + static_cast<std::ptrdiff_t>(intervals.size() / 2), intervals.end());
   return static_cast<double>(intervals[intervals.size() / 2]);
-}
-
-// The recording's usual heart rate (a minute) from the mean R-R intervals (ms) of the epochs up
-// to `last`: the median of those that have one; 0 with none.
-double UsualRate(const std::vector<double>& intervals, long long last) {
-  std::vector<double> found;
-  for (long long e = 0; e <= last && static_cast<std::size_t>(e) < intervals.size(); ++e)
-    if (intervals[std::size_t(e)] > 0.0) found.push_back(intervals[std::size_t(e)]);
-  if (found.empty()) return 0.0;
-  std::nth_element(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(found.size() / 2), found.end());
-  return 60000.0 / found[found.size() / 2];
 }
 
 }  // namespace
@@ -317,10 +345,15 @@ EcgEpochDoubts JudgeEcgEpoch(const EcgDoubtPage& page, long long epochStart) {
   // before it to the one after it on the page (to the epoch's end while the beats after it are not
   // listed yet: the next epoch looks back); the epoch before shares an interval across the edge.
   bool noHeart = false, noHeartBefore = false;
+  // The page's usual interval: its listed beats' median, else its rhythm's period.
+  const double listedUsual = ListedMedianOnPage(list, pageStart, static_cast<long long>(lead.size()));
+  const double pageUsual = listedUsual > 0.0 ? listedUsual : period;
+  // The same where beats were lost over most of the page or of the stretch judged: the shorter of
+  // its listed beats' median and its rhythm's period.
+  const double shorterUsual = listedUsual > 0.0 && period > 0.0 ? std::min(listedUsual, period) : pageUsual;
   {
     const long long n = static_cast<long long>(lead.size());
-    const double listed = ListedMedianOnPage(list, pageStart, n);
-    const double usual = listed > 0.0 ? listed : period;
+    const double usual = pageUsual;
     const long long clear = std::llround(rate * 0.12);
     const auto end = ListedEnd(list);
     const auto first = std::lower_bound(list.positions.begin(), end, epochStart);
@@ -345,21 +378,31 @@ EcgEpochDoubts JudgeEcgEpoch(const EcgDoubtPage& page, long long epochStart) {
     }
   }
   // Where no rhythm of the lead can be read, the found beats are their own yardstick only: a heart
-  // rate slower than a sleeping heart of the kind beats, or than half the recording's usual one,
-  // is beats lost.
+  // rate slower than a sleeping heart of the kind beats, or than half the recording's usual one
+  // (made of five other epochs' found rates at least, not of its own), is beats lost.
   bool slow = false;
   if (period <= 0.0 && found >= 2) {
     const auto end = ListedEnd(list);
     const auto first = std::lower_bound(list.positions.begin(), end, epochStart);
     const double mean = static_cast<double>(*(first + (found - 1)) - *first) / static_cast<double>(found - 1);
     const double bpm = mean > 0.0 ? 60.0 * rate / mean : 0.0;
-    const double usualBpm = page.intervals != nullptr ? UsualRate(*page.intervals, page.epoch) : 0.0;
-    slow = bpm > 0.0 && (bpm < page.sleepFloorBpm || 2.0 * bpm < usualBpm);
+    const int underHalf = page.intervals != nullptr ? UnderHalfTheUsualRate(*page.intervals, page.epoch, page.epoch) : -1;
+    slow = bpm > 0.0 && (bpm < page.sleepFloorBpm || underHalf == 1);
+    doubts.slowUntold = bpm > 0.0 && !slow && underHalf < 0;
   }
+  // Every listed interval of 1.75 usual ones or more reaching into the epoch, whatever the lead
+  // shows over it: no beat was found there.
+  // (Those of the epoch before too: a beat by its end listed late closes an interval of it.)
+  doubts.noBeat = NoBeatGaps(list, epochStart, epochStart + S, shorterUsual);
+  for (const auto& gap : NoBeatGaps(list, epochStart - S, epochStart, shorterUsual))
+    if (std::find(doubts.noBeat.begin(), doubts.noBeat.end(), gap) == doubts.noBeat.end()) doubts.noBeat.push_back(gap);
+  bool noBeat = false;
+  for (const auto& [a, b] : doubts.noBeat) noBeat = noBeat || b > epochStart;
   doubts.causes = static_cast<std::uint8_t>((fewerThanTheRhythm ? kEcgDoubtRhythm : 0) |
                                             (closeOnTheLead ? kEcgDoubtClose : 0) |
                                             (BeatsInDoubt(list, epochStart, epochStart + S, quiet, period) ? kEcgDoubtIntervals : 0) |
-                                            (noHeart ? kEcgDoubtNoHeart : 0) | (slow ? kEcgDoubtSlow : 0));
+                                            (noHeart ? kEcgDoubtNoHeart : 0) | (slow ? kEcgDoubtSlow : 0) |
+                                            (noBeat ? kEcgDoubtNoBeat : 0));
   doubts.beforeCauses = static_cast<std::uint8_t>(
       (BeatsInDoubt(list, epochStart - S, epochStart, quiet, period) ? kEcgDoubtIntervals : 0) |
       (noHeartBefore ? kEcgDoubtNoHeart : 0));

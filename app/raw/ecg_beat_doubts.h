@@ -1,9 +1,11 @@
 #pragma once
 // The rules by which the R-peak pass doubts the beats it listed for an epoch: too few beats for
 // the lead's own rhythm, a complex on the lead within the R-wave invalid time of a listed beat,
-// R-R intervals no heart makes, an interval across a stretch where the lead shows no heart, and
-// a heart rate slower than a sleeping heart beats where no rhythm of the lead can be read. They read the listed beats, the page's lead and its QRS
-// energy (ecg_rhythm.h); the pass adds the finder's own doubts and keeps the causes.
+// R-R intervals no heart makes, an interval across a stretch where the lead shows no heart, an
+// interval so long that no beat was found for a while (a pause of the heart, or a lead that shows
+// none), and a heart rate slower than a sleeping heart beats where no rhythm of the lead can be
+// read. They read the listed beats, the page's lead and its QRS energy (ecg_rhythm.h); the pass
+// adds the finder's own doubts and keeps the causes.
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -40,10 +42,31 @@ long long ListedWithin(const EcgRcgnzTable& list, long long from, long long to);
 //   interval one lost beat leaves.
 // An interval of 1.5 times the usual after one that was not short (but under 1.75 times), or of
 // 2.5 times the usual or more, over which the recorded lead lies quiet (`quiet`, given the
-// interval's first and last beat) is a pause of the heart, not a beat passed over; one of 1.75 up
-// to 2.5 times the usual, the length one lost beat leaves, stays in doubt.
+// interval's first and last beat) may be a pause of the heart rather than a beat passed over; one
+// of 1.75 up to 2.5 times the usual, the length one lost beat leaves, stays in doubt. (An interval
+// of 1.75 times the usual or more leaves its epochs doubtful whatever the lead shows over it: see
+// NoBeatGaps.)
 bool BeatsInDoubt(const EcgRcgnzTable& list, long long from, long long to,
                   const std::function<bool(long long, long long)>& quiet = {}, double rhythm = 0.0);
+
+// The listed R-R intervals (their first and last beat, recording samples) that reach into the
+// recording's samples [from, to) (from the listed beat before it to the last listed one, or the
+// one after it) and are 1.75 times the usual interval or more: no beat was found over them. By the
+// lead alone a pause of the heart cannot be told from a lead that shows none (held at a limit,
+// drifting back from a jump, or lying quiet on its baseline while the heart beats on): either way
+// the heart rate made across such an interval is not sure. The usual interval is that of the
+// lost-beat rule (BeatsInDoubt: the median of the intervals reaching into the stretch), or the
+// page's (`fallback`) where that is shorter or fewer than three intervals reach into the stretch:
+// where most beats are lost around it, their median is itself an interval of lost beats.
+std::vector<std::pair<long long, long long>> NoBeatGaps(const EcgRcgnzTable& list, long long from, long long to,
+                                                        double fallback);
+
+// Whether the found heart rate of the epoch `epoch` (its mean R-R interval, ms, in `intervals`: 0
+// for none) is under half the recording's usual rate besides it: the median found rate (of an
+// even count, the mean of the middle two) of the other epochs up to `last` that have one. 1: it
+// is; 0: it is not; -1: it cannot be told yet, fewer than five other epochs have a found rate (or
+// the epoch has none).
+int UnderHalfTheUsualRate(const std::vector<double>& intervals, long long epoch, long long last);
 
 // The slowest mean heart rate (a minute) of a sleeping person: healthy people asleep, trained
 // athletes among them, go down to about 30 a minute, with single pauses of up to about 3 s.
@@ -66,7 +89,7 @@ struct EcgDoubtPage {
   double peakLevel = 0.0;   // the R peak level
   double spacingMs = 0.0;   // the R-wave invalid time
   // The run's mean R-R interval of each epoch so far (ms, 0 for none; the epoch judged included),
-  // and the epoch judged: the recording's usual heart rate.
+  // and the epoch judged: the recording's usual heart rate, made of the other epochs' rates.
   const std::vector<double>* intervals = nullptr;
   long long epoch = -1;
   double sleepFloorBpm = kSleepFloorPeopleBpm;
@@ -74,12 +97,18 @@ struct EcgDoubtPage {
 
 // The doubts of the rules about the epoch starting at the recording's sample `epochStart`, once
 // its beats are listed: its causes (kEcgDoubtRhythm, kEcgDoubtClose, kEcgDoubtIntervals,
-// kEcgDoubtNoHeart, kEcgDoubtSlow), and the causes the epoch before it now has besides its own
-// (kEcgDoubtIntervals, kEcgDoubtNoHeart: the beats after its end, listed now, and the interval
-// across the edge belong to it too).
+// kEcgDoubtNoHeart, kEcgDoubtSlow, kEcgDoubtNoBeat), and the causes the epoch before it now has
+// besides its own (kEcgDoubtIntervals, kEcgDoubtNoHeart: the beats after its end, listed now, and
+// the interval across the edge belong to it too). The intervals with no beat found (NoBeatGaps)
+// that reach into the epoch make it and every epoch before it they reach into doubtful
+// (kEcgDoubtNoBeat). Where no rhythm of the lead can be read and fewer than five other epochs have
+// a found rate, the epoch's rate is judged by the floor alone, and again against the usual rate
+// once five have one (`slowUntold`; UnderHalfTheUsualRate).
 struct EcgEpochDoubts {
   std::uint8_t causes = 0;
   std::uint8_t beforeCauses = 0;
+  std::vector<std::pair<long long, long long>> noBeat;
+  bool slowUntold = false;
 };
 
 EcgEpochDoubts JudgeEcgEpoch(const EcgDoubtPage& page, long long epochStart);

@@ -85,29 +85,39 @@ PeakFinderState StartOfPage(const PeakFinderState& carry, const EcgRcgnzTable& l
 // The causes of the doubt about each epoch's R peaks, kept by the pass beside the run's table of
 // doubtful epochs (its storage and size tell which table they belong to): a page drawn after the
 // run names them.
+// Beside them, the longest time with no beat found reaching into each epoch (s), and the epochs
+// whose found rate awaits the recording's usual rate to be judged against (no rhythm of the lead
+// could be read, and fewer than five other epochs had a found rate).
 struct KeptCauses {
   const std::uint8_t* storage = nullptr;
   std::size_t size = 0;
   std::vector<std::uint8_t> causes;
+  std::vector<double> noBeatSeconds;
+  std::vector<long long> slowUntold;
 };
 KeptCauses& Causes() {
   static KeptCauses kept;
   return kept;
 }
 
-// The causes kept for the table `doubts`, made anew (none known) for another table.
-std::vector<std::uint8_t>& CausesOf(const std::vector<std::uint8_t>& doubts) {
+// What is kept for the table `doubts`, made anew (none known) for another table.
+KeptCauses& KeptFor(const std::vector<std::uint8_t>& doubts) {
   KeptCauses& k = Causes();
   if (k.storage != doubts.data() || k.size != doubts.size()) {
     k.storage = doubts.data();
     k.size = doubts.size();
     k.causes.assign(doubts.size(), 0);
+    k.noBeatSeconds.assign(doubts.size(), 0.0);
+    k.slowUntold.clear();
   }
-  return k.causes;
+  return k;
 }
 
 constexpr std::uint32_t kIdsNoteEpoch = 61703;
-constexpr std::uint32_t kIdsNoteCauses[] = {61704, 61705, 61706, 61707, 61708, 61709, 61710};
+// One for each EcgDoubt bit, from the lowest; the last (kEcgDoubtNoBeat) with the time, where the
+// note knows it, and without.
+constexpr std::uint32_t kIdsNoteCauses[] = {61704, 61705, 61706, 61707, 61708, 61709, 61710, 61711};
+constexpr std::uint32_t kIdsNoteNoBeatFor = 61712;
 
 }  // namespace
 
@@ -115,6 +125,12 @@ std::vector<std::uint8_t> EcgDoubtCausesOf(const std::vector<std::uint8_t>& doub
   const KeptCauses& k = Causes();
   if (k.storage == doubts.data() && k.size == doubts.size()) return k.causes;
   return std::vector<std::uint8_t>(doubts.size(), 0);
+}
+
+std::vector<double> EcgNoBeatSecondsOf(const std::vector<std::uint8_t>& doubts) {
+  const KeptCauses& k = Causes();
+  if (k.storage == doubts.data() && k.size == doubts.size()) return k.noBeatSeconds;
+  return std::vector<double>(doubts.size(), 0.0);
 }
 
 std::string EcgDoubtNoteText(const EcgDoubtNote& note) {
@@ -133,11 +149,25 @@ std::string EcgDoubtNoteText(const EcgDoubtNote& note) {
       first = false;
     }
     text += ": ";
+    // The longest time with no beat found of the set's epochs (0: not known).
+    double noBeat = 0.0;
+    for (const auto& [epoch, causes] : note.epochs)
+      if (causes == sets[k])
+        for (const auto& [at, seconds] : note.noBeatSeconds)
+          if (at == epoch) noBeat = std::max(noBeat, seconds);
     first = true;
     for (std::size_t b = 0; b < std::size(kIdsNoteCauses); ++b) {
       if ((sets[k] & (1u << b)) == 0) continue;
       if (!first) text += "; ";
-      text += res::LoadString(kIdsNoteCauses[b]);
+      if ((1u << b) == kEcgDoubtNoBeat && noBeat > 0.0) {
+        std::string cause = res::LoadString(kIdsNoteNoBeatFor);
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.1f", noBeat);
+        if (const auto at = cause.find("%1"); at != std::string::npos) cause.replace(at, 2, seconds);
+        text += cause;
+      } else {
+        text += res::LoadString(kIdsNoteCauses[b]);
+      }
       first = false;
     }
   }
@@ -718,9 +748,11 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
           // both sides of the page's edges, and whether the run doubted them and why.
           const std::vector<std::uint8_t>& doubts = ctx.tables->ECGDoubtful();
           if (noting && AnyEpochDoubted(doubts, epoch, 1)) {
-            const std::vector<std::uint8_t>& causes = CausesOf(doubts);
+            const KeptCauses& kept = KeptFor(doubts);
             note.due = true;
-            note.epochs.emplace_back(epoch, causes[std::size_t(epoch)]);
+            note.epochs.emplace_back(epoch, kept.causes[std::size_t(epoch)]);
+            if (kept.noBeatSeconds[std::size_t(epoch)] > 0.0)
+              note.noBeatSeconds.emplace_back(epoch, kept.noBeatSeconds[std::size_t(epoch)]);
           }
           if (p.ecgShowPeak != 0 && ctx.dc)
             TickListedPeaks(list, pageStartSample, offset, offset + S, page, *ctx.dc, ctx.ecgTickColour, note.ticks);
@@ -799,7 +831,21 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
             doubtPage.sleepFloorBpm = ctx.animals ? kSleepFloorAnimalsBpm : kSleepFloorPeopleBpm;
             const EcgEpochDoubts judged = JudgeEcgEpoch(doubtPage, epochStart);
             std::vector<std::uint8_t>& doubts = ctx.tables->ECGDoubtful();
-            std::vector<std::uint8_t>& causes = CausesOf(doubts);
+            KeptCauses& kept = KeptFor(doubts);
+            std::vector<std::uint8_t>& causes = kept.causes;
+            // An epoch judged before is doubted now for more causes: the table, the kept causes
+            // and, on this page, the note follow.
+            const auto doubtAgain = [&](long long at, std::uint8_t more) {
+              if (at < 0 || static_cast<std::size_t>(at) >= doubts.size() || more == 0) return;
+              doubts[std::size_t(at)] = 1;
+              causes[std::size_t(at)] |= more;
+              if (!noting || at < firstEpoch) return;
+              note.due = true;
+              const auto listed = std::find_if(note.epochs.begin(), note.epochs.end(),
+                                               [&](const auto& entry) { return entry.first == at; });
+              if (listed != note.epochs.end()) listed->second |= more;
+              else note.epochs.emplace_back(at, causes[std::size_t(at)]);
+            };
             if (static_cast<std::size_t>(epoch) < doubts.size()) {
               const std::uint8_t why = static_cast<std::uint8_t>(
                   judged.causes | (doubtful ? kEcgDoubtDirection : 0) |
@@ -807,6 +853,7 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
                   (ecgState.unplacedBeats > unplacedBefore ? kEcgDoubtUnplaced : 0));
               doubts[std::size_t(epoch)] = why != 0 ? 1 : 0;
               causes[std::size_t(epoch)] = why;
+              kept.noBeatSeconds[std::size_t(epoch)] = 0.0;
               if (noting && why != 0) {
                 note.due = noted = true;
                 note.epochs.emplace_back(epoch, why);
@@ -814,10 +861,37 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
             }
             // The epoch before sees now the beats after its end: the interval across the edge
             // and a beat listed late belong to it too.
-            if (epoch > 0 && static_cast<std::size_t>(epoch - 1) < doubts.size() && judged.beforeCauses != 0) {
-              doubts[std::size_t(epoch - 1)] = 1;
-              causes[std::size_t(epoch - 1)] |= judged.beforeCauses;
+            if (epoch > 0) doubtAgain(epoch - 1, judged.beforeCauses);
+            // An interval with no beat found makes every epoch it reaches into doubtful, those
+            // judged before too, each with the longest such time reaching into it.
+            for (const auto& [a, b] : judged.noBeat) {
+              const double seconds = static_cast<double>(b - a) / page.rate;
+              for (long long at = a / S; at <= (b - 1) / S && at <= epoch; ++at) {
+                if (at < 0 || static_cast<std::size_t>(at) >= doubts.size()) continue;
+                if (at < epoch) doubtAgain(at, kEcgDoubtNoBeat);
+                double& longest = kept.noBeatSeconds[std::size_t(at)];
+                longest = std::max(longest, seconds);
+              }
             }
+            // Where no rhythm could be read, a found rate judged by the floor alone for want of
+            // five other epochs' rates is judged again against the usual rate once they are there.
+            if (judged.slowUntold) kept.slowUntold.push_back(epoch);
+            std::erase_if(kept.slowUntold, [&](long long at) {
+              const int underHalf = UnderHalfTheUsualRate(rr, at, epoch);
+              if (underHalf == 1) doubtAgain(at, kEcgDoubtSlow);
+              return underHalf >= 0 || at > epoch;
+            });
+            // The note's times with no beat found follow the kept ones (a later interval may
+            // reach back into an epoch named before with a longer time).
+            if (noting)
+              for (const auto& [at, why] : note.epochs) {
+                if ((why & kEcgDoubtNoBeat) == 0 || static_cast<std::size_t>(at) >= kept.noBeatSeconds.size()) continue;
+                const double seconds = kept.noBeatSeconds[std::size_t(at)];
+                const auto listed = std::find_if(note.noBeatSeconds.begin(), note.noBeatSeconds.end(),
+                                                 [&](const auto& entry) { return entry.first == at; });
+                if (listed != note.noBeatSeconds.end()) listed->second = seconds;
+                else note.noBeatSeconds.emplace_back(at, seconds);
+              }
             carry = ecgState;
             KeepCarry(*ctx.tables, list, carry);
           }

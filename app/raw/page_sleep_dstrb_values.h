@@ -99,6 +99,7 @@ enum EcgDoubt : std::uint8_t {
   kEcgDoubtIntervals = 16, // R-R intervals no heart makes
   kEcgDoubtNoHeart = 32,   // an R-R interval across a stretch where the recorded lead shows no heart
   kEcgDoubtSlow = 64,      // a heart rate slower than a sleeping heart beats, where no rhythm tells
+  kEcgDoubtNoBeat = 128,   // no beat found over an R-R interval of 1.75 usual ones or more
 };
 
 // A page's note that R peaks are doubtful: the epochs it names with their causes, where the
@@ -106,6 +107,9 @@ enum EcgDoubt : std::uint8_t {
 struct EcgDoubtNote {
   bool due = false;
   std::vector<std::pair<long long, std::uint8_t>> epochs;
+  // Of the epochs doubted for kEcgDoubtNoBeat, the longest time (s) with no beat found that
+  // reaches into each.
+  std::vector<std::pair<long long, double>> noBeatSeconds;
   draw::Point lead{};
   std::vector<draw::Rect> ticks;
 };
@@ -174,6 +178,9 @@ int FindEpochPeaks(const SleepDstrbPageContext& ctx, int epochOffset, const Wave
 // Why the run doubted each epoch of the table of doubtful epochs `doubts` (EcgDoubt bits; all 0
 // when the pass keeps no causes for that table).
 std::vector<std::uint8_t> EcgDoubtCausesOf(const std::vector<std::uint8_t>& doubts);
+// For the same table, the longest time (s) with no beat found that reaches into each epoch doubted
+// for it (kEcgDoubtNoBeat; 0 elsewhere, and all 0 when the pass keeps none for that table).
+std::vector<double> EcgNoBeatSecondsOf(const std::vector<std::uint8_t>& doubts);
 
 // The note's text: its head, then the epochs it names with their causes, the epochs of one set
 // of causes together.

@@ -10,6 +10,7 @@
 
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/document/text_sink.h"
+#include "app/raw/page_sleep_dstrb_values.h"
 #include "app/stored_settings/program_settings.h"
 #include "app/results/human_report_format.h"
 #include "app/results/human_report_strings.h"
@@ -117,6 +118,23 @@ int LyrDlgReport::OutputHeartRate() {
     for (const auto& [key, n] : {std::pair{"%1", doubtful}, std::pair{"%2", noRate}, std::pair{"%3", CountTIB()}})
       for (auto at = text.find(key); at != std::string::npos; at = text.find(key, at))
         text.replace(at, 2, std::to_string(n));
+    // Those of them where no beat was found for a long while (as the run that listed the beats
+    // kept it): a pause of the heart cannot be told there from a lead that shows none.
+    const std::vector<std::uint8_t> causes = EcgDoubtCausesOf(doubts);
+    const std::vector<double> noBeatSeconds = EcgNoBeatSecondsOf(doubts);
+    int noBeat = 0;
+    double longest = 0.0;
+    for (std::int32_t e = std::max(0, BedInEpoch); e <= BedOutEpoch && static_cast<std::size_t>(e) < causes.size(); ++e)
+      if ((causes[static_cast<std::size_t>(e)] & kEcgDoubtNoBeat) != 0) {
+        ++noBeat;
+        longest = std::max(longest, noBeatSeconds[static_cast<std::size_t>(e)]);
+      }
+    if (noBeat > 0) {
+      std::string more = res::LoadString(kIdsReportNoBeatFound);
+      if (const auto at = more.find("%1"); at != std::string::npos) more.replace(at, 2, std::to_string(noBeat));
+      if (const auto at = more.find("%2"); at != std::string::npos) more.replace(at, 2, report::Format("%.1f", longest));
+      text += " " + more;
+    }
     Line(text);
   }
   std::string header;

@@ -34,6 +34,8 @@ constexpr std::uint32_t kIdsReportNoLimbMovements = 64828;
 constexpr std::uint32_t kIdsReportNoArousals = 64829;
 // Under the heart rate when R peaks of the time in bed are doubtful.
 constexpr std::uint32_t kIdsReportDoubtfulRPeaks = 64830;
+// After it, when some of them hold a long time with no beat found.
+constexpr std::uint32_t kIdsReportNoBeatFound = 64831;
 
 // Shared texts of other tables.
 constexpr std::uint32_t kIdsFileNotSelected = 2253;

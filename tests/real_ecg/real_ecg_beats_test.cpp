@@ -126,22 +126,27 @@ class RealEcgBeats : public AppTest {
 
   // The same for a variant of the lead, in epochs and pages of the given seconds.
   bool OpenVariant(const Variant& v, double invalidMs, int epochSeconds, int pageSeconds) {
-    const int rate = v.rate;
-    const double sign = v.sign;
     const RealEcg& ecg = RealEcg::Get();
     if (ecg.mv.empty() || ecg.beats.empty()) {
       ADD_FAILURE() << "no data at " << DataPath("");
       return false;
     }
+    std::vector<double> lead = Resampled(ecg.mv, ecg.rate, v.rate);
+    std::mt19937 random(20261213);
+    std::normal_distribution<double> noise(0.0, v.noiseMv > 0.0 ? v.noiseMv : 1.0);
+    for (double& x : lead) x = x * v.scale + (v.noiseMv > 0.0 ? noise(random) : 0.0);
+    return OpenMv(lead, v.rate, v.sign, invalidMs, epochSeconds, pageSeconds);
+  }
+
+  // Writes the lead `lead` (mV at `rate`, turned over with `sign` -1) and opens it as a user does,
+  // with the lab's ECG settings, in epochs and pages of the given seconds.
+  bool OpenMv(const std::vector<double>& lead, int rate, double sign, double invalidMs, int epochSeconds, int pageSeconds) {
+    const RealEcg& ecg = RealEcg::Get();
     if (!sys::CopyFile(std::string(QLM_PROGRAM_BIN_DIR) + "/RXQD_IMP_DSI.so", GetDsiPluginPath(), false)) {
       ADD_FAILURE() << "no plug-in";
       return false;
     }
     const std::string path = folder_->Path() + "/ecg_" + std::to_string(rate) + (sign < 0 ? "_inverted" : "") + ".edf";
-    std::vector<double> lead = Resampled(ecg.mv, ecg.rate, rate);
-    std::mt19937 random(20261213);
-    std::normal_distribution<double> noise(0.0, v.noiseMv > 0.0 ? v.noiseMv : 1.0);
-    for (double& x : lead) x = x * v.scale + (v.noiseMv > 0.0 ? noise(random) : 0.0);
     if (!WriteEdf(path, lead, rate, sign)) {
       ADD_FAILURE() << "cannot write " << path;
       return false;
@@ -448,6 +453,248 @@ TEST_F(RealEcgBeats, TheBlockedStretchesAreDoubtedUnderEveryKindOfFilter) {
     }
     Stop();
   }
+}
+
+// ---- Stretches where no beat is found -------------------------------------------------------
+
+// What a stretch with no beat holds in place of the heart's beats.
+enum class NoBeatKind { Quiet, Flat, Rail, Jump, Pause, Hum };
+struct NoBeatStretchKind {
+  const char* name;
+  NoBeatKind kind;
+  double size;  // noise (SD, mV) over quiet or railed stretches, hum peak to peak, wander amplitude
+};
+
+// The epochs (" start s" each) that a listed interval of at least 1.75 usual ones (`usual`, s, at
+// the interval's first beat) reaches into and that are not doubted for that cause (kEcgDoubtNoBeat).
+std::string LongIntervalsNotDoubted(const beattable::Found& found, const std::function<double(double)>& usual) {
+  std::string out;
+  for (std::size_t k = 0; k + 1 < found.beats.size(); ++k) {
+    const double a = found.beats[k], b = found.beats[k + 1];
+    if (b - a < 1.75 * usual(a)) continue;
+    for (auto e = static_cast<std::size_t>(a / EpochSeconds); static_cast<double>(e) * EpochSeconds < b; ++e) {
+      const bool named = e < found.causes.size() && found.doubts[e] != 0 && (found.causes[e] & kEcgDoubtNoBeat) != 0;
+      char at[96];
+      std::snprintf(at, sizeof at, " %zu s (%.2f-%.2f s, causes %d)", e * static_cast<std::size_t>(EpochSeconds), a, b,
+                    e < found.causes.size() ? found.causes[e] : -1);
+      if (!named && out.find(at) == std::string::npos) out += at;
+    }
+  }
+  return out;
+}
+
+// A lead of a heart at 75 a minute (P, QRS of 1.2 mV, T; 0.01 mV of noise) whose stretches with no
+// beat are of one kind each, of 1.5 to 4 usual intervals, starting at ten offsets within an interval
+// after a beat, eight clean beats between them (so that the stretches, rails among them, do not
+// make most of the lead). The stretches (seconds, from and to) come in `at`.
+constexpr double kNoBeatRr = 0.8;
+constexpr int kNoBeatRate = 250;
+std::vector<double> LeadWithNoBeatStretches(const NoBeatStretchKind& kind, std::vector<std::pair<double, double>>& at) {
+  const double lengths[] = {1.5, 2.0, 2.5, 3.0, 3.5, 4.0};
+  // The beats of the heart's own grid, of which those within a stretch are left out.
+  std::vector<double> beats;
+  at.clear();
+  double t = 0.5;
+  for (double length : lengths)
+    for (int i = 0; i < 10; ++i) {
+      for (int k = 0; k < 8; ++k, t += kNoBeatRr) beats.push_back(t);
+      const double from = t - kNoBeatRr + (0.05 + 0.1 * i) * kNoBeatRr, to = from + length * kNoBeatRr;
+      at.emplace_back(from, to);
+      while (t < to + 0.03) t += kNoBeatRr;
+    }
+  for (int k = 0; k < 5; ++k, t += kNoBeatRr) beats.push_back(t);
+  std::erase_if(beats, [&](double b) {
+    return std::any_of(at.begin(), at.end(), [&](const auto& s) { return b > s.first - 0.03 && b < s.second + 0.03; });
+  });
+  const std::size_t n = static_cast<std::size_t>(std::ceil(t + 1.0)) * kNoBeatRate;
+  std::vector<double> mv(n, 0.0);
+  std::mt19937 random(111);
+  std::normal_distribution<double> unit(0.0, 1.0);
+  const auto wave = [](double d, double centre, double width, double height) {
+    const double x = (d - centre) / width;
+    return height * std::exp(-x * x);
+  };
+  for (std::size_t i = 0; i < n; ++i) {
+    const double s = static_cast<double>(i) / kNoBeatRate;
+    double v = 0.01 * unit(random);
+    const auto next = std::lower_bound(beats.begin(), beats.end(), s - 0.6);
+    for (auto b = next; b != beats.end() && *b < s + 0.3; ++b) {
+      const double d = s - *b;
+      v += wave(d, -0.16, 0.025, 0.12) + wave(d, -0.03, 0.008, -0.1) + wave(d, 0.0, 0.015, 1.2) +
+           wave(d, 0.03, 0.008, -0.25) + wave(d, 0.3, 0.05, 0.3);
+    }
+    if (kind.kind == NoBeatKind::Pause && kind.size > 0.0) v += kind.size * std::sin(2.0 * kPi * 0.25 * s);
+    mv[i] = v;
+  }
+  for (const auto& [from, to] : at)
+    for (auto i = static_cast<std::size_t>(from * kNoBeatRate); i < static_cast<std::size_t>(to * kNoBeatRate) && i < n; ++i) {
+      const double s = static_cast<double>(i) / kNoBeatRate - from;
+      double& v = mv[i];
+      switch (kind.kind) {
+        case NoBeatKind::Quiet: v = kind.size * unit(random); break;
+        case NoBeatKind::Flat: v = 0.0; break;
+        case NoBeatKind::Rail: v = 5.0 + kind.size * unit(random); break;
+        case NoBeatKind::Jump: v = 3.0 * std::exp(-s / ((to - from) / 5.0)) + 0.01 * unit(random); break;
+        case NoBeatKind::Pause: break;  // the living baseline, the T wave of the beat before on it
+        case NoBeatKind::Hum: v += kind.size / 2.0 * std::sin(2.0 * kPi * 50.0 * s); break;
+      }
+    }
+  return mv;
+}
+
+// Where no beat is found over an R-R interval of 1.75 usual ones or more, the heart paused or the
+// lead shows none, and the lead alone cannot tell which: every epoch such a listed interval reaches
+// into is doubted for that cause, whatever the lead shows over it (quiet noise, flat, at a rail
+// with or without noise, drifting back from a jump, a living baseline after a beat's T wave or over
+// breathing wander, mains hum under the peak level), wherever the stretch lies, as the lead opens
+// and under every display filter. The lead's stretches are of 1.5 to 4 usual intervals at ten
+// offsets each; every epoch that one reaches into is doubted too. 4-s epochs, 20-s pages.
+TEST_F(RealEcgBeats, AnIntervalWithNoBeatFoundIsDoubtedWhateverTheLeadShowsThere) {
+  const NoBeatStretchKind kinds[] = {
+      {"quiet noise 0.01 mV", NoBeatKind::Quiet, 0.01},   {"quiet noise 0.05 mV", NoBeatKind::Quiet, 0.05},
+      {"quiet noise 0.1 mV", NoBeatKind::Quiet, 0.1},     {"flat", NoBeatKind::Flat, 0.0},
+      {"at a rail", NoBeatKind::Rail, 0.0},               {"at a rail, noise 0.02 mV", NoBeatKind::Rail, 0.02},
+      {"a jump decaying back", NoBeatKind::Jump, 0.0},    {"a pause after a beat's T wave", NoBeatKind::Pause, 0.0},
+      {"a pause over breathing wander 0.1 mV", NoBeatKind::Pause, 0.1},
+      {"50-Hz hum 0.1 mV", NoBeatKind::Hum, 0.1},         {"50-Hz hum 0.2 mV", NoBeatKind::Hum, 0.2},
+  };
+  const char* onlyFilter = std::getenv("QLM_BEAT_FILTER");
+  for (const NoBeatStretchKind& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    std::vector<std::pair<double, double>> stretches;
+    const std::vector<double> lead = LeadWithNoBeatStretches(kind, stretches);
+    if (!OpenMv(lead, kNoBeatRate, 1.0, 400.0, 4, 20)) return;
+    SleepDstrbParam& p = Doc().Params.sleepDstrb;
+    p.ecgPeakLevel = 0.5;
+    p.ecgAmplitudeMax = -1.0;
+    std::vector<std::string> names;
+    std::vector<beattable::Filter> filters = FiltersAt(kNoBeatRate, names);
+    filters.insert(filters.begin(), AsOpened(Doc().ChInfo[0]));
+    int failing = 0;
+    for (const beattable::Filter& f : filters) {
+      if (onlyFilter != nullptr && std::string(f.name) != onlyFilter) continue;
+      const beattable::Found found = beattable::ListBeats(Doc(), f);
+      const std::string notNamed = LongIntervalsNotDoubted(found, [](double) { return kNoBeatRr; });
+      // The epochs a stretch the finder found no beat in reaches into, from the beat before it to
+      // the one after it: doubted. (A beat made up within a stretch is counted apart.)
+      std::string notDoubted;
+      int madeUp = 0;
+      std::string madeUpSure;  // the epochs of those not doubted
+      for (const auto& [from, to] : stretches) {
+        const double a = std::floor((from - 0.5) / kNoBeatRr) * kNoBeatRr + 0.5, b = a + std::ceil((to + 0.03 - a) / kNoBeatRr) * kNoBeatRr;
+        const auto inside = std::lower_bound(found.beats.begin(), found.beats.end(), a + 0.05);
+        if (inside != found.beats.end() && *inside < b - 0.05) {
+          ++madeUp;
+          for (auto e = static_cast<std::size_t>(a / EpochSeconds); static_cast<double>(e) * EpochSeconds < b; ++e)
+            if (e < found.doubts.size() && found.doubts[e] == 0 && found.intervals[e] != 0.0)
+              madeUpSure += " " + std::to_string(e * static_cast<std::size_t>(EpochSeconds)) + " s";
+          continue;
+        }
+        for (auto e = static_cast<std::size_t>(a / EpochSeconds); static_cast<double>(e) * EpochSeconds < b; ++e)
+          if (e < found.doubts.size() && found.doubts[e] == 0 && found.intervals[e] != 0.0)
+            notDoubted += " " + std::to_string(e * static_cast<std::size_t>(EpochSeconds)) + " s";
+      }
+      if (std::getenv("QLM_PRINT_BEAT_TABLE") != nullptr || !notNamed.empty() || !notDoubted.empty())
+        std::printf("| %s | %s | %zu beats | no beat found, not named:%s | a stretch's epoch not doubted:%s | stretches with a beat made up: %d, epochs not doubted:%s |\n",
+                    kind.name, f.name, found.beats.size(), notNamed.empty() ? " none" : notNamed.c_str(),
+                    notDoubted.empty() ? " none" : notDoubted.c_str(), madeUp, madeUpSure.empty() ? " none" : madeUpSure.c_str());
+      failing += !notNamed.empty() || !notDoubted.empty();
+      EXPECT_EQ(notNamed, "") << f.name << ": epochs an interval of 1.75 usual ones or more reaches into, not doubted for it";
+      EXPECT_EQ(notDoubted, "") << f.name << ": epochs a stretch with no beat reaches into, not doubted";
+      if (failing >= 3) break;  // the rows printed tell enough
+    }
+    std::fflush(stdout);
+    Stop();
+  }
+}
+
+// On the real ECG, a stretch with no beat (2.7 s of the lead's baseline with noise of 0.02 mV where
+// a user found epoch 35 reading 31.1 a minute as sure, and the same at 18.3 and 262.2 s; the lead
+// at a rail carrying 0.02 mV of noise; a pause after a beat's T wave, the lead's own baseline
+// between) at three places each: every epoch the interval across it reaches into is doubted for
+// that cause, as the recording opens and under the low-pass filter at 15 Hz, and the Human report
+// says it.
+TEST_F(RealEcgBeats, AStretchWithNoBeatOnTheRealLeadIsDoubted) {
+  const RealEcg& ecg = RealEcg::Get();
+  std::vector<double> lead = ecg.mv;
+  const auto sample = [&](double s) { return static_cast<std::size_t>(std::lround(s * ecg.rate)); };
+  // The marked beats' median interval about a time: the lead's usual one there.
+  const auto usual = [&](double s) {
+    const auto at = std::lower_bound(ecg.beats.begin(), ecg.beats.end(), s) - ecg.beats.begin();
+    std::vector<double> intervals;
+    for (auto k = std::max<std::ptrdiff_t>(1, at - 5); k < std::min<std::ptrdiff_t>(std::ssize(ecg.beats), at + 5); ++k)
+      intervals.push_back(ecg.beats[std::size_t(k)] - ecg.beats[std::size_t(k - 1)]);
+    std::nth_element(intervals.begin(), intervals.begin() + std::ssize(intervals) / 2, intervals.end());
+    return intervals[intervals.size() / 2];
+  };
+  std::mt19937 random(105);
+  std::normal_distribution<double> unit(0.0, 1.0);
+  const struct {
+    const char* kind;
+    double from, to;
+  } stretches[] = {
+      {"quiet", 18.3, 21.0},   {"quiet", 140.9, 143.6}, {"quiet", 262.2, 264.9},
+      {"rail", 60.2, 62.0},    {"rail", 120.5, 122.3},  {"rail", 180.8, 182.6},
+      {"pause", 30.0, 31.8},   {"pause", 160.0, 161.8}, {"pause", 240.0, 241.8},
+  };
+  std::vector<std::pair<double, double>> placed;
+  for (const auto& st : stretches) {
+    double from = st.from, to = st.to;
+    if (std::string(st.kind) == "pause") {
+      // After the T wave of the beat before (0.4 s after it), for 2.5 usual intervals; the lead
+      // between goes from its level there to its level at the end, with its own small noise.
+      const auto beat = std::lower_bound(ecg.beats.begin(), ecg.beats.end(), st.from);
+      from = *beat + 0.4;
+      to = from + 2.5 * usual(from);
+    }
+    placed.emplace_back(from, to);
+    const std::size_t a = sample(from), b = sample(to);
+    for (std::size_t i = a; i < b; ++i) {
+      const double share = static_cast<double>(i - a) / static_cast<double>(b - a);
+      const double base = (1.0 - share) * ecg.mv[a] + share * ecg.mv[b];
+      if (std::string(st.kind) == "quiet") lead[i] = base + 0.02 * unit(random);
+      if (std::string(st.kind) == "rail") lead[i] = 5.0 + 0.02 * unit(random);
+      if (std::string(st.kind) == "pause") lead[i] = base + 0.005 * unit(random);
+    }
+  }
+  const std::pair<double, double>* issueStretch = &placed[1];
+  if (!OpenMv(lead, ecg.rate, 1.0, 400.0, 4, 20)) return;
+  SleepDstrbParam& p = Doc().Params.sleepDstrb;
+  p.ecgPeakLevel = 0.5;
+  p.ecgAmplitudeMax = -1.0;
+  const int epochs = static_cast<int>(Doc().RecordSeconds / 4);
+  const LyrChInfo opened = Doc().ChInfo[0];
+  for (const beattable::Filter& f : {AsOpened(opened), beattable::Filter{"FIR low 15", 0, 0, 15.0, 15.0, 0}}) {
+    SCOPED_TRACE(f.name);
+    beattable::Found found = beattable::ListBeats(Doc(), f, &Doc().RecognitionTables);
+    std::string notNamed, bridged;
+    for (const auto& [from, to] : placed) {
+      // The listed interval across the stretch: no beat found within it, and its epochs named.
+      const auto after = std::lower_bound(found.beats.begin(), found.beats.end(), (from + to) / 2);
+      if (after == found.beats.begin() || after == found.beats.end()) continue;
+      const double a = *(after - 1), b = *after;
+      if (b - a < 1.75 * usual(from)) {
+        bridged += " " + std::to_string(from) + " s";
+        continue;
+      }
+      beattable::Found one = found;
+      one.beats = {a, b};
+      notNamed += LongIntervalsNotDoubted(one, usual);
+    }
+    if (std::getenv("QLM_PRINT_BEAT_TABLE") != nullptr || !notNamed.empty())
+      std::printf("| real ECG with 9 stretches | %s | not named:%s |\n", f.name, notNamed.empty() ? " none" : notNamed.c_str());
+    EXPECT_EQ(bridged, "") << "a beat was found within a stretch with none";
+    EXPECT_EQ(notNamed, "") << "epochs an interval across a stretch with no beat reaches into, not doubted for it";
+    // The epoch of 140-144 s, which read 31.1 a minute as sure.
+    const auto e35 = static_cast<std::size_t>(issueStretch->first / 4);
+    EXPECT_NE(found.doubts[e35], 0) << "140 s";
+    // The report's word under the heart rate names the epochs where no beat was found.
+    const std::string said = HeartRateLineOfTheReport(Doc(), folder_->Path(), epochs);
+    EXPECT_NE(said.find("no beat was found for a while"), std::string::npos) << said;
+    EXPECT_NE(said.find("a pause of the heart, or a lead that shows none"), std::string::npos) << said;
+  }
+  Doc().ChInfo[0] = opened;
+  Stop();
 }
 
 }  // namespace

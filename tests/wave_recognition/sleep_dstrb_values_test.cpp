@@ -509,9 +509,9 @@ TEST(EcgPeaks, AJumpOfTheBaselineAfterABeatTakesNotItsPlace) {
 
 // Three beats the lead does not show (10.9 to 12.5 s): the recorded lead drifts back from a jump
 // of the baseline without a complex (a blocked amplifier), or stays at a limit far off (a clipped
-// one), or lies on its living baseline (the heart paused). The interval across the stretch makes
-// its epoch doubtful for that cause in the first two, whatever filter draws the page; a pause
-// stays as it was (a quiet lead under an interval of four usual ones is the heart's pause).
+// one), or lies on its living baseline (the heart paused, or the lead shows none while it beats).
+// The interval across the stretch makes its epoch doubtful for no beat found in each, whatever
+// filter draws the page, and names a stretch where the lead shows no heart in the first two.
 TEST(EcgPeaks, AnIntervalAcrossAStretchWhereTheLeadShowsNoHeartMakesItsEpochDoubtful) {
   const struct {
     const char* name;
@@ -556,8 +556,14 @@ TEST(EcgPeaks, AnIntervalAcrossAStretchWhereTheLeadShowsNoHeartMakesItsEpochDoub
     ASSERT_TRUE(page.screened);
     const std::vector<std::uint8_t> causes = EcgDoubtCausesOf(page.page.tables.ECGDoubtful());
     EXPECT_EQ(causes[4] & kEcgDoubtNoHeart, c.causes) << int(causes[4]);
-    EXPECT_EQ(page.Doubtful(4), c.causes != 0 ? 1 : 0);
+    EXPECT_NE(causes[4] & kEcgDoubtNoBeat, 0) << int(causes[4]);
+    EXPECT_EQ(page.Doubtful(4), 1);
     EXPECT_EQ(page.Doubtful(5), 0);
+    // The time with no beat found: up to the 3.2 s from 10.1 to 13.3 s (a filter's edge at the
+    // stretch's end may be taken for a beat), at least 1.75 usual intervals.
+    const double noBeat = EcgNoBeatSecondsOf(page.page.tables.ECGDoubtful())[4];
+    EXPECT_GE(noBeat, 1.4);
+    EXPECT_LE(noBeat, 3.2 + 1e-9);
   }
 }
 
@@ -597,6 +603,62 @@ TEST(EcgPeaks, AHeartRateNoSleepingHeartBeatsIsDoubtfulWhereNoRhythmCanBeRead) {
   }
 }
 
+// Where no rhythm of the lead can be read, an epoch's found rate is judged against the usual rate
+// of five other epochs at least, never against one it makes itself: at a recording's start the
+// floor alone judges it, and once five other epochs have a found rate it is judged again. Epochs
+// at 25 a minute first, after one or after two at 60, are doubted in the end; those at 60 are not.
+// (The heart at 60 is irregular, 0.7 to 1.3 s between beats, so that no rhythm is read there
+// either.)
+TEST(EcgPeaks, ARateWhereNoRhythmCanBeReadIsJudgedAgainstFiveOtherEpochs) {
+  constexpr int kPage = 60;
+  const struct {
+    const char* name;
+    int atTwentyFive[2];  // the epochs at 25 a minute
+  } cases[] = {
+      {"two at 25 a minute first", {0, 1}},
+      {"after one at 60", {1, 2}},
+      {"after two at 60", {2, 3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<float> x = Silence(kEpochs * 30);
+    const float shape[] = {40, 80, 120, 80, 40};
+    std::uint32_t seed = 7;
+    int k = 0;
+    for (double t = 0.5; t < kEpochs * 30 - 0.5;) {
+      for (int j = 0; j < 5; ++j) x[std::size_t(std::lround(t * kRate) - 2 + j)] = shape[j];
+      const int epoch = static_cast<int>(t / 30);
+      seed = seed * 1664525u + 1013904223u;
+      const bool slow = epoch == c.atTwentyFive[0] || epoch == c.atTwentyFive[1];
+      t += slow ? 2.4 * (k++ % 2 == 0 ? 1.04 : 0.96) : 0.7 + 0.6 * static_cast<double>(seed >> 8) / double(1u << 24);
+    }
+    SleepPage page(kPage);
+    page.param.ecgChannel = 3;
+    page.param.ecgPeakLevel = 50;
+    page.param.rWaveInvalidMs = 400;
+    page.param.ecgAmplitudeMax = -1;
+    SleepDstrbChannels ch;
+    ch.ecg = 3;
+    page.tables.AllocateECGTables(ch, kEpochs, 30);
+    page.ctx.screening = true;
+    for (int start = 0; start < kEpochs * 30; start += kPage) {
+      page.ctx.pageStartSecond = start;
+      const std::vector<float> samples(x.begin() + std::ptrdiff_t(start) * kRate, x.begin() + std::ptrdiff_t(start + kPage) * kRate);
+      ASSERT_TRUE(WaveFormRespirationTransaction(page.ctx, 3, Channel(samples)));
+    }
+    const std::vector<std::uint8_t> causes = EcgDoubtCausesOf(page.tables.ECGDoubtful());
+    for (int e : c.atTwentyFive) {
+      EXPECT_NEAR(60000.0 / page.tables.ECGLFHF()[std::size_t(e)], 25.0, 1.0) << e;
+      EXPECT_NE(causes[std::size_t(e)] & kEcgDoubtSlow, 0) << "epoch " << e << " at 25 a minute, causes " << int(causes[std::size_t(e)]);
+      EXPECT_EQ(page.tables.ECGDoubtful()[std::size_t(e)], 1) << e;
+    }
+    // The epochs at 60 a minute away from those at 25 (whose intervals across the change are
+    // doubted for themselves) stay sure.
+    for (int e = c.atTwentyFive[1] + 2; e < kEpochs; ++e)
+      EXPECT_EQ(causes[std::size_t(e)], 0) << "epoch " << e << " at 60 a minute";
+  }
+}
+
 // The note that the beats are doubtful names each cause the pass doubts an epoch for, in
 // either language: the complexes' direction, a beat passed over, something else taken for one.
 TEST(EcgPeaks, DoubtfulNoteNamesEveryCause) {
@@ -609,17 +671,30 @@ TEST(EcgPeaks, DoubtfulNoteNamesEveryCause) {
         "1.5 times after one that was not short", "within the R-wave invalid time",
         "higher on the recorded wave than the beat before it", "top could not be found on the recorded wave",
         "something other than a beat was taken for one", "half the usual", "shows no heart",
-        "drifting back from a jump", "no rhythm of the ECG can be read", "slower than a sleeping heart"}},
+        "drifting back from a jump", "no rhythm of the ECG can be read", "slower than a sleeping heart",
+        "no beat was found", "a pause of the heart, or a lead that shows none"}},
       {res::Language::Japanese,
        {"向き（上下）を判定できない", "検出されなかった心拍", "1.75倍以上", "短くない間隔の後の1.5倍以上", "R波不応時間内",
         "記録された波形で前の心拍より高い", "記録された波形に心拍の頂点が見つからない", "心拍でない波を心拍として検出",
-        "半分以下", "心拍を示さない区間", "跳びから複合波なしに戻る", "リズムを読み取れず", "睡眠中の心拍としては遅すぎる"}},
+        "半分以下", "心拍を示さない区間", "跳びから複合波なしに戻る", "リズムを読み取れず", "睡眠中の心拍としては遅すぎる",
+        "心拍が検出されなかった", "心臓の休止か、心拍を示さない誘導"}},
   };
   for (const auto& lang : languages) {
     std::string note;
-    for (std::uint32_t id = 61702; id <= 61710; ++id) note += res::LoadString(id, lang.language) + "\n";
+    for (std::uint32_t id = 61702; id <= 61711; ++id) note += res::LoadString(id, lang.language) + "\n";
     for (const std::string& cause : lang.causes) EXPECT_NE(note.find(cause), std::string::npos) << cause << "\n" << note;
   }
+  // The time with no beat found, where the note knows it: the longest of the epochs named together.
+  EcgDoubtNote note;
+  note.epochs = {{3, kEcgDoubtNoBeat}, {4, kEcgDoubtNoBeat}, {7, kEcgDoubtNoBeat | kEcgDoubtNoHeart}};
+  note.noBeatSeconds = {{3, 2.44}, {4, 3.21}, {7, 1.5}};
+  const res::Language was = res::CurrentLanguage();
+  res::SetLanguage(res::Language::English);
+  EXPECT_NE(EcgDoubtNoteText(note).find("epoch 3, 4: no beat was found for 3.2 s (an R-R interval of 1.75 times the "
+                                        "usual or more): a pause of the heart, or a lead that shows none. epoch 7: an R-R"),
+            std::string::npos)
+      << EcgDoubtNoteText(note);
+  res::SetLanguage(was);
 }
 
 // The note that the beats are doubtful starts at the lead's first sample, but never left of
