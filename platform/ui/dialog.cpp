@@ -60,6 +60,7 @@ struct Dialog::State {
   // A modeless dialog: opened while a file was open (it works on it), or spanning contents.
   bool boundToContents = false;
   bool spansContents = false;
+  bool keepsContents = false;
   // Which dialog this is among the modeless ones opened in the run.
   std::uint64_t serial = 0;
 };
@@ -103,11 +104,13 @@ Dialog::~Dialog() {
 }
 
 void Dialog::SpanContents() { state_->spansContents = true; }
+void Dialog::KeepContents() { state_->keepsContents = true; }
 bool Dialog::SpansContents() const { return state_->spansContents; }
 
 bool Dialog::EndsWithContents() const {
   const State& s = *state_;
-  return !s.modal && !s.embedded && s.boundToContents && !s.spansContents && !s.ended && s.serial != 0 &&
+  return !s.modal && !s.embedded && s.boundToContents && !s.spansContents && !s.keepsContents && !s.ended &&
+         s.serial != 0 &&
          s.contents == DocumentContentsGeneration() && IsWindow();
 }
 

@@ -335,8 +335,13 @@ class Dialog : public Window, public ControlHost {
   // its settings, the progress of a work): it stays when they are let go of and acts afterwards.
   void SpanContents();
   bool SpansContents() const;
+  // A modeless dialog that keeps the contents: the program refuses to let them go while it is
+  // open, and a close the user forces (with Ctrl) leaves it as it stands; it is not ended with
+  // them, but acts no more once they went.
+  void KeepContents();
   // Whether the dialog was opened on the contents open now and ends with them: a modeless one,
-  // opened while a file was open, not spanning contents, not ended, that is no page of another.
+  // opened while a file was open, neither spanning nor keeping contents, not ended, that is no
+  // page of another.
   bool EndsWithContents() const;
   // Ends every modeless dialog that EndsWithContents, the last opened first, each as its own
   // Cancel ends it (the click of IDCANCEL), on the contents it was opened on; one its Cancel
