@@ -30,6 +30,13 @@ std::string CQLM2_AnalyzerApp::GetImportFileFilter(std::vector<std::string>* plu
 void CQLM2_AnalyzerApp::OnFileOpen() {
   CMainFrame* frame = MainFrame();
   if (DocumentLoaded != 0 && ResultModifiedState == 2) {
+    // A window that keeps the recording refuses before anything is asked; the windows of their
+    // own open on it end, each as its Cancel ends it, before the question offers what they leave.
+    if (frame != nullptr && frame->RecordingCloseForbidden()) {
+      frame->TellRunKeepsRecording();
+      return;
+    }
+    ui::EndWindowsOfContents();
     ui::MessageBeep(ui::MB_ICONQUESTION);
     if (ui::MessageBoxId(kIdsSaveAndOpen, ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION) != ui::IDYES) return;
     // Results that were not saved are not given up for the next recording.

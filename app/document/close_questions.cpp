@@ -1,9 +1,14 @@
 #include "app/document/close_questions.h"
 
 #include "app/stored_settings/frame_globals.h"
+#include "platform/ui/document.h"
 
 bool AskBeforeClosingRecording(CloseQuestionHost& host, std::uint32_t& calibrationChanged, CloseReason reason,
                                bool calibrationWritesBack) {
+  // The windows of their own still open on the recording end first, each as its Cancel ends it
+  // on this recording: what they put back is what the questions offer to save, and none of them
+  // acts on the next one.
+  ui::EndWindowsOfContents();
   if (calibrationChanged != 0) {
     if (!calibrationWritesBack) {
       // A save that would not happen is not offered.

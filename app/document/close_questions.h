@@ -31,7 +31,8 @@ enum class CloseReason {
   Replace,  // another recording is opened: No goes on and leaves the mark alone
 };
 
-// Asks the questions that apply. calibrationChanged is cleared by No to the
+// Ends the windows of their own open on the recording (ui::EndWindowsOfContents), then asks the
+// questions that apply. calibrationChanged is cleared by No to the
 // calibration question (Yes keeps it for the write that follows the close). A
 // recording whose calibration is not written back into its file
 // (calibrationWritesBack false) is offered no save: a notice says that the change

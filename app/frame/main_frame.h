@@ -94,7 +94,7 @@ class CMainFrame : public ui::Frame, public DocumentFrame {
   void KeepEditedVideoRanges() override;
   void LetGoOfVideo() override;
   void StopRunsOnRecording() override;
-  bool TellRunKeepsRecording() override { return RefuseEndingDuringScreening(); }
+  bool TellRunKeepsRecording() override;
   void WriteBackRawFileCalibration() override;
   void KeepAndClearResults() override;
   void ClearWorkspaceForClose() override;

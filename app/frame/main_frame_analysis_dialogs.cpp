@@ -50,6 +50,7 @@ void CMainFrame::OnRawWaveFormRecognition() {
     auto* dlg = new LyrRawDlgWaveFormRecognition(doc);
     dlg->SetCloseCallback([this](int code) { CloseWaveFormRecognitionDlg(code == ui::IDOK ? 1 : code); });
     WaveFormRecognitionDlg = dlg;
+    dlg->KeepContents();
     if (!dlg->CreateModeless(this)) {
       WaveFormRecognitionDlg = nullptr;
       delete dlg;
@@ -89,6 +90,7 @@ void CMainFrame::OpenDlgDisturbFormRecognition(int caller) {
     auto* dlg = new LyrRawDlgSleepDisturbanceParent(doc, caller);
     dlg->SetCloseCallback([this](int code) { CloseSleepDisturbanceParentDlg(code == ui::IDOK ? 1 : code); });
     SleepDisturbanceParentDlg = dlg;
+    dlg->KeepContents();
     if (!dlg->CreateModeless(this)) {
       SleepDisturbanceParentDlg = nullptr;
       delete dlg;

@@ -24,6 +24,14 @@ CMainFrame* CQLM2_AnalyzerDoc::MainFrame() {
 }
 
 bool CMainFrame::RecordingCloseForbidden() const { return ForbidsClosingRecording(); }
+
+bool CMainFrame::TellRunKeepsRecording() {
+  if (RefuseEndingDuringScreening()) return true;
+  // The windows that keep the recording come into view, named in the word.
+  if (!ForbidsClosingRecording()) return false;
+  ShowWindowsHoldingRecording();
+  return true;
+}
 bool CMainFrame::SaveResultsBeforeClose() { return SaveResultFile() != 0; }
 void CMainFrame::KeepEditedVideoRanges() { SaveEditedVideoRanges(); }
 void CMainFrame::LetGoOfVideo() { ReleaseVideoBeforeClose(); }

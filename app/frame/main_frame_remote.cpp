@@ -101,6 +101,8 @@ std::uint16_t CMainFrame::RunRemoteScreening(const std::string& dataPath, std::u
   // and would write belongs to the open recording, so the request neither replaces nor closes it.
   if (ui::WindowWaitsForUser()) {
     remoteNotes_ = "\n" + res::LoadString(kStrWindowModal);
+    // The windows of their own that keep it are named.
+    for (const std::string& title : ui::ShownModelessTitles()) remoteNotes_ += "\n" + title;
     remoteAnswer_ = kRemoteAnswerRefusedWindowModal;
     return 0;
   }

@@ -494,6 +494,7 @@ void CMainFrame::OpenDlgRawSetDiscussinTree(int caller) {
       CloseLogicDlg(code == ui::IDOK ? 1 : code == kLogicReopenCode ? kLogicReopenCode : 2);
     });
     LogicDlg = dlg;
+    dlg->KeepContents();
     if (!dlg->CreateModeless(this)) {
       LogicDlg = nullptr;
       delete dlg;

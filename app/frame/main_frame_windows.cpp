@@ -249,6 +249,7 @@ void CMainFrame::OnScreening() {
     auto* dlg = new LyrDlgScreening(doc, AnimalOnlyMode != 0 ? IDD_SCREENING_ANIMAL : IDD_SCREENING, this);
     dlg->SetCloseCallback([this](int) { CloseScreeningSettingDlgs(); });
     ScreeningDlg = dlg;
+    dlg->KeepContents();
     if (!dlg->CreateModeless(this)) {
       ScreeningDlg = nullptr;
       delete dlg;

@@ -107,6 +107,8 @@ bool IsFilterSet(const MultiScreeningChannelFilter& f) {
 
 LyrDlgMultiScreening::LyrDlgMultiScreening(CMainFrame* frame)
     : ui::Dialog(IDD_MULTI_SCREENING, frame), frame_(frame) {
+  // The batch opens one recording after another under it: the window stays through them.
+  SpanContents();
   // "Start Screening(&O)" is the window's OK command.
   MapCommand(ui::IDOK, [this] { RunScreening(0); });
   MapCommand(IDC_MS_ADD, [this] { OnAdd(); });

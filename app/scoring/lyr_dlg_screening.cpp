@@ -40,6 +40,8 @@ constexpr int kColumnWidths[7] = {40, 100, 70, 70, 70, 70, 200};
 
 LyrDlgScreeningProgress::LyrDlgScreeningProgress(CMainFrame* frame, ui::Window* parent)
     : ui::Dialog(IDD_SCREENING_PROGRESS, parent), frame_(frame) {
+  // The progress of a run, which ends with it.
+  SpanContents();
   MapCommand(IDC_SCR_PAUSE, [this] { OnPause(); });
   MapCommand(IDC_SCR_STOP, [this] { OnStop(); });
 }

@@ -82,6 +82,8 @@ std::optional<int> ParseCount(const std::string& text) {
 
 LyrDlgScreeningLogic::LyrDlgScreeningLogic(LyrDlgMultiScreening* owner, const LyrMultiScreeningSetting& values)
     : ui::Dialog(IDD_SCREENING_LOGIC, owner), Values(values), owner_(owner) {
+  // It edits the batch's conditions, which outlive the recording open now.
+  SpanContents();
   MapNotify(IDC_MSL_COUNT, ui::EN_CHANGE, [this] { OnCountChange(); });
   MapNotify(IDC_MSL_COUNT_SPIN, ui::UDN_DELTAPOS, [this] { SetDlgItemInt(IDC_MSL_COUNT, Item(IDC_MSL_COUNT_SPIN).GetPos()); });
   MapNotify(IDC_MSL_LIST, ui::NM_CLICK, [this] {

@@ -32,7 +32,11 @@ CVPInfoExchange::MeasureObserver& MeasureWatcher() {
 
 void CVPInfoExchange::SetMeasureObserver(MeasureObserver observer) { MeasureWatcher() = std::move(observer); }
 
-CVPInfoExchange::~CVPInfoExchange() { UnloadVideoDll(); }
+CVPInfoExchange::~CVPInfoExchange() {
+  // The windows around it go with it: none is told.
+  ending_ = true;
+  UnloadVideoDll();
+}
 
 CVPHost& CVPInfoExchange::H() {
   static CVPHost none;
@@ -99,6 +103,7 @@ void CVPInfoExchange::BindEntryPoints(const VideoPlayerEntryPoints& entryPoints)
 
 void CVPInfoExchange::UnloadVideoDll() {
   if (!bound_) return;
+  if (!ending_) H().SetLetGo();
   Stop();
   if (dll_.EndDShow) dll_.EndDShow(0);
   if (dll_.CloseDll) dll_.CloseDll(0);

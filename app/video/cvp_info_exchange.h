@@ -104,6 +104,8 @@ class CVPHost {
   // The main frame's video name: the range file of the set to open.
   virtual std::string VideoName() { return {}; }
   virtual void ClearVideoName() {}
+  // The set is let go of (another is bound, or none): what edits it ends first, on it.
+  virtual void SetLetGo() {}
   // The auto-play information dialog with the entry's line selected (the run has ended).
   virtual void ShowAutoPlayDialog(int /*entry*/) {}
   // The wait dialog while the lengths of the set's files are read (string 2426).
@@ -264,6 +266,7 @@ class CVPInfoExchange {
  private:
   void BindByName();
   CVPHost& H();
+  bool ending_ = false;  // destroyed now
   int OpenFileAt(double t);
   // Frame of a time in the open file, and the time of a frame.
   std::int64_t FrameOf(double seconds);

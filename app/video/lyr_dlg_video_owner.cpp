@@ -131,6 +131,15 @@ void LyrVideoDialogs::CloseEditPath() { DestroyLater(editPath_); }
 void LyrVideoDialogs::CloseEditFile() { DestroyLater(editFile_); }
 void LyrVideoDialogs::CloseRange() { DestroyLater(range_); }
 
+void LyrVideoDialogs::EndRangeEditing() {
+  if (editFile_ && editFile_->IsWindow() && !editFile_->IsEnded())
+    editFile_->SendMessage(ui::WM_COMMAND, ui::MakeLong(ui::IDCANCEL, ui::BN_CLICKED), 0);
+  if (editFile_ || range_) {
+    CloseRange();
+    CloseEditFile();
+  }
+}
+
 void LyrVideoDialogs::CloseAll() {
   DestroyNow(range_);
   DestroyNow(editFile_);

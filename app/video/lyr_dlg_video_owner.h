@@ -82,6 +82,9 @@ class LyrVideoDialogs {
   void CloseRange();
   // Every dialog at once (the recording or the window goes).
   void CloseAll();
+  // The set the range editor cuts is let go of: the editor ends as its Cancel ends it, so that
+  // its ranges never go to another set.
+  void EndRangeEditing();
 
   LyrWorkspaceDlgVideoAutoPlay* AutoPlay() const { return autoPlay_.get(); }
   LyrWorkspaceDlgVideoAutoPlayRange* AutoPlayRange() const { return autoPlayRange_.get(); }

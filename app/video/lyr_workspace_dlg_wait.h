@@ -11,7 +11,8 @@ inline constexpr int IDC_VIDEO_WAIT_PROGRESS = 1022;
 
 class LyrWorkspaceDlgWait : public ui::Dialog {
  public:
-  LyrWorkspaceDlgWait() : ui::Dialog(IDD_VIDEO_WAIT) {}
+  // The measuring's progress, which ends with it.
+  LyrWorkspaceDlgWait() : ui::Dialog(IDD_VIDEO_WAIT) { SpanContents(); }
   void SetMessage(std::string_view text) { SetDlgItemText(IDC_VIDEO_WAIT_MESSAGE, text); }
   void SetRange(int low, int high) { Item(IDC_VIDEO_WAIT_PROGRESS).SetRange(low, high); }
   // Moves the bar and lets the windows repaint.

@@ -712,6 +712,11 @@ void LyrWorkspaceVideoFrame::ClearVideoName() {
   if (Main != nullptr) Main->VideoFilePath.clear();
 }
 
+void LyrWorkspaceVideoFrame::SetLetGo() {
+  if (Main != nullptr)
+    if (LyrWorkspaceDummyView* view = Main->WorkspaceView()) view->VideoDialogs.EndRangeEditing();
+}
+
 void LyrWorkspaceVideoFrame::ShowAutoPlayDialog(int entry) {
   ++AutoPlayDialogs;
   // A preview run from the auto-play list brings the list back when it ends.

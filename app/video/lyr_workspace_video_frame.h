@@ -202,6 +202,7 @@ class LyrWorkspaceVideoFrame : public ui::DockFrame, public CVPHost {
   double EpochSeconds() override;
   std::string VideoName() override;
   void ClearVideoName() override;
+  void SetLetGo() override;
   void ShowAutoPlayDialog(int entry) override;
   std::array<int, 4> SurfaceScreenRect() override;
   void PlaceSurface(const std::array<int, 4>& screenRect) override;

@@ -5,6 +5,8 @@
 #include "platform/ui/frame.h"
 
 LyrDlgOutputProgress::LyrDlgOutputProgress(std::uint32_t captionId) : ui::Dialog(IDD_OUTPUT_PROGRESS) {
+  // The progress of a work, which ends with it.
+  SpanContents();
   if (captionId != 0) captionId_ = captionId;
 }
 

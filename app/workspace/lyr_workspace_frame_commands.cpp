@@ -226,6 +226,8 @@ void LyrWorkspaceFrame::MapAnalysisCommands() {
 void LyrWorkspaceFrame::OnReport() {
   if (report_ != nullptr) return;
   auto dlg = std::make_unique<LyrDlgReport>(m_pDoc);
+  // It keeps the recording (see CMainFrame::DialogsHoldRecording).
+  dlg->KeepContents();
   if (!dlg->CreateModeless(nullptr)) {
     ui::MessageBox("LyrWorkspaceFrame::OnReport");
     return;

@@ -604,8 +604,11 @@ bool App::OnFileNew() {
     return true;
   }
   if (!d.document->SaveModified()) return false;
+  // The contents are let go of once: by the document as it goes on (a window opened after that
+  // works on the new contents), else here.
+  const std::uint64_t before = DocumentContentsGeneration();
   if (!d.document->OnNewDocument()) return false;
-  d.document->ContentsReplaced();
+  if (DocumentContentsGeneration() == before) d.document->ContentsReplaced();
   if (d.frame) d.frame->InitialUpdateFrame(d.document.get(), SW_SHOW);
   return true;
 }
@@ -620,8 +623,9 @@ Document* App::OpenDocumentFile(const std::string& path, bool addToRecent) {
   if (!d.document->SaveModified()) return nullptr;
   // The main window is painted once, when the opened document is in place.
   Window::DeferredPaints paintOnce(d.frame.get());
+  const std::uint64_t before = DocumentContentsGeneration();
   if (!d.document->OnOpenDocument(path)) return nullptr;
-  d.document->ContentsReplaced();
+  if (DocumentContentsGeneration() == before) d.document->ContentsReplaced();
   d.document->SetPathName(path, addToRecent);
   if (d.frame) d.frame->InitialUpdateFrame(d.document.get(), SW_SHOW);
   return d.document.get();

@@ -53,11 +53,38 @@ struct Dialog::State {
   std::vector<QPointer<QWidget>> pages;
   // Built inside another dialog (CreatePage, CreateInside).
   bool embedded = false;
-  // A modal dialog: the document's contents it was opened on (DocumentContentsGeneration), and
-  // whether the user was told that they were let go of.
+  // The document's contents the dialog was opened on (DocumentContentsGeneration), and whether
+  // the user was told that they were let go of.
   std::uint64_t contents = 0;
   bool contentsGoneTold = false;
+  // A modeless dialog: opened while a file was open (it works on it), or spanning contents.
+  bool boundToContents = false;
+  bool spansContents = false;
+  bool keepsContents = false;
+  // Which dialog this is among the modeless ones opened in the run.
+  std::uint64_t serial = 0;
 };
+
+namespace {
+// The modeless dialogs that exist, in the order they were opened, each with its serial (an
+// address may come back for a dialog made after one destroyed).
+std::vector<std::pair<Dialog*, std::uint64_t>>& OpenModeless() {
+  static std::vector<std::pair<Dialog*, std::uint64_t>> open;
+  return open;
+}
+
+Dialog* LiveModeless(const std::pair<Dialog*, std::uint64_t>& entry) {
+  const auto& open = OpenModeless();
+  return std::find(open.begin(), open.end(), entry) != open.end() ? entry.first : nullptr;
+}
+
+// Whether the program's document holds a file now (a window opened then works on it).
+bool DocumentHoldsFile() {
+  App* app = App::Current();
+  Document* doc = app != nullptr ? app->GetDocument() : nullptr;
+  return doc != nullptr && !doc->GetPathName().empty();
+}
+}  // namespace
 
 Dialog::Dialog(int templateId, Window* parent) : Window(WindowKind::Dialog), state_(std::make_unique<State>()) {
   state_->templateId = templateId;
@@ -71,7 +98,37 @@ Dialog::Dialog(const res::DialogTemplate& tmpl, Window* parent)
   state_->parent = parent;
 }
 
-Dialog::~Dialog() = default;
+Dialog::~Dialog() {
+  auto& open = OpenModeless();
+  open.erase(std::remove_if(open.begin(), open.end(), [this](const auto& e) { return e.first == this; }), open.end());
+}
+
+void Dialog::SpanContents() { state_->spansContents = true; }
+void Dialog::KeepContents() { state_->keepsContents = true; }
+bool Dialog::SpansContents() const { return state_->spansContents; }
+
+bool Dialog::EndsWithContents() const {
+  const State& s = *state_;
+  return !s.modal && !s.embedded && s.boundToContents && !s.spansContents && !s.keepsContents && !s.ended &&
+         s.serial != 0 &&
+         s.contents == DocumentContentsGeneration() && IsWindow();
+}
+
+void Dialog::EndWindowsOfContents() {
+  // The last opened first: a window opened from another ends before the one it came from.
+  const auto open = OpenModeless();
+  for (auto it = open.rbegin(); it != open.rend(); ++it) {
+    Dialog* dialog = LiveModeless(*it);
+    if (dialog == nullptr || !dialog->EndsWithContents()) continue;
+    // Its Cancel as the button runs it, on the contents it was opened on (no check of fields,
+    // and no refusal for a work: the contents go whatever it does).
+    if (!dialog->DispatchOwn(IDCANCEL, CmdMode::Execute, nullptr)) dialog->OnCancel();
+    dialog = LiveModeless(*it);
+    if (dialog != nullptr && !dialog->state_->ended) dialog->EndDialog(IDCANCEL);
+  }
+}
+
+void EndWindowsOfContents() { Dialog::EndWindowsOfContents(); }
 
 int Dialog::TemplateId() const { return state_->templateId; }
 bool Dialog::IsModal() const { return state_->modal; }
@@ -213,6 +270,14 @@ int Dialog::DoModal() {
 bool Dialog::CreateModeless(Window* parent) {
   state_->modal = false;
   state_->ended = false;
+  state_->contents = DocumentContentsGeneration();
+  state_->contentsGoneTold = false;
+  state_->boundToContents = DocumentHoldsFile();
+  if (state_->serial == 0) {
+    static std::uint64_t serials = 0;
+    state_->serial = ++serials;
+    OpenModeless().emplace_back(this, state_->serial);
+  }
   if (parent) state_->parent = parent;
   if (!Create(state_->parent, state_->templateId, {}, false)) return false;
   QWidget* w = WidgetOf(this);
@@ -299,9 +364,11 @@ bool Dialog::ContentsGone() {
     if (auto* outer = dynamic_cast<Dialog*>(whole->state_->parent)) whole = outer;
     else break;
   State& s = *whole->state_;
-  if (!s.modal || s.contents == DocumentContentsGeneration()) return false;
+  const bool heldToContents = s.modal || (s.boundToContents && !s.spansContents);
+  if (!heldToContents || s.contents == DocumentContentsGeneration()) return false;
   // What it shows and would write belongs to contents that are gone: it ends as Cancel without
-  // running its own Cancel (which may put back what it took at opening), once told.
+  // running its own Cancel (which may put back what it took at opening), once told. (A modeless
+  // one is ended before the contents go; this holds for a road that let go of them without.)
   if (!s.contentsGoneTold) {
     s.contentsGoneTold = true;
     TellContentsReplaced(whole);
@@ -313,7 +380,7 @@ bool Dialog::ContentsGone() {
 bool Dialog::OnCommand(std::uintptr_t wParam, std::intptr_t) {
   auto id = LowWord(wParam);
   auto code = HighWord(wParam);
-  // A modal dialog acts only on the document's contents it was opened on.
+  // A dialog acts only on the document's contents it was opened on.
   if (ContentsGone()) return true;
   if (code != BN_CLICKED) return DispatchOwnNotify(id, code);
   // While work lets events through, only its own window and the boxes and dialogs it asks with

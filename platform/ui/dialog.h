@@ -7,10 +7,13 @@
 // the dialog is driven by the testing script instead of a modal loop.
 // Modeless: CreateModeless builds and shows it and returns at once; EndDialog hides it and
 // calls the close callback with the code; the owner destroys it.
-// A modal dialog works on the document's contents open when it opened: were they let go of
-// while it is open (another file opened in their place, the document closed), its next button,
+// A dialog works on the document's contents open when it opened: were they let go of while it
+// is open (another file opened in their place, the document closed), its next button,
 // notification or close runs none of its own code (OK, Apply, Cancel), tells the user once
-// that nothing was written and ends the dialog with IDCANCEL.
+// that nothing was written and ends the dialog with IDCANCEL. A modeless dialog opened while a
+// file is open is ended before, as its own Cancel ends it, by EndWindowsOfContents (see
+// platform/ui/document.h), which the program runs before it lets go of the contents; one opened
+// with no file open, or one that spans contents (SpanContents), is held to neither.
 //
 // Control notifications arrive as WM_COMMAND (clicks BN_CLICKED; edits EN_CHANGE and, when
 // they lose the focus, EN_KILLFOCUS; combos
@@ -328,6 +331,22 @@ class Dialog : public Window, public ControlHost {
   int EndCode() const;
   // Called with the end code when a modeless dialog ends.
   void SetCloseCallback(std::function<void(int)> callback);
+  // A modeless dialog that works across the document's contents (a batch over several files and
+  // its settings, the progress of a work): it stays when they are let go of and acts afterwards.
+  void SpanContents();
+  bool SpansContents() const;
+  // A modeless dialog that keeps the contents: the program refuses to let them go while it is
+  // open, and a close the user forces (with Ctrl) leaves it as it stands; it is not ended with
+  // them, but acts no more once they went.
+  void KeepContents();
+  // Whether the dialog was opened on the contents open now and ends with them: a modeless one,
+  // opened while a file was open, neither spanning nor keeping contents, not ended, that is no
+  // page of another.
+  bool EndsWithContents() const;
+  // Ends every modeless dialog that EndsWithContents, the last opened first, each as its own
+  // Cancel ends it (the click of IDCANCEL), on the contents it was opened on; one its Cancel
+  // leaves open is ended with IDCANCEL.
+  static void EndWindowsOfContents();
 
   // Return true to let the first control take the focus.
   virtual bool OnInitDialog() { return true; }
@@ -400,8 +419,9 @@ class Dialog : public Window, public ControlHost {
   // change is refused (the tab goes back) while a typed field is refused.
   void NoteShownTabs();
   bool PageChangeChecked(int tabId);
-  // True, once told and with the dialog ended, when the document's contents a modal dialog (or
-  // the modal dialog this page lies in) was opened on were let go of since: it acts no more.
+  // True, once told and with the dialog ended, when the document's contents a dialog (or the
+  // dialog this page lies in) was opened on were let go of since: it acts no more. A modeless
+  // dialog that spans contents, or was opened with no file open, always acts.
   bool ContentsGone();
   std::unique_ptr<State> state_;
 };

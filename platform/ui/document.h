@@ -28,6 +28,11 @@ void TellContentsReplaced(Window* owner);
 // window opened) still; when not, the user is told so over `owner`, or over the window the user
 // works in when `owner` does not show.
 bool ContentsStillOpen(std::uint64_t generation, Window* owner);
+// Ends every window of its own (a modeless dialog) that works on the contents open now, each as
+// its own Cancel would end it on them: called before the contents are let go of (before a close
+// or a replacement asks its questions, so that what a window gives back is what is offered to
+// save). Windows that span contents stay (Dialog::SpanContents).
+void EndWindowsOfContents();
 
 class Document : public CommandTarget {
  public:

@@ -104,6 +104,15 @@ bool WindowWaitsForUser() {
   return false;
 }
 
+std::vector<std::string> ShownModelessTitles() {
+  std::vector<std::string> titles;
+  if (qApp == nullptr) return titles;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* dialog = dynamic_cast<Dialog*>(WindowOfWidget(top)); dialog != nullptr && top->isVisible() && !dialog->IsModal())
+      titles.push_back(dialog->GetWindowText());
+  return titles;
+}
+
 void EndWindow(Window* window) {
   if (!IsLiveWindow(window) || window->impl()->ending) return;
   window->impl()->ending = true;

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+#include <vector>
 // The end of windows. A window is deleted only when no loop runs inside it and nothing refers
 // to it; this routine makes that so for every window of the program:
 //
@@ -31,5 +33,8 @@ bool WindowInUse(const Window* window);
 // its own (modeless). What arrives from outside the program while one is open (a request of
 // another program) finds the user in the middle of something.
 bool WindowWaitsForUser();
+// The titles of the dialogs shown now as windows of their own (modeless), in the order the
+// toolkit lists them: what a refusal names.
+std::vector<std::string> ShownModelessTitles();
 
 }  // namespace ui

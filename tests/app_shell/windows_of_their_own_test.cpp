@@ -1,0 +1,539 @@
+// Windows of their own (not modal) left open while another recording is asked for. Each window
+// is found by walking the menus of every window of the program with a recording open that has
+// results, marks and a video set the range editor is offered for; each is then opened on that
+// recording while File > Open, a recent file, File > Close (then the recent file) and a remote
+// request ask for another recording with results, and every button of a window still open
+// afterwards is pressed. The other recording's result and range files, and its mark types,
+// marks and video table in memory, stay as they were; a refusal says why, naming the window.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+
+#include "app/frame/remote_screening.h"
+#include "app/scoring/lyr_dlg_screening.h"
+#include "app/settings/lyr_raw_dlg_other.h"
+#include "app/trend/lyr_trend_frame.h"
+#include "app/video/lyr_dlg_video_edit_file.h"
+#include "app/video/lyr_dlg_video_owner.h"
+#include "app/workspace/lyr_workspace_dlg_marks.h"
+#include "app/workspace/lyr_workspace_frame.h"
+#include "app_shell/app_fixture.h"
+#include "platform/res/resource_store.h"
+#include "platform/ui/command.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/dock_frame.h"
+#include "platform/ui/messages.h"
+#include "tests/support/menu_commands.h"
+#include "tests/support/remote_request.h"
+#include "tests/support/suite_night.h"
+#include "tests/video_player/fake_player.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint32_t kOwnResultOpen = 33009;
+constexpr std::uint32_t kOwnResultSave = 33010;
+constexpr std::uint32_t kOwnScreening = 32985;
+constexpr std::uint32_t kOwnMarkType = 33152;
+// Flags of a mark are tenths of a second: a 30-s epoch holds 300.
+constexpr int kOwnFlagsPerEpoch = 300;
+
+std::string OwnBytesOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool OwnContains(const std::vector<ui::Window*>& windows, const ui::Window* w) {
+  return std::find(windows.begin(), windows.end(), w) != windows.end();
+}
+
+// Commands that leave the program, start another program, open or close the recording.
+bool OwnLeftOut(std::uint32_t id) {
+  static const std::set<std::uint32_t> left = {ui::ID_APP_EXIT, ui::ID_FILE_NEW, ui::ID_FILE_OPEN, 33153, 33126, 33123};
+  if (left.count(id) != 0) return true;
+  if (id >= ui::ID_FILE_MRU_FILE1 && id < ui::ID_FILE_MRU_FILE1 + 16) return true;
+  return id >= 32992 && id <= 33000;
+}
+
+// A window of its own that a menu command of a frame opens.
+struct OwnWindow {
+  std::size_t frame = 0;
+  menuwalk::MenuCommand command;
+  int templateId = 0;
+  std::string title;
+};
+
+enum class Road { FileOpen, Recent, CloseThenRecent, Remote };
+const char* RoadName(Road r) {
+  switch (r) {
+    case Road::FileOpen: return "File > Open";
+    case Road::Recent: return "the recent file";
+    case Road::CloseThenRecent: return "File > Close, then the recent file";
+    case Road::Remote: return "a remote request";
+  }
+  return "";
+}
+
+class WindowsOfTheirOwn : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    ASSERT_TRUE(Start());
+    EpochSeconds = 30;
+    PageSeconds = 30;
+    for (const char* sub : {"/a", "/b"}) fs::create_directories(folder_->Path() + sub);
+    alpha_ = folder_->Path() + "/a/alpha.fyd";
+    beta_ = folder_->Path() + "/b/beta.fyd";
+    alphaRaf_ = folder_->Path() + "/a/alpha.RAF";
+    betaRaf_ = folder_->Path() + "/b/beta.RAF";
+    alphaRange_ = folder_->Path() + "/a/alpha_set.hdr";
+    betaRange_ = folder_->Path() + "/b/beta_set.hdr";
+    ASSERT_TRUE(WriteSmallNight(alpha_, 0.1));
+    ASSERT_TRUE(WriteSmallNight(beta_, 0.1));
+    for (const std::string& folder : {folder_->Path() + "/a", folder_->Path() + "/b"})
+      for (const char* film : {"/a.mpg", "/b.mpg"}) std::ofstream(folder + film) << std::string(1024, 'v');
+    std::ofstream(alphaRange_) << "alpha ranges";
+    std::ofstream(betaRange_) << "beta ranges";
+    // Types 1 and 3 of the other recording are on (2 off), with a mark made by hand at epoch 3.
+    ASSERT_NO_FATAL_FAILURE(WriteResults(beta_, betaRaf_, {{0, "BetaFirst"}, {2, "BetaThird"}}, 2, 3));
+    ASSERT_NO_FATAL_FAILURE(WriteResults(alpha_, alphaRaf_, {{0, "AlphaOne"}, {1, "AlphaTwo"}}, 0, 2));
+    // The recent files: the first recording, then the other.
+    ASSERT_NO_FATAL_FAILURE(OpenAlpha());
+  }
+  void TearDown() override {
+    testhooks::WatchMessageBoxes(nullptr);
+    CloseLeftWindows({});
+    CloseRecordingWithCtrlHeld();
+    AppTest::TearDown();
+  }
+
+  void WriteResults(const std::string& path, const std::string& raf,
+                    const std::vector<std::pair<int, std::string>>& types, int markType, int markEpoch) {
+    ASSERT_NE(app_->OpenDocumentFile(path), nullptr);
+    CQLM2_AnalyzerDoc& doc = Doc();
+    for (int t = 0; t < 10; ++t) {
+      auto& item = doc.Params.markType.items[static_cast<std::size_t>(t)];
+      item.triggerDetect = 0;
+      item.name = "";
+      item.show = 1;
+      item.triggerChannel = -1;
+    }
+    for (const auto& [t, name] : types) {
+      auto& item = doc.Params.markType.items[static_cast<std::size_t>(t)];
+      item.triggerDetect = 1;
+      item.name = name;
+      item.colour = 0x00102030u * static_cast<std::uint32_t>(t + 1);
+    }
+    ASSERT_EQ(doc.AllocateMark(), 1);
+    doc.Marks.SetMarksPresent(1);
+    doc.Marks.SetPoints(markType, markEpoch * kOwnFlagsPerEpoch, markEpoch * kOwnFlagsPerEpoch + 30, 1);
+    ResultModifiedState = 2;
+    testhooks::AnswerFileDialog(ui::IDOK, {raf});
+    ASSERT_TRUE(ui::ExecuteCommand(Frame(), kOwnResultSave));
+    ASSERT_TRUE(fs::exists(raf));
+    CloseRecordingWithCtrlHeld();
+  }
+
+  // The recording's results opened by the result-file command, and a video set bound for it that
+  // the synchronisation did not write.
+  void TakeResultsAndSet(const std::string& raf, const std::string& folder, const std::string& range) {
+    // (Answered by a chooser, not a queued answer: none is left for a later dialog.)
+    const std::size_t starts = testhooks::FileDialogStarts().size();
+    testhooks::ChooseCommonDialogAnswers([raf](const ui::CommonDialogStart&) {
+      ui::CommonDialogAnswer a;
+      a.result = ui::IDOK;
+      a.paths = {raf};
+      return a;
+    });
+    ASSERT_TRUE(ui::ExecuteCommand(Frame(), kOwnResultOpen));
+    testhooks::ChooseCommonDialogAnswers(nullptr);
+    ASSERT_EQ(testhooks::FileDialogStarts().size(), starts + 1) << "the result file was not asked for";
+    ASSERT_EQ(Doc().Marks.MarksPresent(), 1);
+    LyrWorkspaceDummyView* ws = Frame().WorkspaceView();
+    ASSERT_NE(ws, nullptr);
+    fake_player::S() = {};
+    ws->Video.BindEntryPoints(fake_player::Table());
+    ws->Video.SetRecords({{0.0, 100.0, folder + "/a.mpg", {{0.0, 100.0}}}, {102.0, 170.0, folder + "/b.mpg", {{0.0, 68.0}}}});
+    ws->Video.SetRangeFilePath(range);
+    ws->Video.AnalysisStartSeconds = 0.0;
+    ws->Video.AnalysisEndSeconds = 170.0;
+    ws->Video.RangeFileWritten = 0;
+  }
+
+  void OpenAlpha() {
+    ASSERT_NE(app_->OpenDocumentFile(alpha_), nullptr);
+    ASSERT_EQ(Doc().RecordInfo.path, alpha_);
+    ASSERT_NO_FATAL_FAILURE(TakeResultsAndSet(alphaRaf_, folder_->Path() + "/a", alphaRange_));
+    ASSERT_EQ(std::string(Doc().Params.markType.items[0].name), "AlphaOne");
+  }
+
+  bool BetaOpen() { return DocumentLoaded == 1 && Doc().RecordInfo.path == beta_; }
+
+  // What of the other recording a window could write into: its mark types, marks and video table.
+  std::string BetaInMemory() {
+    std::ostringstream out;
+    const CQLM2_AnalyzerDoc& doc = Doc();
+    for (const auto& item : doc.Params.markType.items)
+      out << item.triggerDetect << ':' << std::string(item.name) << ':' << item.show << ':' << item.colour << ':'
+          << item.triggerChannel << ':' << item.triggerLevel << ':' << item.invalidTimeS << '\n';
+    out << "marks " << doc.Marks.MarksPresent() << '\n';
+    for (int t = 0; t < 10; ++t) {
+      out << "type " << t << ':' << doc.Marks.Count(t);
+      const std::uint8_t* flags = doc.Marks.Flags(t);
+      int set = 0;
+      for (int i = 0; flags != nullptr && i < doc.Marks.FlagLength(); ++i) set += flags[i] != 0 ? 1 : 0;
+      out << " flags " << set << '\n';
+    }
+    if (LyrWorkspaceDummyView* ws = Frame().WorkspaceView())
+      for (const VideoFileRecord& r : ws->Video.Records()) {
+        out << r.name << ' ' << r.startTime << ' ' << r.endTime;
+        for (const auto& [from, to] : r.ranges) out << " [" << from << ',' << to << ']';
+        out << '\n';
+      }
+    return out.str();
+  }
+
+  std::vector<std::pair<std::string, ui::Frame*>> Frames() {
+    std::vector<std::pair<std::string, ui::Frame*>> frames = {{"main", &Frame()}};
+    if (LyrWorkspaceDummyView* ws = Frame().WorkspaceView(); ws != nullptr && ws->Frame() != nullptr)
+      frames.emplace_back("workspace", ws->Frame());
+    if (LyrTrendDummyView* trend = Frame().TrendView(); trend != nullptr && trend->Frame() != nullptr)
+      frames.emplace_back("trend", trend->Frame());
+    return frames;
+  }
+
+  // Every modal dialog a command opens is cancelled, every file dialog too; a colour is chosen.
+  static void AnswerAsAUserWhoCancels() {
+    testhooks::ScriptEveryDialog([](ui::Dialog& d) {
+      if (!d.IsEnded()) testhooks::ClickControl(d, ui::IDCANCEL);
+    });
+    testhooks::ChooseCommonDialogAnswers([](const ui::CommonDialogStart& s) {
+      ui::CommonDialogAnswer a;
+      a.result = ui::IDCANCEL;
+      if (s.kind == ui::CommonDialogStart::Kind::Color) {
+        a.result = ui::IDOK;
+        a.color = 0x00ABCDEFu;
+      }
+      return a;
+    });
+  }
+
+  // Closes, by their close boxes, the windows of their own that show now and did not before.
+  void CloseLeftWindows(const std::vector<ui::Window*>& before) {
+    for (int round = 0; round < 4; ++round) {
+      bool closed = false;
+      for (ui::Window* w : testhooks::VisibleWindows()) {
+        if (w == &Frame() || dynamic_cast<ui::DockFrame*>(w) != nullptr || OwnContains(before, w)) continue;
+        testhooks::CloseByTitleBar(*w);
+        closed = true;
+        break;
+      }
+      testhooks::ProcessMessages();
+      if (!closed) break;
+    }
+  }
+
+  // The windows of their own every command of every frame's menus opens, with the first
+  // recording open (opened again whenever a command let it go).
+  std::vector<OwnWindow> FindWindowsOfTheirOwn() {
+    std::vector<OwnWindow> found;
+    std::set<int> seen;
+    const auto frames = Frames();
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+      for (const menuwalk::MenuCommand& c : menuwalk::BarCommandsOf(*frames[f].second)) {
+        if (OwnLeftOut(c.id)) continue;
+        if (DocumentLoaded != 1 || Doc().RecordInfo.path != alpha_) {
+          CloseRecordingWithCtrlHeld();
+          OpenAlpha();
+        }
+        AnswerAsAUserWhoCancels();
+        const std::vector<ui::Window*> before = testhooks::VisibleWindows();
+        testhooks::ChooseMenuCommand(*frames[f].second, c.path, c.id);
+        testhooks::ProcessMessages();
+        testhooks::ScriptEveryDialog(nullptr);
+        for (ui::Window* w : testhooks::VisibleWindows()) {
+          if (OwnContains(before, w)) continue;
+          auto* d = dynamic_cast<ui::Dialog*>(w);
+          if (d != nullptr && !d->IsModal() && seen.insert(d->TemplateId()).second)
+            found.push_back({f, c, d->TemplateId(), d->GetWindowText()});
+        }
+        CloseLeftWindows(before);
+      }
+    }
+    return found;
+  }
+
+  // Opens the window by its command on the first recording; null when it did not show.
+  ui::Dialog* OpenOnAlpha(const OwnWindow& w) {
+    AnswerAsAUserWhoCancels();
+    const auto frames = Frames();
+    if (w.frame >= frames.size()) return nullptr;
+    const std::vector<ui::Window*> before = testhooks::VisibleWindows();
+    testhooks::ChooseMenuCommand(*frames[w.frame].second, w.command.path, w.command.id);
+    testhooks::ProcessMessages();
+    testhooks::ScriptEveryDialog(nullptr);
+    for (ui::Window* shown : testhooks::VisibleWindows()) {
+      auto* d = dynamic_cast<ui::Dialog*>(shown);
+      if (d != nullptr && !OwnContains(before, shown) && !d->IsModal() && d->TemplateId() == w.templateId) return d;
+    }
+    return nullptr;
+  }
+
+  // The range editor is given a range to apply (Add, the range window's OK).
+  void GiveTheRangeEditorARange(ui::Dialog& editor) {
+    LyrWorkspaceDummyView* ws = Frame().WorkspaceView();
+    ASSERT_TRUE(editor.ClickButton(CVPDlgEditFile::kAdd));
+    testhooks::ProcessMessages();
+    LyrWorkspaceDlgVideoRange* range = ws->VideoDialogs.Range();
+    ASSERT_NE(range, nullptr);
+    ASSERT_TRUE(range->ClickButton(ui::IDOK));
+    testhooks::ProcessMessages();
+    EXPECT_GT(editor.Item(CVPDlgEditFile::kList).GetCount(), 0) << "the range editor took no range";
+  }
+
+  // Asks for the other recording by the road: whether the program offered it (a greyed command
+  // is not), and the remote request's answer.
+  struct Asked {
+    bool offered = true;
+    std::int64_t answer = 0;
+  };
+  // (`answerFile`: File > Open's file dialog is answered with the other recording; a test that
+  // chooses its answers itself passes false.)
+  Asked AskForBeta(Road road, bool answerFile = true) {
+    Asked asked;
+    const auto recent = [this] {
+      for (const menuwalk::MenuCommand& c : menuwalk::BarCommandsOf(Frame()))
+        if (c.id >= ui::ID_FILE_MRU_FILE1 && c.id < ui::ID_FILE_MRU_FILE1 + 16 &&
+            c.name.find("beta.fyd") != std::string::npos)
+          return testhooks::ClickMenuCommand(Frame(), c.path, c.id);
+      ADD_FAILURE() << "the File menu offers no beta.fyd among the recent files";
+      return false;
+    };
+    switch (road) {
+      case Road::FileOpen:
+        if (answerFile) testhooks::AnswerFileDialog(ui::IDOK, {beta_});
+        asked.offered = ui::QueryCommandState(Frame(), ui::ID_FILE_OPEN).IsEnabled();
+        if (asked.offered) ui::ExecuteCommand(Frame(), ui::ID_FILE_OPEN);
+        break;
+      case Road::Recent:
+        asked.offered = recent();
+        break;
+      case Road::CloseThenRecent:
+        asked.offered = menuwalk::ClickBarCommand(Frame(), ui::ID_FILE_NEW);
+        testhooks::ProcessMessages();
+        if (DocumentLoaded == 0) asked.offered = recent();
+        break;
+      case Road::Remote:
+        asked.answer = remotereq::Send(beta_);
+        break;
+    }
+    testhooks::ProcessMessages();
+    return asked;
+  }
+
+  // Every push button of the window still open, then OK (with its confirmation) or Cancel.
+  void PressEveryButton(ui::Dialog& d, bool okLast) {
+    std::vector<int> buttons;
+    for (int id : d.ControlIds()) {
+      const ui::Control c = d.Item(id);
+      if (id != ui::IDOK && id != ui::IDCANCEL && c.Kind() == ui::ControlKind::Button && c.IsEnabled() &&
+          c.IsVisible())
+        buttons.push_back(id);
+    }
+    const auto stillShown = [&d] { return OwnContains(testhooks::VisibleWindows(), &d); };
+    for (int id : buttons) {
+      if (!stillShown()) return;
+      AnswerAsAUserWhoCancels();
+      std::vector<ui::Window*> before = testhooks::VisibleWindows();
+      testhooks::ClickControl(d, id);
+      testhooks::ProcessMessages();
+      testhooks::ScriptEveryDialog(nullptr);
+      before.push_back(&d);
+      CloseLeftWindows(before);
+    }
+    if (!stillShown()) return;
+    if (okLast && d.HasControl(ui::IDOK)) {
+      testhooks::AnswerMessageBox(ui::IDOK);
+      testhooks::ClickControl(d, ui::IDOK);
+      testhooks::ProcessMessages();
+    }
+    if (stillShown()) testhooks::ClickControl(d, ui::IDCANCEL);
+    testhooks::ProcessMessages();
+  }
+
+  // One window, one road: what the other recording holds must not change, and a refusal names
+  // the window. Returns what happened, for the closing lines.
+  std::string TryRoad(const OwnWindow& w, Road road, bool okLast) {
+    const std::string where = w.title + " (" + std::to_string(w.templateId) + "), " + RoadName(road);
+    SCOPED_TRACE(where);
+    CloseLeftWindows({});
+    CloseRecordingWithCtrlHeld();
+    testhooks::Reset();
+    // (The walk chose every command: File > Open shows its ordinary dialog again.)
+    DsiOnlyMode = 0;
+    OpenAlpha();
+    if (HasFatalFailure()) return "could not open the first recording";
+    ui::Dialog* d = OpenOnAlpha(w);
+    if (d == nullptr) {
+      ADD_FAILURE() << where << ": the window did not open again";
+      return "did not open";
+    }
+    if (w.templateId == CVPDlgEditFile::kTemplateId) GiveTheRangeEditorARange(*d);
+    const std::string raf = OwnBytesOf(betaRaf_), range = OwnBytesOf(betaRange_);
+    const std::size_t boxesBefore = testhooks::ShownMessageBoxes().size();
+    const Asked asked = AskForBeta(road);
+    std::vector<std::string> words;
+    for (std::size_t i = boxesBefore; i < testhooks::ShownMessageBoxes().size(); ++i)
+      words.push_back(testhooks::ShownMessageBoxes()[i].text);
+    std::string what;
+    if (BetaOpen()) {
+      TakeResultsAndSet(betaRaf_, folder_->Path() + "/b", betaRange_);
+      const std::string before = BetaInMemory();
+      const bool open = OwnContains(testhooks::VisibleWindows(), d);
+      what = open ? "stayed open over the other recording" : "closed before the other recording opened";
+      if (open) PressEveryButton(*d, okLast);
+      const std::string after = BetaInMemory();
+      EXPECT_EQ(after, before) << where << ": the window's buttons wrote into the other recording";
+    } else if (!asked.offered) {
+      what = "not offered (greyed)";
+    } else {
+      what = "refused";
+      // The word names the window; another program's request is told why it was refused.
+      bool named = false;
+      for (const std::string& word : words) named = named || word.find(w.title) != std::string::npos;
+      if (road == Road::Remote) {
+        EXPECT_TRUE(IsRemoteRefusal(asked.answer)) << where << ": the request was answered " << asked.answer;
+        named = named || !words.empty();
+      }
+      EXPECT_TRUE(named) << where << ": the other recording did not open, and no word names the window ("
+                         << words.size() << " boxes" << (words.empty() ? "" : ": " + words.front()) << ")";
+    }
+    EXPECT_EQ(OwnBytesOf(betaRaf_), raf) << where << ": the other recording's result file changed";
+    EXPECT_EQ(OwnBytesOf(betaRange_), range) << where << ": the other recording's range file changed";
+    return what;
+  }
+
+  std::string alpha_, beta_, alphaRaf_, betaRaf_, alphaRange_, betaRange_;
+};
+
+TEST_F(WindowsOfTheirOwn, NoneWritesIntoAnotherRecordingAndEachRefusalNamesIt) {
+  const std::vector<OwnWindow> windows = FindWindowsOfTheirOwn();
+  const auto found = [&windows](int templateId) {
+    return std::any_of(windows.begin(), windows.end(), [templateId](const OwnWindow& w) { return w.templateId == templateId; });
+  };
+  EXPECT_TRUE(found(LyrWorkspaceDlgMarkType::kTemplateId)) << "the walk did not meet the mark type window";
+  EXPECT_TRUE(found(CVPDlgEditFile::kTemplateId)) << "the walk did not meet the video files' range editor";
+  const auto frames = Frames();
+  for (const OwnWindow& w : windows) {
+    std::string line = frames[w.frame].first + " > " + w.command.name + ": \"" + w.title + "\" (" +
+                       std::to_string(w.templateId) + ")";
+    int n = 0;
+    for (Road road : {Road::FileOpen, Road::Recent, Road::CloseThenRecent, Road::Remote}) {
+      line += std::string("; ") + RoadName(road) + ": " + TryRoad(w, road, n++ % 2 == 1);
+      if (HasFatalFailure()) return;
+    }
+    std::printf("%s\n", line.c_str());
+  }
+  std::printf("%zu windows of their own met\n", windows.size());
+}
+
+// The mark type window left open on one recording while another opens (File > Open, or File >
+// Close and the recent file): its Cancel puts back the types it took on its own recording before
+// the question that offers to save them, and never writes them into the next one, whose
+// hand-made mark then outlives the Other settings' OK.
+TEST_F(WindowsOfTheirOwn, TheMarkTypeCancelStaysWithItsRecording) {
+  for (Road road : {Road::FileOpen, Road::CloseThenRecent}) {
+    SCOPED_TRACE(RoadName(road));
+    if (!BetaOpen() || road != Road::FileOpen) {
+      CloseRecordingWithCtrlHeld();
+      OpenAlpha();
+    }
+    LyrWorkspaceFrame* ws = Frame().WorkspaceView()->Frame();
+    ASSERT_NE(ws, nullptr);
+    ASSERT_TRUE(menuwalk::ClickBarCommand(*ws, kOwnMarkType));
+    LyrWorkspaceDlgMarkType* dlg = ws->MarkTypeDlg();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->GetDlgItemText(LyrWorkspaceDlgMarkType::kName), "AlphaOne");
+    // A name tried with Preview, the results not saved: the road asks to save them.
+    dlg->SetDlgItemText(LyrWorkspaceDlgMarkType::kName, "Tried");
+    ASSERT_TRUE(dlg->ClickButton(LyrWorkspaceDlgMarkType::kPreview));
+    ASSERT_EQ(std::string(Doc().Params.markType.items[0].name), "Tried");
+    ResultModifiedState = 2;
+    std::string offered;
+    bool windowAtQuestion = false;
+    testhooks::WatchMessageBoxes([&](const std::string&) {
+      if (!offered.empty()) return;
+      offered = std::string(Doc().Params.markType.items[0].name);
+      windowAtQuestion = ws->MarkTypeDlg() != nullptr && ws->MarkTypeDlg()->IsWindowVisible();
+    });
+    // Yes to the save: the results go to their own file, the other recording is opened.
+    testhooks::AnswerMessageBox(ui::IDYES);
+    testhooks::ChooseCommonDialogAnswers([this](const ui::CommonDialogStart& s) {
+      ui::CommonDialogAnswer a;
+      a.result = ui::IDOK;
+      const bool save = s.fileName.find("alpha") != std::string::npos || s.defaultExt == "RAF" || s.defaultExt == "raf";
+      a.paths = {save ? alphaRaf_ : beta_};
+      return a;
+    });
+    AskForBeta(road, false);
+    testhooks::WatchMessageBoxes(nullptr);
+    testhooks::ChooseCommonDialogAnswers(nullptr);
+    EXPECT_EQ(offered, "AlphaOne") << "the save question offered what the window had not put back yet";
+    EXPECT_FALSE(windowAtQuestion) << "the mark type window was still open at the save question";
+    const std::string saved = OwnBytesOf(alphaRaf_);
+    EXPECT_NE(saved.find("AlphaOne"), std::string::npos) << "the first recording's result file lost its type";
+    EXPECT_EQ(saved.find("Tried"), std::string::npos) << "the first recording's result file holds the tried name";
+    ASSERT_TRUE(BetaOpen());
+    ASSERT_NO_FATAL_FAILURE(TakeResultsAndSet(betaRaf_, folder_->Path() + "/b", betaRange_));
+    // Cancel of a window still open (none, once it closed with its recording).
+    if (ws->MarkTypeDlg() != nullptr && ws->MarkTypeDlg()->IsWindowVisible())
+      testhooks::ClickControl(*ws->MarkTypeDlg(), ui::IDCANCEL);
+    testhooks::ProcessMessages();
+    const auto& items = Doc().Params.markType.items;
+    EXPECT_EQ(std::string(items[0].name), "BetaFirst");
+    EXPECT_EQ(items[1].triggerDetect, 0) << "type 2 of the other recording was switched on";
+    EXPECT_EQ(items[2].triggerDetect, 1) << "type 3 of the other recording was switched off";
+    EXPECT_EQ(std::string(items[2].name), "BetaThird");
+  }
+
+  // Sleep > Screening... > Other... > OK, nothing touched.
+  ASSERT_TRUE(menuwalk::ClickBarCommand(Frame(), kOwnScreening));
+  ASSERT_NE(Frame().ScreeningDlg, nullptr);
+  testhooks::ScriptDialog(IDD_OTHER_SETTINGS, [](ui::Dialog& d) { testhooks::ClickControl(d, ui::IDOK); });
+  ASSERT_TRUE(Frame().ScreeningDlg->ClickButton(IDC_SCR_OTHER));
+  testhooks::ProcessMessages();
+  if (Frame().ScreeningDlg != nullptr) testhooks::ClickControl(*Frame().ScreeningDlg, ui::IDCANCEL);
+  testhooks::ProcessMessages();
+  const std::uint8_t* flags = Doc().Marks.Flags(2);
+  ASSERT_NE(flags, nullptr);
+  int kept = 0;
+  for (int i = 0; i < 30; ++i) kept += flags[3 * kOwnFlagsPerEpoch + i];
+  EXPECT_EQ(kept, 30) << "the other recording's hand-made mark was erased";
+}
+
+}  // namespace
+
+namespace {
+
+// A road that let go of the recording without ending the windows of their own first: the mark
+// type window's next button writes nothing, says so and ends.
+TEST_F(WindowsOfTheirOwn, AWindowLeftOverByAnyRoadWritesNothingAndSaysSo) {
+  LyrWorkspaceFrame* ws = Frame().WorkspaceView()->Frame();
+  ASSERT_TRUE(menuwalk::ClickBarCommand(*ws, kOwnMarkType));
+  LyrWorkspaceDlgMarkType* dlg = ws->MarkTypeDlg();
+  ASSERT_NE(dlg, nullptr);
+  dlg->SetDlgItemText(LyrWorkspaceDlgMarkType::kName, "Tried");
+  Doc().ContentsReplaced();
+  const std::size_t boxes = testhooks::ShownMessageBoxes().size();
+  testhooks::ClickControl(*dlg, LyrWorkspaceDlgMarkType::kPreview);
+  testhooks::ProcessMessages();
+  EXPECT_EQ(std::string(Doc().Params.markType.items[0].name), "AlphaOne");
+  ASSERT_EQ(testhooks::ShownMessageBoxes().size(), boxes + 1);
+  EXPECT_EQ(testhooks::ShownMessageBoxes().back().text, res::LoadString(63901));
+  EXPECT_EQ(ws->MarkTypeDlg(), nullptr) << "the window stayed";
+}
+
+}  // namespace
