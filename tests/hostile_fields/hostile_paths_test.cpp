@@ -39,6 +39,7 @@
 #include <sstream>
 #include <thread>
 
+#include "app/document/lyr_auto_staging.h"
 #include "app/frame/remote_screening.h"
 #include "app/scoring/lyr_dlg_multi_screening.h"
 #include "app/scoring/multi_screening_setting.h"
@@ -68,7 +69,7 @@ constexpr const char* kOutsideMenus = "outside the menus: ";
 
 // The fewest commands that take a path the walk must meet (the program's own menus and dialogs
 // hold this many today); fewer means the walk lost its way to some of them.
-constexpr std::size_t kPathCommandsFloor = 9;
+constexpr std::size_t kPathCommandsFloor = 11;
 
 // The bound of a case, and of a step of the walk between cases (the child's start, the presses
 // of a command's buttons), in the child's own time: only a program that never answers reaches it.
@@ -956,7 +957,10 @@ class HostilePathsChild : public AppTest {
 
 TEST_F(HostilePathsChild, Walk) {
   if (stepsFd_ < 0) GTEST_SKIP() << "run by HostilePaths.* as a child run";
-  ASSERT_TRUE(StartOnTheNight());
+  // As a user who keeps learning samples starts it: the learning settings beside the program,
+  // and the switch that shows the screening's learning controls.
+  ASSERT_TRUE(LyrAutoStaging::InstallLearningIni());
+  ASSERT_TRUE(StartOnTheNight({"/Learning"}));
   Tell("STARTED");
   CMainFrame& f = Frame();
   WalkFrame(f, "main");
