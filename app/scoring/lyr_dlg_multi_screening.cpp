@@ -689,7 +689,9 @@ void LyrDlgMultiScreening::OnSetTime() {
 // ---- setting files ---------------------------------------------------------------------
 
 void LyrDlgMultiScreening::ShowSettingMessage() {
-  if (Settings.LastMessageId != 0)
+  if (!Settings.LastMessageText.empty())
+    ui::MessageBox(Settings.LastMessageText, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+  else if (Settings.LastMessageId != 0)
     ui::MessageBox(res::LoadString(Settings.LastMessageId), ui::MB_OK | ui::MB_ICONEXCLAMATION);
 }
 

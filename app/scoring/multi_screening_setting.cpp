@@ -431,7 +431,14 @@ int LyrMultiScreeningSetting::WriteFile(const std::string& path, const std::stri
 }
 
 int LyrMultiScreeningSetting::ReadFileInto(const std::string& path, bool resume) {
+  LastMessageText.clear();
   if (path.empty()) return 0;
+  // Nothing but a plain file is read: a pipe would hold the window until another program wrote.
+  if (std::string told = sys::ReadRefusal(path); !told.empty()) {
+    LastMessageId = kIdsMsFailerToMakeFile;
+    LastMessageText = std::move(told);
+    return 0;
+  }
   const auto bytes = sys::ReadWholeFile(path);
   if (!bytes) {
     LastMessageId = kIdsMsFailerToMakeFile;
@@ -444,6 +451,7 @@ int LyrMultiScreeningSetting::ReadFileInto(const std::string& path, bool resume)
 int LyrMultiScreeningSetting::LoadResume() { return ReadFileInto(GetResumePath(), true); }
 
 int LyrMultiScreeningSetting::SaveResume() {
+  LastMessageText.clear();
   // Paths that do not fit their fields are refused, never cut.
   if (FileListPluginPath.size() > kMsMaxPathBytes || SettingFilePath.size() > kMsMaxPathBytes ||
       ResultFolder.size() > kMsMaxPathBytes) {
@@ -454,6 +462,7 @@ int LyrMultiScreeningSetting::SaveResume() {
 }
 
 int LyrMultiScreeningSetting::LoadSettingFile(const std::string& path) {
+  LastMessageText.clear();
   if (path.empty()) return 0;
   if (path.size() > kMsMaxPathBytes) {
     LastMessageId = kIdsMsPathTooLong;
@@ -466,6 +475,7 @@ int LyrMultiScreeningSetting::LoadSettingFile(const std::string& path) {
 }
 
 int LyrMultiScreeningSetting::SaveSettingFile(const std::string& path) {
+  LastMessageText.clear();
   if (path.empty()) return 0;
   if (path.size() > kMsMaxPathBytes || ResultFolder.size() > kMsMaxPathBytes) {
     LastMessageId = kIdsMsPathTooLong;

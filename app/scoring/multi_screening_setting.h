@@ -141,6 +141,10 @@ class LyrMultiScreeningSetting {
 
   // String-table id of the last failure's message (0 after success); the window shows it.
   std::uint32_t LastMessageId = 0;
+  // The last failure's message itself where it names a path (a path refused by what it is: a
+  // pipe, a device, a kernel file or a folder given as a setting file); empty otherwise. Shown in
+  // place of LastMessageId's text when set.
+  std::string LastMessageText;
 
   void SetDefaults();
   // Settings file beside the program. 1 on success, 0 on failure (LastMessageId says why).

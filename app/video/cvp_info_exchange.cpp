@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/res/resource_store.h"
 #include "platform/system/file_io.h"
 #include "platform/system/file_system.h"
 #include "platform/system/program_folder.h"
+#include "platform/ui/app.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/running_work.h"
 #include "platform/ui/window.h"
@@ -13,6 +15,8 @@
 namespace {
 
 constexpr std::uint32_t kIdsVideoInitFailed = 2470;
+// The films of a set that are left out for what they are, named one by one after it.
+constexpr std::uint32_t kIdsFilmsLeftOut = 63910;
 // Play ranges closer than this are played as one.
 constexpr double kJoinGapSeconds = 2.0;
 // At most this many frames back from beyond the recording's end.
@@ -229,8 +233,14 @@ int CVPInfoExchange::LoadRangeFile() {
   // would take the set away wait, and closing or replacing the recording or ending the
   // program stops the measuring first (they run once it has unwound).
   std::optional<ui::RunningWork> work;
+  // The films that are no plain file (a pipe, a device, a kernel file, a folder): never handed
+  // to the library, and told by name once the set is read; the set's other films play.
+  std::string leftOut;
   for (std::size_t i = 0; i < read.size(); ++i) {
     VideoFileRecord& r = read[i];
+    const std::string film = ResolveRecordPath(r, path);
+    const std::string refusal = sys::ReadRefusal(film);
+    if (!refusal.empty()) leftOut += "\n\n" + refusal;
     if (r.endTime >= 0.0) continue;
     if (!completed) {
       work.emplace();
@@ -239,9 +249,8 @@ int CVPInfoExchange::LoadRangeFile() {
     }
     completed = true;
     double length = 0.0;
-    const std::string film = ResolveRecordPath(r, path);
-    // A film named in the set that is no plain file (a pipe, a device) is not measured.
-    const bool measured = dll_.GetMPEGFileDurationTimeSec != nullptr && sys::IsReadablePath(film.c_str()) &&
+    const bool measured = dll_.GetMPEGFileDurationTimeSec != nullptr && refusal.empty() &&
+                          sys::IsReadablePath(film.c_str()) &&
                           dll_.GetMPEGFileDurationTimeSec(film.c_str(), &length, 0) != 0;
     if (!measured) length = 0.0;
     r.endTime = r.startTime + length;
@@ -260,6 +269,13 @@ int CVPInfoExchange::LoadRangeFile() {
     TrimOverlappingFiles(written);
   }
   if (completed) H().EndWait();
+  if (!leftOut.empty()) {
+    // Told inside the work, so that closing or replacing the recording meanwhile waits for it.
+    if (!work) work.emplace();
+    ui::MessageBeep(ui::MB_ICONEXCLAMATION);
+    ui::MessageBox(res::LoadString(kIdsFilmsLeftOut) + leftOut, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    if (work->StopRequested() || !bound_ || rangeFilePath_ != path) return 0;
+  }
   work.reset();
   setWord_ = word;
   records_ = std::move(read);

@@ -26,6 +26,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/document.h"
 #include "platform/ui/frame.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/qt_internal.h"
 #include "platform/ui/user_stand_in.h"
 
@@ -329,6 +330,12 @@ int BrowseForFolder(Window* parent, std::string_view title, std::string& folder)
   if (answer != IDOK) return answer;
   // The folder was chosen for what was open when the dialog opened.
   if (!ContentsStillOpen(contents, parent)) return IDCANCEL;
+  // Only a folder is taken (a typed name may be a pipe, a device or a kernel file): told by name.
+  if (std::string told = sys::ReadRefusal(chosen, sys::ReadAs::kFolder); !told.empty()) {
+    MessageBeep(MB_ICONEXCLAMATION);
+    MessageBox(parent, told, {}, MB_OK | MB_ICONEXCLAMATION);
+    return IDCANCEL;
+  }
   folder = chosen;
   return IDOK;
 }

@@ -84,6 +84,8 @@ class FileDialog {
 
 // Folder choice: IDOK with *folder set, or IDCANCEL (folder unchanged). As with FileDialog, a
 // folder chosen while the document's contents open when it opened were let go of is not taken.
+// A name that is no folder (a pipe, a device, a kernel file, a plain file) is told by name in a
+// message box and not taken.
 int BrowseForFolder(Window* parent, std::string_view title, std::string& folder);
 // Colour choice (COLORREF 0x00BBGGRR in and out).
 int ChooseColor(Window* parent, std::uint32_t& colorref);

@@ -3,10 +3,11 @@
 // /proc/self/status, /proc/kmsg (where a plain read of it waits) and a folder. The commands are
 // found from the program itself: every command of every window's menus is run, and every push
 // button of each dialog and window of its own it opens is pressed (to the depth the dialog
-// sweeps go); each that brings up a file dialog to open a file, or a folder dialog, is a command
-// that takes a path. Each is then run again for each hostile path, given to that dialog: the
+// sweeps go, with the buttons a radio or a check box enables); each that brings up a file dialog
+// to open a file, or a folder dialog, is a command that takes a path. Each is then run again for each hostile path, given to that dialog: the
 // window answers, a message names the path, the recording open before stays open and its files
-// keep their bytes. The same for the command line, a remote request, and a video set, an
+// keep their bytes. The first entry of the recent-files list a window's menu shows is made such a
+// path and chosen. The same for the command line, a drop, a remote request, and a video set, an
 // auto-play list and a Multi-screening list whose stored paths name such a path.
 //
 // A path that makes the program wait for another program freezes its window for good, so the
@@ -38,6 +39,7 @@
 #include <sstream>
 #include <thread>
 
+#include "app/document/lyr_auto_staging.h"
 #include "app/frame/remote_screening.h"
 #include "app/scoring/lyr_dlg_multi_screening.h"
 #include "app/scoring/multi_screening_setting.h"
@@ -67,7 +69,7 @@ constexpr const char* kOutsideMenus = "outside the menus: ";
 
 // The fewest commands that take a path the walk must meet (the program's own menus and dialogs
 // hold this many today); fewer means the walk lost its way to some of them.
-constexpr std::size_t kPathCommandsFloor = 9;
+constexpr std::size_t kPathCommandsFloor = 11;
 
 // The bound of a case, and of a step of the walk between cases (the child's start, the presses
 // of a command's buttons), in the child's own time: only a program that never answers reaches it.
@@ -333,7 +335,7 @@ const char* HostileName(Hostile h) {
 }
 
 // A button pressed on the way to a file dialog: the template of its dialog (or page) and its id.
-// A radio chosen before (0: none) enables the button.
+// A radio chosen or a box ticked before (0: none) enables the button.
 struct Press {
   int templateId = 0;
   int id = 0;
@@ -648,14 +650,16 @@ class HostilePathsChild : public AppTest {
         if (!host->HasControl(id) || !host->Item(id).IsEnabled() || !host->Item(id).IsVisible()) continue;
         if (!press(*host, 0, id)) return;
       }
-      // The buttons a radio's choice enables, the choice put back after.
+      // The buttons a radio's choice or a check box enables, the choice put back after.
       std::vector<ui::Dialog*> hosts = {&d};
       for (ui::Dialog* page : d.Pages()) hosts.push_back(page);
       for (ui::Dialog* host : hosts) {
         for (int radio : host->ControlIds()) {
           if (!stays()) return;
           const ui::Control r = host->Item(radio);
-          if (r.Kind() != ui::ControlKind::Radio || !r.IsEnabled() || !r.IsVisible() || r.GetCheck() != 0) continue;
+          const bool box = r.Kind() == ui::ControlKind::Check;
+          if ((r.Kind() != ui::ControlKind::Radio && !box) || !r.IsEnabled() || !r.IsVisible() || r.GetCheck() != 0)
+            continue;
           const auto before = PushButtons(d);
           std::vector<int> checked;
           for (int other : host->ControlIds())
@@ -668,6 +672,7 @@ class HostilePathsChild : public AppTest {
             if (!press(*host, radio, id)) return;
           }
           if (!stays()) return;
+          if (box && host->Item(radio).GetCheck() != 0) host->ClickButton(radio);
           for (int other : checked)
             if (host->Item(other).GetCheck() == 0) host->ClickButton(other);
         }
@@ -692,7 +697,8 @@ class HostilePathsChild : public AppTest {
   // dialogs are visited by the script as they open).
   void PressAndVisitOpened(ui::Dialog& host, int radio, int id) {
     const std::vector<ui::Window*> before = testhooks::VisibleWindows();
-    if (radio != 0 && host.HasControl(radio)) host.ClickButton(radio);
+    // (A choice already made, as a check box the program keeps ticked, is left as it is.)
+    if (radio != 0 && host.HasControl(radio) && host.Item(radio).GetCheck() == 0) host.ClickButton(radio);
     testhooks::ClickControl(host, id);
     testhooks::ProcessMessages();
     VisitAndCloseNewWindows(before);
@@ -745,6 +751,11 @@ class HostilePathsChild : public AppTest {
   // Every command of the frame's menus: those that take a path are given every hostile path.
   void WalkFrame(ui::Frame& frame, const std::string& frameName) {
     for (const menuwalk::MenuCommand& c : menuwalk::BarCommandsOf(frame)) {
+      // The recent-files list: its first entry is made the hostile path, then chosen.
+      if (c.id == ui::ID_FILE_MRU_FILE1) {
+        if (NextCommand()) WalkRecentFiles(frame, frameName, c);
+        continue;
+      }
       if (LeftOutCommand(c.id) || !NextCommand()) continue;
       mode_ = Mode::Find;
       found_.clear();
@@ -786,6 +797,25 @@ class HostilePathsChild : public AppTest {
     }
   }
 
+  // The first entry of the recent-files list the frame's menu shows, named by its menu's titles.
+  void WalkRecentFiles(ui::Frame& frame, const std::string& frameName, const menuwalk::MenuCommand& c) {
+    const std::size_t cut = c.name.rfind(" > ");
+    const std::string name =
+        frameName + " > " + (cut == std::string::npos ? std::string{} : c.name.substr(0, cut) + " > ") +
+        "the recent-files list's first entry";
+    Tell("COMMAND " + name);
+    for (Hostile h : kAllHostile)
+      Case(
+          name, h, [&] { return HostilePath(h, "fyd"); },
+          [&](const std::string& path) -> std::string {
+            app_->AddToRecentFileList(path);
+            if (app_->RecentFiles().empty() || app_->RecentFiles().front() != path)
+              return "the path did not become the list's first entry";
+            if (!testhooks::ChooseMenuCommand(frame, c.path, c.id)) return "the menus did not offer the entry";
+            return {};
+          });
+  }
+
   // ---- The paths that come from outside the menus, and those stored in files ----
 
   void WalkStoredAndOutsidePaths() {
@@ -801,6 +831,14 @@ class HostilePathsChild : public AppTest {
               return {};
             },
             false);
+    if (Outside("a drop on the main window"))
+      for (Hostile h : kAllHostile)
+        Case(
+            "a drop on the main window", h, [&] { return HostilePath(h, "fyd"); },
+            [&](const std::string& path) -> std::string {
+              testhooks::DropFiles(Frame(), {path});
+              return {};
+            });
     if (Outside("a remote request"))
       for (Hostile h : kAllHostile)
         Case(
@@ -919,7 +957,10 @@ class HostilePathsChild : public AppTest {
 
 TEST_F(HostilePathsChild, Walk) {
   if (stepsFd_ < 0) GTEST_SKIP() << "run by HostilePaths.* as a child run";
-  ASSERT_TRUE(StartOnTheNight());
+  // As a user who keeps learning samples starts it: the learning settings beside the program,
+  // and the switch that shows the screening's learning controls.
+  ASSERT_TRUE(LyrAutoStaging::InstallLearningIni());
+  ASSERT_TRUE(StartOnTheNight({"/Learning"}));
   Tell("STARTED");
   CMainFrame& f = Frame();
   WalkFrame(f, "main");

@@ -1,6 +1,7 @@
 // The multi-screening settings record and its two files: exact layout, round trips, refused
 // and damaged files that leave the record as it was, and the failures of writing.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -210,6 +211,21 @@ TEST(MultiScreeningSettingFile, FilesBesideTheProgramAndSettingFiles) {
   EXPECT_EQ(s.LastMessageId, kIdsMsFailerToMakeFile);
   EXPECT_EQ(s.SettingFileLoaded, 0u);
   EXPECT_EQ(s.LoadSettingFile(""), 0);
+  // A named pipe, a device, a kernel file or a folder is never opened: refused by name at once,
+  // the settings as they were; a later failure of another kind says only its own words.
+  const std::string pipe = folder.Path() + "/pipe.mss";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  for (const std::string& odd : {pipe, std::string("/dev/zero"), std::string("/proc/self/status"), folder.Path()}) {
+    SCOPED_TRACE(odd);
+    Setting o = Changed();
+    EXPECT_EQ(o.LoadSettingFile(odd), 0);
+    EXPECT_EQ(o.LastMessageText.rfind(odd + "\n", 0), 0u) << o.LastMessageText;
+    EXPECT_EQ(o.SettingFileLoaded, 0u);
+    ExpectSameBody(o, Changed());
+    EXPECT_EQ(o.LoadSettingFile(mss), 0);
+    EXPECT_EQ(o.LastMessageId, kIdsMsFailerToMakeFile);
+    EXPECT_EQ(o.LastMessageText, "");
+  }
   Setting c = Changed();
   ASSERT_EQ(c.SaveSettingFile(mss), 1);
   EXPECT_EQ(c.SettingFilePath, mss);

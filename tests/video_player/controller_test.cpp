@@ -1,6 +1,7 @@
 // The video controller over a stand-in library: its range files, the file and range searches,
 // picture placement, playing across gaps and stepping.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include "app/document/byte_image.h"
 #include "fake_player.h"
 #include "platform/system/file_io.h"
+#include "platform/testing/ui_testing.h"
 #include "video_fixture.h"
 
 namespace {
@@ -110,6 +112,31 @@ TEST_F(Controller, VersionOneSetIsMeasuredTrimmedAndRewrittenAsVersionTwo) {
   EXPECT_EQ(video.LoadRangeFile(), 0);
   EXPECT_EQ(Bytes(path), damaged);
   EXPECT_TRUE(video.Records().empty());
+}
+
+// A film the set names that is no plain file (here a named pipe nobody writes to) is never handed
+// to the library: it is told by name once, and the set's other films are measured and play.
+TEST_F(Controller, AFilmThatIsNoPlainFileIsToldByNameAndTheOthersPlay) {
+  const std::string pipe = File("pipe.mpg");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  S().lengths[File("a.mpg")] = 4.0;
+  S().lengths[pipe] = 3.0;  // what the library would say, were it asked
+  S().lengths[File("b.mpg")] = 2.0;
+  const std::string path = video.RangeFilePath();
+  ASSERT_TRUE(sys::WriteFileAtomic(path, VersionOne({{0.0, -1.0, "night/a.mpg", {{0.0, -1.0}}},
+                                                     {5.0, -1.0, "night/pipe.mpg", {{0.0, -1.0}}},
+                                                     {9.0, -1.0, "night/b.mpg", {{0.0, -1.0}}}})));
+  testhooks::Reset();
+  ASSERT_EQ(video.LoadRangeFile(), 1);
+  const auto& r = video.Records();
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_DOUBLE_EQ(r[0].endTime, 4.0);
+  EXPECT_DOUBLE_EQ(r[1].endTime, 5.0) << "not measured";
+  EXPECT_DOUBLE_EQ(r[2].endTime, 11.0);
+  const auto boxes = testhooks::ShownMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find(pipe + "\n"), std::string::npos) << boxes[0].text;
+  EXPECT_EQ(boxes[0].text.find(File("a.mpg")), std::string::npos) << boxes[0].text;
 }
 
 TEST(RangeFile, OverlapTrimSkipsRecordsWithoutRanges) {
