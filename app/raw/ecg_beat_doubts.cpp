@@ -15,15 +15,29 @@ long long ListedWithin(const EcgRcgnzTable& list, long long from, long long to) 
   return std::lower_bound(first, end, to) - first;
 }
 
-bool BeatsInDoubt(const EcgRcgnzTable& list, long long from, long long to,
-                  const std::function<bool(long long, long long)>& quiet, double rhythm) {
+namespace {
+
+// The listed beats' intervals that reach into [from, to): from the beat before `from` to the
+// beat after `to`; *first is the beat the first interval starts at.
+std::vector<long long> IntervalsReaching(const EcgRcgnzTable& list, long long from, long long to,
+                                         std::vector<std::int32_t>::const_iterator* first) {
   const auto end = ListedEnd(list);
-  auto first = std::lower_bound(list.positions.begin(), end, from);
-  auto last = std::lower_bound(first, end, to);
-  if (first != list.positions.begin()) --first;
+  auto begin = std::lower_bound(list.positions.cbegin(), end, from);
+  auto last = std::lower_bound(begin, end, to);
+  if (begin != list.positions.cbegin()) --begin;
   if (last != end) ++last;
   std::vector<long long> intervals;
-  for (auto it = first; it != last && it + 1 != last; ++it) intervals.push_back(*(it + 1) - *it);
+  for (auto it = begin; it != last && it + 1 != last; ++it) intervals.push_back(*(it + 1) - *it);
+  *first = begin;
+  return intervals;
+}
+
+}  // namespace
+
+bool BeatsInDoubt(const EcgRcgnzTable& list, long long from, long long to,
+                  const std::function<bool(long long, long long)>& quiet, double rhythm) {
+  std::vector<std::int32_t>::const_iterator first;
+  const std::vector<long long> intervals = IntervalsReaching(list, from, to, &first);
   if (intervals.size() < 3) return false;
   std::vector<long long> sorted = intervals;
   std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
@@ -48,13 +62,8 @@ bool BeatsInDoubt(const EcgRcgnzTable& list, long long from, long long to,
 std::vector<std::pair<long long, long long>> NoBeatGaps(const EcgRcgnzTable& list, long long from, long long to,
                                                         double fallback) {
   std::vector<std::pair<long long, long long>> gaps;
-  const auto end = ListedEnd(list);
-  auto first = std::lower_bound(list.positions.begin(), end, from);
-  auto last = std::lower_bound(first, end, to);
-  if (first != list.positions.begin()) --first;
-  if (last != end) ++last;
-  std::vector<long long> intervals;
-  for (auto it = first; it != last && it + 1 != last; ++it) intervals.push_back(*(it + 1) - *it);
+  std::vector<std::int32_t>::const_iterator first;
+  const std::vector<long long> intervals = IntervalsReaching(list, from, to, &first);
   double usual = fallback;
   if (intervals.size() >= 3) {
     std::vector<long long> sorted = intervals;

@@ -134,41 +134,34 @@ std::vector<double> EcgNoBeatSecondsOf(const std::vector<std::uint8_t>& doubts) 
 }
 
 std::string EcgDoubtNoteText(const EcgDoubtNote& note) {
+  // Each cause once, after the epochs doubted for it, so that the note stays as short as the
+  // causes are few however the page's epochs combine them.
   std::string text = res::LoadString(kIdsDoubtfulRPeaksOnPage);
-  std::vector<std::uint8_t> sets;
-  for (const auto& [epoch, causes] : note.epochs)
-    if (std::find(sets.begin(), sets.end(), causes) == sets.end()) sets.push_back(causes);
-  for (std::size_t k = 0; k < sets.size(); ++k) {
-    text += k == 0 ? " - " : ". ";
-    text += res::LoadString(kIdsNoteEpoch) + " ";
-    bool first = true;
-    for (const auto& [epoch, causes] : note.epochs) {
-      if (causes != sets[k]) continue;
-      if (!first) text += ", ";
-      text += std::to_string(epoch);
-      first = false;
-    }
-    text += ": ";
-    // The longest time with no beat found of the set's epochs (0: not known).
+  bool anyCause = false;
+  for (std::size_t b = 0; b < std::size(kIdsNoteCauses); ++b) {
+    const unsigned bit = 1u << b;
+    std::string epochs;
+    // The longest time with no beat found of the cause's epochs (0: not known).
     double noBeat = 0.0;
-    for (const auto& [epoch, causes] : note.epochs)
-      if (causes == sets[k])
-        for (const auto& [at, seconds] : note.noBeatSeconds)
-          if (at == epoch) noBeat = std::max(noBeat, seconds);
-    first = true;
-    for (std::size_t b = 0; b < std::size(kIdsNoteCauses); ++b) {
-      if ((sets[k] & (1u << b)) == 0) continue;
-      if (!first) text += "; ";
-      if ((1u << b) == kEcgDoubtNoBeat && noBeat > 0.0) {
-        std::string cause = res::LoadString(kIdsNoteNoBeatFor);
-        char seconds[32];
-        std::snprintf(seconds, sizeof seconds, "%.1f", noBeat);
-        if (const auto at = cause.find("%1"); at != std::string::npos) cause.replace(at, 2, seconds);
-        text += cause;
-      } else {
-        text += res::LoadString(kIdsNoteCauses[b]);
-      }
-      first = false;
+    for (const auto& [epoch, causes] : note.epochs) {
+      if ((causes & bit) == 0) continue;
+      if (!epochs.empty()) epochs += ", ";
+      epochs += std::to_string(epoch);
+      for (const auto& [at, seconds] : note.noBeatSeconds)
+        if (at == epoch) noBeat = std::max(noBeat, seconds);
+    }
+    if (epochs.empty()) continue;
+    text += anyCause ? ". " : " - ";
+    anyCause = true;
+    text += res::LoadString(kIdsNoteEpoch) + " " + epochs + ": ";
+    if (bit == kEcgDoubtNoBeat && noBeat > 0.0) {
+      std::string cause = res::LoadString(kIdsNoteNoBeatFor);
+      char seconds[32];
+      std::snprintf(seconds, sizeof seconds, "%.1f", noBeat);
+      if (const auto at = cause.find("%1"); at != std::string::npos) cause.replace(at, 2, seconds);
+      text += cause;
+    } else {
+      text += res::LoadString(kIdsNoteCauses[b]);
     }
   }
   return text;

@@ -78,52 +78,9 @@ constexpr double kWalkBoundSeconds = 120.0;
 
 // ---- The parent's side ------------------------------------------------------------------------
 
-bool EndsWithin(pid_t pid, int ms, int* status) {
-  const int handle = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-  if (handle < 0) {
-    for (int waited = 0; waited <= ms; waited += 10) {
-      if (::waitpid(pid, status, WNOHANG) == pid) return true;
-      ::poll(nullptr, 0, 10);
-    }
-    return false;
-  }
-  pollfd p{handle, POLLIN, 0};
-  int ready = 0;
-  while ((ready = ::poll(&p, 1, ms)) < 0 && errno == EINTR) {
-  }
-  ::close(handle);
-  if (ready <= 0) return false;
-  while (::waitpid(pid, status, 0) < 0 && errno == EINTR) {
-  }
-  return true;
-}
-
-void KillAndReap(pid_t pid) {
-  ::kill(pid, SIGKILL);
-  while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-  }
-}
-
-// Empty when a plain read of /proc/kmsg waits here (root, and no message pending); else why not.
-std::string WhyKernelLogReadDoesNotWait() {
-  const int fd = ::open("/proc/kmsg", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::string("/proc/kmsg cannot be read here (") + std::strerror(errno) + "): the case needs root";
-  pollfd p{fd, POLLIN, 0};
-  const int ready = ::poll(&p, 1, 0);
-  ::close(fd);
-  if (ready != 0) return "the kernel has messages waiting in /proc/kmsg: a read would not wait now";
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int f = ::open("/proc/kmsg", O_RDONLY);
-    char c = 0;
-    ::_exit(f >= 0 && ::read(f, &c, 1) >= 0 ? 0 : 1);
-  }
-  if (pid < 0) return "no child could be made to try a read of /proc/kmsg";
-  int status = 0;
-  if (EndsWithin(pid, 2000, &status)) return "a plain read of /proc/kmsg did not wait here (the kernel wrote meanwhile)";
-  KillAndReap(pid);
-  return {};
-}
+using childprog::EndsWithin;
+using childprog::KillAndReap;
+using childprog::WhyKernelLogReadDoesNotWait;
 
 // The time the process's window thread waited for a processor, in seconds (0 when unknown).
 double RunQueueWaitSeconds(pid_t pid) {

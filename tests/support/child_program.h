@@ -1,9 +1,16 @@
 #pragma once
 // Starts a program (the test program again, or a tool that runs it) as a child with this
 // process's environment, less the variables the caller drops by prefix, plus its own.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -31,6 +38,57 @@ inline int Spawn(pid_t* pid, const std::string& program, std::vector<std::string
   for (std::string& v : vars) envp.push_back(v.data());
   envp.push_back(nullptr);
   return posix_spawnp(pid, program.c_str(), actions, nullptr, argv.data(), envp.data());
+}
+
+// Waits up to `ms` for the process to end (counted by the wait itself: on a handle of the
+// process, or without one in turns of 10 ms); true when it ended (it is then reaped, its status
+// in *status).
+inline bool EndsWithin(pid_t pid, int ms, int* status) {
+  const int handle = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  if (handle < 0) {
+    for (int waited = 0; waited <= ms; waited += 10) {
+      if (::waitpid(pid, status, WNOHANG) == pid) return true;
+      ::poll(nullptr, 0, 10);
+    }
+    return false;
+  }
+  pollfd p{handle, POLLIN, 0};
+  int ready = 0;
+  while ((ready = ::poll(&p, 1, ms)) < 0 && errno == EINTR) {
+  }
+  ::close(handle);
+  if (ready <= 0) return false;
+  while (::waitpid(pid, status, 0) < 0 && errno == EINTR) {
+  }
+  return true;
+}
+
+inline void KillAndReap(pid_t pid) {
+  ::kill(pid, SIGKILL);
+  while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+  }
+}
+
+// Empty when a plain read of /proc/kmsg waits here (root, and no message pending); else why not.
+inline std::string WhyKernelLogReadDoesNotWait() {
+  const int fd = ::open("/proc/kmsg", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::string("/proc/kmsg cannot be read here (") + std::strerror(errno) + "): the case needs root";
+  pollfd p{fd, POLLIN, 0};
+  const int ready = ::poll(&p, 1, 0);
+  ::close(fd);
+  if (ready != 0) return "the kernel has messages waiting in /proc/kmsg: a read would not wait now";
+  // A plain read, as the toolkit reads a file's first bytes, in a child given two seconds.
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int f = ::open("/proc/kmsg", O_RDONLY);
+    char c = 0;
+    ::_exit(f >= 0 && ::read(f, &c, 1) >= 0 ? 0 : 1);
+  }
+  if (pid < 0) return "no child could be made to try a read of /proc/kmsg";
+  int status = 0;
+  if (EndsWithin(pid, 2000, &status)) return "a plain read of /proc/kmsg did not wait here (the kernel wrote meanwhile)";
+  KillAndReap(pid);
+  return {};
 }
 
 }  // namespace childprog

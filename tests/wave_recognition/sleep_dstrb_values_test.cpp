@@ -684,16 +684,20 @@ TEST(EcgPeaks, DoubtfulNoteNamesEveryCause) {
     for (std::uint32_t id = 61702; id <= 61711; ++id) note += res::LoadString(id, lang.language) + "\n";
     for (const std::string& cause : lang.causes) EXPECT_NE(note.find(cause), std::string::npos) << cause << "\n" << note;
   }
-  // The time with no beat found, where the note knows it: the longest of the epochs named together.
+  // The time with no beat found, where the note knows it: the longest of the epochs named with it.
   EcgDoubtNote note;
   note.epochs = {{3, kEcgDoubtNoBeat}, {4, kEcgDoubtNoBeat}, {7, kEcgDoubtNoBeat | kEcgDoubtNoHeart}};
   note.noBeatSeconds = {{3, 2.44}, {4, 3.21}, {7, 1.5}};
   const res::Language was = res::CurrentLanguage();
   res::SetLanguage(res::Language::English);
-  EXPECT_NE(EcgDoubtNoteText(note).find("epoch 3, 4: no beat was found for 3.2 s (an R-R interval of 1.75 times the "
-                                        "usual or more): a pause of the heart, or a lead that shows none. epoch 7: an R-R"),
+  // Each cause once, after every epoch doubted for it.
+  const std::string text = EcgDoubtNoteText(note);
+  EXPECT_NE(text.find(" - epoch 7: an R-R interval spans"), std::string::npos) << text;
+  EXPECT_NE(text.find(". epoch 3, 4, 7: no beat was found for 3.2 s (an R-R interval of 1.75 times the usual or more): "
+                      "a pause of the heart, or a lead that shows none"),
             std::string::npos)
-      << EcgDoubtNoteText(note);
+      << text;
+  EXPECT_EQ(text.find("no beat was found"), text.rfind("no beat was found")) << text;
   res::SetLanguage(was);
 }
 
