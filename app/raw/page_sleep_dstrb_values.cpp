@@ -877,11 +877,13 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
             // The note's times with no beat found follow the kept ones (a later interval may
             // reach back into an epoch named before with a longer time).
             if (noting)
-              for (const auto& [at, why] : note.epochs) {
-                if ((why & kEcgDoubtNoBeat) == 0 || static_cast<std::size_t>(at) >= kept.noBeatSeconds.size()) continue;
+              for (const auto& named : note.epochs) {
+                const long long at = named.first;
+                if ((named.second & kEcgDoubtNoBeat) == 0 || static_cast<std::size_t>(at) >= kept.noBeatSeconds.size())
+                  continue;
                 const double seconds = kept.noBeatSeconds[std::size_t(at)];
                 const auto listed = std::find_if(note.noBeatSeconds.begin(), note.noBeatSeconds.end(),
-                                                 [&](const auto& entry) { return entry.first == at; });
+                                                 [at](const auto& entry) { return entry.first == at; });
                 if (listed != note.noBeatSeconds.end()) listed->second = seconds;
                 else note.noBeatSeconds.emplace_back(at, seconds);
               }
