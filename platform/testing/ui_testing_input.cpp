@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 
@@ -55,6 +56,21 @@ bool MouseClick(ui::Window& window, ui::Point point) {
   SendMouse(target, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
   SendMouse(target, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
   return true;
+}
+
+bool ClickToolBarButton(ui::Window& toolBar, std::uint32_t command) {
+  QWidget* bar = ui::WidgetOf(&toolBar);
+  if (bar == nullptr) return false;
+  for (QWidget* button : bar->findChildren<QWidget*>()) {
+    const QVariant id = button->property("qlmCommandId");
+    if (!id.isValid() || id.toUInt() != command) continue;
+    if (!button->isVisible() || !button->isEnabled()) return false;
+    const QPoint at = button->rect().center();
+    SendMouse(button, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(button, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    return true;
+  }
+  return false;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // window system does: the control under the pointer gets the press, the moves and the release
 // and reacts as it would to the user (a scroll bar's arrow, trough and thumb; a time field's
 // sections).
+#include <cstdint>
 #include <string_view>
 
 #include "platform/ui/scroll_bar.h"
@@ -16,6 +17,10 @@ bool MouseClick(ui::Window& window, ui::Point point);
 // A left-button press at `from`, moves in a few steps with the button held, and the release at
 // `to` (client points of the window), all to the widget the press went to.
 bool MouseDrag(ui::Window& window, ui::Point from, ui::Point to);
+// A left-button press and release on the middle of a tool bar's button for a command, as the
+// user clicks it (the button sends the command to its frame). False when the bar shows no such
+// button or it is greyed.
+bool ClickToolBarButton(ui::Window& toolBar, std::uint32_t command);
 
 // A turn of the mouse wheel (`delta` in the system's units: 120 a notch, negative towards the
 // user) with the pointer at a point of a window's client area, handed to the window system as

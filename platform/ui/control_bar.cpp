@@ -103,6 +103,7 @@ void ToolBar::SetButtons(const std::vector<std::uint32_t>& ids, const std::vecto
       QString tip = i < tips.size() ? Q(tips[i]) : QString::number(b.id);
       b.button->setToolTip(tip);
       b.button->setText(tip);
+      b.button->setProperty("qlmCommandId", static_cast<uint>(b.id));
       std::uint32_t id = b.id;
       QObject::connect(b.button, &QToolButton::clicked, b.button, [this, id] { PressButton(id); });
       layout->addWidget(b.button);

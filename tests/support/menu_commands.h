@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/control_bar.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/menu.h"
 #include "platform/testing/ui_testing.h"
+#include "platform/testing/ui_testing_input.h"
 
 namespace menuwalk {
 
@@ -68,6 +70,91 @@ inline std::vector<MenuCommand> BarCommandsOf(ui::Frame& frame) {
 inline bool ClickBarCommand(ui::Frame& frame, std::uint32_t id) {
   for (const MenuCommand& c : BarCommandsOf(frame))
     if (c.id == id) return testhooks::ClickMenuCommand(frame, c.path, id);
+  return false;
+}
+
+// A command as the user reaches it in a frame: an item of its menu bar, a button of one of its
+// tool bars, or a key of its accelerator table. The walks that must meet every command of the
+// program take them from here, so that a command on a tool bar or a key alone is met too.
+struct FrameCommand {
+  enum class Road { Menu, ToolBar, Key };
+  Road road = Road::Menu;
+  std::uint32_t id = 0;
+  std::string name;       // "File > Open...", "tool bar 325 button 2", "key Ctrl+O"
+  std::vector<int> path;  // Menu: the popups down to the item
+  int barId = 0;          // ToolBar: the bar's control-bar id
+  ui::Accelerator key;    // Key: the key with its modifiers
+};
+
+inline std::string KeyName(const ui::Accelerator& a) {
+  std::string name;
+  if (a.ctrl) name += "Ctrl+";
+  if (a.shift) name += "Shift+";
+  if (a.alt) name += "Alt+";
+  if ((a.vk >= 'A' && a.vk <= 'Z') || (a.vk >= '0' && a.vk <= '9')) name += static_cast<char>(a.vk);
+  else name += "vk" + std::to_string(a.vk);
+  return name;
+}
+
+// Every command of the frame's menu bar, tool bars and keys, each road listed apart (a command on
+// two roads is listed twice).
+inline std::vector<FrameCommand> FrameCommandsOf(ui::Frame& frame) {
+  std::vector<FrameCommand> out;
+  for (MenuCommand& c : BarCommandsOf(frame)) {
+    FrameCommand f;
+    f.road = FrameCommand::Road::Menu;
+    f.id = c.id;
+    f.name = c.name;
+    f.path = std::move(c.path);
+    out.push_back(std::move(f));
+  }
+  for (ui::ControlBar* bar : frame.ControlBars()) {
+    auto* tools = dynamic_cast<ui::ToolBar*>(bar);
+    if (tools == nullptr) continue;
+    for (int i = 0; i < tools->GetButtonCount(); ++i) {
+      const std::uint32_t id = tools->GetButtonId(i);
+      if (id == 0) continue;
+      FrameCommand f;
+      f.road = FrameCommand::Road::ToolBar;
+      f.id = id;
+      f.barId = tools->GetDlgCtrlID();
+      f.name = "tool bar " + std::to_string(f.barId) + " button \"" + tools->GetButtonText(id) + "\"";
+      out.push_back(std::move(f));
+    }
+  }
+  for (const ui::Accelerator& a : frame.Accelerators().Entries()) {
+    FrameCommand f;
+    f.road = FrameCommand::Road::Key;
+    f.id = a.command;
+    f.key = a;
+    f.name = "key " + KeyName(a);
+    out.push_back(std::move(f));
+  }
+  return out;
+}
+
+// Runs a command as the user gives it: a mouse click through the menus, a mouse click on the tool
+// bar's button, or the key pressed in the frame. False when the road does not offer it now (greyed,
+// hidden or gone).
+inline bool RunFrameCommand(ui::Frame& frame, const FrameCommand& c) {
+  switch (c.road) {
+    case FrameCommand::Road::Menu:
+      return testhooks::ClickMenuCommand(frame, c.path, c.id);
+    case FrameCommand::Road::ToolBar:
+      for (ui::ControlBar* bar : frame.ControlBars()) {
+        auto* tools = dynamic_cast<ui::ToolBar*>(bar);
+        if (tools == nullptr || tools->GetDlgCtrlID() != c.barId) continue;
+        frame.UpdateControlBars();
+        if (!testhooks::ClickToolBarButton(*tools, c.id)) return false;
+        testhooks::ProcessMessages();
+        return true;
+      }
+      return false;
+    case FrameCommand::Road::Key:
+      testhooks::SendToolkitKey(frame, c.key.vk, c.key.ctrl, c.key.alt, c.key.shift);
+      testhooks::ProcessMessages();
+      return true;
+  }
   return false;
 }
 
