@@ -22,6 +22,7 @@
 #include "app/document/hrv_lf_hf.h"
 #include "app/scoring/resp_event_recognition.h"
 #include "platform/res/resource_store.h"
+#include "platform/system/file_error.h"
 #include "platform/system/file_io.h"
 #include "platform/system/file_system.h"
 #include "platform/ui/message_box.h"
@@ -561,7 +562,13 @@ int OpenResultProcess(ResultFileDocument& doc, const std::string& path, ResultFi
   }
   try {
     auto file = sys::ReadWholeFile(path);
-    if (!file) return 0;
+    if (!file) {
+      // Nothing of it is read; the user hears which file and why (missing, no plain file, unreadable).
+      std::string why = sys::ReadRefusalReason(path);
+      if (why.empty()) why = sys::LastFileError().Reason();
+      ui.Message(Format(Text(kIdsResultNotRead), {path, why}), MB_OK | MB_ICONEXCLAMATION);
+      return 0;
+    }
     const auto data =
         std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(file->data()), file->size());
     RafHead head;

@@ -24,4 +24,6 @@ constexpr std::uint32_t kIdsResultFileFilter = 61419;
 constexpr std::uint32_t kIdsResultSettingsDamaged = 61420;
 constexpr std::uint32_t kIdsResultSettingsKept = 61421;
 constexpr std::uint32_t kIdsResultChannelSettings = 61432;
+// A result file that could not be read at all: its path, then why.
+constexpr std::uint32_t kIdsResultNotRead = 61442;
 constexpr std::uint32_t kIdsSaveChangesAndOpen = 2309;
