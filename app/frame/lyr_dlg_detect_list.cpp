@@ -11,6 +11,7 @@
 #include "app/stored_settings/program_settings.h"
 #include "app/widgets/shared_dialog_strings.h"
 #include "platform/res/resource_store.h"
+#include "platform/system/file_io.h"
 #include "platform/ui/common_dialogs.h"
 
 std::int32_t TimeDivisionMinutes = 60;
@@ -107,10 +108,8 @@ bool LyrDlgDetectList::WriteList(const std::string& path) {
   if (!m_pDoc) return false;
   const std::string text = DetectListText(Scan(m_pDoc, start_->GetSeconds(), end_->GetSeconds()), TimeDivisionMinutes,
                                           EpochSeconds, TimeLabel(m_pDoc));
-  std::FILE* f = std::fopen(path.c_str(), "w");
-  if (!f) return false;
-  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  return std::fclose(f) == 0 && ok;
+  // Written beside and renamed into place, as every save: only onto a plain file or a new one.
+  return sys::WriteFileAtomic(path, text);
 }
 
 void LyrDlgDetectList::OnOutput() {

@@ -21,6 +21,7 @@
 #include "app/workspace/workspace_settings.h"
 #include "app/workspace/workspace_stage_strings.h"
 #include "platform/res/resource_store.h"
+#include "platform/system/binary_file.h"
 #include "platform/system/file_system.h"
 #include "platform/ui/common_dialogs.h"
 #include "platform/ui/message_box.h"
@@ -57,10 +58,9 @@ CMainFrame* Main() { return CQLM2_AnalyzerDoc::MainFrame(); }
 bool CanMakeFile(const std::string& path) {
   if (path.empty() || sys::FolderExists(path)) return false;
   if (sys::FileExists(path)) {
-    std::FILE* f = std::fopen(path.c_str(), "r+b");
-    if (f == nullptr) return false;
-    std::fclose(f);
-    return true;
+    // Only a plain file (a device, a pipe or a kernel file is refused before it is opened).
+    sys::BinaryFile f;
+    return f.Open(path, sys::BinaryFile::kWrite);
   }
   std::FILE* f = std::fopen(path.c_str(), "wxb");
   if (f == nullptr) return false;

@@ -31,6 +31,7 @@ const char* CauseText(FileErrorCause c) {
     case FileErrorCause::diskFull: return "disk full";
     case FileErrorCause::endOfFile: return "end of file";
     case FileErrorCause::notAFile: return "not a file";
+    case FileErrorCause::notAFileToWrite: return "not a file to write";
   }
   return "file error";
 }
@@ -48,6 +49,10 @@ std::string FileError::Message() const {
 std::string FileError::Reason() const {
   if (cause == FileErrorCause::notAFile) {
     std::string told = ReadRefusalReason(path);
+    if (!told.empty()) return told;
+  }
+  if (cause == FileErrorCause::notAFileToWrite) {
+    std::string told = WriteRefusalReason(path);
     if (!told.empty()) return told;
   }
   return osError != 0 ? std::strerror(osError) : CauseText(cause);
@@ -120,6 +125,12 @@ bool BinaryFile::NotAFile() {
   return false;
 }
 
+bool BinaryFile::NotAFileToWrite() {
+  error_ = FileError{FileErrorCause::notAFileToWrite, 0, path_};
+  SetLastFileError(error_);
+  return false;
+}
+
 bool BinaryFile::Open(const std::string& path, unsigned flags) {
   if (fd_ >= 0) Close();
   path_ = path;
@@ -137,6 +148,11 @@ bool BinaryFile::Open(const std::string& path, unsigned flags) {
     if ((oflags & O_ACCMODE) == O_RDONLY) oflags = (oflags & ~O_ACCMODE) | O_RDWR;
   }
   if (path.empty()) return Fail(ENOENT);
+  const bool reading = (oflags & O_ACCMODE) == O_RDONLY;
+  // Written, it is a plain file or a new one: a device, pipe, socket, kernel file or folder (or a
+  // link to one) is refused before anything is opened or written, and nothing there changes.
+  if (const PathKind kind = KindOfPath(path.c_str()); !reading && kind != PathKind::kFile && kind != PathKind::kMissing)
+    return NotAFileToWrite();
   // The read-only attribute is the owner's write bit: it protects the file from writing
   // also when the program runs with rights that would ignore it.
   struct stat before {};
@@ -146,13 +162,18 @@ bool BinaryFile::Open(const std::string& path, unsigned flags) {
   // A file opened only to be read never holds the program: only a plain file is read. A pipe,
   // socket, device or kernel file is refused by its entry before it is opened, and looked at
   // again once open (an entry replaced meanwhile); the open itself does not wait.
-  const bool reading = (oflags & O_ACCMODE) == O_RDONLY;
   auto refused = [](PathKind kind) { return kind != PathKind::kFile && kind != PathKind::kFolder && kind != PathKind::kMissing; };
+  int fd = -1;
   if (reading) {
     oflags |= O_NONBLOCK;
     if (refused(KindOfPath(path.c_str()))) return NotAFile();
+    fd = ::open(path.c_str(), oflags, 0666);
+  } else {
+    // (Looked at again as it is opened, and the descriptor after.)
+    PathKind kind = PathKind::kMissing;
+    fd = OpenPlainFile(path.c_str(), oflags & ~O_CLOEXEC, &kind);
+    if (fd < 0 && kind != PathKind::kFile && kind != PathKind::kMissing) return NotAFileToWrite();
   }
-  const int fd = ::open(path.c_str(), oflags, 0666);
   if (fd < 0) return Fail(errno);
   const PathKind opened = KindOfOpenFile(fd);
   if (opened == PathKind::kFolder) {

@@ -28,7 +28,9 @@ class BinaryFile {
   BinaryFile& operator=(const BinaryFile&) = delete;
 
   // Opened to be read only (kRead), the path must name a plain file: a pipe, socket, device or
-  // kernel file fails with notAFile, before anything is read from it (see ReadRefusal).
+  // kernel file fails with notAFile, before anything is read from it (see ReadRefusal). Opened to
+  // be written, it must name a plain file or nothing yet: a device, pipe, socket, kernel file or
+  // folder, or a link to one, fails with notAFileToWrite before anything is opened (WriteRefusal).
   bool Open(const std::string& path, unsigned flags);
   bool IsOpen() const { return fd_ >= 0; }
   const std::string& Path() const { return path_; }
@@ -57,6 +59,7 @@ class BinaryFile {
  private:
   bool Fail(int err);
   bool NotAFile();
+  bool NotAFileToWrite();
 
   int fd_ = -1;
   std::string path_;

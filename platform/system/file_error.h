@@ -24,6 +24,9 @@ enum class FileErrorCause : int {
   endOfFile = 14,
   // Not a plain file (a pipe, socket, device, kernel file or folder): refused before it is read.
   notAFile = 15,
+  // A save onto what is not a plain file (a pipe, socket, device, kernel file or folder, or a
+  // link to one): refused before anything is written.
+  notAFileToWrite = 16,
 };
 
 struct FileError {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/system/binary_file.h"
+#include "platform/system/path_kind.h"
 
 namespace sys {
 
@@ -53,6 +54,13 @@ bool AtomicFileWriter::Fail(int err, const std::string& path) {
   return false;
 }
 
+bool AtomicFileWriter::NotAFileToWrite(const std::string& path) {
+  failed_ = true;
+  error_ = FileError{FileErrorCause::notAFileToWrite, 0, path};
+  SetLastFileError(error_);
+  return false;
+}
+
 bool AtomicFileWriter::Open(const std::string& targetPath) {
   Abort();
   target_ = targetPath;
@@ -69,6 +77,11 @@ bool AtomicFileWriter::Open(const std::string& targetPath) {
     }
   }
 
+  // Only a plain file is replaced: a device, pipe, socket, kernel file or folder (or a link to
+  // one) is refused before anything is written, and nothing at the path changes; a file written
+  // beside and renamed over it would put a plain file in its place.
+  if (const PathKind kind = KindOfPath(target_.c_str()); kind != PathKind::kFile && kind != PathKind::kMissing)
+    return NotAFileToWrite(targetPath);
   struct stat st {};
   mode_t mode = 0;
   const bool exists = ::stat(target_.c_str(), &st) == 0;
@@ -136,6 +149,11 @@ bool AtomicFileWriter::Commit() {
     const int err = errno;
     Abort();
     return Fail(err, target_);
+  }
+  // What was put at the target while the file was written is not replaced either.
+  if (const PathKind kind = KindOfPath(target_.c_str()); kind != PathKind::kFile && kind != PathKind::kMissing) {
+    Abort();
+    return NotAFileToWrite(target_);
   }
   const int fd = fd_;
   fd_ = -1;

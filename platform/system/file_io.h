@@ -16,7 +16,10 @@ namespace sys {
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
 // Replaces (or creates) the file with the bytes. An existing read-only file is not replaced
-// (accessDenied). The new file keeps the permission bits of the one it replaces.
+// (accessDenied). The new file keeps the permission bits of the one it replaces. A link to a
+// plain file is written through: the file it names is replaced and the link kept. A path that
+// is, or links to, a device, pipe, socket, kernel file or folder is refused before anything is
+// written (notAFileToWrite; WriteRefusal tells it), and nothing at the path changes.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes);
 
 // Streaming form of WriteFileAtomic: Write() any number of times, then Commit(). Abort(), or
@@ -43,6 +46,7 @@ class AtomicFileWriter {
 
  private:
   bool Fail(int err, const std::string& path);
+  bool NotAFileToWrite(const std::string& path);
 
   int fd_ = -1;
   bool failed_ = false;

@@ -183,6 +183,8 @@ constexpr std::uint32_t kIdsKindDevice = 63906;
 constexpr std::uint32_t kIdsKindKernelFile = 63907;
 constexpr std::uint32_t kIdsKindFolder = 63908;
 constexpr std::uint32_t kIdsKindFile = 63909;
+constexpr std::uint32_t kIdsNotAFileToWrite = 63911;
+constexpr std::uint32_t kIdsLinkNotAFileToWrite = 63912;
 
 std::uint32_t KindWords(PathKind kind) {
   switch (kind) {
@@ -205,6 +207,23 @@ std::string ReadRefusalReason(const std::string& path, ReadAs as) {
   std::string text = res::LoadString(as == ReadAs::kFolder ? kIdsNotAFolder : kIdsNotAFile);
   if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, res::LoadString(KindWords(kind)));
   return text;
+}
+
+std::string WriteRefusalReason(const std::string& path) {
+  const PathKind kind = KindOfPath(path.c_str());
+  if (kind == PathKind::kFile || kind == PathKind::kMissing) return {};
+  struct stat st {};
+  const bool link = ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+  std::string text = res::LoadString(link ? kIdsLinkNotAFileToWrite : kIdsNotAFileToWrite);
+  if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, res::LoadString(KindWords(kind)));
+  return text;
+}
+
+std::string WriteRefusal(const std::string& path) {
+  const std::string reason = WriteRefusalReason(path);
+  if (reason.empty()) return {};
+  SetLastFileError(FileError{FileErrorCause::notAFileToWrite, 0, path});
+  return path + "\n" + reason;
 }
 
 std::string ReadRefusal(const std::string& path, ReadAs as) {

@@ -63,6 +63,15 @@ std::string ReadRefusal(const std::string& path, ReadAs as = ReadAs::kFile);
 // named pipe, not a file, ..."); empty when it may be read as asked or names nothing.
 std::string ReadRefusalReason(const std::string& path, ReadAs as = ReadAs::kFile);
 
+// The one check every save passes (the atomic writer, BinaryFile and mapped files opened for
+// writing, the save file dialog): a save writes only a plain file or a new one. A path that is,
+// or links to, a device, pipe, socket, kernel file or folder is refused by its entry, before
+// anything is opened or written. Empty when it may be written; otherwise the message for the
+// user, the path on its first line and what it is on the next ("This is a link to a device, not
+// a file, ..."), and LastFileError() is notAFileToWrite for the path.
+std::string WriteRefusal(const std::string& path);
+std::string WriteRefusalReason(const std::string& path);
+
 struct FoundFile {
   std::string name;  // file name without folder
   std::string path;  // folder + "/" + name

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/system/path_kind.h"
+
 namespace sys {
 
 MappedFile::~MappedFile() { Close(); }
@@ -21,7 +23,8 @@ bool MappedFile::MapOpenFile() {
 
 bool MappedFile::Open(const std::string& path) {
   Close();
-  fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  // Mapped to be written: only a plain file (a device, pipe or kernel file is never opened).
+  fd_ = OpenPlainFile(path.c_str(), O_RDWR);
   if (fd_ < 0 || !MapOpenFile()) {
     Close();
     return false;
@@ -32,7 +35,7 @@ bool MappedFile::Open(const std::string& path) {
 bool MappedFile::Create(const std::string& path, std::size_t size) {
   Close();
   if (size == 0) return false;
-  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  fd_ = OpenPlainFile(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, nullptr, 0644);
   if (fd_ < 0 || ::ftruncate(fd_, static_cast<off_t>(size)) != 0 || !MapOpenFile()) {
     Close();
     return false;

@@ -14,9 +14,10 @@ class MappedFile {
   MappedFile& operator=(const MappedFile&) = delete;
 
   // Maps an existing file whole, writable. False when it cannot be opened, is empty or
-  // cannot be mapped.
+  // cannot be mapped, and for what is no plain file (a device, pipe or kernel file is never
+  // opened).
   bool Open(const std::string& path);
-  // Creates the file (replacing one that exists) with `size` zero bytes and maps it.
+  // Creates the file (replacing a plain one that exists) with `size` zero bytes and maps it.
   bool Create(const std::string& path, std::size_t size);
   // Unmaps the view and closes the file (changes are kept).
   void Close();

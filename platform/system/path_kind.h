@@ -3,8 +3,10 @@
 // pipe without a writer, a device or a kernel file is never opened to find out. Only system
 // headers are used, so that the libraries beside the program (import plug-ins, the video player)
 // apply the same rule before they hand a path to the readers they are built on.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -82,6 +84,38 @@ inline PathKind KindOfOpenFile(int fd) {
   while ((asked = ::fstatfs(fd, &fs)) != 0 && errno == EINTR) {
   }
   return path_kind_detail::KindOf(st, asked == 0, fs);
+}
+
+// Opens a plain file once, with the access and creation flags given (O_RDONLY, O_WRONLY | O_CREAT
+// ...), and gives its descriptor: the one that is then checked and the only one read or written,
+// so that a reader handed it reads what was checked, whatever the path names meanwhile. The entry
+// is looked at first (a device is never opened: opening some acts on their own), the open never
+// waits (a pipe put in the file's place meanwhile opens at once or fails), and the descriptor is
+// looked at again as a plain file before the wait-less mode is taken off it. -1 when it is no
+// plain file (*kind tells what it is; errno 0) or cannot be opened (errno tells why; *kind
+// kMissing when nothing is there). Nothing at the path is created or truncated when it is no
+// plain file by its entry.
+inline int OpenPlainFile(const char* path, int flags, PathKind* kind = nullptr, mode_t createMode = 0666) {
+  PathKind seen = KindOfPath(path);
+  if (kind != nullptr) *kind = seen;
+  if (seen != PathKind::kFile && seen != PathKind::kMissing) {
+    errno = 0;
+    return -1;
+  }
+  int fd = -1;
+  while ((fd = ::open(path, flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, createMode)) < 0 && errno == EINTR) {
+  }
+  if (fd < 0) return -1;
+  seen = KindOfOpenFile(fd);
+  if (kind != nullptr) *kind = seen;
+  const int status = ::fcntl(fd, F_GETFL);
+  if (seen != PathKind::kFile || status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+    const bool plain = seen == PathKind::kFile;
+    ::close(fd);
+    errno = plain ? EIO : 0;
+    return -1;
+  }
+  return fd;
 }
 
 // Whether a reader may be handed the path: a plain file, or a folder where a folder is asked for.

@@ -187,6 +187,10 @@ int FileDialog::Ask() {
     if (a->result != IDOK || a->paths.empty()) return IDCANCEL;
     paths_ = a->paths;
     if (!(flags_ & OFN_ALLOWMULTISELECT)) paths_.resize(1);
+    if (!SaveTargetTaken(paths_.front())) {
+      paths_.clear();
+      return IDCANCEL;
+    }
     TellPreview(paths_.front());
     // A refused field of the panel is told; the answer given was the only one it had.
     if (!PreviewFieldsTaken()) {
@@ -202,6 +206,12 @@ int FileDialog::Ask() {
    public:
     CheckedFileDialog(QWidget* parent, const QString& title, FileDialog* owner) : QFileDialog(parent, title), owner_(owner) {}
     void accept() override {
+      // A save onto a device, a pipe, a socket or a kernel file is refused here, before the
+      // question whether to replace it; the dialog stays for another name. (A folder's name
+      // opens the folder, as the dialog does of itself.)
+      const QStringList chosen = selectedFiles();
+      if (!chosen.isEmpty() && !sys::FolderExists(U(chosen.front())) && !owner_->SaveTargetTaken(U(chosen.front())))
+        return;
       if (owner_->PreviewFieldsTaken()) QFileDialog::accept();
     }
     // A panel laid beside the lists (memos) and the type list take their full width only once
@@ -265,6 +275,15 @@ int FileDialog::Ask() {
   QStringList names = dlg.nameFilters();
   filterIndex_ = static_cast<int>(names.indexOf(dlg.selectedNameFilter())) + 1;
   return paths_.empty() ? IDCANCEL : IDOK;
+}
+
+bool FileDialog::SaveTargetTaken(const std::string& path) {
+  if (open_) return true;
+  const std::string told = sys::WriteRefusal(path);
+  if (told.empty()) return true;
+  MessageBeep(MB_ICONEXCLAMATION);
+  MessageBox(nullptr, told, {}, MB_OK | MB_ICONEXCLAMATION);
+  return false;
 }
 
 void FileDialog::TellPreview(const std::string& path) {

@@ -52,7 +52,9 @@ class FileDialog {
 
   // IDOK or IDCANCEL. A file chosen while the document's contents open when the dialog opened
   // were let go of (another file opened in their place, the document closed) is not taken: the
-  // user is told that nothing was written, and the answer is IDCANCEL.
+  // user is told that nothing was written, and the answer is IDCANCEL. A save dialog takes only a
+  // plain file or a new name: a path that is, or links to, a device, pipe, socket, kernel file or
+  // folder is told by name and what it is (sys::WriteRefusal) and not taken.
   int DoModal();
 
   std::string GetPathName() const { return paths_.empty() ? std::string{} : paths_.front(); }
@@ -80,6 +82,8 @@ class FileDialog {
   std::vector<std::string> paths_;
 
   void TellPreview(const std::string& path);
+  // Whether a save may go to the path; a refusal is told.
+  bool SaveTargetTaken(const std::string& path);
 };
 
 // Folder choice: IDOK with *folder set, or IDCANCEL (folder unchanged). As with FileDialog, a

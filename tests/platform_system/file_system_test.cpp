@@ -215,10 +215,10 @@ TEST_F(ScratchFolder, ReadCheckRefusesWhatIsNoPlainFileByItsKindWithoutWaiting) 
       EXPECT_EQ(read, c.path == Path("night.fyd") ? std::optional<std::string>("0       header") : std::string());
     }
   }
-  // Saving onto a pipe is left as it was: a writer may still open it.
+  // Nothing is written into a pipe either: a save is refused before it opens it.
   sys::BinaryFile out;
-  EXPECT_TRUE(out.Open(heldPipe, sys::BinaryFile::kWrite)) << out.LastError().Message();
-  out.Close();
+  EXPECT_FALSE(out.Open(heldPipe, sys::BinaryFile::kWrite));
+  EXPECT_EQ(out.LastError().cause, FileErrorCause::notAFileToWrite);
   std::string left(300, '\0');
   EXPECT_EQ(::read(writer, left.data(), left.size()), static_cast<ssize_t>(waiting.size()))
       << "the writer's bytes were taken by the check or the reader";
