@@ -74,11 +74,13 @@ std::vector<std::string> SplitCommandLine(const std::string& text) {
   return parts;
 }
 
-// Why a chosen video does not open, with the file's name, in the user's language.
-std::string VideoOpenFailureText(const std::string& path) {
+// Why a chosen video does not open, with the file's name, in the user's language (filmReason:
+// what the player library told of the file, when it is no film the program plays).
+std::string VideoOpenFailureText(const std::string& path, std::string filmReason = {}) {
   std::uint32_t cause = IDS_SD_VIDEO_UNREADABLE;
   std::string told;
-  if (std::string what = sys::ReadRefusalReason(path); !what.empty()) {
+  if (filmReason.empty()) filmReason = sys::ReadRefusalReason(path);
+  if (std::string what = std::move(filmReason); !what.empty()) {
     // It follows a colon here, as the other causes do.
     if (what.front() >= 'A' && what.front() <= 'Z') what.front() = static_cast<char>(what.front() - 'A' + 'a');
     told = std::move(what);
@@ -240,7 +242,7 @@ void CMainFrame::OnVideoFileOpen() {
   // had (or none), and every command stays as it was before.
   auto fail = [&] {
     ui::MessageBeep(ui::MB_ICONEXCLAMATION);
-    ui::MessageBox(VideoOpenFailureText(path), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    ui::MessageBox(VideoOpenFailureText(path, video->FilmRefusalReason(path)), ui::MB_OK | ui::MB_ICONEXCLAMATION);
     VideoFilePath = previousVideo;
     RestoreRecordingVideo();
   };

@@ -17,6 +17,8 @@ namespace {
 constexpr std::uint32_t kIdsVideoInitFailed = 2470;
 // The films of a set that are left out for what they are, named one by one after it.
 constexpr std::uint32_t kIdsFilmsLeftOut = 63910;
+// A film that is none the program plays (a playlist, a list of files, a network address ...).
+constexpr std::uint32_t kIdsNoFilmPlayed = 63913;
 // Play ranges closer than this are played as one.
 constexpr double kJoinGapSeconds = 2.0;
 // At most this many frames back from beyond the recording's end.
@@ -63,6 +65,7 @@ void CVPInfoExchange::BindByName() {
   bind(dll_.EndDShow, "DLL_EndDShow");
   bind(dll_.SetPlayMPEGFile, "DLL_SetPlayMPEGFile");
   bind(dll_.GetMPEGFileDurationTimeSec, "DLL_GetMPEGFileDurationTimeSec");
+  bind(dll_.CheckFilmFile, "DLL_CheckFilmFile");
   bind(dll_.GetVideoWidth, "DLL_GetVideoWidth");
   bind(dll_.GetVideoHeight, "DLL_GetVideoHeight");
   bind(dll_.SetWindowPosition, "DLL_SetWindowPosition");
@@ -198,9 +201,19 @@ bool IsSynchronisedSet(std::int16_t setWord, const std::vector<VideoFileRecord>&
   return true;
 }
 
+std::string CVPInfoExchange::FilmRefusalReason(const std::string& path) {
+  // A name that is an address (a protocol's "scheme://") names no file of the program's.
+  const bool address = path.find("://") != std::string::npos;
+  if (address || (bound_ && dll_.CheckFilmFile != nullptr && sys::IsReadablePath(path.c_str()) &&
+                  dll_.CheckFilmFile(path.c_str(), 0) == QLM_FILM_NOT_A_FILM))
+    return res::LoadString(kIdsNoFilmPlayed);
+  return {};
+}
+
 int CVPInfoExchange::LoadVideoFileTable(const std::string& path) {
-  // Only a plain file reaches the library; the set in use stays as it was.
-  if (!sys::IsReadablePath(path.c_str())) return 0;
+  // Only a plain file reaches the library, and only a film it plays; the set in use stays as it
+  // was.
+  if (!sys::IsReadablePath(path.c_str()) || !FilmRefusalReason(path).empty()) return 0;
   setWord_ = 1;
   // A new set: no range file of it written yet.
   RangeFileWritten = 0;
@@ -239,7 +252,9 @@ int CVPInfoExchange::LoadRangeFile() {
   for (std::size_t i = 0; i < read.size(); ++i) {
     VideoFileRecord& r = read[i];
     const std::string film = ResolveRecordPath(r, path);
-    const std::string refusal = sys::ReadRefusal(film);
+    std::string refusal = sys::ReadRefusal(film);
+    if (refusal.empty())
+      if (const std::string why = FilmRefusalReason(film); !why.empty()) refusal = film + "\n" + why;
     if (!refusal.empty()) leftOut += "\n\n" + refusal;
     if (r.endTime >= 0.0) continue;
     if (!completed) {

@@ -173,6 +173,11 @@ class CVPInfoExchange {
   int OpenVideo(int reload);
   // Makes a one-file video set of the chosen file. 1 when the library measured its length.
   int LoadVideoFileTable(const std::string& path);
+  // Why a film is none the program plays, in the user's language, without the path: a playlist,
+  // a list of files, a sequence of pictures, a session description or a network address (the
+  // library tells what the file is from its first bytes); empty when it may be handed to the
+  // library as a film (whether it then opens is the library's answer).
+  std::string FilmRefusalReason(const std::string& path);
   // Reads the range file at RangeFilePath(): 1 when read (lengths still to measure are
   // measured and the file is rewritten).
   int LoadRangeFile();

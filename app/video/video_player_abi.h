@@ -30,6 +30,15 @@ using DLL_InitDShow_t = int (*)(void* videoFrameWindow, int);
 using DLL_EndDShow_t = int (*)(int);
 using DLL_SetPlayMPEGFile_t = int (*)(const char* path, void* surfaceWindow, int);
 using DLL_GetMPEGFileDurationTimeSec_t = int (*)(const char* path, double* seconds, int);
+// What a file is to the library, from its first bytes, before anything is decoded (the codes
+// below). A library without the entry point tells nothing more than that a film did not open.
+enum : int {
+  QLM_FILM_PLAYABLE = 0,     // a container the library plays
+  QLM_FILM_NOT_A_FILE = 1,   // a pipe, socket, device, kernel file or folder
+  QLM_FILM_NOT_A_FILM = 2,   // a kind it does not play: a playlist, a list of files, pictures...
+  QLM_FILM_UNREADABLE = 3,   // missing, unreadable, or of no kind it knows
+};
+using DLL_CheckFilmFile_t = int (*)(const char* path, int);
 using DLL_GetVideoWidth_t = int (*)(int* width, int);
 using DLL_GetVideoHeight_t = int (*)(int* height, int);
 using DLL_SetWindowPosition_t = int (*)(int x, int y, int width, int height, int);
@@ -61,6 +70,7 @@ struct VideoPlayerEntryPoints {
   DLL_EndDShow_t EndDShow = nullptr;
   DLL_SetPlayMPEGFile_t SetPlayMPEGFile = nullptr;
   DLL_GetMPEGFileDurationTimeSec_t GetMPEGFileDurationTimeSec = nullptr;
+  DLL_CheckFilmFile_t CheckFilmFile = nullptr;
   DLL_GetVideoWidth_t GetVideoWidth = nullptr;
   DLL_GetVideoHeight_t GetVideoHeight = nullptr;
   DLL_SetWindowPosition_t SetWindowPosition = nullptr;

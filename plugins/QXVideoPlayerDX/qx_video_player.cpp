@@ -1,5 +1,5 @@
 // The video player library: opens MPEG-1, MPEG-2, MPEG-4 Part 2 and H.264 files (in .mpg, .avi
-// and .mp4 containers), shows single frames, steps, and plays a stretch of frames in real time
+// and .mp4 containers, MPEG transport streams and elementary streams), shows single frames, steps, and plays a stretch of frames in real time
 // on a thread of its own. Its notifications reach the video frame window as posted messages;
 // pictures are drawn into the surface through the device-context handle it is given.
 #include <algorithm>
@@ -219,6 +219,17 @@ QX_EXPORT int DLL_GetMPEGFileDurationTimeSec(const char* path, double* seconds, 
 #endif
   if (seconds != nullptr) *seconds = d.LengthSeconds();
   return 1;
+}
+
+QX_EXPORT int DLL_CheckFilmFile(const char* path, int) {
+  if (path == nullptr) return QLM_FILM_UNREADABLE;
+  switch (VideoDecoder::Check(path)) {
+    case FilmCheck::kFilm: return QLM_FILM_PLAYABLE;
+    case FilmCheck::kNotAFile: return QLM_FILM_NOT_A_FILE;
+    case FilmCheck::kNotAFilm: return QLM_FILM_NOT_A_FILM;
+    case FilmCheck::kUnreadable: break;
+  }
+  return QLM_FILM_UNREADABLE;
 }
 
 QX_EXPORT int DLL_GetVideoWidth(int* width, int) {

@@ -1,6 +1,11 @@
 #include "video_decoder.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -11,7 +16,10 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavformat/avio.h>
+#include <libavutil/avstring.h>
 #include <libavutil/log.h>
+#include <libavutil/mem.h>
 #include <libswscale/swscale.h>
 }
 
@@ -33,9 +41,11 @@ constexpr std::size_t kScalerBlockBytes = 64;
 // Frame counts measured before, by file (with its size and time, so a changed file is measured
 // again): reopening a file of the set needs no second pass over its tail.
 struct Measured {
-  std::uintmax_t size = 0;
-  std::filesystem::file_time_type time{};
+  std::int64_t size = 0;
+  std::int64_t seconds = 0;
+  std::int64_t nanoseconds = 0;
   std::int64_t count = 0;
+  bool SameFile(const Measured& o) const { return size == o.size && seconds == o.seconds && nanoseconds == o.nanoseconds; }
 };
 std::mutex g_measuredLock;
 std::map<std::string, Measured>& MeasuredFiles() {
@@ -43,15 +53,86 @@ std::map<std::string, Measured>& MeasuredFiles() {
   return files;
 }
 
-std::optional<Measured> Stamp(const std::string& path) {
-  std::error_code ec;
+// The size and time of the file opened (its descriptor, not its name).
+std::optional<Measured> Stamp(int fd) {
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0) return std::nullopt;
   Measured m;
-  m.size = std::filesystem::file_size(path, ec);
-  if (ec) return std::nullopt;
-  m.time = std::filesystem::last_write_time(path, ec);
-  if (ec) return std::nullopt;
+  m.size = static_cast<std::int64_t>(st.st_size);
+  m.seconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+  m.nanoseconds = static_cast<std::int64_t>(st.st_mtim.tv_nsec);
   return m;
 }
+
+// The containers the player reads: single files that name no other file. MPEG program and
+// transport streams and MPEG video elementary streams, AVI, MP4 and QuickTime; a playlist, a list
+// of files, a sequence of pictures, a session description or any other kind is no film it plays.
+constexpr const char* kFilmFormats = "mpeg,mpegts,mpegvideo,m4v,h264,avi,mov";
+bool IsFilmFormat(const AVInputFormat* format) {
+  return format != nullptr && format->name != nullptr && av_match_list(format->name, kFilmFormats, ',') > 0;
+}
+
+constexpr int kReadBlockBytes = 1 << 16;
+
+// The file opened once: everything the decoding library reads comes through its descriptor.
+struct FilmSource {
+  int fd = -1;
+  AVIOContext* io = nullptr;
+
+  ~FilmSource() { Close(); }
+  void Close() {
+    if (io != nullptr) {
+      av_freep(&io->buffer);
+      avio_context_free(&io);
+    }
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+
+  static int Read(void* opaque, std::uint8_t* buffer, int size) {
+    const int fd = static_cast<FilmSource*>(opaque)->fd;
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer, static_cast<std::size_t>(size));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return AVERROR(errno);
+      return n == 0 ? AVERROR_EOF : static_cast<int>(n);
+    }
+  }
+  static std::int64_t Seek(void* opaque, std::int64_t offset, int whence) {
+    const int fd = static_cast<FilmSource*>(opaque)->fd;
+    if (whence & AVSEEK_SIZE) {
+      struct stat st {};
+      return ::fstat(fd, &st) == 0 ? static_cast<std::int64_t>(st.st_size) : AVERROR(errno);
+    }
+    const off_t at = ::lseek(fd, static_cast<off_t>(offset), whence & ~AVSEEK_FORCE);
+    return at < 0 ? AVERROR(errno) : static_cast<std::int64_t>(at);
+  }
+
+  // Opens the path once (a plain file, without waiting) and finds its container: a film, or why
+  // it is none.
+  FilmCheck Open(const std::string& path, const AVInputFormat** format) {
+    Close();
+    sys::PathKind kind = sys::PathKind::kMissing;
+    fd = sys::OpenPlainFile(path.c_str(), O_RDONLY, &kind);
+    if (fd < 0) return kind != sys::PathKind::kFile && kind != sys::PathKind::kMissing ? FilmCheck::kNotAFile : FilmCheck::kUnreadable;
+    auto* buffer = static_cast<std::uint8_t*>(av_malloc(kReadBlockBytes));
+    if (buffer == nullptr) return FilmCheck::kUnreadable;
+    io = avio_alloc_context(buffer, kReadBlockBytes, 0, this, &FilmSource::Read, nullptr, &FilmSource::Seek);
+    if (io == nullptr) {
+      av_free(buffer);
+      return FilmCheck::kUnreadable;
+    }
+    // The name is given for its extension only; nothing is opened by it.
+    const std::string name = std::filesystem::path(path).filename().string();
+    *format = nullptr;
+    if (av_probe_input_buffer2(io, format, name.c_str(), nullptr, 0, 0) < 0 || *format == nullptr)
+      return FilmCheck::kUnreadable;
+    return IsFilmFormat(*format) ? FilmCheck::kFilm : FilmCheck::kNotAFilm;
+  }
+};
+
+// Whatever a film names inside it (another file, a device, an address) is never opened.
+int RefuseFurtherOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) { return AVERROR(EPERM); }
 
 void QuietLibraries() {
   static std::once_flag once;
@@ -66,6 +147,7 @@ using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
 }  // namespace
 
 struct VideoDecoder::Impl {
+  FilmSource source;
   AVFormatContext* fmt = nullptr;
   AVCodecContext* codec = nullptr;
   SwsContext* sws = nullptr;
@@ -100,6 +182,7 @@ struct VideoDecoder::Impl {
     sws = nullptr;
     if (codec != nullptr) avcodec_free_context(&codec);
     if (fmt != nullptr) avformat_close_input(&fmt);
+    source.Close();
     if (packet != nullptr) av_packet_free(&packet);
     stream = -1;
     firstTimestamp = AV_NOPTS_VALUE;
@@ -281,11 +364,21 @@ struct VideoDecoder::Impl {
   bool Open(const std::string& path) {
     Close();
     QuietLibraries();
-    // The library is handed only a plain file: its open of a pipe waits for a writer, and a
-    // device or kernel file gives no film. The path is a file's, never one of the library's
-    // protocols.
-    if (!sys::IsReadablePath(path.c_str())) return false;
-    if (avformat_open_input(&fmt, ("file:" + path).c_str(), nullptr, nullptr) < 0) return false;
+    // The path is opened once, as a plain file and without waiting, and the decoding library
+    // reads only through that descriptor, a container of the list above: it opens nothing
+    // itself, neither the path nor any other a file names inside it.
+    const AVInputFormat* format = nullptr;
+    if (source.Open(path, &format) != FilmCheck::kFilm) return false;
+    fmt = avformat_alloc_context();
+    if (fmt == nullptr) return false;
+    fmt->pb = source.io;
+    fmt->flags |= AVFMT_FLAG_CUSTOM_IO;
+    fmt->io_open = RefuseFurtherOpen;
+    fmt->protocol_whitelist = av_strdup("");
+    fmt->format_whitelist = av_strdup(kFilmFormats);
+    if (fmt->protocol_whitelist == nullptr || fmt->format_whitelist == nullptr) return false;
+    if (avformat_open_input(&fmt, std::filesystem::path(path).filename().string().c_str(), format, nullptr) < 0)
+      return false;
     if (avformat_find_stream_info(fmt, nullptr) < 0) return false;
     stream = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (stream < 0) return false;
@@ -320,12 +413,11 @@ struct VideoDecoder::Impl {
     width = first->width;
     height = first->height;
     const std::int64_t n = NumberOf(*first);
-    const std::optional<Measured> stamp = Stamp(path);
+    const std::optional<Measured> stamp = Stamp(source.fd);
     {
       std::lock_guard g(g_measuredLock);
       auto it = MeasuredFiles().find(path);
-      if (stamp && it != MeasuredFiles().end() && it->second.size == stamp->size && it->second.time == stamp->time)
-        count = it->second.count;
+      if (stamp && it != MeasuredFiles().end() && it->second.SameFile(*stamp)) count = it->second.count;
     }
     if (count > 0 && n == 0) {
       // Known length: the decoder stays just after frame 0.
@@ -346,6 +438,13 @@ struct VideoDecoder::Impl {
     return Show(0);
   }
 };
+
+FilmCheck VideoDecoder::Check(const std::string& path) {
+  QuietLibraries();
+  FilmSource source;
+  const AVInputFormat* format = nullptr;
+  return source.Open(path, &format);
+}
 
 VideoDecoder::VideoDecoder() : impl_(std::make_unique<Impl>()) {}
 VideoDecoder::~VideoDecoder() = default;

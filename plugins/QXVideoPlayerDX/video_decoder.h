@@ -8,15 +8,28 @@
 #include <string>
 #include <vector>
 
+// What a file is to the player, told before anything is decoded.
+enum class FilmCheck {
+  kFilm,        // a container the player reads (MPEG, AVI, MP4/QuickTime)
+  kNotAFile,    // a pipe, socket, device, kernel file or folder: never opened as a film
+  kNotAFilm,    // a kind the player does not play: a playlist, a list of files, pictures, a description
+  kUnreadable,  // missing, unreadable, or of no kind the decoding library knows
+};
+
 class VideoDecoder {
  public:
+  // What the file is, from its first bytes (read through the one descriptor opened for it).
+  static FilmCheck Check(const std::string& path);
+
   VideoDecoder();
   ~VideoDecoder();
   VideoDecoder(const VideoDecoder&) = delete;
   VideoDecoder& operator=(const VideoDecoder&) = delete;
 
-  // Opens a file and measures its frame count; false (closed) for a missing file, one without
-  // a video stream or one without a single decodable picture. Frame 0 is then current.
+  // Opens a file and measures its frame count; false (closed) for a missing file, one that is no
+  // plain file or no film of the kinds Check tells, one without a video stream or one without a
+  // single decodable picture. Frame 0 is then current. The path is opened once; the decoding
+  // library reads through that descriptor only and opens nothing a file names inside it.
   bool Open(const std::string& path);
   void Close();
   bool IsOpen() const;

@@ -8,7 +8,8 @@
 // never written) is read through a view that shows EDFlib the header with the true record
 // count and the whole records only. A whole file is EDFlib's alone (opened once, its header
 // read once); the header is looked at here only when EDFlib refuses the file. EDFlib is linked
-// into the plug-in and its fopen64 wrapped for that view (see CMakeLists.txt).
+// into the plug-in and its fopen64 wrapped (see CMakeLists.txt): it reads only the descriptor
+// opened and checked here, and opens nothing by name.
 #include <edflib.h>
 #include <fcntl.h>
 #include <stdio_ext.h>
@@ -31,7 +32,6 @@
 
 #define IMP_EXPORT extern "C" __attribute__((visibility("default")))
 
-extern "C" FILE* __real_fopen64(const char* path, const char* mode);
 extern "C" FILE* __wrap_fopen64(const char* path, const char* mode);
 
 namespace {
@@ -198,13 +198,15 @@ struct ViewFile {
   long long pos = 0;
 };
 
-// Set while EDFlib opens a file through a view: its fopen64 of this path gets the view over
-// `fd` (which the view then owns) and the header already read.
-struct ViewRequest {
+// Set while EDFlib opens a file: its fopen64 of this path gets a stream over a copy of `fd`, the
+// descriptor opened and checked here (through the view when `look` asks for one), and any other
+// open it asks for is refused. EDFlib opens no file by name.
+struct HandOver {
   std::string path;
-  HeaderLook look;
   int fd = -1;
-} g_view;
+  HeaderLook look;
+  bool view = false;
+} g_handOver;
 
 ssize_t ViewRead(void* cookie, char* buffer, std::size_t size) {
   auto* v = static_cast<ViewFile*>(cookie);
@@ -297,21 +299,25 @@ Recording* Open(const char* path) {
   if (g_open.handle >= 0 && g_open.path == path) return &g_open;
   CloseRecording();
   g_refused = Refusal{path, {}};
-  // EDFlib is handed only a plain file: on a pipe, a device or a kernel file its reads would
-  // wait for another program.
-  if (!sys::IsReadablePath(path)) {
+  // The path is opened here once, without waiting, and looked at as a plain file through the
+  // descriptor: on a pipe, a device or a kernel file EDFlib's reads would wait for another
+  // program. EDFlib then reads that descriptor only (its fopen64 is handed a copy of it), so
+  // what it reads is what was checked, whatever the path names meanwhile.
+  FileDescriptor file{sys::OpenPlainFile(path, O_RDONLY)};
+  if (file.fd < 0) {
     g_refused.problem = Problem(IMP_PROBLEM_NOT_THIS_FORMAT).problem;
     return nullptr;
   }
-  // A whole file is EDFlib's alone: one open, its header read once. Only a file EDFlib refuses
-  // is looked at here, for the cause, and opened again through the view when its whole
-  // records can be read.
+  // A whole file is EDFlib's alone: its header read once. Only a file EDFlib refuses is looked
+  // at here, for the cause, and handed again through the view when its whole records can be
+  // read.
   auto hdr = std::make_unique<edf_hdr_struct>();
   std::memset(hdr.get(), 0, sizeof(edf_hdr_struct));
+  g_handOver = HandOver{path, file.fd, {}, false};
   int opened = edfopen_file_readonly(path, hdr.get(), EDFLIB_READ_ALL_ANNOTATIONS);
+  g_handOver = HandOver{};
   ImpFileProblem problem{};
   if (opened != 0) {
-    FileDescriptor file{::open(path, O_RDONLY | O_CLOEXEC)};
     HeaderLook look = LookAtHeader(file);
     if (!look.readable) {
       g_refused.problem = look.problem;
@@ -320,11 +326,9 @@ Recording* Open(const char* path) {
     if (look.viewRecords > 0) {
       problem = look.problem;
       std::memset(hdr.get(), 0, sizeof(edf_hdr_struct));
-      g_view = ViewRequest{path, std::move(look), file.fd};
+      g_handOver = HandOver{path, file.fd, std::move(look), true};
       opened = edfopen_file_readonly(path, hdr.get(), EDFLIB_READ_ALL_ANNOTATIONS);
-      // The view took the descriptor when EDFlib opened it.
-      if (g_view.fd < 0) file.Release();
-      g_view = ViewRequest{};
+      g_handOver = HandOver{};
     }
   }
   if (opened != 0) {
@@ -666,12 +670,22 @@ FILE* ReadByCaller(FILE* stream) {
 }
 }  // namespace
 
-// EDFlib's own fopen64: the file being opened through a view gets the view.
+// EDFlib's own fopen64: the file being opened gets a stream over the descriptor checked for it
+// (or the view of it); nothing else is opened.
 extern "C" FILE* __wrap_fopen64(const char* path, const char* mode) {
-  if (!g_view.path.empty() && g_view.fd >= 0 && path != nullptr && g_view.path == path) {
-    FILE* stream = OpenView(g_view.fd, g_view.look);
-    if (stream != nullptr) g_view.fd = -1;
-    return ReadByCaller(stream);
+  if (g_handOver.fd < 0 || path == nullptr || g_handOver.path != path || mode == nullptr || mode[0] != 'r' ||
+      std::strchr(mode, '+') != nullptr) {
+    errno = EACCES;
+    return nullptr;
   }
-  return ReadByCaller(__real_fopen64(path, mode));
+  const int fd = ::fcntl(g_handOver.fd, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return nullptr;
+  FILE* stream = nullptr;
+  if (g_handOver.view) {
+    stream = OpenView(fd, g_handOver.look);
+  } else if (::lseek(fd, 0, SEEK_SET) == 0) {
+    stream = ::fdopen(fd, "rb");
+  }
+  if (stream == nullptr) ::close(fd);
+  return ReadByCaller(stream);
 }

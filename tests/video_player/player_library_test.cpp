@@ -1,11 +1,15 @@
-// The video player library through its 26 entry points, bound by name, over sample files of
+// The video player library through its 27 entry points, bound by name, over sample files of
 // each supported codec and container.
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <fcntl.h>
+#include <sys/stat.h>
 
+#include "app/video/avi_film_file.h"
+#include "app/video/mjpeg_frame_encoder.h"
 #include "video_fixture.h"
 
 namespace {
@@ -27,6 +31,7 @@ struct Library {
     bind(dll.EndDShow, "DLL_EndDShow");
     bind(dll.SetPlayMPEGFile, "DLL_SetPlayMPEGFile");
     bind(dll.GetMPEGFileDurationTimeSec, "DLL_GetMPEGFileDurationTimeSec");
+    bind(dll.CheckFilmFile, "DLL_CheckFilmFile");
     bind(dll.GetVideoWidth, "DLL_GetVideoWidth");
     bind(dll.GetVideoHeight, "DLL_GetVideoHeight");
     bind(dll.SetWindowPosition, "DLL_SetWindowPosition");
@@ -87,6 +92,10 @@ struct RecordingWindow {
   }
 };
 
+// How a film of the table is made: by the sample writer (its container from the extension), or
+// as the program's own Make AVI writes one (uncompressed frames, or Motion-JPEG ones).
+enum class Made { kSampleWriter, kOwnUncompressedAvi, kOwnMotionJpegAvi };
+
 struct Case {
   const char* name;
   const char* codec;
@@ -94,15 +103,49 @@ struct Case {
   int rateDen;
   int keyInterval;
   int frames;
+  Made made = Made::kSampleWriter;
 };
 
 const Case kCases[] = {
     {"mpeg1.mpg", "mpeg1video", 25, 1, 15, 40},        {"mpeg2.mpg", "mpeg2video", 30000, 1001, 15, 50},
     {"mpeg4.avi", "mpeg4", 25, 1, 250, 40},            {"h264.mp4", "libx264", 30000, 1001, 250, 50},
-    {"h264.avi", "libx264", 25, 1, 15, 40},
+    {"h264.avi", "libx264", 25, 1, 15, 40},            {"mpeg2.ts", "mpeg2video", 25, 1, 15, 40},
+    {"own_uncompressed.avi", "", 10, 1, 10, 30, Made::kOwnUncompressedAvi},
+    {"own_motion_jpeg.avi", "", 15, 1, 10, 30, Made::kOwnMotionJpegAvi},
 };
 
 std::string SampleOf(const Case& c) {
+  if (c.made != Made::kSampleWriter) {
+    const std::string path = (Folder() / c.name).string();
+    if (std::filesystem::exists(path)) return path;
+    constexpr int kWidth = 160, kHeight = 120;
+    bool written = false;
+    if (c.made == Made::kOwnUncompressedAvi) {
+      AviFilmFrames film;
+      film.width = kWidth;
+      film.height = kHeight;
+      film.bitsPerPixel = 24;
+      film.framesPerSecond = static_cast<std::uint32_t>(c.rateNum);
+      for (int i = 0; i < c.frames; ++i) film.frames.push_back(SampleFrameDib(i, kWidth, kHeight));
+      written = WriteDibAviFile(path, film);
+    } else {
+      MjpegFrameEncoder encoder;
+      AviJpegFilm film;
+      film.width = kWidth;
+      film.height = kHeight;
+      film.framesPerSecond = static_cast<std::uint32_t>(c.rateNum);
+      written = encoder.Open(kWidth, kHeight, 24, 90);
+      for (int i = 0; written && i < c.frames; ++i) {
+        const std::vector<std::uint8_t> dib = SampleFrameDib(i, kWidth, kHeight);
+        std::string jpeg;
+        written = encoder.Encode(dib.data(), dib.size(), &jpeg);
+        film.frames.push_back(std::move(jpeg));
+      }
+      written = written && WriteMjpegAviFile(path, film);
+    }
+    EXPECT_TRUE(written) << c.name;
+    return path;
+  }
   SampleVideoSpec s;
   s.path = c.name;
   s.codec = c.codec;
@@ -330,6 +373,60 @@ TEST_F(PlayerRun, MissingOrForeignFilesGiveNothingAndCutOffFilesWhatTheyHold) {
   const std::int64_t stop = last + 1;
   ASSERT_EQ(dll->SetPositions(&last, &stop, 0), 1);
   EXPECT_EQ(Shown(), last);
+}
+
+// Files that name other paths inside them (a streaming playlist, a concatenation list, a session
+// description, an image sequence's picture) are no films: refused from their first bytes, and the
+// named pipe they name is never opened (an open of it would wait for good; none holds it open
+// after either). A film is told a film; a pipe or a folder no plain file.
+TEST_F(PlayerRun, FilesNamingOtherPathsAreRefusedAndNothingTheyNameIsOpened) {
+  const std::filesystem::path folder = Folder() / "naming";
+  std::filesystem::create_directories(folder);
+  const std::string pipe = (folder / "segment.ts").string();
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  const auto put = [&](const char* name, const std::string& text) {
+    const std::string path = (folder / name).string();
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+    return path;
+  };
+  struct Named {
+    std::string path;
+    int check;
+  };
+  const std::string jpeg = [&] {
+    MjpegFrameEncoder encoder;
+    std::string bytes;
+    const std::vector<std::uint8_t> dib = SampleFrameDib(0, 160, 120);
+    EXPECT_TRUE(encoder.Open(160, 120, 24, 80) && encoder.Encode(dib.data(), dib.size(), &bytes));
+    return bytes;
+  }();
+  const Named named[] = {
+      {put("playlist.mpg", "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10.0,\nsegment.ts\n#EXT-X-ENDLIST\n"),
+       QLM_FILM_NOT_A_FILM},
+      {put("list.mpg", "ffconcat version 1.0\nfile 'segment.ts'\n"), QLM_FILM_NOT_A_FILM},
+      {put("session.mpg", "v=0\no=- 0 0 IN IP4 127.0.0.1\ns=x\nc=IN IP4 127.0.0.1\nt=0 0\nm=video 5004 RTP/AVP 96\n"),
+       QLM_FILM_NOT_A_FILM},
+      {put("picture.mpg", jpeg), QLM_FILM_NOT_A_FILM},
+      {pipe, QLM_FILM_NOT_A_FILE},
+      {folder.string(), QLM_FILM_NOT_A_FILE},
+      {SampleOf(kCases[0]), QLM_FILM_PLAYABLE},
+      {SampleOf(kCases[5]), QLM_FILM_PLAYABLE},
+  };
+  for (const Named& n : named) {
+    SCOPED_TRACE(n.path);
+    EXPECT_EQ(dll->CheckFilmFile(n.path.c_str(), 0), n.check);
+    if (n.check == QLM_FILM_PLAYABLE) continue;
+    double length = 1.0;
+    EXPECT_EQ(dll->GetMPEGFileDurationTimeSec(n.path.c_str(), &length, 0), 0);
+    EXPECT_EQ(dll->SetPlayMPEGFile(n.path.c_str(), &surfaceWindow, 0), 0);
+  }
+  // No reader holds the pipe: a writer that does not wait finds none.
+  const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+  EXPECT_LT(writer, 0);
+  EXPECT_EQ(errno, ENXIO);
+  if (writer >= 0) ::close(writer);
 }
 
 }  // namespace

@@ -177,6 +177,21 @@ bool WriteSampleVideo(const SampleVideoSpec& spec, std::string* error) {
   return true;
 }
 
+std::vector<std::uint8_t> SampleFrameDib(int frame, int width, int height) {
+  const std::vector<Rgb> px = DrawPicture(frame, width, height);
+  const std::size_t row = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
+  std::vector<std::uint8_t> dib(row * static_cast<std::size_t>(height), 0);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const Rgb p = px[static_cast<std::size_t>(y) * width + x];
+      std::uint8_t* d = dib.data() + static_cast<std::size_t>(height - 1 - y) * row + static_cast<std::size_t>(x) * 3;
+      d[0] = p.b;
+      d[1] = p.g;
+      d[2] = p.r;
+    }
+  return dib;
+}
+
 int ReadFrameCode(const std::uint8_t* bits, int width, int height, int rowBytes) {
   if (bits == nullptr || width < 16 || height < 16) return -1;
   int value = 0;

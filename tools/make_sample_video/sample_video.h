@@ -5,6 +5,7 @@
 // grey at the bottom).
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct SampleVideoSpec {
   std::string path;                 // .mpg, .avi or .mp4 decides the container
@@ -22,6 +23,10 @@ struct SampleVideoSpec {
 
 // Writes the file; false with a reason in *error when the encoder or the file failed.
 bool WriteSampleVideo(const SampleVideoSpec& spec, std::string* error = nullptr);
+
+// The picture of a frame as a bottom-up device-independent bitmap of 24 bits a pixel (blue,
+// green, red; each row padded to 4 bytes), as the program's own AVI films hold their frames.
+std::vector<std::uint8_t> SampleFrameDib(int frame, int width, int height);
 
 // Frame number shown by a picture (32-bit rows: blue, green, red, unused; rowBytes apart),
 // read from its block row; -1 when the blocks cannot be read.
