@@ -10,6 +10,7 @@
 #include "app/settings/lyr_raw_dlg_discussin.h"
 #include "platform/res/resource_store.h"
 #include "platform/system/file_io.h"
+#include "platform/system/file_system.h"
 #include "platform/ui/app.h"
 #include "platform/ui/common_dialogs.h"
 #include "platform/ui/message_box.h"
@@ -74,7 +75,10 @@ void LyrRawDlgDiscussin::SaveTemplateFile(const std::string& path) {
     Warn(WithPath(kStrLogicFileNotWritten, path));
     return;
   }
-  if (!sys::WriteFileAtomic(path, bytes)) Warn(WithPath(kStrLogicFileNotWritten, path));
+  if (!sys::WriteFileAtomic(path, bytes)) {
+    const std::string what = sys::WriteRefusalReason(path);
+    Warn(WithPath(kStrLogicFileNotWritten, path) + (what.empty() ? std::string{} : "\n" + what));
+  }
 }
 
 void LyrRawDlgDiscussin::LoadTemplateFile(const std::string& path) {
@@ -82,7 +86,9 @@ void LyrRawDlgDiscussin::LoadTemplateFile(const std::string& path) {
   if (target == nullptr) return;
   const std::optional<std::string> bytes = sys::ReadWholeFile(path);
   if (!bytes) {
-    Warn(WithPath(kStrLogicFileNotOpened, path));
+    // What the path is when it is no file (a pipe, a device, a kernel file, a folder).
+    const std::string what = sys::ReadRefusalReason(path);
+    Warn(WithPath(kStrLogicFileNotOpened, path) + (what.empty() ? std::string{} : "\n" + what));
     return;
   }
   LogicTemplate t;

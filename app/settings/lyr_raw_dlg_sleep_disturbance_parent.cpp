@@ -15,6 +15,7 @@
 #include "app/settings/sdr_template_file.h"
 #include "app/settings/sleep_disturbance_page_common.h"
 #include "platform/res/resource_store.h"
+#include "platform/system/file_system.h"
 #include "platform/ui/app.h"
 #include "platform/ui/common_dialogs.h"
 #include "platform/ui/message_box.h"
@@ -411,7 +412,12 @@ void LyrRawDlgSleepDisturbanceParent::ReadTemplate() {
     case SdrFileStatus::kValueOutOfRange:
       text = Replace(Replace(res::LoadString(IDS_SD_TEMPLATE_VALUE_OUT_OF_RANGE), "%s", cause), "%s", path);
       break;
-    default: text = Replace(res::LoadString(IDS_SD_TEMPLATE_NOT_OPENED), "%s", path); break;
+    default: {
+      // What the path is when it is no file (a pipe, a device, a kernel file, a folder).
+      text = Replace(res::LoadString(IDS_SD_TEMPLATE_NOT_OPENED), "%s", path);
+      if (const std::string what = sys::ReadRefusalReason(path); !what.empty()) text += "\n" + what;
+      break;
+    }
   }
   ui::MessageBeep(ui::MB_ICONEXCLAMATION);
   ui::MessageBox(this, text, ui::MessageBoxCaption(), ui::MB_OK | ui::MB_ICONEXCLAMATION);

@@ -21,6 +21,7 @@
 #include "app/settings/wave_form_template.h"
 #include "platform/draw/dc.h"
 #include "platform/res/resource_store.h"
+#include "platform/system/file_system.h"
 #include "platform/ui/app.h"
 #include "platform/ui/common_dialogs.h"
 #include "platform/ui/message_box.h"
@@ -120,7 +121,12 @@ std::string ChooseTemplatePath(bool open, ui::Window* parent) {
 void ShowFileMessage(std::uint32_t id, const std::string& path) {
   char text[1024];
   std::snprintf(text, sizeof text, res::LoadString(id).c_str(), path.c_str());
-  ui::MessageBox(text, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+  // What the path is when it is no file (a pipe, a device, a kernel file, a folder).
+  std::string told = text;
+  if (const std::string what = id == kIdsTemplateNotWritten ? sys::WriteRefusalReason(path) : sys::ReadRefusalReason(path);
+      !what.empty())
+    told += "\n" + what;
+  ui::MessageBox(told, ui::MB_OK | ui::MB_ICONEXCLAMATION);
 }
 
 }  // namespace
