@@ -1,7 +1,12 @@
 // Every command that takes a path to read, given paths that are no plain file: a named pipe
 // nobody writes to, a named pipe another process holds open with bytes waiting, /dev/zero,
-// /proc/self/status, /proc/kmsg (where a plain read of it waits) and a folder. The commands are
-// found from the program itself: every command of every window's menus is run, and every push
+// /proc/self/status, /proc/kmsg (where a plain read of it waits) and a folder; and every command
+// that saves to a path, given a link to a device node the test makes (never the machine's own
+// devices; where none can be made, links to a pipe and a socket stand in), a named pipe, a
+// socket, /proc/self/status and a folder: each refused by name and what it is, the node still a
+// device, the pipe still a pipe. The commands are found from the program itself: every command of
+// every window's menus, tool bars and keys is run (each command once, by the first road that
+// offers it), and every push
 // button of each dialog and window of its own it opens is pressed (to the depth the dialog
 // sweeps go, with the buttons a radio or a check box enables); each that brings up a file dialog
 // to open a file, or a folder dialog, is a command that takes a path. Each is then run again for each hostile path, given to that dialog: the
@@ -23,6 +28,8 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,6 +54,7 @@
 #include "app/video/video_player_library_name.h"
 #include "platform/system/file_io.h"
 #include "platform/system/file_system.h"
+#include "platform/ui/messages.h"
 #include "tests/hostile_fields/dialog_sweep.h"
 #include "tests/support/child_program.h"
 #include "sample_video.h"
@@ -67,9 +75,15 @@ constexpr int kShares = 4;
 // How the roads to a path that are no command of a menu are told.
 constexpr const char* kOutsideMenus = "outside the menus: ";
 
-// The fewest commands that take a path the walk must meet (the program's own menus and dialogs
-// hold this many today); fewer means the walk lost its way to some of them.
-constexpr std::size_t kPathCommandsFloor = 11;
+// The fewest commands that take a path to read, and that save to one, the walk must meet (the
+// program's own menus, tool bars, keys and dialogs hold this many today); fewer means the walk
+// lost its way to some of them.
+constexpr std::size_t kPathCommandsFloor = 12;
+constexpr std::size_t kSaveCommandsFloor = 14;
+// How a command that saves is told apart in the walk's names.
+constexpr const char* kSavesMark = " (saves)";
+// The result file open of the standard tool bar: the walk must meet it there.
+constexpr std::uint32_t kToolBarResultFileOpen = 33009;
 
 // The bound of a case, and of a step of the walk between cases (the child's start, the presses
 // of a command's buttons), in the child's own time: only a program that never answers reaches it.
@@ -265,19 +279,33 @@ TEST(HostilePaths, EveryCommandTakingAPathRefusesPipesDevicesKernelFilesAndFolde
             << " stopped the window; " << told.children << " child runs; the longest case that ended took "
             << told.longestCaseSeconds << " s of the child's own time (bound " << kCaseBoundSeconds << " s); "
             << std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count() << " s in all\n";
+  const auto saves = [](const std::string& c) {
+    return c.size() >= std::strlen(kSavesMark) && c.compare(c.size() - std::strlen(kSavesMark), std::string::npos, kSavesMark) == 0;
+  };
   const std::size_t fromMenus = static_cast<std::size_t>(std::count_if(
-      told.commands.begin(), told.commands.end(), [](const std::string& c) { return c.rfind(kOutsideMenus, 0) != 0; }));
-  std::cout << fromMenus << " of them from the menus and dialogs\n";
+      told.commands.begin(), told.commands.end(),
+      [&](const std::string& c) { return c.rfind(kOutsideMenus, 0) != 0 && !saves(c); }));
+  const std::size_t saving = static_cast<std::size_t>(std::count_if(told.commands.begin(), told.commands.end(), saves));
+  std::cout << fromMenus << " of them read from the menus, tool bars, keys and dialogs; " << saving << " save\n";
   EXPECT_GE(fromMenus, kPathCommandsFloor) << "the walk met fewer commands that take a path than before";
+  EXPECT_GE(saving, kSaveCommandsFloor) << "the walk met fewer commands that save to a path than before";
+  EXPECT_TRUE(std::any_of(told.commands.begin(), told.commands.end(), [](const std::string& c) {
+    return c.find("tool bar " + std::to_string(ui::AFX_IDW_TOOLBAR) + " button") != std::string::npos &&
+           c.find("[command " + std::to_string(kToolBarResultFileOpen) + "]") != std::string::npos;
+  })) << "the walk did not meet the standard tool bar's result file open";
   EXPECT_EQ(told.cases.size(), told.verdicts.size()) << "a case was begun and never judged";
 }
 
 // ---- The child's side -------------------------------------------------------------------------
 
-// The hostile paths.
-enum class Hostile { Pipe, HeldPipe, DevZero, ProcStatus, KernelLog, Folder };
+// The hostile paths: to read, and to save to.
+enum class Hostile { Pipe, HeldPipe, DevZero, ProcStatus, KernelLog, Folder, DeviceLink, Socket, PipeLink, SocketLink };
 constexpr Hostile kAllHostile[] = {Hostile::Pipe,       Hostile::HeldPipe,  Hostile::DevZero,
                                    Hostile::ProcStatus, Hostile::KernelLog, Hostile::Folder};
+// (A link to a device node stands first; where no node can be made, the links to a pipe and to a
+// socket stand in for it.)
+constexpr Hostile kSaveHostile[] = {Hostile::DeviceLink, Hostile::PipeLink,   Hostile::SocketLink, Hostile::Pipe,
+                                    Hostile::Socket,     Hostile::ProcStatus, Hostile::Folder};
 
 const char* HostileName(Hostile h) {
   switch (h) {
@@ -287,8 +315,26 @@ const char* HostileName(Hostile h) {
     case Hostile::ProcStatus: return "/proc/self/status";
     case Hostile::KernelLog: return "/proc/kmsg";
     case Hostile::Folder: return "a folder";
+    case Hostile::DeviceLink: return "a link to a device node";
+    case Hostile::Socket: return "a socket";
+    case Hostile::PipeLink: return "a link to a named pipe";
+    case Hostile::SocketLink: return "a link to a socket";
   }
   return "?";
+}
+
+// The words that tell what a path to save to is (the kind words of the program's strings).
+std::string KindWordsOf(Hostile h) {
+  switch (h) {
+    case Hostile::Pipe:
+    case Hostile::PipeLink: return res::LoadString(63904);
+    case Hostile::Socket:
+    case Hostile::SocketLink: return res::LoadString(63905);
+    case Hostile::DeviceLink: return res::LoadString(63906);
+    case Hostile::ProcStatus: return res::LoadString(63907);
+    case Hostile::Folder: return res::LoadString(63908);
+    default: return {};
+  }
 }
 
 // A button pressed on the way to a file dialog: the template of its dialog (or page) and its id.
@@ -306,10 +352,13 @@ struct Press {
 struct PathCommand {
   std::string name;
   ui::Frame* frame = nullptr;
-  menuwalk::MenuCommand command;
+  menuwalk::FrameCommand command;
   std::vector<Press> presses;
   bool folder = false;
+  bool saving = false;  // a file dialog that names a file to write
   std::string extension;
+  // The buttons the walk had pressed before the last one in its dialog, pressed again before it.
+  std::vector<Press> pressedBefore;
 };
 
 // The process that holds the held pipes open: made before the program starts (no thread runs
@@ -397,6 +446,13 @@ class HostilePathsChild : public AppTest {
     hostileFolder_ = folder_->Path() + "/hostile";
     fs::create_directories(recordingFolder_);
     fs::create_directories(hostileFolder_);
+    // Whether a device node can be made here (the tests run as root; elsewhere links to a pipe
+    // and a socket stand in, and the walk says so).
+    const std::string node = hostileFolder_ + "/node";
+    canMakeNodes_ = ::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    if (canMakeNodes_) ::unlink(node.c_str());
+    else std::cout << "no device node can be made here (" << std::strerror(errno)
+                   << "): links to a pipe and a socket stand in\n";
     night_ = recordingFolder_ + "/night.fyd";
     ASSERT_TRUE(WriteSmallNight(night_, 0.1));
     // The night's video set (one short film), so that the video commands are offered.
@@ -420,6 +476,7 @@ class HostilePathsChild : public AppTest {
     ASSERT_EQ(chdir(folder_->Path().c_str()), 0);
   }
   void TearDown() override {
+    for (int fd : sockets_) ::close(fd);
     testhooks::Reset();
     CloseRecordingWithCtrlHeld();
     AppTest::TearDown();
@@ -467,8 +524,61 @@ class HostilePathsChild : public AppTest {
       case Hostile::Folder:
         fs::create_directories(where + "/" + name);
         return where + "/" + name;
+      case Hostile::DeviceLink:
+      case Hostile::PipeLink:
+      case Hostile::SocketLink: {
+        // The link's target beside it: a node of the null device's numbers, a pipe or a socket.
+        fs::create_directories(where);
+        const std::string target = where + "/target";
+        if (h == Hostile::DeviceLink) {
+          if (::mknod(target.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) ADD_FAILURE() << std::strerror(errno);
+        } else if (h == Hostile::PipeLink) {
+          if (::mkfifo(target.c_str(), 0644) != 0) ADD_FAILURE() << std::strerror(errno);
+        } else {
+          BindSocket(target);
+        }
+        fs::create_symlink(target, where + "/" + name);
+        return where + "/" + name;
+      }
+      case Hostile::Socket:
+        fs::create_directories(where);
+        BindSocket(where + "/" + name);
+        return where + "/" + name;
     }
     return {};
+  }
+
+  // A socket bound at the path, held until the walk ends.
+  void BindSocket(const std::string& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (fd < 0 || path.size() >= sizeof address.sun_path) {
+      ADD_FAILURE() << "no socket at " << path;
+      if (fd >= 0) ::close(fd);
+      return;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) ADD_FAILURE() << std::strerror(errno);
+    sockets_.push_back(fd);
+  }
+
+  // What a path to save to still is after the save was refused: empty when it stands as made.
+  static std::string ChangedSaveTarget(Hostile h, const std::string& path) {
+    struct stat entry {}, target {};
+    const bool haveEntry = ::lstat(path.c_str(), &entry) == 0;
+    const bool haveTarget = ::stat(path.c_str(), &target) == 0;
+    const bool link = haveEntry && S_ISLNK(entry.st_mode);
+    switch (h) {
+      case Hostile::DeviceLink: return link && haveTarget && S_ISCHR(target.st_mode) ? "" : "the device node is no longer a device";
+      case Hostile::PipeLink: return link && haveTarget && S_ISFIFO(target.st_mode) ? "" : "the linked pipe is no longer a pipe";
+      case Hostile::SocketLink: return link && haveTarget && S_ISSOCK(target.st_mode) ? "" : "the linked socket is no longer a socket";
+      case Hostile::Pipe: return haveEntry && S_ISFIFO(entry.st_mode) ? "" : "the pipe is no longer a pipe";
+      case Hostile::Socket: return haveEntry && S_ISSOCK(entry.st_mode) ? "" : "the socket is no longer a socket";
+      case Hostile::Folder:
+        return haveEntry && S_ISDIR(entry.st_mode) && fs::is_empty(path) ? "" : "the folder changed";
+      default: return {};
+    }
   }
 
   // The bytes of every file under the recording's folder.
@@ -485,8 +595,10 @@ class HostilePathsChild : public AppTest {
 
   // A case: `run` gives the path; then the verdict. `recordingBefore`: whether the night was
   // open before (not for a start of the program).
+  // `saving`: a save, whose refusal must also say what the path is.
   void Case(const std::string& command, Hostile h, const std::function<std::string()>& makePath,
-            const std::function<std::string(const std::string& path)>& run, bool recordingBefore = true) {
+            const std::function<std::string(const std::string& path)>& run, bool recordingBefore = true,
+            bool saving = false) {
     if (h == Hostile::KernelLog && !kernelLog_) return;
     const int index = index_++;
     if (index < from_) return;
@@ -498,10 +610,11 @@ class HostilePathsChild : public AppTest {
     std::string fault = run(path);
     testhooks::ProcessMessages();
     std::string named;
+    const std::string words = saving ? KindWordsOf(h) : std::string{};
     for (const auto& b : testhooks::ShownMessageBoxes())
-      if (b.text.find(path) != std::string::npos) named = b.text;
+      if (b.text.find(path) != std::string::npos && b.text.find(words) != std::string::npos) named = b.text;
     if (fault.empty() && named.empty() && !namedByAnswer_) {
-      fault = "no message named the path";
+      fault = saving ? "no message named the path and said it is " + words : "no message named the path";
       for (const auto& b : testhooks::ShownMessageBoxes()) fault += "; a box said \"" + b.text + "\"";
     }
     if (recordingBefore && (DocumentLoaded != 1 || Doc().RecordInfo.path != night_))
@@ -530,21 +643,27 @@ class HostilePathsChild : public AppTest {
   ui::CommonDialogAnswer Answer(const ui::CommonDialogStart& s) {
     ui::CommonDialogAnswer a;
     a.result = ui::IDCANCEL;
-    const bool opens = s.kind == ui::CommonDialogStart::Kind::File && !s.saving;
+    const bool file = s.kind == ui::CommonDialogStart::Kind::File;
     const bool folder = s.kind == ui::CommonDialogStart::Kind::Folder;
-    if (!opens && !folder) return a;
+    if (!file && !folder) return a;
+    const bool saving = file && s.saving;
     if (mode_ == Mode::Find) {
-      const bool known = std::any_of(found_.begin(), found_.end(), [&](const PathCommand& c) { return c.presses == pressed_; });
+      const bool known = std::any_of(found_.begin(), found_.end(),
+                                     [&](const PathCommand& c) { return c.presses == pressed_ && c.saving == saving; });
       if (!known) {
         PathCommand c;
         c.presses = pressed_;
+        c.pressedBefore = pressedBefore_;
         c.folder = folder;
+        c.saving = saving;
         c.extension = s.defaultExt;
         found_.push_back(c);
       }
       return a;
     }
-    if (given_ || giving_ == nullptr || pressed_ != giving_->presses || folder != giving_->folder) return a;
+    if (given_ || giving_ == nullptr || pressed_ != giving_->presses || folder != giving_->folder ||
+        saving != giving_->saving)
+      return a;
     given_ = true;
     a.result = ui::IDOK;
     a.paths = {givenPath_};
@@ -589,6 +708,9 @@ class HostilePathsChild : public AppTest {
       if (pressed_.size() >= 3) return;
       // Each button once per way to it: one that takes the dialog away (or hides it while what it
       // opened shows) is pressed, and the command is run again for the next.
+      // (The buttons pressed before in this dialog: a later one may act only after them, as a
+      // save after the fields it checks were filled.)
+      std::vector<Press> done;
       const auto press = [&](ui::Dialog& host, int radio, int id) {
         std::string key;
         for (const Press& p : pressed_) key += std::to_string(p.templateId) + ":" + std::to_string(p.radio) + ":" + std::to_string(p.id) + "/";
@@ -596,7 +718,9 @@ class HostilePathsChild : public AppTest {
         if (!pressedKeys_.insert(key).second) return true;
         pressed_.push_back({host.TemplateId(), id, PlainText(host.Item(id).GetText()), radio});
         if (radio != 0) pressed_.back().text = PlainText(host.Item(radio).GetText()) + ", " + pressed_.back().text;
+        pressedBefore_ = done;
         PressAndVisitOpened(host, radio, id);
+        done.push_back(pressed_.back());
         pressed_.pop_back();
         if (stays()) return true;
         again_ = true;
@@ -646,6 +770,20 @@ class HostilePathsChild : public AppTest {
         pressed_.push_back(next);
         PressAndVisitOpened(*host, next.radio, next.id);
         pressed_.pop_back();
+        // A last button that acts only after others (a save that checks what earlier buttons
+        // filled) is pressed again after the buttons the walk pressed before it there.
+        if (given_ || depth + 1 != giving_->presses.size() || giving_->pressedBefore.empty() || d.IsEnded()) return;
+        for (const Press& earlier : giving_->pressedBefore)
+          for (ui::Dialog* other : hosts)
+            if (other->TemplateId() == earlier.templateId && other->HasControl(earlier.id) &&
+                other->Item(earlier.id).IsEnabled() && !d.IsEnded()) {
+              PressAndVisitOpened(*other, earlier.radio, earlier.id);
+              break;
+            }
+        if (d.IsEnded() || !host->HasControl(next.id)) return;
+        pressed_.push_back(next);
+        PressAndVisitOpened(*host, next.radio, next.id);
+        pressed_.pop_back();
         return;
       }
   }
@@ -663,7 +801,12 @@ class HostilePathsChild : public AppTest {
 
   void VisitAndCloseNewWindows(const std::vector<ui::Window*>& before) {
     for (ui::Window* w : testhooks::VisibleWindows()) {
-      if (std::find(before.begin(), before.end(), w) != before.end()) continue;
+      // A window of its own the command brought forward again (one that stays open) is the way
+      // to the path as well, while the path is still to be given.
+      const bool onTheWay = mode_ == Mode::Give && !given_ && giving_ != nullptr && pressed_.empty() &&
+                            !giving_->presses.empty() && dynamic_cast<ui::Dialog*>(w) != nullptr &&
+                            dynamic_cast<ui::Dialog*>(w)->TemplateId() == giving_->presses.front().templateId;
+      if (!onTheWay && std::find(before.begin(), before.end(), w) != before.end()) continue;
       if (dynamic_cast<ui::DockFrame*>(w) != nullptr) continue;
       if (auto* d = dynamic_cast<ui::Dialog*>(w)) {
         const std::vector<ui::Window*> now = testhooks::VisibleWindows();
@@ -677,7 +820,7 @@ class HostilePathsChild : public AppTest {
   }
 
   // Runs the command with the answers of the mode armed; false when the menus did not offer it.
-  bool RunCommand(ui::Frame& frame, const menuwalk::MenuCommand& c) {
+  bool RunCommand(ui::Frame& frame, const menuwalk::FrameCommand& c) {
     testhooks::ChooseCommonDialogAnswers([this](const ui::CommonDialogStart& s) { return Answer(s); });
     testhooks::ScriptEveryDialog([this](ui::Dialog& d) {
       testhooks::RunModalLoopTurn();
@@ -687,29 +830,48 @@ class HostilePathsChild : public AppTest {
     if (mode_ == Mode::Give)
       testhooks::WatchMessageBoxes([this](const std::string& text) {
         // After the path was given, a question goes on (Yes): only a refusal stops the command.
-        if (given_ && text.find(givenPath_) == std::string::npos) testhooks::AnswerMessageBox(ui::IDYES);
+        if (given_ && (text.find(givenPath_) == std::string::npos ||
+                       (!givenWords_.empty() && text.find(givenWords_) == std::string::npos)))
+          testhooks::AnswerMessageBox(ui::IDYES);
       });
     pressed_.clear();
+    if (c.road == menuwalk::FrameCommand::Road::ToolBar) ShowBar(frame, c.barId);
     const std::vector<ui::Window*> before = testhooks::VisibleWindows();
-    const bool chosen = testhooks::ChooseMenuCommand(frame, c.path, c.id);
+    const bool chosen = c.road == menuwalk::FrameCommand::Road::Menu ? testhooks::ChooseMenuCommand(frame, c.path, c.id)
+                                                                    : menuwalk::RunFrameCommand(frame, c);
     testhooks::ProcessMessages();
     if (chosen) VisitAndCloseNewWindows(before);
     testhooks::ScriptEveryDialog(nullptr);
     return chosen;
   }
 
-  std::string NameOf(const std::string& frameName, const menuwalk::MenuCommand& c,
+  // A tool bar the walk over the View menu hid is shown again as the user shows it: its item of
+  // the View menu (the bar's own id) is chosen.
+  static void ShowBar(ui::Frame& frame, int barId) {
+    for (ui::ControlBar* bar : frame.ControlBars())
+      if (bar->GetDlgCtrlID() == barId && !bar->IsWindowVisible()) {
+        if (!menuwalk::ClickBarCommand(frame, static_cast<std::uint32_t>(barId))) frame.ShowControlBar(bar, true);
+        testhooks::ProcessMessages();
+      }
+  }
+
+  std::string NameOf(const std::string& frameName, const menuwalk::FrameCommand& c,
                      const std::vector<Press>& presses) const {
     std::string name = frameName + " > " + c.name;
+    if (c.road != menuwalk::FrameCommand::Road::Menu) name += " [command " + std::to_string(c.id) + "]";
     for (const Press& p : presses) name += " > [" + std::to_string(p.templateId) + "] " + p.text;
     return name;
   }
 
-  // Every command of the frame's menus: those that take a path are given every hostile path.
+  // Every command of the frame's menus, tool bars and keys (each command once, by the first road
+  // that offers it): those that take a path are given every hostile path, those that save to one
+  // every hostile target.
   void WalkFrame(ui::Frame& frame, const std::string& frameName) {
-    for (const menuwalk::MenuCommand& c : menuwalk::BarCommandsOf(frame)) {
+    std::set<std::uint32_t> met;
+    for (const menuwalk::FrameCommand& c : menuwalk::FrameCommandsOf(frame)) {
+      if (!met.insert(c.id).second) continue;
       // The recent-files list: its first entry is made the hostile path, then chosen.
-      if (c.id == ui::ID_FILE_MRU_FILE1) {
+      if (c.id == ui::ID_FILE_MRU_FILE1 && c.road == menuwalk::FrameCommand::Road::Menu) {
         if (NextCommand()) WalkRecentFiles(frame, frameName, c);
         continue;
       }
@@ -729,33 +891,49 @@ class HostilePathsChild : public AppTest {
       if (!offered) continue;
       const std::vector<PathCommand> found = found_;
       for (PathCommand p : found) {
-        p.name = NameOf(frameName, c, p.presses);
+        p.name = NameOf(frameName, c, p.presses) + (p.saving ? kSavesMark : "");
         p.frame = &frame;
         p.command = c;
         Tell("COMMAND " + p.name);
-        for (Hostile h : kAllHostile) {
-          if (p.folder && h == Hostile::Folder) continue;
+        const auto give = [&](Hostile h) {
           Case(
               p.name, h, [&] { return HostilePath(h, p.extension); },
               [&](const std::string& path) -> std::string {
                 mode_ = Mode::Give;
                 giving_ = &p;
                 givenPath_ = path;
+                givenWords_ = p.saving ? KindWordsOf(h) : std::string{};
                 given_ = false;
                 const bool chosen = RunCommand(frame, c);
                 giving_ = nullptr;
+                givenWords_.clear();
                 mode_ = Mode::Find;
                 if (!chosen) return "the command was not offered again";
-                if (!given_) return "the command did not bring up its dialog again";
-                return {};
-              });
+                if (!given_) {
+                  std::string why = "the command did not bring up its dialog again";
+                  for (const auto& b : testhooks::ShownMessageBoxes()) why += "; a box said \"" + b.text + "\"";
+                  return why;
+                }
+                return p.saving ? ChangedSaveTarget(h, path) : std::string{};
+              },
+              true, p.saving);
+        };
+        if (p.saving) {
+          for (Hostile h : kSaveHostile)
+            if (h == Hostile::DeviceLink ? canMakeNodes_ : (h != Hostile::PipeLink && h != Hostile::SocketLink) || !canMakeNodes_)
+              give(h);
+          continue;
+        }
+        for (Hostile h : kAllHostile) {
+          if (p.folder && h == Hostile::Folder) continue;
+          give(h);
         }
       }
     }
   }
 
   // The first entry of the recent-files list the frame's menu shows, named by its menu's titles.
-  void WalkRecentFiles(ui::Frame& frame, const std::string& frameName, const menuwalk::MenuCommand& c) {
+  void WalkRecentFiles(ui::Frame& frame, const std::string& frameName, const menuwalk::FrameCommand& c) {
     const std::size_t cut = c.name.rfind(" > ");
     const std::string name =
         frameName + " > " + (cut == std::string::npos ? std::string{} : c.name.substr(0, cut) + " > ") +
@@ -896,6 +1074,9 @@ class HostilePathsChild : public AppTest {
 
   int stepsFd_ = -1;
   bool namedByAnswer_ = false;
+  bool canMakeNodes_ = false;          // a device node can be made here (else links stand in)
+  std::vector<int> sockets_;           // the sockets bound for the walk
+  std::string givenWords_;             // what the save's refusal must say the path is
   int from_ = 0, fromCommand_ = 0, command_ = 0, share_ = 0, shares_ = 1;
   int index_ = 0;
   int made_ = 0;
@@ -904,6 +1085,7 @@ class HostilePathsChild : public AppTest {
   std::string night_, recordingFolder_, hostileFolder_, cwd_, autoPlayBytes_;
   Mode mode_ = Mode::Find;
   std::vector<Press> pressed_;
+  std::vector<Press> pressedBefore_;  // the buttons pressed before the one at hand in its dialog
   std::vector<PathCommand> found_;
   std::set<std::string> pressedKeys_;  // the buttons pressed while finding, by their way
   bool again_ = false;                 // a press took its dialog away: the command runs again
