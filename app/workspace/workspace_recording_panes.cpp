@@ -123,7 +123,13 @@ int LyrWorkspaceDummyView::OpenVideoSet(const std::string& recordingPath) {
   PrepareVideoWindow();
   if (Video.IsBound()) Video.OpenVideo(1);
   VideoSetOpened();
-  if (Video.IsBound() && Video.ActiveAutoPlayEntry >= 0) Video.PlayAutoPlayEntry();
+  if (Video.IsBound() && Video.ActiveAutoPlayEntry >= 0) {
+    // The entry's results first, through the frame's result file open with its checks and
+    // questions (a file it cannot read is told by name there); the film plays whatever came of it.
+    if (CMainFrame* main = VideoPane.Main; main != nullptr && !main->AutoPlayResultPath.empty())
+      main->OpenResultFile(main->AutoPlayResultPath);
+    Video.PlayAutoPlayEntry();
+  }
   return 1;
 }
 
