@@ -62,6 +62,9 @@ TEST_F(AutoPlayLaunch, EntryPlaysToItsEndThenTheRunEnds) {
   EXPECT_NEAR(video.CurrentTime, 0.8, 0.05) << "played to the entry's end";
 }
 
+// The workspace's video pane.
+constexpr int kVideoPane = 12;
+
 // What an entry's result file puts into the document.
 struct ScoredResults {
   std::vector<std::uint8_t> stages;
@@ -150,11 +153,18 @@ TEST_F(AutoPlayLaunch, AnEntrysResultFileIsOpenedBeforeItPlays) {
     ASSERT_TRUE(sys::WriteFileAtomic(dir + "/AutoPlay.inf", EncodeAutoPlayList({AutoPlayEntry{}, e})));
     testhooks::Reset();
     if (c.answer != 0) testhooks::AnswerMessageBox(c.answer);
+    // Which workspace pane is in front while a word about the results shows.
+    int paneAtBox = -1;
+    testhooks::WatchMessageBoxes([&](const std::string&) { paneAtBox = Frame().WorkspaceTabs.GetCurrentPane(); });
     ASSERT_TRUE(Start({"/AutoPlay", "/2"}));
     LyrWorkspaceDummyView* ws = Frame().WorkspaceView();
     ASSERT_NE(ws, nullptr);
     EXPECT_EQ(ws->Video.ActiveAutoPlayEntry, 1);
     EXPECT_TRUE(ws->VideoPane.Playing) << "the entry plays its film";
+    EXPECT_EQ(Frame().WorkspaceTabs.GetCurrentPane(), kVideoPane);
+    if (!BoxTexts().empty()) {
+      EXPECT_EQ(paneAtBox, kVideoPane) << "the entry's video is in front while its results are told";
+    }
     EXPECT_EQ(Doc().GetPathName(), raw);
     const ScoredResults now = ResultsIn(Doc());
     if (c.taken) {
