@@ -157,19 +157,34 @@ void SleepDstrbTables::AllocateECGRcgnz(const SleepDstrbChannels& ch, int epochC
 }
 
 void SleepDstrbTables::AllocateECGLFHF(const SleepDstrbChannels& ch, int epochCount) {
-  Release(ecgLFHF_);
-  Release(ecgDoubtful_);
+  FreeECGLFHF();
   if (!IsSet(ch.ecg)) return;
   if (!tablemem::AllocZeroed(ecgLFHF_, tablemem::Count(epochCount))) {
     Report("CQLM2_AnalyzerDoc::AllocateECGLFHF");
     return;
   }
-  // One byte beside each interval; without it no epoch is called doubtful.
+  // One byte beside each interval, and the causes beside it; without them no epoch is called
+  // doubtful.
   try {
     ecgDoubtful_.assign(ecgLFHF_.size(), 0);
+    ecgDoubtCauses_.assign(ecgLFHF_.size(), EcgEpochDoubt{});
   } catch (const std::bad_alloc&) {
     Release(ecgDoubtful_);
+    Release(ecgDoubtCauses_);
   }
+}
+
+std::vector<EcgEpochDoubt>& SleepDstrbTables::ECGDoubtCauses() {
+  if (ecgDoubtCauses_.size() != ecgDoubtful_.size()) {
+    ecgSlowUntold_.clear();
+    try {
+      ecgDoubtCauses_.assign(ecgDoubtful_.size(), EcgEpochDoubt{});
+    } catch (const std::bad_alloc&) {
+      Release(ecgDoubtCauses_);
+      Release(ecgDoubtful_);
+    }
+  }
+  return ecgDoubtCauses_;
 }
 
 void SleepDstrbTables::AllocateECGTables(const SleepDstrbChannels& ch, int epochCount, int epochSeconds) {
@@ -335,22 +350,36 @@ void SleepDstrbTables::RestoreECGRcgnz(const SleepDstrbChannels& ch, int epochCo
 
 void SleepDstrbTables::SaveECGLFHF() {
   if (!Keep(ecgLFHF_, ecgLFHFCopy_)) Report("CQLM2_AnalyzerDoc::SaveECGLFHF");
+  // The doubtful epochs are kept with their causes, or not at all.
   try {
     ecgDoubtfulCopy_ = ecgDoubtful_;
+    ecgDoubtCausesCopy_ = ECGDoubtCauses();
+    ecgSlowUntoldCopy_ = ecgSlowUntold_;
   } catch (const std::bad_alloc&) {
     Release(ecgDoubtfulCopy_);
+    Release(ecgDoubtCausesCopy_);
+    Release(ecgSlowUntoldCopy_);
   }
 }
 
 void SleepDstrbTables::FreeECGLFHFCopy() {
   Release(ecgLFHFCopy_);
   Release(ecgDoubtfulCopy_);
+  Release(ecgDoubtCausesCopy_);
+  Release(ecgSlowUntoldCopy_);
 }
 
 void SleepDstrbTables::RestoreECGLFHF(const SleepDstrbChannels& ch, int epochCount) {
   AllocateECGLFHF(ch, epochCount);
   CopyBack(ecgLFHFCopy_, ecgLFHF_);
   CopyBack(ecgDoubtfulCopy_, ecgDoubtful_);
+  CopyBack(ecgDoubtCausesCopy_, ecgDoubtCauses_);
+  try {
+    for (long long at : ecgSlowUntoldCopy_)
+      if (at >= 0 && static_cast<std::size_t>(at) < ecgDoubtful_.size()) ecgSlowUntold_.push_back(at);
+  } catch (const std::bad_alloc&) {
+    Release(ecgSlowUntold_);
+  }
 }
 
 void SleepDstrbTables::SaveArousalPeakNum() {

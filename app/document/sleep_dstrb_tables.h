@@ -56,6 +56,14 @@ struct RespPeakTable {
   bool Exists() const { return !entries.empty(); }
 };
 
+// Why the R peaks of an epoch were doubted, as the run that judged them found it: the causes
+// (bits of the R-peak judge) and the longest time with no beat found reaching into the epoch
+// (s; 0 when none).
+struct EcgEpochDoubt {
+  std::uint8_t causes = 0;
+  double noBeatSeconds = 0.0;
+};
+
 // The ECG R-peak table: 20 positions per second of the recording and the count of
 // positions held.
 struct EcgRcgnzTable {
@@ -129,6 +137,8 @@ class SleepDstrbTables {
   void FreeECGLFHF() {
     Release(ecgLFHF_);
     Release(ecgDoubtful_);
+    Release(ecgDoubtCauses_);
+    Release(ecgSlowUntold_);
   }
   void FreeECGTables();
   void FreeRcgnzSleepDstrbECGLFHF();
@@ -211,6 +221,14 @@ class SleepDstrbTables {
   // Per epoch, 1 when its R peaks are doubtful: the ECG did not tell which way its complexes
   // point. Made and freed with the R-R table.
   std::vector<std::uint8_t>& ECGDoubtful() { return ecgDoubtful_; }
+  // Why each epoch of that table was doubted, one entry for each of its entries: made, kept,
+  // copied back and freed with it, so that no cause outlives the run that found it. A table of
+  // doubtful epochs sized by other means starts with no cause known (and on failing memory both
+  // are empty).
+  std::vector<EcgEpochDoubt>& ECGDoubtCauses();
+  // The epochs of that table whose found rate waits for the recording's usual rate to be judged
+  // against; cleared with the causes.
+  std::vector<long long>& ECGSlowUntold() { return ecgSlowUntold_; }
   std::vector<double>& ECGLF() { return ecgLF_; }
   std::vector<double>& ECGHF() { return ecgHF_; }
   std::int32_t ECGLFHFCount() const { return ecgLFHFCount_; }
@@ -245,6 +263,8 @@ class SleepDstrbTables {
   EcgRcgnzTable ecgRcgnz_;
   std::vector<double> ecgLFHF_;
   std::vector<std::uint8_t> ecgDoubtful_;
+  std::vector<EcgEpochDoubt> ecgDoubtCauses_;
+  std::vector<long long> ecgSlowUntold_;
   std::vector<double> ecgLF_, ecgHF_;
   std::int32_t ecgLFHFCount_ = 0;
   std::vector<std::uint8_t> snore_;
@@ -257,6 +277,8 @@ class SleepDstrbTables {
   EcgRcgnzTable ecgRcgnzCopy_;
   std::vector<double> ecgLFHFCopy_;
   std::vector<std::uint8_t> ecgDoubtfulCopy_;
+  std::vector<EcgEpochDoubt> ecgDoubtCausesCopy_;
+  std::vector<long long> ecgSlowUntoldCopy_;
   std::vector<std::uint8_t> arousalPeakNumCopy_, arousalRecognizeCopy_;
   std::vector<std::uint8_t> respRcgnzCopy_, airFlowCopy_, respCCopy_, respACopy_;
   std::vector<std::uint8_t> lmRcgnzCopy_, lmLeftCopy_, lmRightCopy_, lmBothCopy_;

@@ -82,37 +82,6 @@ PeakFinderState StartOfPage(const PeakFinderState& carry, const EcgRcgnzTable& l
   return s;
 }
 
-// The causes of the doubt about each epoch's R peaks, kept by the pass beside the run's table of
-// doubtful epochs (its storage and size tell which table they belong to): a page drawn after the
-// run names them.
-// Beside them, the longest time with no beat found reaching into each epoch (s), and the epochs
-// whose found rate awaits the recording's usual rate to be judged against (no rhythm of the lead
-// could be read, and fewer than five other epochs had a found rate).
-struct KeptCauses {
-  const std::uint8_t* storage = nullptr;
-  std::size_t size = 0;
-  std::vector<std::uint8_t> causes;
-  std::vector<double> noBeatSeconds;
-  std::vector<long long> slowUntold;
-};
-KeptCauses& Causes() {
-  static KeptCauses kept;
-  return kept;
-}
-
-// What is kept for the table `doubts`, made anew (none known) for another table.
-KeptCauses& KeptFor(const std::vector<std::uint8_t>& doubts) {
-  KeptCauses& k = Causes();
-  if (k.storage != doubts.data() || k.size != doubts.size()) {
-    k.storage = doubts.data();
-    k.size = doubts.size();
-    k.causes.assign(doubts.size(), 0);
-    k.noBeatSeconds.assign(doubts.size(), 0.0);
-    k.slowUntold.clear();
-  }
-  return k;
-}
-
 constexpr std::uint32_t kIdsNoteEpoch = 61703;
 // One for each EcgDoubt bit, from the lowest; the last (kEcgDoubtNoBeat) with the time, where the
 // note knows it, and without.
@@ -121,16 +90,18 @@ constexpr std::uint32_t kIdsNoteNoBeatFor = 61712;
 
 }  // namespace
 
-std::vector<std::uint8_t> EcgDoubtCausesOf(const std::vector<std::uint8_t>& doubts) {
-  const KeptCauses& k = Causes();
-  if (k.storage == doubts.data() && k.size == doubts.size()) return k.causes;
-  return std::vector<std::uint8_t>(doubts.size(), 0);
+std::vector<std::uint8_t> EcgDoubtCausesOf(SleepDstrbTables& tables) {
+  const std::vector<EcgEpochDoubt>& kept = tables.ECGDoubtCauses();
+  std::vector<std::uint8_t> causes(kept.size(), 0);
+  for (std::size_t e = 0; e < kept.size(); ++e) causes[e] = kept[e].causes;
+  return causes;
 }
 
-std::vector<double> EcgNoBeatSecondsOf(const std::vector<std::uint8_t>& doubts) {
-  const KeptCauses& k = Causes();
-  if (k.storage == doubts.data() && k.size == doubts.size()) return k.noBeatSeconds;
-  return std::vector<double>(doubts.size(), 0.0);
+std::vector<double> EcgNoBeatSecondsOf(SleepDstrbTables& tables) {
+  const std::vector<EcgEpochDoubt>& kept = tables.ECGDoubtCauses();
+  std::vector<double> seconds(kept.size(), 0.0);
+  for (std::size_t e = 0; e < kept.size(); ++e) seconds[e] = kept[e].noBeatSeconds;
+  return seconds;
 }
 
 std::string EcgDoubtNoteText(const EcgDoubtNote& note) {
@@ -739,13 +710,13 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
         if (!listing && list.count > 0) {
           // A page drawn after a run shows the beats the run found, which saw the samples on
           // both sides of the page's edges, and whether the run doubted them and why.
+          const std::vector<EcgEpochDoubt>& kept = ctx.tables->ECGDoubtCauses();
           const std::vector<std::uint8_t>& doubts = ctx.tables->ECGDoubtful();
           if (noting && AnyEpochDoubted(doubts, epoch, 1)) {
-            const KeptCauses& kept = KeptFor(doubts);
+            const EcgEpochDoubt& why = kept[std::size_t(epoch)];
             note.due = true;
-            note.epochs.emplace_back(epoch, kept.causes[std::size_t(epoch)]);
-            if (kept.noBeatSeconds[std::size_t(epoch)] > 0.0)
-              note.noBeatSeconds.emplace_back(epoch, kept.noBeatSeconds[std::size_t(epoch)]);
+            note.epochs.emplace_back(epoch, why.causes);
+            if (why.noBeatSeconds > 0.0) note.noBeatSeconds.emplace_back(epoch, why.noBeatSeconds);
           }
           if (p.ecgShowPeak != 0 && ctx.dc)
             TickListedPeaks(list, pageStartSample, offset, offset + S, page, *ctx.dc, ctx.ecgTickColour, note.ticks);
@@ -823,21 +794,22 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
             doubtPage.epoch = epoch;
             doubtPage.sleepFloorBpm = ctx.animals ? kSleepFloorAnimalsBpm : kSleepFloorPeopleBpm;
             const EcgEpochDoubts judged = JudgeEcgEpoch(doubtPage, epochStart);
+            // The causes belong to the table of doubtful epochs: made, kept and freed with it.
+            std::vector<EcgEpochDoubt>& kept = ctx.tables->ECGDoubtCauses();
             std::vector<std::uint8_t>& doubts = ctx.tables->ECGDoubtful();
-            KeptCauses& kept = KeptFor(doubts);
-            std::vector<std::uint8_t>& causes = kept.causes;
-            // An epoch judged before is doubted now for more causes: the table, the kept causes
+            std::vector<long long>& slowUntold = ctx.tables->ECGSlowUntold();
+            // An epoch judged before is doubted now for more causes: the table, its causes
             // and, on this page, the note follow.
             const auto doubtAgain = [&](long long at, std::uint8_t more) {
               if (at < 0 || static_cast<std::size_t>(at) >= doubts.size() || more == 0) return;
               doubts[std::size_t(at)] = 1;
-              causes[std::size_t(at)] |= more;
+              kept[std::size_t(at)].causes |= more;
               if (!noting || at < firstEpoch) return;
               note.due = true;
               const auto listed = std::find_if(note.epochs.begin(), note.epochs.end(),
                                                [&](const auto& entry) { return entry.first == at; });
               if (listed != note.epochs.end()) listed->second |= more;
-              else note.epochs.emplace_back(at, causes[std::size_t(at)]);
+              else note.epochs.emplace_back(at, kept[std::size_t(at)].causes);
             };
             if (static_cast<std::size_t>(epoch) < doubts.size()) {
               const std::uint8_t why = static_cast<std::uint8_t>(
@@ -845,8 +817,7 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
                   (ecgState.closeComplexes > closeBefore ? kEcgDoubtClose : 0) |
                   (ecgState.unplacedBeats > unplacedBefore ? kEcgDoubtUnplaced : 0));
               doubts[std::size_t(epoch)] = why != 0 ? 1 : 0;
-              causes[std::size_t(epoch)] = why;
-              kept.noBeatSeconds[std::size_t(epoch)] = 0.0;
+              kept[std::size_t(epoch)] = EcgEpochDoubt{why, 0.0};
               if (noting && why != 0) {
                 note.due = noted = true;
                 note.epochs.emplace_back(epoch, why);
@@ -862,14 +833,14 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
               for (long long at = a / S; at <= (b - 1) / S && at <= epoch; ++at) {
                 if (at < 0 || static_cast<std::size_t>(at) >= doubts.size()) continue;
                 if (at < epoch) doubtAgain(at, kEcgDoubtNoBeat);
-                double& longest = kept.noBeatSeconds[std::size_t(at)];
+                double& longest = kept[std::size_t(at)].noBeatSeconds;
                 longest = std::max(longest, seconds);
               }
             }
             // Where no rhythm could be read, a found rate judged by the floor alone for want of
             // five other epochs' rates is judged again against the usual rate once they are there.
-            if (judged.slowUntold) kept.slowUntold.push_back(epoch);
-            std::erase_if(kept.slowUntold, [&](long long at) {
+            if (judged.slowUntold) slowUntold.push_back(epoch);
+            std::erase_if(slowUntold, [&](long long at) {
               const int underHalf = UnderHalfTheUsualRate(rr, at, epoch);
               if (underHalf == 1) doubtAgain(at, kEcgDoubtSlow);
               return underHalf >= 0 || at > epoch;
@@ -879,9 +850,8 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
             if (noting)
               for (const auto& named : note.epochs) {
                 const long long at = named.first;
-                if ((named.second & kEcgDoubtNoBeat) == 0 || static_cast<std::size_t>(at) >= kept.noBeatSeconds.size())
-                  continue;
-                const double seconds = kept.noBeatSeconds[std::size_t(at)];
+                if ((named.second & kEcgDoubtNoBeat) == 0 || static_cast<std::size_t>(at) >= kept.size()) continue;
+                const double seconds = kept[std::size_t(at)].noBeatSeconds;
                 const auto listed = std::find_if(note.noBeatSeconds.begin(), note.noBeatSeconds.end(),
                                                  [at](const auto& entry) { return entry.first == at; });
                 if (listed != note.noBeatSeconds.end()) listed->second = seconds;

@@ -175,12 +175,12 @@ int FindEpochPeaks(const SleepDstrbPageContext& ctx, int epochOffset, const Wave
                    bool ticks, int perTenth, draw::ColorRef tickColour, PeakFinderState* state = nullptr,
                    const BeatShape* shape = nullptr, std::span<const float> recorded = {});
 
-// Why the run doubted each epoch of the table of doubtful epochs `doubts` (EcgDoubt bits; all 0
-// when the pass keeps no causes for that table).
-std::vector<std::uint8_t> EcgDoubtCausesOf(const std::vector<std::uint8_t>& doubts);
+// Why the run doubted each epoch of the tables' table of doubtful epochs (EcgDoubt bits, one for
+// each of its epochs; all 0 where no run judged it since the table was made).
+std::vector<std::uint8_t> EcgDoubtCausesOf(SleepDstrbTables& tables);
 // For the same table, the longest time (s) with no beat found that reaches into each epoch doubted
-// for it (kEcgDoubtNoBeat; 0 elsewhere, and all 0 when the pass keeps none for that table).
-std::vector<double> EcgNoBeatSecondsOf(const std::vector<std::uint8_t>& doubts);
+// for it (kEcgDoubtNoBeat; 0 elsewhere).
+std::vector<double> EcgNoBeatSecondsOf(SleepDstrbTables& tables);
 
 // The note's text: its head, then the epochs it names with their causes, the epochs of one set
 // of causes together.

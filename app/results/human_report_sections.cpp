@@ -119,16 +119,19 @@ int LyrDlgReport::OutputHeartRate() {
       for (auto at = text.find(key); at != std::string::npos; at = text.find(key, at))
         text.replace(at, 2, std::to_string(n));
     // Those of them where no beat was found for a long while (as the run that listed the beats
-    // kept it): a pause of the heart cannot be told there from a lead that shows none.
-    const std::vector<std::uint8_t> causes = EcgDoubtCausesOf(doubts);
-    const std::vector<double> noBeatSeconds = EcgNoBeatSecondsOf(doubts);
+    // kept it with the table): a pause of the heart cannot be told there from a lead that shows
+    // none. Only an epoch the table calls doubtful counts.
+    const std::vector<EcgEpochDoubt>& kept = m_pDoc->RecognitionTables.ECGDoubtCauses();
     int noBeat = 0;
     double longest = 0.0;
-    for (std::int32_t e = std::max(0, BedInEpoch); e <= BedOutEpoch && static_cast<std::size_t>(e) < causes.size(); ++e)
-      if ((causes[static_cast<std::size_t>(e)] & kEcgDoubtNoBeat) != 0) {
+    for (std::int32_t e = std::max(0, BedInEpoch);
+         e <= BedOutEpoch && static_cast<std::size_t>(e) < std::min(kept.size(), doubts.size()); ++e) {
+      const EcgEpochDoubt& why = kept[static_cast<std::size_t>(e)];
+      if (doubts[static_cast<std::size_t>(e)] != 0 && (why.causes & kEcgDoubtNoBeat) != 0) {
         ++noBeat;
-        longest = std::max(longest, noBeatSeconds[static_cast<std::size_t>(e)]);
+        longest = std::max(longest, why.noBeatSeconds);
       }
+    }
     if (noBeat > 0) {
       std::string more = res::LoadString(kIdsReportNoBeatFound);
       if (const auto at = more.find("%1"); at != std::string::npos) more.replace(at, 2, std::to_string(noBeat));

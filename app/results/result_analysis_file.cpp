@@ -54,20 +54,24 @@ RafHeadStatus ReadRafHead(std::span<const std::uint8_t> file, RafHead* head) {
 
 namespace {
 
-// Reports a head that cannot be taken; true when it can.
-bool AcceptHead(RafHeadStatus status, ResultFileUi& ui) {
+// A message about the file `path` that could not be read, with the file named below it.
+std::string NamingFile(const std::string& text, const std::string& path) { return text + "\n" + path; }
+
+// Reports a head that cannot be taken, naming the file; true when it can.
+bool AcceptHead(RafHeadStatus status, const std::string& path, ResultFileUi& ui) {
   switch (status) {
     case RafHeadStatus::kOk:
       return true;
     case RafHeadStatus::kVersionRefused:
       ui.Message(Text(kIdsVersionDifferent), MB_OK | MB_ICONEXCLAMATION);
-      ui.Message(Text(kIdsCannotOpenFile), MB_OK | MB_ICONEXCLAMATION);
+      ui.Message(NamingFile(Text(kIdsCannotOpenFile), path), MB_OK | MB_ICONEXCLAMATION);
       return false;
     case RafHeadStatus::kNotResultFile:
-      ui.Message(Text(kIdsCannotOpenFile), MB_OK | MB_ICONEXCLAMATION);
+      ui.Message(NamingFile(Text(kIdsCannotOpenFile), path), MB_OK | MB_ICONEXCLAMATION);
       return false;
     default:
-      ui.Message(Failure("CMainFrame::OpenResultProcess", kIdsFailToReadResult), MB_OK | MB_ICONEXCLAMATION);
+      ui.Message(NamingFile(Failure("CMainFrame::OpenResultProcess", kIdsFailToReadResult), path),
+                 MB_OK | MB_ICONEXCLAMATION);
       return false;
   }
 }
@@ -572,13 +576,14 @@ int OpenResultProcess(ResultFileDocument& doc, const std::string& path, ResultFi
     const auto data =
         std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(file->data()), file->size());
     RafHead head;
-    if (!AcceptHead(ReadRafHead(data, &head), ui)) return 0;
+    if (!AcceptHead(ReadRafHead(data, &head), path, ui)) return 0;
     out.version = head.version;
     const std::uint32_t e = InfoU32(head, raf::kInfoEpochSeconds);
     const std::uint32_t n = InfoU32(head, raf::kInfoChannelCount);
     // An epoch length outside its range would divide by zero below; such a file is damaged.
     if (e < kMinEpochSeconds || e > kMaxEpochSeconds || n > 32) {
-      ui.Message(Failure("CMainFrame::OpenResultProcess", kIdsFailToReadResult), MB_OK | MB_ICONEXCLAMATION);
+      ui.Message(NamingFile(Failure("CMainFrame::OpenResultProcess", kIdsFailToReadResult), path),
+                 MB_OK | MB_ICONEXCLAMATION);
       return 0;
     }
     // Settings the rest of the file is read by must hold; the others are left as they were.
@@ -604,7 +609,8 @@ int OpenResultProcess(ResultFileDocument& doc, const std::string& path, ResultFi
         ui.Message(Failure("CMainFrame::OpenResultProcess", kIdsFailToGetResultMemory), MB_OK | MB_ICONEXCLAMATION);
         return 0;
       default:
-        ui.Message(Failure("CMainFrame::OpenResultProcess", kIdsFailToReadResult), MB_OK | MB_ICONEXCLAMATION);
+        ui.Message(NamingFile(Failure("CMainFrame::OpenResultProcess", kIdsFailToReadResult), path),
+                   MB_OK | MB_ICONEXCLAMATION);
         return 0;
     }
     loaded->keptChannels = ChannelRecordsOutOfRange(doc, head);

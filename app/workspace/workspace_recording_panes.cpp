@@ -15,6 +15,9 @@
 #include "platform/system/file_system.h"
 
 namespace {
+// The workspace's "Video" pane.
+constexpr int kAutoPlayVideoPane = 12;
+
 LyrWorkspaceAreaTabCtrl* TabsOf() {
   CMainFrame* frame = CQLM2_AnalyzerDoc::MainFrame();
   return frame != nullptr ? &frame->WorkspaceTabs : nullptr;
@@ -123,7 +126,17 @@ int LyrWorkspaceDummyView::OpenVideoSet(const std::string& recordingPath) {
   PrepareVideoWindow();
   if (Video.IsBound()) Video.OpenVideo(1);
   VideoSetOpened();
-  if (Video.IsBound() && Video.ActiveAutoPlayEntry >= 0) Video.PlayAutoPlayEntry();
+  if (Video.IsBound() && Video.ActiveAutoPlayEntry >= 0) {
+    // The entry's video pane in front, then its results, through the frame's result file open
+    // with its checks and questions (a file it cannot read is told by name there); the film
+    // plays whatever came of it.
+    if (CMainFrame* main = VideoPane.Main) {
+      main->WorkspaceTabs.SelectPane(kAutoPlayVideoPane);
+      main->WorkspaceTabs.ShowSelectedPane(kAutoPlayVideoPane);
+      if (!main->AutoPlayResultPath.empty()) main->OpenResultFile(main->AutoPlayResultPath);
+    }
+    Video.PlayAutoPlayEntry();
+  }
   return 1;
 }
 

@@ -425,14 +425,15 @@ TEST_F(RafTest, VersionsFiveToNineAreReadOlderOnesRefused) {
     TinyDoc b(2, 40, 10);
     ScriptedUi u;
     EXPECT_EQ(OpenResultProcess(b.doc, dir + "/old.raf", u), 0) << version;
-    EXPECT_EQ(u.shown, (std::vector<std::string>{S(kIdsVersionDifferent), S(kIdsCannotOpenFile)})) << version;
+    EXPECT_EQ(u.shown, (std::vector<std::string>{S(kIdsVersionDifferent), S(kIdsCannotOpenFile) + "\n" + dir + "/old.raf"}))
+        << version;
     EXPECT_EQ(b.epochs.Record(0)->stage[0], 0);
   }
   PutFile(dir + "/foreign.raf", std::vector<std::uint8_t>(v9.begin() + 1, v9.end()));
   TinyDoc b(2, 40, 10);
   ScriptedUi u;
   EXPECT_EQ(OpenResultProcess(b.doc, dir + "/foreign.raf", u), 0);
-  EXPECT_EQ(u.shown, std::vector<std::string>{S(kIdsCannotOpenFile)});
+  EXPECT_EQ(u.shown, std::vector<std::string>{S(kIdsCannotOpenFile) + "\n" + dir + "/foreign.raf"});
 }
 
 }  // namespace

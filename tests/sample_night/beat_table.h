@@ -92,7 +92,7 @@ inline Found ListBeats(CQLM2_AnalyzerDoc& doc, const Filter& f, SleepDstrbTables
   const EcgRcgnzTable& list = tables->ECGRcgnz();
   for (std::int32_t i = 0; i < list.count; ++i) out.beats.push_back(static_cast<double>(list.positions[std::size_t(i)]) / static_cast<double>(ch.rate));
   out.doubts = tables->ECGDoubtful();
-  out.causes = EcgDoubtCausesOf(tables->ECGDoubtful());
+  out.causes = EcgDoubtCausesOf(*tables);
   out.intervals = tables->ECGLFHF();
   return out;
 }

@@ -554,14 +554,14 @@ TEST(EcgPeaks, AnIntervalAcrossAStretchWhereTheLeadShowsNoHeartMakesItsEpochDoub
     }
     ScreenedThroughFilter page(drawn, recorded);
     ASSERT_TRUE(page.screened);
-    const std::vector<std::uint8_t> causes = EcgDoubtCausesOf(page.page.tables.ECGDoubtful());
+    const std::vector<std::uint8_t> causes = EcgDoubtCausesOf(page.page.tables);
     EXPECT_EQ(causes[4] & kEcgDoubtNoHeart, c.causes) << int(causes[4]);
     EXPECT_NE(causes[4] & kEcgDoubtNoBeat, 0) << int(causes[4]);
     EXPECT_EQ(page.Doubtful(4), 1);
     EXPECT_EQ(page.Doubtful(5), 0);
     // The time with no beat found: up to the 3.2 s from 10.1 to 13.3 s (a filter's edge at the
     // stretch's end may be taken for a beat), at least 1.75 usual intervals.
-    const double noBeat = EcgNoBeatSecondsOf(page.page.tables.ECGDoubtful())[4];
+    const double noBeat = EcgNoBeatSecondsOf(page.page.tables)[4];
     EXPECT_GE(noBeat, 1.4);
     EXPECT_LE(noBeat, 3.2 + 1e-9);
   }
@@ -595,7 +595,7 @@ TEST(EcgPeaks, AHeartRateNoSleepingHeartBeatsIsDoubtfulWhereNoRhythmCanBeRead) {
     page.ctx.animals = c.animals;
     for (std::size_t e = 0; e < 4; ++e) page.tables.ECGLFHF()[e] = c.before;
     ASSERT_TRUE(WaveFormRespirationTransaction(page.ctx, 3, Channel(x)));
-    const std::vector<std::uint8_t> causes = EcgDoubtCausesOf(page.tables.ECGDoubtful());
+    const std::vector<std::uint8_t> causes = EcgDoubtCausesOf(page.tables);
     for (int e : {4, 5}) {
       EXPECT_EQ((causes[std::size_t(e)] & kEcgDoubtSlow) != 0, c.slow) << e;
       EXPECT_EQ(page.tables.ECGDoubtful()[std::size_t(e)], c.slow ? 1 : 0) << e;
@@ -646,7 +646,7 @@ TEST(EcgPeaks, ARateWhereNoRhythmCanBeReadIsJudgedAgainstFiveOtherEpochs) {
       const std::vector<float> samples(x.begin() + std::ptrdiff_t(start) * kRate, x.begin() + std::ptrdiff_t(start + kPage) * kRate);
       ASSERT_TRUE(WaveFormRespirationTransaction(page.ctx, 3, Channel(samples)));
     }
-    const std::vector<std::uint8_t> causes = EcgDoubtCausesOf(page.tables.ECGDoubtful());
+    const std::vector<std::uint8_t> causes = EcgDoubtCausesOf(page.tables);
     for (int e : c.atTwentyFive) {
       EXPECT_NEAR(60000.0 / page.tables.ECGLFHF()[std::size_t(e)], 25.0, 1.0) << e;
       EXPECT_NE(causes[std::size_t(e)] & kEcgDoubtSlow, 0) << "epoch " << e << " at 25 a minute, causes " << int(causes[std::size_t(e)]);
