@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
+#include "platform/res/resource_store.h"
 #include "platform/system/file_system.h"
 
 namespace sys {
@@ -37,6 +39,19 @@ const char* CauseText(FileErrorCause c) {
 }
 
 thread_local FileError tLastError;
+
+// The system's words for the commonest failures, in the program's language (the English texts
+// are the system's own); any other failure in the system's words.
+std::string SystemWords(int err) {
+  static constexpr std::pair<int, std::uint32_t> kWords[] = {
+      {ENOENT, 63920}, {EACCES, 63921}, {EPERM, 63922},        {ENOSPC, 63923},
+      {EROFS, 63924},  {EISDIR, 63925}, {ENOTDIR, 63926},      {EIO, 63927},
+      {EDQUOT, 63928}, {ENAMETOOLONG, 63929}, {ELOOP, 63931}, {EFBIG, 63932}};
+  for (const auto& [code, id] : kWords)
+    if (code == err)
+      if (std::string words = res::LoadString(id); !words.empty()) return words;
+  return std::strerror(err);
+}
 }  // namespace
 
 std::string FileError::Message() const {
@@ -55,7 +70,7 @@ std::string FileError::Reason() const {
     std::string told = WriteRefusalReason(path);
     if (!told.empty()) return told;
   }
-  return osError != 0 ? std::strerror(osError) : CauseText(cause);
+  return osError != 0 ? SystemWords(osError) : CauseText(cause);
 }
 
 FileErrorCause CauseFromErrno(int err) {
