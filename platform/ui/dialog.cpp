@@ -100,7 +100,7 @@ std::string ListEntriesOf(const Dialog& dialog) {
   if (top == nullptr) return entries;
   const auto shown = [](const QWidget* list) {
     const Window* owner = WindowOfWidget(list);
-    const auto* host = dynamic_cast<const Dialog*>(owner);
+    const auto* host = IsLiveWindow(owner) ? dynamic_cast<const Dialog*>(owner) : nullptr;
     return host != nullptr && host->OnlyShows(list->property("qlmCtrlId").toInt());
   };
   for (const QListWidget* list : top->findChildren<QListWidget*>()) {
@@ -171,6 +171,8 @@ bool Dialog::OnlyShows(int controlId) const {
 }
 
 void NoteUserChangeIn(Window* host, int controlId) {
+  // A control's widget may outlive its window: a window that is gone notes nothing.
+  if (!IsLiveWindow(host) || !host->IsWindow()) return;
   if (auto* dialog = dynamic_cast<Dialog*>(host); dialog != nullptr && !dialog->OnlyShows(controlId))
     dialog->NoteUserChange();
 }
