@@ -194,7 +194,7 @@ ListsBeforeClick NoteListsBeforeClick() {
   ListsBeforeClick before;
   for (const auto& entry : OpenModeless()) {
     Dialog* dialog = LiveModeless(entry);
-    if (dialog != nullptr && dialog->EndsWithContents() && !dialog->ChangedByUser())
+    if (dialog != nullptr && !dialog->IsEnded() && dialog->IsWindow() && !dialog->ChangedByUser())
       before.lists.emplace_back(entry, ListEntriesOf(*dialog));
   }
   return before;
@@ -203,7 +203,8 @@ ListsBeforeClick NoteListsBeforeClick() {
 void NoteListsChangedByClick(const ListsBeforeClick& before) {
   for (const auto& [entry, lists] : before.lists) {
     Dialog* dialog = LiveModeless(entry);
-    if (dialog != nullptr && dialog->EndsWithContents() && ListEntriesOf(*dialog) != lists) dialog->NoteUserChange();
+    if (dialog != nullptr && !dialog->IsEnded() && dialog->IsWindow() && ListEntriesOf(*dialog) != lists)
+      dialog->NoteUserChange();
   }
 }
 }  // namespace
