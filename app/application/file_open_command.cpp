@@ -36,7 +36,7 @@ void CQLM2_AnalyzerApp::OnFileOpen() {
       frame->TellRunKeepsRecording();
       return;
     }
-    ui::EndWindowsOfContents();
+    if (!ui::EndWindowsOfContents()) return;
     ui::MessageBeep(ui::MB_ICONQUESTION);
     if (ui::MessageBoxId(kIdsSaveAndOpen, ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION) != ui::IDYES) return;
     // Results that were not saved are not given up for the next recording.
@@ -68,8 +68,12 @@ void CQLM2_AnalyzerApp::OnFileOpen() {
     path = dlg.GetPathName();
     PluginPath = dlg.m_PluginPath;
   }
+  // (Asked above: the opening does not ask again.) An open refused, or answered Cancel, leaves
+  // the recording's results as they were, unsaved or not.
+  const std::uint16_t resultState = ResultModifiedState;
+  const std::uint64_t contents = ui::DocumentContentsGeneration();
   ResultModifiedState = 0;
-  OpenDocumentFile(path);
+  if (OpenDocumentFile(path) == nullptr && ui::DocumentContentsGeneration() == contents) ResultModifiedState = resultState;
 }
 
 void CQLM2_AnalyzerApp::OnUpdateFileOpen(ui::CmdUI& cmd) {

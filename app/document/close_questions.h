@@ -37,8 +37,9 @@ enum class CloseReason {
 // recording whose calibration is not written back into its file
 // (calibrationWritesBack false) is offered no save: a notice says that the change
 // held while the recording was open, and calibrationChanged is cleared.
-// Returns false when the close must not go on: Cancel to the results or video
-// question, or a results save that was cancelled or failed.
+// Returns false when the close must not go on: a window of its own holding a change its user
+// has not applied (told; a close with Ctrl held ends it all the same), Cancel to the results or
+// video question, or a results save that was cancelled or failed.
 bool AskBeforeClosingRecording(CloseQuestionHost& host, std::uint32_t& calibrationChanged, CloseReason reason,
                                bool calibrationWritesBack = true);
 

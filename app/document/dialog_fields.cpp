@@ -38,6 +38,8 @@ struct Table {
   std::map<int, std::vector<std::pair<int, int>>> namedPairs;
   std::map<int, std::vector<int>> storingButtons;
   std::map<int, std::vector<int>> quietButtons;
+  // Controls that only choose what a window of its own shows (its findings, a page of them).
+  std::map<int, std::vector<int>> viewControls;
   // Fields whose label is not their name (a "0.0 Hz -" before a range's high end): the string
   // that names them.
   std::map<std::pair<int, int>, std::uint32_t> names;
@@ -80,6 +82,12 @@ class Declare {
   // Push buttons that take no typed value: the check does not run before them.
   Declare& StoresNothing(std::initializer_list<int> buttons) {
     for (int b : buttons) table_.quietButtons[templateId_].push_back(b);
+    return *this;
+  }
+  // Controls whose use changes nothing the window holds: a list of what it found, a check box
+  // that shows or hides it.
+  Declare& OnlyShows(std::initializer_list<int> controls) {
+    for (int c : controls) table_.viewControls[templateId_].push_back(c);
     return *this;
   }
 
@@ -253,6 +261,11 @@ Table BuildTable() {
   d(487).NumberOrEmpty({1920}, kWholeHeld);
   d(491).Path({1185}).Number({1036}, kLearningCount);
   d(494).Number({1647}, kTimeDivision);
+  // Windows of their own whose lists show what was found: the peaks of the zoom pane (and
+  // whether they are drawn), the runs the wave detect list found, one recognised wave's measures.
+  d(494).OnlyShows({9006});
+  d(219).OnlyShows({1826, 1680});
+  d(145).OnlyShows({1284});
   d(20101).Text({1022, 1023, 1024, 1025, 1026, 1027, 1028, 1029, 1030, 1031, 1032, 1033, 1034, 1035, 1036, 1037, 1038,
                  1039, 1040},
                 28);
@@ -522,6 +535,8 @@ void InstallDialogFieldRules() {
     }
     out.storingButtons = DeclaredStoringButtons(templateId);
     out.quietButtons = DeclaredQuietButtons(templateId);
+    if (const auto views = TheTable().viewControls.find(templateId); views != TheTable().viewControls.end())
+      out.viewControls = views->second;
     for (const auto& [low, high] : DeclaredRanges(templateId)) {
       out.crossChecks.push_back([low = low, high = high](const ui::Dialog& d) {
         const ui::Control lowField = d.Item(low), highField = d.Item(high);

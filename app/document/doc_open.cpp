@@ -115,7 +115,6 @@ bool CQLM2_AnalyzerDoc::OnOpenDocument(const std::string& requestedPath) {
     ui::MessageBox(probe.message, ui::MB_OK | ui::MB_ICONEXCLAMATION);
     return false;
   }
-  if (!ui::Document::OnOpenDocument(path)) return false;
   DocumentFrame* frame = DocumentFrame::Current();
   // 2. The raw wave window is the view that commands go to while a recording opens.
   if (frame != nullptr) frame->ActivateRawView();
@@ -133,7 +132,8 @@ bool CQLM2_AnalyzerDoc::OnOpenDocument(const std::string& requestedPath) {
     ReplaceQuestionHost host(frame);
     if (!AskBeforeClosingRecording(host, CalibrationChanged, CloseReason::Replace, CalibrationWritesBack())) return false;
   }
-  // 7.-9. Let go of the previous recording.
+  // 7.-9. Let go of the previous recording (nothing of it before the refusals and questions).
+  if (!ui::Document::OnOpenDocument(path)) return false;
   ContentsReplaced();
   if (frame != nullptr) frame->LetGoOfVideo();
   ReleasePluginModule(RecordInfo.path);

@@ -108,9 +108,12 @@ bool CQLM2_AnalyzerDoc::BatchForbidsClose() const {
   return frame != nullptr && frame->RecordingCloseForbidden();
 }
 
+bool CQLM2_AnalyzerDoc::HoldsContents() const { return DocumentLoaded != 0; }
+
 bool CQLM2_AnalyzerDoc::OnNewDocument() {
-  if (!ui::Document::OnNewDocument()) return false;
-  if (DocumentLoaded == 0) return true;
+  if (DocumentLoaded == 0) return ui::Document::OnNewDocument();
+  // The refusals and the questions come before anything is let go of: a close refused or
+  // answered Cancel leaves the path, the title, the results and the windows as they were.
   if (!sys::IsKeyDown(sys::VirtualKey::Control) && BatchForbidsClose()) {
     // A screening, running or paused, keeps its recording: the user is told how to stop it.
     if (DocumentFrame* frame = DocumentFrame::Current()) frame->TellRunKeepsRecording();
@@ -124,6 +127,7 @@ bool CQLM2_AnalyzerDoc::OnNewDocument() {
   if (frame != nullptr && ScreeningRunning == 1) frame->StopRunsOnRecording();
   DocumentCloseHost host(frame);
   if (!AskBeforeClosingRecording(host, CalibrationChanged, CloseReason::Close, CalibrationWritesBack())) return false;
+  if (!ui::Document::OnNewDocument()) return false;
   ContentsReplaced();
 
   if (frame != nullptr) {

@@ -45,6 +45,8 @@ class CQLM2_AnalyzerDoc : public ui::Document {
   bool OnNewDocument() override;
   // The program asks its own questions in OnNewDocument and when opening.
   bool SaveModified() override { return true; }
+  // A recording is open (whatever the document's path says).
+  bool HoldsContents() const override;
 
   // Clears the recording state; keepSettings 0 also clears the stage-type block
   // and the page-spectrum settings. Returns 0.

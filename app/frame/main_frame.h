@@ -160,6 +160,12 @@ class CMainFrame : public ui::Frame, public DocumentFrame {
   // --- Services of other windows that this frame offers ---------------------
   // Opens a result analysis file.
   void OpenResultFile(const std::string& path);
+  // Before the open recording's results are replaced as a whole (a result file opened by any
+  // road): a window that keeps the recording, a running screening or a window of its own with
+  // changes not applied refuses with a word naming it (false); the other windows of their own
+  // end, each as its Cancel ends it. `replaced`: the results are let go of now (the windows still
+  // bound to them act no more).
+  bool LetGoOfResults(bool replaced);
   // Commands 33009 (result file open, with its dialog) and 33010 (result file save).
   void OnResultFileOpen();
   void OnResultFileSave();

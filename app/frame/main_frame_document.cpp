@@ -12,6 +12,7 @@
 #include "app/trend/trend_dummy_view.h"
 #include "platform/ui/app.h"
 #include "platform/ui/control_bar.h"
+#include "platform/ui/document.h"
 
 DocumentFrame* DocumentFrame::Current() {
   ui::App* app = ui::App::Current();
@@ -32,6 +33,21 @@ bool CMainFrame::TellRunKeepsRecording() {
   ShowWindowsHoldingRecording();
   return true;
 }
+bool CMainFrame::LetGoOfResults(bool replaced) {
+  // With no recording open the recording named by the results is opened first, by the roads of
+  // any recording.
+  if (DocumentLoaded == 0) return true;
+  if (ScreeningRunning != 0 || ForbidsClosingRecording()) {
+    TellRunKeepsRecording();
+    return false;
+  }
+  if (!ui::EndWindowsOfContents()) return false;
+  // A window that was bound to the results acts no more (a road that skipped the ending).
+  if (replaced)
+    if (CQLM2_AnalyzerDoc* doc = GetDocument()) doc->ContentsReplaced();
+  return true;
+}
+
 bool CMainFrame::SaveResultsBeforeClose() { return SaveResultFile() != 0; }
 void CMainFrame::KeepEditedVideoRanges() { SaveEditedVideoRanges(); }
 void CMainFrame::LetGoOfVideo() { ReleaseVideoBeforeClose(); }

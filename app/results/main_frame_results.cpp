@@ -157,6 +157,8 @@ int CMainFrame::WriteMsfFile(const std::string& resultPath, int first, int last)
 }
 
 void CMainFrame::OpenResultFile(const std::string& path) {
+  // The open recording's results are replaced as a whole, whichever road asks.
+  if (!LetGoOfResults(true)) return;
   CQLM2_AnalyzerDoc* d = GetDocument();
   ResultFileMessageBoxes boxes;
   if (DocumentLoaded == 0) {
@@ -212,6 +214,8 @@ void CMainFrame::MapResultFileCommands() {
 void CMainFrame::OnResultFileSave() { SaveResultFile(); }
 
 void CMainFrame::OnResultFileOpen() {
+  // The windows that would end refuse, or end, before the question offers what they leave.
+  if (ResultSaveState == 2 && !LetGoOfResults(false)) return;
   if (ResultSaveState == 2) {
     ResultFileMessageBoxes boxes;
     ui::MessageBeep(ui::MB_ICONQUESTION);

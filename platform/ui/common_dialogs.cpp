@@ -360,9 +360,11 @@ int BrowseForFolder(Window* parent, std::string_view title, std::string& folder)
 }
 
 int ChooseColor(Window* parent, std::uint32_t& colorref) {
+  // A colour chosen in a window is a change of its user's in it.
   if (const auto a = StandInAnswer(parent, {CommonDialogStart::Kind::Color, {}, {}, {}, colorref, false})) {
     if (a->result != IDOK) return IDCANCEL;
     colorref = a->color;
+    NoteUserChangeIn(parent, 0);
     return IDOK;
   }
   QColor initial(static_cast<int>(colorref & 0xFF), static_cast<int>((colorref >> 8) & 0xFF),
@@ -372,6 +374,7 @@ int ChooseColor(Window* parent, std::uint32_t& colorref) {
   if (!c.isValid()) return IDCANCEL;
   colorref = static_cast<std::uint32_t>(c.red()) | (static_cast<std::uint32_t>(c.green()) << 8) |
              (static_cast<std::uint32_t>(c.blue()) << 16);
+  NoteUserChangeIn(parent, 0);
   return IDOK;
 }
 
@@ -381,6 +384,7 @@ int ChooseFont(Window* parent, draw::LogFont& font) {
     font.height = a->fontHeight;
     font.weight = a->fontWeight;
     font.SetFaceName(a->fontFace);
+    NoteUserChangeIn(parent, 0);
     return IDOK;
   }
   QFont initial(Q(font.FaceName()));
@@ -397,6 +401,7 @@ int ChooseFont(Window* parent, draw::LogFont& font) {
   font.underline = f.underline() ? 1 : 0;
   font.strikeOut = f.strikeOut() ? 1 : 0;
   font.SetFaceName(U(f.family()));
+  NoteUserChangeIn(parent, 0);
   return IDOK;
 }
 

@@ -350,8 +350,11 @@ void Control::SetText(std::string_view text) {
   } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
     e->setText(Q(text));
   } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
+    // The program's text: no change of the user's (see NoteUserChangeIn).
+    Quiet q(p);
     p->setPlainText(Q(text));
   } else if (auto* r = qobject_cast<QTextEdit*>(w)) {
+    Quiet q(r);
     r->setPlainText(Q(text));
   } else if (auto* c = qobject_cast<QComboBox*>(w)) {
     Quiet q(c);
@@ -626,6 +629,8 @@ bool Control::IsReadOnly() const {
 
 void Control::ReplaceSel(std::string_view text) {
   QWidget* w = Find(owner_, id_);
+  // The program's text: no change of the user's (see NoteUserChangeIn).
+  Quiet q(w);
   if (auto* e = qobject_cast<QLineEdit*>(w)) e->insert(Q(text));
   else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) p->insertPlainText(Q(text));
   else if (auto* r = qobject_cast<QTextEdit*>(w)) {

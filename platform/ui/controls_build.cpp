@@ -42,6 +42,7 @@
 #include "platform/ui/qt_internal.h"
 #include "platform/ui/time_field.h"
 #include "platform/ui/controls_internal.h"
+#include "platform/ui/dialog.h"
 
 namespace ui {
 using namespace control_parts;
@@ -266,12 +267,18 @@ struct Builder {
       b->setAutoDefault(false);
       b->setCheckable(true);
       ShowLatchedState(b);
-      QObject::connect(b, &QPushButton::clicked, b, [h = host, id] { SendCommand(h, id, BN_CLICKED); });
+      QObject::connect(b, &QPushButton::clicked, b, [h = host, id] {
+        NoteUserChangeIn(h, id);
+        SendCommand(h, id, BN_CLICKED);
+      });
       Tag(b, id, ControlKind::LatchButton);
       w = b;
     } else if (k == "check") {
       auto* b = new QCheckBox(Q(n.text), parent);
-      QObject::connect(b, &QCheckBox::clicked, b, [h = host, id] { SendCommand(h, id, BN_CLICKED); });
+      QObject::connect(b, &QCheckBox::clicked, b, [h = host, id] {
+        NoteUserChangeIn(h, id);
+        SendCommand(h, id, BN_CLICKED);
+      });
       Tag(b, id, ControlKind::Check);
       w = b;
     } else if (k == "radio") {
@@ -281,14 +288,21 @@ struct Builder {
         radioGroup->setExclusive(true);
       }
       radioGroup->addButton(b);
-      QObject::connect(b, &QRadioButton::clicked, b, [h = host, id] { SendCommand(h, id, BN_CLICKED); });
+      QObject::connect(b, &QRadioButton::clicked, b, [h = host, id] {
+        NoteUserChangeIn(h, id);
+        SendCommand(h, id, BN_CLICKED);
+      });
       Tag(b, id, ControlKind::Radio);
       w = b;
     } else if (k == "edit") {
       if (n.HasStyle("multiline")) {
         auto* e = new QPlainTextEdit(parent);
         e->setReadOnly(n.HasStyle("readonly"));
-        QObject::connect(e, &QPlainTextEdit::textChanged, e, [h = host, id] { SendCommand(h, id, EN_CHANGE); });
+        // (The program's own texts are put in quietly: what else changes the text is the user.)
+        QObject::connect(e, &QPlainTextEdit::textChanged, e, [h = host, id, e] {
+          if (!IsQuiet(e)) NoteUserChangeIn(h, id);
+          SendCommand(h, id, EN_CHANGE);
+        });
         w = e;
       } else {
         auto* e = new QLineEdit(Q(n.text), parent);
@@ -296,6 +310,9 @@ struct Builder {
         if (n.HasStyle("password")) e->setEchoMode(QLineEdit::Password);
         if (n.HasStyle("number")) e->setValidator(new QIntValidator(0, 2147483647, e));
         QObject::connect(e, &QLineEdit::textChanged, e, [h = host, id] { SendCommand(h, id, EN_CHANGE); });
+        QObject::connect(e, &QLineEdit::textEdited, e, [h = host, id, e] {
+          if (!IsQuiet(e)) NoteUserChangeIn(h, id);
+        });
         e->installEventFilter(new FocusOutFilter(e, host, id));
         w = e;
       }
@@ -354,10 +371,15 @@ struct Builder {
         c->setMaximumWidth(std::max(c->fontMetrics().averageCharWidth() * 64, 480));
       }
       if (n.HasStyle("sort")) c->setInsertPolicy(QComboBox::InsertAlphabetically);
-      QObject::connect(c, &QComboBox::activated, c, [h = host, id] { SendCommand(h, id, CBN_SELCHANGE); });
+      QObject::connect(c, &QComboBox::activated, c, [h = host, id] {
+        NoteUserChangeIn(h, id);
+        SendCommand(h, id, CBN_SELCHANGE);
+      });
       if (c->isEditable())
         QObject::connect(c, &QComboBox::editTextChanged, c, [h = host, id, c] {
-          if (!IsQuiet(c)) SendCommand(h, id, CBN_EDITCHANGE);
+          if (IsQuiet(c)) return;
+          NoteUserChangeIn(h, id);
+          SendCommand(h, id, CBN_EDITCHANGE);
         });
       Tag(c, id, ControlKind::Combo);
       w = c;
@@ -378,7 +400,9 @@ struct Builder {
       Range(n, lo, hi);
       s->setRange(std::min(lo, hi), std::max(lo, hi));
       QObject::connect(s, &QSpinBox::valueChanged, s, [h = host, id, s] {
-        if (!IsQuiet(s)) SendNotify(h, id, UDN_DELTAPOS);
+        if (IsQuiet(s)) return;
+        NoteUserChangeIn(h, id);
+        SendNotify(h, id, UDN_DELTAPOS);
       });
       Tag(s, id, ControlKind::Spin);
       if (buddy != nullptr) new BuddyKeys(buddy, s, !n.HasStyle("steps"));
@@ -396,7 +420,9 @@ struct Builder {
       QDateTimeEdit* d = NewTimeField(parent, [h = host, id] { SendNotify(h, id, DTN_OUTOFRANGE); });
       d->setDisplayFormat(n.HasStyle("time") ? "HH:mm:ss" : n.HasStyle("date") ? "yyyy/MM/dd" : "yyyy/MM/dd HH:mm:ss");
       QObject::connect(d, &QDateTimeEdit::dateTimeChanged, d, [h = host, id, d] {
-        if (!IsQuiet(d)) SendNotify(h, id, DTN_DATETIMECHANGE);
+        if (IsQuiet(d)) return;
+        NoteUserChangeIn(h, id);
+        SendNotify(h, id, DTN_DATETIMECHANGE);
       });
       Tag(d, id, ControlKind::DateTime);
       w = d;
@@ -404,7 +430,10 @@ struct Builder {
       auto* e = new QTextEdit(parent);
       e->setAcceptRichText(false);
       e->setReadOnly(n.HasStyle("readonly"));
-      QObject::connect(e, &QTextEdit::textChanged, e, [h = host, id] { SendCommand(h, id, EN_CHANGE); });
+      QObject::connect(e, &QTextEdit::textChanged, e, [h = host, id, e] {
+        if (!IsQuiet(e)) NoteUserChangeIn(h, id);
+        SendCommand(h, id, EN_CHANGE);
+      });
       Tag(e, id, ControlKind::RichEdit);
       w = e;
     } else if (k == "progress") {

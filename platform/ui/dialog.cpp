@@ -9,6 +9,8 @@
 #include <optional>
 
 #include <QDialog>
+#include <QListWidget>
+#include <QTreeWidget>
 #include <QPointer>
 #include <QLayout>
 #include <QWidget>
@@ -63,6 +65,10 @@ struct Dialog::State {
   bool keepsContents = false;
   // Which dialog this is among the modeless ones opened in the run.
   std::uint64_t serial = 0;
+  // The user changed something in it since it opened (see ChangedByUser), and the controls
+  // whose use changes nothing it holds.
+  bool userChanged = false;
+  std::vector<int> viewControls;
 };
 
 namespace {
@@ -78,12 +84,48 @@ Dialog* LiveModeless(const std::pair<Dialog*, std::uint64_t>& entry) {
   return std::find(open.begin(), open.end(), entry) != open.end() ? entry.first : nullptr;
 }
 
-// Whether the program's document holds a file now (a window opened then works on it).
-bool DocumentHoldsFile() {
+// Whether the program's document holds contents now (a window opened then works on them),
+// whatever its path says at the moment.
+bool DocumentHoldsContents() {
   App* app = App::Current();
   Document* doc = app != nullptr ? app->GetDocument() : nullptr;
-  return doc != nullptr && !doc->GetPathName().empty();
+  return doc != nullptr && doc->HoldsContents();
 }
+
+// The text of every entry of the lists of a window (list boxes and report lists, of its pages
+// too), not which is selected nor where they are scrolled: what a window holds in its lists.
+std::string ListEntriesOf(const Dialog& dialog) {
+  std::string entries;
+  QWidget* top = WidgetOf(&dialog);
+  if (top == nullptr) return entries;
+  const auto shown = [](const QWidget* list) {
+    const Window* owner = WindowOfWidget(list);
+    const auto* host = IsLiveWindow(owner) ? dynamic_cast<const Dialog*>(owner) : nullptr;
+    return host != nullptr && host->OnlyShows(list->property("qlmCtrlId").toInt());
+  };
+  for (const QListWidget* list : top->findChildren<QListWidget*>()) {
+    if (shown(list)) continue;
+    entries += '\x1e';
+    for (int i = 0; i < list->count(); ++i) entries += list->item(i)->text().toStdString() + '\x1f';
+  }
+  for (const QTreeWidget* list : top->findChildren<QTreeWidget*>()) {
+    if (list->property("qlmKind").toInt() != static_cast<int>(ControlKind::ReportList) || shown(list)) continue;
+    entries += '\x1e';
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+      const QTreeWidgetItem* item = list->topLevelItem(i);
+      for (int c = 0; c < item->columnCount(); ++c) entries += item->text(c).toStdString() + '\x1f';
+      entries += '\x1d';
+    }
+  }
+  return entries;
+}
+
+// The lists of the windows of their own not yet changed, before a button acts, so that a change
+// of their entries by the button (an entry added, edited or deleted, also from a window the
+// button's window opened) is noted as the user's.
+struct ListsBeforeClick {
+  std::vector<std::pair<std::pair<Dialog*, std::uint64_t>, std::string>> lists;
+};
 }  // namespace
 
 Dialog::Dialog(int templateId, Window* parent) : Window(WindowKind::Dialog), state_(std::make_unique<State>()) {
@@ -114,7 +156,77 @@ bool Dialog::EndsWithContents() const {
          s.contents == DocumentContentsGeneration() && IsWindow();
 }
 
-void Dialog::EndWindowsOfContents() {
+bool Dialog::ChangedByUser() const { return state_->userChanged; }
+
+void Dialog::NoteUserChange() {
+  Dialog* whole = this;
+  while (whole->state_->embedded)
+    if (auto* outer = dynamic_cast<Dialog*>(whole->state_->parent)) whole = outer;
+    else break;
+  whole->state_->userChanged = true;
+}
+
+bool Dialog::OnlyShows(int controlId) const {
+  return std::find(state_->viewControls.begin(), state_->viewControls.end(), controlId) != state_->viewControls.end();
+}
+
+void NoteUserChangeIn(Window* host, int controlId) {
+  // A control's widget may outlive its window: a window that is gone notes nothing.
+  if (!IsLiveWindow(host) || !host->IsWindow()) return;
+  if (auto* dialog = dynamic_cast<Dialog*>(host); dialog != nullptr && !dialog->OnlyShows(controlId))
+    dialog->NoteUserChange();
+}
+
+namespace {
+constexpr std::uint32_t kIdsChangesNotApplied = 63930;
+
+// The windows of their own on the contents open now that hold a change of their user.
+std::vector<Dialog*> WindowsWithChanges() {
+  std::vector<Dialog*> changed;
+  for (const auto& entry : OpenModeless()) {
+    Dialog* dialog = LiveModeless(entry);
+    if (dialog != nullptr && dialog->EndsWithContents() && dialog->ChangedByUser()) changed.push_back(dialog);
+  }
+  return changed;
+}
+
+ListsBeforeClick NoteListsBeforeClick() {
+  ListsBeforeClick before;
+  for (const auto& entry : OpenModeless()) {
+    Dialog* dialog = LiveModeless(entry);
+    if (dialog != nullptr && !dialog->IsEnded() && dialog->IsWindow() && !dialog->ChangedByUser())
+      before.lists.emplace_back(entry, ListEntriesOf(*dialog));
+  }
+  return before;
+}
+
+void NoteListsChangedByClick(const ListsBeforeClick& before) {
+  for (const auto& [entry, lists] : before.lists) {
+    Dialog* dialog = LiveModeless(entry);
+    if (dialog != nullptr && !dialog->IsEnded() && dialog->IsWindow() && ListEntriesOf(*dialog) != lists)
+      dialog->NoteUserChange();
+  }
+}
+}  // namespace
+
+bool Dialog::EndWindowsOfContents(bool force) {
+  if (!force) {
+    const std::vector<Dialog*> changed = WindowsWithChanges();
+    if (!changed.empty()) {
+      // What the user changed and has not applied is not dropped without a word: the windows
+      // stay as they are, in front, and the word names them.
+      std::string titles;
+      for (Dialog* dialog : changed) {
+        titles += (titles.empty() ? "" : ", ") + dialog->GetWindowText();
+        dialog->BringToFront();
+      }
+      std::string text = res::LoadString(kIdsChangesNotApplied);
+      if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, titles);
+      MessageBeep(MB_ICONEXCLAMATION);
+      MessageBox(changed.front(), text, {}, MB_OK | MB_ICONEXCLAMATION);
+      return false;
+    }
+  }
   // The last opened first: a window opened from another ends before the one it came from.
   const auto open = OpenModeless();
   for (auto it = open.rbegin(); it != open.rend(); ++it) {
@@ -126,9 +238,10 @@ void Dialog::EndWindowsOfContents() {
     dialog = LiveModeless(*it);
     if (dialog != nullptr && !dialog->state_->ended) dialog->EndDialog(IDCANCEL);
   }
+  return true;
 }
 
-void EndWindowsOfContents() { Dialog::EndWindowsOfContents(); }
+bool EndWindowsOfContents(bool force) { return Dialog::EndWindowsOfContents(force); }
 
 int Dialog::TemplateId() const { return state_->templateId; }
 bool Dialog::IsModal() const { return state_->modal; }
@@ -204,6 +317,7 @@ void Dialog::TakeFieldRules() {
   }
   for (int button : declared->storingButtons) CheckFieldsBefore(button);
   for (int button : declared->quietButtons) StoresNothing(button);
+  state_->viewControls = declared->viewControls;
   state_->crossChecks = std::move(declared->crossChecks);
   for (int id : TemplateEditIds()) {
     if (DeclaredKind(id)) continue;
@@ -272,7 +386,8 @@ bool Dialog::CreateModeless(Window* parent) {
   state_->ended = false;
   state_->contents = DocumentContentsGeneration();
   state_->contentsGoneTold = false;
-  state_->boundToContents = DocumentHoldsFile();
+  state_->boundToContents = DocumentHoldsContents();
+  state_->userChanged = false;
   if (state_->serial == 0) {
     static std::uint64_t serials = 0;
     state_->serial = ++serials;
@@ -284,6 +399,8 @@ bool Dialog::CreateModeless(Window* parent) {
   // Without an owner of its own the dialog is owned by the window the user works in.
   w->setProperty("qlmOwnerImplied", state_->parent == nullptr);
   OnInitDialog();
+  // What the window put into its controls as it opened is no change of its user's.
+  state_->userChanged = false;
   NoteShownTabs();
   if (!state_->ended) {
     w->show();
@@ -398,16 +515,20 @@ bool Dialog::OnCommand(std::uintptr_t wParam, std::intptr_t) {
       else break;
     if (!whole->CheckFields()) return true;
   }
-  if (DispatchOwn(id, CmdMode::Execute, nullptr)) return true;
-  if (id == IDOK) {
+  // A button that changes the entries of a window's lists changes what the window holds.
+  const bool watched = id != IDCANCEL && id != IDHELP;
+  const ListsBeforeClick lists = watched ? NoteListsBeforeClick() : ListsBeforeClick{};
+  bool handled = true;
+  if (DispatchOwn(id, CmdMode::Execute, nullptr)) {
+  } else if (id == IDOK) {
     OnOK();
-    return true;
-  }
-  if (id == IDCANCEL) {
+  } else if (id == IDCANCEL) {
     OnCancel();
-    return true;
+  } else {
+    handled = false;
   }
-  return false;
+  if (watched) NoteListsChangedByClick(lists);
+  return handled;
 }
 
 std::intptr_t Dialog::WindowProc(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {

@@ -79,6 +79,10 @@ struct TemplateFields {
   // check does not run before them. Cancel and Help never run it.
   std::vector<int> quietButtons;
   std::vector<CrossCheck> crossChecks;
+  // Controls that only choose what the window shows (a list of what a search found or a page
+  // holds, a check box that shows or hides it): the user's use of them, and a change of their
+  // entries, is no change the window holds (see Dialog::ChangedByUser).
+  std::vector<int> viewControls;
 };
 struct FieldRules {
   // The declarations of a template's fields (the dialog asks as it is created); nullopt for a
@@ -345,8 +349,20 @@ class Dialog : public Window, public ControlHost {
   bool EndsWithContents() const;
   // Ends every modeless dialog that EndsWithContents, the last opened first, each as its own
   // Cancel ends it (the click of IDCANCEL), on the contents it was opened on; one its Cancel
-  // leaves open is ended with IDCANCEL.
-  static void EndWindowsOfContents();
+  // leaves open is ended with IDCANCEL. Unless forced, nothing is ended while one of them holds
+  // a change of its user (ChangedByUser): the user is told, the word naming those windows, which
+  // come to the front, and false is returned.
+  static bool EndWindowsOfContents(bool force = false);
+  // Whether the user changed something in the dialog (or a page of it) since it opened as a
+  // window of its own: typed into a field, clicked a check box or radio, chose in a drop-down,
+  // a date, a time or a step of a spin, chose a colour or a font it asked for, or a button of a
+  // window changed the entries of its lists. What the program puts into its controls is no
+  // change, nor is a selection or a scroll. Only OK (or Cancel) ends what it holds.
+  bool ChangedByUser() const;
+  // The user changed something in the dialog (its controls tell it; see ChangedByUser).
+  void NoteUserChange();
+  // Whether the control only chooses what the dialog shows (TemplateFields::viewControls).
+  bool OnlyShows(int controlId) const;
 
   // Return true to let the first control take the focus.
   virtual bool OnInitDialog() { return true; }
@@ -434,6 +450,11 @@ struct NotifyHeader {
 
 // Builds the controls of a template into a window (dialogs and dialog bars). Platform internal.
 bool BuildControls(Window& host, const res::DialogTemplate& tmpl);
+// The control `controlId` of `host` took the user's input (0: a choice the window asked for, a
+// colour or a font): the dialog it lies in (or the dialog a page of it lies in) notes the change,
+// unless the control only chooses what the window shows. Nothing for a window that is no dialog.
+// Platform internal.
+void NoteUserChangeIn(Window* host, int controlId);
 
 
 }  // namespace ui

@@ -31,8 +31,10 @@ bool ContentsStillOpen(std::uint64_t generation, Window* owner);
 // Ends every window of its own (a modeless dialog) that works on the contents open now, each as
 // its own Cancel would end it on them: called before the contents are let go of (before a close
 // or a replacement asks its questions, so that what a window gives back is what is offered to
-// save). Windows that span contents stay (Dialog::SpanContents).
-void EndWindowsOfContents();
+// save). Windows that span contents stay (Dialog::SpanContents). False, with nothing ended and
+// the user told which windows, while one of them holds a change its user has not applied
+// (Dialog::ChangedByUser), unless `force` (a close the user forces).
+bool EndWindowsOfContents(bool force = false);
 
 class Document : public CommandTarget {
  public:
@@ -47,6 +49,9 @@ class Document : public CommandTarget {
   virtual void DeleteContents() {}
   // Asked before the document is replaced or closed; false keeps it. Default: true.
   virtual bool SaveModified() { return true; }
+  // Whether the document holds contents a window may work on (a file is open); by default
+  // whether it has a path. A window of its own opened while it does is bound to those contents.
+  virtual bool HoldsContents() const { return !path_.empty(); }
   virtual void OnCloseDocument();
   // The document lets go of its contents now (App calls it after each new or opened document; a
   // document whose opening lets go of the old contents before it may still fail calls it there).

@@ -1,11 +1,15 @@
-// Windows of their own (not modal) left open while another recording is asked for. Each window
-// is found by walking the menus of every window of the program with a recording open that has
-// results, marks and a video set the range editor is offered for; each is then opened on that
-// recording while File > Open, a recent file, File > Close (then the recent file) and a remote
-// request ask for another recording with results, and every button of a window still open
-// afterwards is pressed. The other recording's result and range files, and its mark types,
-// marks and video table in memory, stay as they were; a refusal says why, naming the window.
+// Windows of their own (not modal) left open while another recording or other results are asked
+// for. Each window is found by walking the menus of every window of the program with a recording
+// open that has results, marks and a video set the range editor is offered for; each is then
+// opened on that recording while every road that replaces or closes the recording or its results
+// runs (the commands of the main window's menus, tool bars and keys found to change the document,
+// File > Close followed by the recent file, a dropped recording, a dropped result file and a
+// remote request), and every button of a window still open afterwards is pressed. The other
+// recording's or results' files, and their mark types, marks and video table in memory, stay as
+// they were; a refusal says why, naming the window. A refused or cancelled close changes nothing,
+// and a window holding what its user changed keeps the recording with a word naming it.
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -16,7 +20,9 @@
 #include "app/settings/lyr_raw_dlg_other.h"
 #include "app/trend/lyr_trend_frame.h"
 #include "app/video/lyr_dlg_video_edit_file.h"
+#include "app/video/lyr_dlg_video_auto_play.h"
 #include "app/video/lyr_dlg_video_owner.h"
+#include "app/video/lyr_workspace_dlg_video_sync.h"
 #include "app/workspace/lyr_workspace_dlg_marks.h"
 #include "app/workspace/lyr_workspace_frame.h"
 #include "app_shell/app_fixture.h"
@@ -24,6 +30,7 @@
 #include "platform/ui/command.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/dock_frame.h"
+#include "platform/ui/document.h"
 #include "platform/ui/messages.h"
 #include "tests/support/menu_commands.h"
 #include "tests/support/remote_request.h"
@@ -48,6 +55,12 @@ std::string OwnBytesOf(const std::string& path) {
 
 bool OwnContains(const std::vector<ui::Window*>& windows, const ui::Window* w) {
   return std::find(windows.begin(), windows.end(), w) != windows.end();
+}
+
+// Commands that leave the program or start another program.
+bool OwnLeavesTheProgram(std::uint32_t id) {
+  static const std::set<std::uint32_t> left = {ui::ID_APP_EXIT, 33153, 33126, 33123};
+  return left.count(id) != 0 || (id >= 32992 && id <= 33000);
 }
 
 // Commands that leave the program, start another program, open or close the recording.
@@ -77,6 +90,13 @@ const char* RoadName(Road r) {
   return "";
 }
 
+// A road that replaces or closes the recording or its results as a whole.
+struct OwnRoad {
+  enum class Kind { Command, DropRecording, DropResults, Remote } kind = Kind::Command;
+  menuwalk::FrameCommand command;  // Kind::Command: the menu item, tool bar button or key
+  std::string name;
+};
+
 class WindowsOfTheirOwn : public AppTest {
  protected:
   void SetUp() override {
@@ -99,6 +119,9 @@ class WindowsOfTheirOwn : public AppTest {
     std::ofstream(betaRange_) << "beta ranges";
     // Types 1 and 3 of the other recording are on (2 off), with a mark made by hand at epoch 3.
     ASSERT_NO_FATAL_FAILURE(WriteResults(beta_, betaRaf_, {{0, "BetaFirst"}, {2, "BetaThird"}}, 2, 3));
+    // Other results of the first recording, alike: types 1 and 3 on, a mark of type 3 at epoch 4.
+    alpha2Raf_ = folder_->Path() + "/a/alpha2.RAF";
+    ASSERT_NO_FATAL_FAILURE(WriteResults(alpha_, alpha2Raf_, {{0, "GammaOne"}, {2, "GammaThree"}}, 2, 4));
     ASSERT_NO_FATAL_FAILURE(WriteResults(alpha_, alphaRaf_, {{0, "AlphaOne"}, {1, "AlphaTwo"}}, 0, 2));
     // The recent files: the first recording, then the other.
     ASSERT_NO_FATAL_FAILURE(OpenAlpha());
@@ -364,15 +387,71 @@ class WindowsOfTheirOwn : public AppTest {
     testhooks::ProcessMessages();
   }
 
-  // One window, one road: what the other recording holds must not change, and a refusal names
-  // the window. Returns what happened, for the closing lines.
-  std::string TryRoad(const OwnWindow& w, Road road, bool okLast) {
-    const std::string where = w.title + " (" + std::to_string(w.templateId) + "), " + RoadName(road);
+  // Every modal dialog a command opens is cancelled; a file dialog that asks for a file to read
+  // is given the other recording, or the other results when it asks for results.
+  void AnswerAsAUserWhoOpensTheOther() {
+    testhooks::ScriptEveryDialog([](ui::Dialog& d) {
+      if (!d.IsEnded()) testhooks::ClickControl(d, ui::IDCANCEL);
+    });
+    testhooks::ChooseCommonDialogAnswers([this](const ui::CommonDialogStart& s) {
+      ui::CommonDialogAnswer a;
+      a.result = ui::IDCANCEL;
+      if (s.kind == ui::CommonDialogStart::Kind::File && !s.saving) {
+        a.result = ui::IDOK;
+        a.paths = {s.defaultExt == "RAF" || s.defaultExt == "raf" ? alpha2Raf_ : beta_};
+      }
+      return a;
+    });
+  }
+  void StopAnswering() {
+    testhooks::ScriptEveryDialog(nullptr);
+    testhooks::ChooseCommonDialogAnswers(nullptr);
+  }
+
+  bool OtherResultsOpen() {
+    return DocumentLoaded == 1 && Doc().RecordInfo.path == alpha_ && Frame().ResultFilePath == alpha2Raf_;
+  }
+
+  // The roads of the main window's menus, tool bars and keys whose run, on the first recording
+  // with no window open, replaces or closes the recording or its results; then a dropped
+  // recording, a dropped result file and a remote request.
+  std::vector<OwnRoad> RoadsThatReplaceTheContents() {
+    std::vector<OwnRoad> roads;
+    for (const menuwalk::FrameCommand& c : menuwalk::FrameCommandsOf(Frame())) {
+      if (OwnLeavesTheProgram(c.id)) continue;
+      if (DocumentLoaded != 1 || Doc().RecordInfo.path != alpha_ || Frame().ResultFilePath != alphaRaf_) {
+        CloseLeftWindows({});
+        CloseRecordingWithCtrlHeld();
+        OpenAlpha();
+        if (HasFatalFailure()) return roads;
+      }
+      // (The walk chose every command: File > Open shows its ordinary dialog again.)
+      DsiOnlyMode = 0;
+      const std::uint64_t generation = ui::DocumentContentsGeneration();
+      const std::vector<ui::Window*> before = testhooks::VisibleWindows();
+      AnswerAsAUserWhoOpensTheOther();
+      menuwalk::RunFrameCommand(Frame(), c);
+      testhooks::ProcessMessages();
+      StopAnswering();
+      CloseLeftWindows(before);
+      const bool replaced = ui::DocumentContentsGeneration() != generation || DocumentLoaded != 1 ||
+                            Doc().RecordInfo.path != alpha_ || Frame().ResultFilePath != alphaRaf_;
+      if (replaced) roads.push_back({OwnRoad::Kind::Command, c, c.name + " (" + std::to_string(c.id) + ")"});
+    }
+    roads.push_back({OwnRoad::Kind::DropRecording, {}, "a dropped recording"});
+    roads.push_back({OwnRoad::Kind::DropResults, {}, "a dropped result file"});
+    roads.push_back({OwnRoad::Kind::Remote, {}, "a remote request"});
+    return roads;
+  }
+
+  // One window, one road: what the other recording or results hold must not change, and a
+  // refusal names the window. Returns what happened, for the closing lines.
+  std::string TryWalkRoad(const OwnWindow& w, const OwnRoad& road, bool okLast) {
+    const std::string where = w.title + " (" + std::to_string(w.templateId) + "), " + road.name;
     SCOPED_TRACE(where);
     CloseLeftWindows({});
     CloseRecordingWithCtrlHeld();
     testhooks::Reset();
-    // (The walk chose every command: File > Open shows its ordinary dialog again.)
     DsiOnlyMode = 0;
     OpenAlpha();
     if (HasFatalFailure()) return "could not open the first recording";
@@ -382,41 +461,61 @@ class WindowsOfTheirOwn : public AppTest {
       return "did not open";
     }
     if (w.templateId == CVPDlgEditFile::kTemplateId) GiveTheRangeEditorARange(*d);
-    const std::string raf = OwnBytesOf(betaRaf_), range = OwnBytesOf(betaRange_);
+    const std::string raf = OwnBytesOf(betaRaf_), range = OwnBytesOf(betaRange_), raf2 = OwnBytesOf(alpha2Raf_);
     const std::size_t boxesBefore = testhooks::ShownMessageBoxes().size();
-    const Asked asked = AskForBeta(road);
+    bool offered = true;
+    std::int64_t answer = 0;
+    switch (road.kind) {
+      case OwnRoad::Kind::Command:
+        AnswerAsAUserWhoOpensTheOther();
+        offered = menuwalk::RunFrameCommand(Frame(), road.command);
+        testhooks::ProcessMessages();
+        StopAnswering();
+        // A close: the other recording follows from the recent files.
+        if (offered && DocumentLoaded == 0) offered = AskForBeta(Road::Recent).offered;
+        break;
+      case OwnRoad::Kind::DropRecording:
+        testhooks::DropFiles(Frame(), {beta_});
+        break;
+      case OwnRoad::Kind::DropResults:
+        testhooks::DropFiles(Frame(), {alpha2Raf_});
+        break;
+      case OwnRoad::Kind::Remote:
+        answer = remotereq::Send(beta_);
+        break;
+    }
+    testhooks::ProcessMessages();
     std::vector<std::string> words;
     for (std::size_t i = boxesBefore; i < testhooks::ShownMessageBoxes().size(); ++i)
       words.push_back(testhooks::ShownMessageBoxes()[i].text);
     std::string what;
-    if (BetaOpen()) {
-      TakeResultsAndSet(betaRaf_, folder_->Path() + "/b", betaRange_);
+    if (BetaOpen() || OtherResultsOpen()) {
+      if (BetaOpen()) TakeResultsAndSet(betaRaf_, folder_->Path() + "/b", betaRange_);
       const std::string before = BetaInMemory();
       const bool open = OwnContains(testhooks::VisibleWindows(), d);
-      what = open ? "stayed open over the other recording" : "closed before the other recording opened";
+      what = open ? "stayed open over the other contents" : "closed before the other contents came";
       if (open) PressEveryButton(*d, okLast);
-      const std::string after = BetaInMemory();
-      EXPECT_EQ(after, before) << where << ": the window's buttons wrote into the other recording";
-    } else if (!asked.offered) {
+      EXPECT_EQ(BetaInMemory(), before) << where << ": the window's buttons wrote into the other contents";
+    } else if (!offered) {
       what = "not offered (greyed)";
     } else {
       what = "refused";
-      // The word names the window; another program's request is told why it was refused.
       bool named = false;
       for (const std::string& word : words) named = named || word.find(w.title) != std::string::npos;
-      if (road == Road::Remote) {
-        EXPECT_TRUE(IsRemoteRefusal(asked.answer)) << where << ": the request was answered " << asked.answer;
+      if (road.kind == OwnRoad::Kind::Remote) {
+        EXPECT_TRUE(IsRemoteRefusal(answer)) << where << ": the request was answered " << answer;
         named = named || !words.empty();
       }
-      EXPECT_TRUE(named) << where << ": the other recording did not open, and no word names the window ("
+      EXPECT_TRUE(named) << where << ": the other contents did not come, and no word names the window ("
                          << words.size() << " boxes" << (words.empty() ? "" : ": " + words.front()) << ")";
     }
     EXPECT_EQ(OwnBytesOf(betaRaf_), raf) << where << ": the other recording's result file changed";
     EXPECT_EQ(OwnBytesOf(betaRange_), range) << where << ": the other recording's range file changed";
+    EXPECT_EQ(OwnBytesOf(alpha2Raf_), raf2) << where << ": the other result file changed";
     return what;
   }
 
-  std::string alpha_, beta_, alphaRaf_, betaRaf_, alphaRange_, betaRange_;
+  std::string alpha_, beta_, alphaRaf_, betaRaf_, alphaRange_, betaRange_, alpha2Raf_;
 };
 
 TEST_F(WindowsOfTheirOwn, NoneWritesIntoAnotherRecordingAndEachRefusalNamesIt) {
@@ -426,18 +525,28 @@ TEST_F(WindowsOfTheirOwn, NoneWritesIntoAnotherRecordingAndEachRefusalNamesIt) {
   };
   EXPECT_TRUE(found(LyrWorkspaceDlgMarkType::kTemplateId)) << "the walk did not meet the mark type window";
   EXPECT_TRUE(found(CVPDlgEditFile::kTemplateId)) << "the walk did not meet the video files' range editor";
+  EXPECT_TRUE(found(LyrWorkspaceDlgVideoAutoPlay::kTemplateId)) << "the walk did not meet the Auto play information window";
+  const std::vector<OwnRoad> roads = RoadsThatReplaceTheContents();
+  ASSERT_FALSE(HasFatalFailure());
+  std::printf("roads that replace or close the recording or its results:\n");
+  for (const OwnRoad& road : roads) std::printf("  %s\n", road.name.c_str());
+  const bool resultButton = std::any_of(roads.begin(), roads.end(), [](const OwnRoad& r) {
+    return r.kind == OwnRoad::Kind::Command && r.command.road == menuwalk::FrameCommand::Road::ToolBar &&
+           r.command.id == kOwnResultOpen;
+  });
+  EXPECT_TRUE(resultButton) << "the walk did not meet the result file open (33009) on the standard tool bar";
   const auto frames = Frames();
   for (const OwnWindow& w : windows) {
-    std::string line = frames[w.frame].first + " > " + w.command.name + ": \"" + w.title + "\" (" +
-                       std::to_string(w.templateId) + ")";
+    std::printf("%s > %s: \"%s\" (%d)\n", frames[w.frame].first.c_str(), w.command.name.c_str(), w.title.c_str(),
+                w.templateId);
     int n = 0;
-    for (Road road : {Road::FileOpen, Road::Recent, Road::CloseThenRecent, Road::Remote}) {
-      line += std::string("; ") + RoadName(road) + ": " + TryRoad(w, road, n++ % 2 == 1);
+    for (const OwnRoad& road : roads) {
+      const std::string what = TryWalkRoad(w, road, n++ % 2 == 1);
+      std::printf("  %s: %s\n", road.name.c_str(), what.c_str());
       if (HasFatalFailure()) return;
     }
-    std::printf("%s\n", line.c_str());
   }
-  std::printf("%zu windows of their own met\n", windows.size());
+  std::printf("%zu windows of their own met, under %zu roads each\n", windows.size(), roads.size());
 }
 
 // The mark type window left open on one recording while another opens (File > Open, or File >
@@ -534,6 +643,198 @@ TEST_F(WindowsOfTheirOwn, AWindowLeftOverByAnyRoadWritesNothingAndSaysSo) {
   ASSERT_EQ(testhooks::ShownMessageBoxes().size(), boxes + 1);
   EXPECT_EQ(testhooks::ShownMessageBoxes().back().text, res::LoadString(63901));
   EXPECT_EQ(ws->MarkTypeDlg(), nullptr) << "the window stayed";
+}
+
+}  // namespace
+
+namespace {
+
+// What a refused or cancelled close or replacement must leave as it was.
+std::string OwnKeptState(CMainFrame& frame, CQLM2_AnalyzerDoc& doc, const std::string& inMemory) {
+  std::ostringstream out;
+  out << "path \"" << doc.GetPathName() << "\" title \"" << doc.GetTitle() << "\" window \"" << frame.GetWindowText()
+      << "\" recording \"" << doc.RecordInfo.path << "\" loaded " << DocumentLoaded << " modified "
+      << doc.IsModified() << " results modified " << ResultModifiedState << " play ranges " << VideoAttached
+      << " calibration " << doc.CalibrationChanged << " results \"" << frame.ResultFilePath << "\" epochs "
+      << doc.EpochTables.EpochCount() << '\n'
+      << inMemory;
+  return out.str();
+}
+
+// A close or another recording that is refused (a window keeps the recording, a screening runs)
+// or answered Cancel at a question leaves the path, the title, the modified states and the
+// results as they were, and the recording's windows stay bound to it: a mark type window opened
+// afterwards is ended by the next open, never carried over to the other recording.
+TEST_F(WindowsOfTheirOwn, ARefusedOrCancelledCloseLeavesEverythingAsItWas) {
+  struct Refusal {
+    const char* name;
+    std::function<void()> set;
+    std::function<void()> clear;
+    int answer;  // of the box the refusal or question shows
+  };
+  const std::vector<Refusal> refusals = {
+      {"the Screening window open",
+       [this] { ASSERT_TRUE(menuwalk::ClickBarCommand(Frame(), kOwnScreening)); },
+       [this] {
+         if (Frame().ScreeningDlg != nullptr) testhooks::ClickControl(*Frame().ScreeningDlg, ui::IDCANCEL);
+         testhooks::ProcessMessages();
+       },
+       ui::IDOK},
+      {"a screening running", [] { ScreeningRunning = 1; }, [] { ScreeningRunning = 0; }, ui::IDOK},
+      {"Cancel at the save question", [] { ResultModifiedState = 2; }, [] { ResultModifiedState = 1; }, ui::IDCANCEL},
+      {"Cancel at the play-range question", [] { VideoAttached = 1; }, [] { VideoAttached = 0; }, ui::IDCANCEL},
+  };
+  enum class Ask { Close, Open, Recent };
+  const std::pair<Ask, const char*> asks[] = {
+      {Ask::Close, "File > Close"}, {Ask::Open, "File > Open"}, {Ask::Recent, "the recent file"}};
+  for (const Refusal& refusal : refusals) {
+    for (const auto& [ask, askName] : asks) {
+      const std::string where = std::string(refusal.name) + ", " + askName;
+      SCOPED_TRACE(where);
+      CloseLeftWindows({});
+      CloseRecordingWithCtrlHeld();
+      testhooks::Reset();
+      OpenAlpha();
+      ASSERT_FALSE(HasFatalFailure());
+      refusal.set();
+      ASSERT_FALSE(HasFatalFailure());
+      const std::string before = OwnKeptState(Frame(), Doc(), BetaInMemory());
+      for (int i = 0; i < 3; ++i) testhooks::AnswerMessageBox(refusal.answer);
+      switch (ask) {
+        case Ask::Close:
+          menuwalk::ClickBarCommand(Frame(), ui::ID_FILE_NEW);
+          break;
+        case Ask::Open:
+          testhooks::AnswerFileDialog(ui::IDOK, {beta_});
+          menuwalk::ClickBarCommand(Frame(), ui::ID_FILE_OPEN);
+          break;
+        case Ask::Recent:
+          for (const menuwalk::MenuCommand& c : menuwalk::BarCommandsOf(Frame()))
+            if (c.id >= ui::ID_FILE_MRU_FILE1 && c.id < ui::ID_FILE_MRU_FILE1 + 16 &&
+                c.name.find("beta.fyd") != std::string::npos)
+              testhooks::ClickMenuCommand(Frame(), c.path, c.id);
+          break;
+      }
+      testhooks::ProcessMessages();
+      testhooks::Reset();
+      EXPECT_EQ(OwnKeptState(Frame(), Doc(), BetaInMemory()), before) << where << ": the refusal changed the document";
+      refusal.clear();
+      // A window opened on the recording now is ended by the next open.
+      LyrWorkspaceFrame* ws = Frame().WorkspaceView()->Frame();
+      ASSERT_NE(ws, nullptr);
+      ASSERT_TRUE(menuwalk::ClickBarCommand(*ws, kOwnMarkType));
+      ASSERT_NE(ws->MarkTypeDlg(), nullptr);
+      ResultModifiedState = 0;
+      testhooks::AnswerFileDialog(ui::IDOK, {beta_});
+      ASSERT_TRUE(menuwalk::ClickBarCommand(Frame(), ui::ID_FILE_OPEN));
+      testhooks::ProcessMessages();
+      ASSERT_TRUE(BetaOpen()) << where << ": the other recording did not open afterwards";
+      EXPECT_TRUE(ws->MarkTypeDlg() == nullptr || !ws->MarkTypeDlg()->IsWindowVisible())
+          << where << ": the mark type window opened after the refusal stayed open over the other recording";
+      // The other recording's results; then the Cancel of a window still open.
+      ASSERT_NO_FATAL_FAILURE(TakeResultsAndSet(betaRaf_, folder_->Path() + "/b", betaRange_));
+      if (ws->MarkTypeDlg() != nullptr && ws->MarkTypeDlg()->IsWindowVisible())
+        testhooks::ClickControl(*ws->MarkTypeDlg(), ui::IDCANCEL);
+      testhooks::ProcessMessages();
+      EXPECT_EQ(std::string(Doc().Params.markType.items[0].name), "BetaFirst") << where;
+      EXPECT_EQ(Doc().Params.markType.items[2].triggerDetect, 1) << where << ": type 3 of the other recording was switched off";
+    }
+  }
+}
+
+// A window of its own in which the user changed something he has not applied keeps the
+// recording: File > Open and File > Close are refused with a word naming the window, and the
+// window stays with what was typed; its Cancel then lets the recording go.
+TEST_F(WindowsOfTheirOwn, AWindowWithChangesNotAppliedKeepsTheRecordingWithAWord) {
+  LyrWorkspaceDummyView* ws = Frame().WorkspaceView();
+  ASSERT_NE(ws, nullptr);
+  struct Changed {
+    const char* name;
+    std::function<ui::Dialog*()> open;
+    std::function<void(ui::Dialog&)> change;
+    std::function<std::string(ui::Dialog&)> shows;  // what the change left in the window
+  };
+  const std::vector<Changed> windows = {
+      {"Auto play information with an entry added",
+       [ws]() -> ui::Dialog* {
+         ws->VideoDialogs.OpenAutoPlay();
+         return ws->VideoDialogs.AutoPlay();
+       },
+       [ws](ui::Dialog& list) {
+         ASSERT_TRUE(list.ClickButton(LyrWorkspaceDlgVideoAutoPlay::kAdd));
+         testhooks::ProcessMessages();
+         ASSERT_NE(ws->VideoDialogs.AutoPlayRange(), nullptr);
+         ASSERT_TRUE(ws->VideoDialogs.AutoPlayRange()->ClickButton(ui::IDOK));
+         testhooks::ProcessMessages();
+         ASSERT_EQ(list.Item(LyrWorkspaceDlgVideoAutoPlay::kList).GetCount(), 1);
+       },
+       [](ui::Dialog& list) {
+         return std::to_string(list.Item(LyrWorkspaceDlgVideoAutoPlay::kList).GetCount()) + " entries";
+       }},
+      {"the sync window with 1500 typed",
+       [this]() -> ui::Dialog* {
+         Frame().OpenVideoSyncDlg();
+         return Frame().VideoSyncDlg;
+       },
+       [](ui::Dialog& sync) {
+         sync.Item(IDC_VS_MILLISECONDS).SetSel(0, -1);
+         ASSERT_TRUE(testhooks::TypeIntoControl(sync, IDC_VS_MILLISECONDS, "1500"));
+       },
+       [](ui::Dialog& sync) { return sync.GetDlgItemText(IDC_VS_MILLISECONDS); }},
+      {"the mark type window with a type renamed",
+       [this]() -> ui::Dialog* {
+         LyrWorkspaceFrame* frame = Frame().WorkspaceView()->Frame();
+         if (frame == nullptr || !menuwalk::ClickBarCommand(*frame, kOwnMarkType)) return nullptr;
+         return frame->MarkTypeDlg();
+       },
+       [](ui::Dialog& marks) {
+         marks.Item(LyrWorkspaceDlgMarkType::kName).SetSel(0, -1);
+         ASSERT_TRUE(testhooks::TypeIntoControl(marks, LyrWorkspaceDlgMarkType::kName, "Renamed"));
+       },
+       [](ui::Dialog& marks) { return marks.GetDlgItemText(LyrWorkspaceDlgMarkType::kName); }},
+  };
+  const std::string refusal = res::LoadString(63930);
+  const std::string refusalHead = refusal.substr(0, refusal.find("%s"));
+  for (const Changed& c : windows) {
+    for (const std::uint32_t command : {ui::ID_FILE_OPEN, ui::ID_FILE_NEW}) {
+      const std::string where = std::string(c.name) + (command == ui::ID_FILE_OPEN ? ", File > Open" : ", File > Close");
+      SCOPED_TRACE(where);
+      CloseLeftWindows({});
+      CloseRecordingWithCtrlHeld();
+      testhooks::Reset();
+      OpenAlpha();
+      ASSERT_FALSE(HasFatalFailure());
+      ui::Dialog* d = c.open();
+      ASSERT_NE(d, nullptr);
+      const std::string untouched = c.shows(*d);
+      c.change(*d);
+      ASSERT_FALSE(HasFatalFailure());
+      const std::string typed = c.shows(*d);
+      ASSERT_NE(typed, untouched);
+      const std::string title = d->GetWindowText();
+      const std::string before = OwnKeptState(Frame(), Doc(), BetaInMemory());
+      const std::size_t boxes = testhooks::ShownMessageBoxes().size();
+      testhooks::AnswerFileDialog(ui::IDOK, {beta_});
+      menuwalk::ClickBarCommand(Frame(), command);
+      testhooks::ProcessMessages();
+      std::vector<std::string> words;
+      for (std::size_t i = boxes; i < testhooks::ShownMessageBoxes().size(); ++i)
+        words.push_back(testhooks::ShownMessageBoxes()[i].text);
+      ASSERT_EQ(words.size(), 1u) << where << ": " << testing::PrintToString(words);
+      EXPECT_EQ(words[0].rfind(refusalHead, 0), 0u) << where << ": " << words[0];
+      EXPECT_NE(words[0].find(title), std::string::npos) << where << ": the word does not name \"" << title << "\"";
+      EXPECT_EQ(OwnKeptState(Frame(), Doc(), BetaInMemory()), before) << where << ": the recording did not stay";
+      ASSERT_TRUE(OwnContains(testhooks::VisibleWindows(), d)) << where << ": the window was ended";
+      EXPECT_EQ(c.shows(*d), typed) << where << ": what the user changed was not kept";
+      // Its own Cancel drops the change: the recording goes then.
+      testhooks::ClickControl(*d, ui::IDCANCEL);
+      testhooks::ProcessMessages();
+      testhooks::AnswerFileDialog(ui::IDOK, {beta_});
+      ASSERT_TRUE(menuwalk::ClickBarCommand(Frame(), ui::ID_FILE_OPEN));
+      testhooks::ProcessMessages();
+      EXPECT_TRUE(BetaOpen()) << where << ": the other recording did not open once the window was cancelled";
+    }
+  }
 }
 
 }  // namespace

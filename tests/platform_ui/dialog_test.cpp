@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -418,3 +419,92 @@ TEST(ProgramControls, LookupFollowsCreationAndDestruction) {
 }
 
 }  // namespace
+
+namespace {
+
+const char* kHeld =
+    "caption \"Held\"\n"
+    "edit 1958\n"
+    "check 1680 \"&Show\"\n"
+    "radio 1649 \"&One\" newgroup\n"
+    "radio 1652 \"&Two\"\n"
+    "listbox 1078\n"
+    "buttons\n"
+    "  button 1300 \"&Add\"\n"
+    "  button 1301 \"&Look\"\n"
+    "  button 1302 \"&Colour\"\n"
+    "  button 1 \"OK\" default\n"
+    "  button 2 \"Cancel\"\n"
+    "end\n";
+
+// A window of its own: Add puts an entry in its list, Look changes nothing, Colour asks for one.
+struct HeldDialog : ui::Dialog {
+  HeldDialog() : ui::Dialog(Template(kHeld, 4711)) {
+    MapCommand(1300, [this] { Item(1078).AddString("entry"); });
+    MapCommand(1301, [] {});
+    MapCommand(1302, [this] {
+      std::uint32_t colour = 0x102030u;
+      ui::ChooseColor(this, colour);
+    });
+  }
+  bool OnInitDialog() override {
+    // What the window puts in as it opens is its own.
+    SetDlgItemText(1958, "as opened");
+    CheckDlgButton(1680, 1);
+    Item(1078).AddString("first");
+    return true;
+  }
+};
+
+}  // namespace
+
+// Whether the user changed something in a window since it opened is known by the platform for
+// every window alike: what the user types, clicks or chooses counts, what the program puts into
+// the controls does not, nor a button that leaves the window's lists as they were.
+TEST(Dialogs, AWindowKnowsWhatItsUserChangedFromWhatTheProgramPutIn) {
+  struct Case {
+    const char* what;
+    std::function<void(HeldDialog&)> act;
+    bool changed;
+  };
+  const Case cases[] = {
+      {"nothing", [](HeldDialog&) {}, false},
+      {"the program's texts, checks and entries",
+       [](HeldDialog& d) {
+         d.SetDlgItemText(1958, "put in");
+         d.CheckDlgButton(1680, 0);
+         d.CheckRadioButton(1649, 1652, 1652);
+         d.Item(1078).AddString("more");
+         d.Item(1078).SetCurSel(0);
+       },
+       false},
+      {"a button that changes no list", [](HeldDialog& d) { ASSERT_TRUE(d.ClickButton(1301)); }, false},
+      {"a colour asked for and cancelled",
+       [](HeldDialog& d) {
+         testhooks::AnswerColorDialog(ui::IDCANCEL);
+         ASSERT_TRUE(d.ClickButton(1302));
+       },
+       false},
+      {"typing", [](HeldDialog& d) { ASSERT_TRUE(testhooks::TypeIntoControl(d, 1958, "7")); }, true},
+      {"a check box clicked", [](HeldDialog& d) { ASSERT_TRUE(d.ClickButton(1680)); }, true},
+      {"a radio clicked", [](HeldDialog& d) { ASSERT_TRUE(d.ClickButton(1652)); }, true},
+      {"an entry added by a button", [](HeldDialog& d) { ASSERT_TRUE(d.ClickButton(1300)); }, true},
+      {"a colour chosen",
+       [](HeldDialog& d) {
+         testhooks::AnswerColorDialog(ui::IDOK, 0x00ABCDEFu);
+         ASSERT_TRUE(d.ClickButton(1302));
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testhooks::Reset();
+    HeldDialog d;
+    ASSERT_TRUE(d.CreateModeless());
+    EXPECT_FALSE(d.ChangedByUser()) << "a window just opened holds no change";
+    c.act(d);
+    EXPECT_EQ(d.ChangedByUser(), c.changed);
+    d.EndDialog(ui::IDCANCEL);
+  }
+  testhooks::Reset();
+}
