@@ -25,6 +25,7 @@
 #include "app_shell/app_fixture.h"
 #include "platform/system/file_system.h"
 #include "platform/ui/command.h"
+#include "support/heart_rate_report.h"
 
 namespace {
 
@@ -139,30 +140,11 @@ class DoubtCauses : public AppTest {
   // The Human report's count of doubtful epochs where no beat was found for a while, over the
   // whole night in bed (0 when it says none).
   int NoBeatEpochsOfTheReport() {
-    const HumanReportSettingsRecord savedSettings = HumanReportSettings;
-    const std::array<std::int32_t, 4> savedMarkers = {BedInEpoch, SleepOnsetEpoch, LastSleepPageEpoch, BedOutEpoch};
-    const std::uint16_t savedClipboard = OutputToClipboard;
-    HumanReportSettings.words.fill(0);
-    HumanReportSettings.words[LyrDlgReport::kHeartRate] = 1;
-    BedInEpoch = SleepOnsetEpoch = 0;
-    LastSleepPageEpoch = BedOutEpoch = kEpochs - 1;
-    OutputToClipboard = 0;
+    bool written = false;
     std::string said;
-    {
-      LyrDlgReport report(&Doc());
-      report.m_Offered.fill(0);
-      report.m_Offered[LyrDlgReport::kHeartRate] = 1;
-      report.m_OutputPath = folder_->Path() + "/report.txt";
-      EXPECT_EQ(report.OutputReport(), 1);
-      std::ifstream in(report.m_OutputPath);
-      for (std::string line; std::getline(in, line);) said += line + "\n";
-    }
-    HumanReportSettings = savedSettings;
-    BedInEpoch = savedMarkers[0];
-    SleepOnsetEpoch = savedMarkers[1];
-    LastSleepPageEpoch = savedMarkers[2];
-    BedOutEpoch = savedMarkers[3];
-    OutputToClipboard = savedClipboard;
+    for (const std::string& line : reportlines::HeartRateReport(Doc(), folder_->Path(), kEpochs, &written))
+      said += line + "\n";
+    EXPECT_TRUE(written);
     const std::string head = "In ";
     const auto at = said.find(" of the doubtful epochs no beat was found");
     if (at == std::string::npos) return 0;

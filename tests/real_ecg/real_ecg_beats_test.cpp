@@ -28,6 +28,7 @@
 #include "app_shell/app_fixture.h"
 #include "platform/system/file_system.h"
 #include "sample_night/beat_table.h"
+#include "support/heart_rate_report.h"
 #include "tools/real_ecg/real_ecg_lead.h"
 
 namespace {
@@ -263,34 +264,10 @@ double RateWithin(const std::vector<double>& beats, double from, double to) {
 // The line of the Human report under its heart-rate title (above the rows), made from the
 // document's R-peak tables over every epoch of the recording ("" when it has none).
 std::string HeartRateLineOfTheReport(CQLM2_AnalyzerDoc& doc, const std::string& folder, int epochs) {
-  const HumanReportSettingsRecord savedSettings = HumanReportSettings;
-  const std::array<std::int32_t, 4> savedMarkers = {BedInEpoch, SleepOnsetEpoch, LastSleepPageEpoch, BedOutEpoch};
-  const std::uint16_t savedClipboard = OutputToClipboard;
-  HumanReportSettings.words.fill(0);
-  HumanReportSettings.words[LyrDlgReport::kHeartRate] = 1;
-  BedInEpoch = SleepOnsetEpoch = 0;
-  LastSleepPageEpoch = BedOutEpoch = epochs - 1;
-  OutputToClipboard = 0;
+  const std::vector<std::string> lines = reportlines::HeartRateReport(doc, folder, epochs);
   std::string found;
-  {
-    LyrDlgReport report(&doc);
-    report.m_Offered.fill(0);
-    report.m_Offered[LyrDlgReport::kHeartRate] = 1;
-    report.m_OutputPath = folder + "/report.txt";
-    if (report.OutputReport() == 1) {
-      std::ifstream in(report.m_OutputPath);
-      std::vector<std::string> lines;
-      for (std::string line; std::getline(in, line);) lines.push_back(line.substr(0, line.find('\r')));
-      for (std::size_t i = 0; i + 1 < lines.size(); ++i)
-        if (lines[i].rfind("Heart rate", 0) == 0) found = lines[i + 1];
-    }
-  }
-  HumanReportSettings = savedSettings;
-  BedInEpoch = savedMarkers[0];
-  SleepOnsetEpoch = savedMarkers[1];
-  LastSleepPageEpoch = savedMarkers[2];
-  BedOutEpoch = savedMarkers[3];
-  OutputToClipboard = savedClipboard;
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+    if (lines[i].rfind("Heart rate", 0) == 0) found = lines[i + 1];
   return found;
 }
 
