@@ -69,6 +69,9 @@ struct EcgEpochDoubt {
 struct EcgRcgnzTable {
   std::vector<std::int32_t> positions;
   std::int32_t count = 0;
+  // Which making of the list this is: a number no list had before, given each time it is freed
+  // or made anew, so that what was kept for one list is never taken for another.
+  std::uint64_t made = 0;
   bool Exists() const { return !positions.empty(); }
 };
 
@@ -246,8 +249,10 @@ class SleepDstrbTables {
     t.count = 0;
   }
   static void Release(EcgRcgnzTable& t) {
+    static std::uint64_t makings = 0;
     Release(t.positions);
     t.count = 0;
+    t.made = ++makings;
   }
   void AllocBytes(std::vector<std::uint8_t>& table, bool channelSet, int count, const char* method);
   void AllocPeaks(RespPeakTable& table, bool channelSet, int count, const char* method);

@@ -43,11 +43,11 @@ std::vector<RprsntRole> RolesOf(const SleepDstrbParam& p, int ch) {
 }
 
 // The R-peak finder's state after the last sample a run listed, kept with the list it belongs
-// to: the list's tables, its storage and its count. A list allocated anew, cleared or filled
-// from elsewhere no longer matches, and the finder starts afresh.
+// to: the list's tables, which making of the list it is and its count. A list made anew,
+// cleared or filled from elsewhere no longer matches, and the finder starts afresh.
 struct ListedCarry {
   const SleepDstrbTables* tables = nullptr;
-  const std::int32_t* storage = nullptr;
+  std::uint64_t made = 0;
   std::int32_t count = -1;
   PeakFinderState state;
 };
@@ -58,12 +58,12 @@ ListedCarry& Carry() {
 
 PeakFinderState CarryOf(const SleepDstrbTables& tables, const EcgRcgnzTable& list) {
   const ListedCarry& c = Carry();
-  if (c.tables == &tables && c.storage == list.positions.data() && c.count == list.count) return c.state;
+  if (c.tables == &tables && c.made == list.made && c.count == list.count) return c.state;
   return PeakFinderState{};
 }
 
 void KeepCarry(const SleepDstrbTables& tables, const EcgRcgnzTable& list, const PeakFinderState& state) {
-  Carry() = ListedCarry{&tables, list.positions.data(), list.count, state};
+  Carry() = ListedCarry{&tables, list.made, list.count, state};
 }
 
 // The R-peak finder's state at the first sample of a page. A run that lists the peaks page
