@@ -26,6 +26,7 @@
 #include "platform/system/file_system.h"
 #include "platform/ui/command.h"
 #include "support/heart_rate_report.h"
+#include "tools/real_ecg/real_ecg_lead.h"
 
 namespace {
 
@@ -67,24 +68,6 @@ std::vector<double> LeadSilentIn(const std::vector<int>& silent) {
   return mv;
 }
 
-bool WriteLeadEdf(const std::string& path, const std::vector<double>& mv) {
-  const int handle = edfopen_file_writeonly(path.c_str(), EDFLIB_FILETYPE_EDFPLUS, 1);
-  if (handle < 0) return false;
-  edf_set_samplefrequency(handle, 0, kRate);
-  edf_set_physical_maximum(handle, 0, 16.384);
-  edf_set_physical_minimum(handle, 0, -16.384);
-  edf_set_digital_maximum(handle, 0, 32767);
-  edf_set_digital_minimum(handle, 0, -32768);
-  edf_set_physical_dimension(handle, 0, "mV");
-  edf_set_label(handle, 0, "ECG");
-  std::vector<double> second(kRate);
-  for (std::size_t s = 0; s < mv.size() / kRate; ++s) {
-    std::copy_n(mv.begin() + static_cast<std::ptrdiff_t>(s * kRate), kRate, second.begin());
-    if (edfwrite_physical_samples(handle, second.data()) != 0) return false;
-  }
-  return edfclose_file(handle) == 0;
-}
-
 class DoubtCauses : public AppTest {
  protected:
   void SetUp() override {
@@ -102,7 +85,7 @@ class DoubtCauses : public AppTest {
   // Writes the ECG silent in `silent` and opens it, its only channel the ECG the run lists.
   void OpenLead(const std::string& name, const std::vector<int>& silent) {
     const std::string path = folder_->Path() + "/" + name + ".edf";
-    ASSERT_TRUE(WriteLeadEdf(path, LeadSilentIn(silent))) << path;
+    ASSERT_TRUE(realecg::WriteEdf(path, LeadSilentIn(silent), kRate, 1.0, "")) << path;
     ASSERT_TRUE(OpenInPages(path, kEpochSeconds, kPageSeconds));
     ASSERT_EQ(Doc().RecordSeconds / kEpochSeconds, kEpochs);
     SleepDstrbParam& p = Doc().Params.sleepDstrb;

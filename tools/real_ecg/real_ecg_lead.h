@@ -85,8 +85,10 @@ inline std::vector<double> Resampled(const std::vector<double>& x, int from, int
 }
 
 
-// An EDF+ file of the lead: one channel "ECG" in mV, filtered 0.5-40 Hz as its header says.
-inline bool WriteEdf(const std::string& path, const std::vector<double>& mv, int rate, double sign) {
+// An EDF+ file of the lead: one channel "ECG" in mV, filtered as its header says (0.5-40 Hz
+// unless told otherwise; an empty prefilter names no filter).
+inline bool WriteEdf(const std::string& path, const std::vector<double>& mv, int rate, double sign,
+                     const char* prefilter = "HP:0.5Hz LP:40Hz") {
   const int handle = edfopen_file_writeonly(path.c_str(), EDFLIB_FILETYPE_EDFPLUS, 1);
   if (handle < 0) return false;
   edf_set_samplefrequency(handle, 0, rate);
@@ -96,7 +98,7 @@ inline bool WriteEdf(const std::string& path, const std::vector<double>& mv, int
   edf_set_digital_minimum(handle, 0, -32768);
   edf_set_physical_dimension(handle, 0, "mV");
   edf_set_label(handle, 0, "ECG");
-  edf_set_prefilter(handle, 0, "HP:0.5Hz LP:40Hz");
+  if (prefilter[0] != '\0') edf_set_prefilter(handle, 0, prefilter);
   std::vector<double> second(static_cast<std::size_t>(rate));
   const std::size_t seconds = mv.size() / static_cast<std::size_t>(rate);
   for (std::size_t s = 0; s < seconds; ++s) {
