@@ -48,12 +48,14 @@ const std::vector<ShownWindow>& ShownWindows() { return Script().shownWindows; }
 
 void ScriptEveryDialog(std::function<void(ui::Dialog&)> script) { Script().everyDialog = std::move(script); }
 
-std::vector<ui::Window*> VisibleWindows() {
+namespace {
+std::vector<ui::Window*> WindowsOfTheirOwn(bool visible) {
   std::vector<ui::Window*> out;
   ui::App* app = ui::App::Current();
   QWidget* main = app != nullptr && app->GetMainWnd() != nullptr ? ui::WidgetOf(app->GetMainWnd()) : nullptr;
   for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (w == main || !w->isVisible() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) continue;
+    if (w == main || w->isVisible() != visible || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip)
+      continue;
     const QVariant v = w->property("qlmWindow");
     if (!v.isValid()) continue;
     auto* win = static_cast<ui::Window*>(v.value<void*>());
@@ -61,6 +63,10 @@ std::vector<ui::Window*> VisibleWindows() {
   }
   return out;
 }
+}  // namespace
+
+std::vector<ui::Window*> VisibleWindows() { return WindowsOfTheirOwn(true); }
+std::vector<ui::Window*> HiddenWindows() { return WindowsOfTheirOwn(false); }
 
 void AnswerFileDialog(int result, std::vector<std::string> paths) {
   CommonAnswer a;

@@ -61,6 +61,8 @@ void ScriptDialog(int templateId, std::function<void(ui::Dialog&)> script);
 void ScriptEveryDialog(std::function<void(ui::Dialog&)> script);
 // The windows of their own (not the main window) that show now.
 std::vector<ui::Window*> VisibleWindows();
+// The windows of their own that exist but do not show now (hidden, or not yet shown).
+std::vector<ui::Window*> HiddenWindows();
 // Template ids of the modal dialogs run since the last Reset, in order.
 const std::vector<int>& ShownDialogs();
 

@@ -508,6 +508,11 @@ std::uint32_t Window::SetTimer(std::uint32_t id, std::uint32_t elapseMs) {
 
 bool Window::KillTimer(std::uint32_t id) { return impl_->timers.erase(id) != 0; }
 bool Window::IsTimerArmed(std::uint32_t id) const { return impl_->timers.count(id) != 0; }
+std::vector<std::uint32_t> Window::ArmedTimers() const {
+  std::vector<std::uint32_t> ids;
+  for (const auto& entry : impl_->timers) ids.push_back(entry.first);
+  return ids;
+}
 int Window::TimerPeriod(std::uint32_t id) const {
   auto it = impl_->timers.find(id);
   return it == impl_->timers.end() ? -1 : it->second->interval();

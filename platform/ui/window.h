@@ -98,6 +98,8 @@ class Window : public CommandTarget {
   std::uint32_t SetTimer(std::uint32_t id, std::uint32_t elapseMs);
   bool KillTimer(std::uint32_t id);  // false when the id was not armed
   bool IsTimerArmed(std::uint32_t id) const;
+  // The ids of the armed timers, in ascending order.
+  std::vector<std::uint32_t> ArmedTimers() const;
   // Period of an armed timer in milliseconds, -1 when not armed.
   int TimerPeriod(std::uint32_t id) const;
 

@@ -78,8 +78,8 @@ constexpr const char* kOutsideMenus = "outside the menus: ";
 // The fewest commands that take a path to read, and that save to one, the walk must meet (the
 // program's own menus, tool bars, keys and dialogs hold this many today); fewer means the walk
 // lost its way to some of them.
-constexpr std::size_t kPathCommandsFloor = 12;
-constexpr std::size_t kSaveCommandsFloor = 14;
+constexpr std::size_t kPathCommandsFloor = 13;
+constexpr std::size_t kSaveCommandsFloor = 16;
 // How a command that saves is told apart in the walk's names.
 constexpr const char* kSavesMark = " (saves)";
 // The result file open of the standard tool bar: the walk must meet it there.
@@ -765,8 +765,10 @@ class HostilePathsChild : public AppTest {
     const Press& next = giving_->presses[depth];
     std::vector<ui::Dialog*> hosts = {&d};
     for (ui::Dialog* page : d.Pages()) hosts.push_back(page);
+    trail_ += " [" + std::to_string(d.TemplateId()) + (d.IsWindowVisible() ? "" : " hidden") + "]";
     for (ui::Dialog* host : hosts)
       if (host->TemplateId() == next.templateId && host->HasControl(next.id)) {
+        trail_ += std::string(" press ") + std::to_string(next.id) + (host->Item(next.id).IsEnabled() ? "" : " (disabled)");
         pressed_.push_back(next);
         PressAndVisitOpened(*host, next.radio, next.id);
         pressed_.pop_back();
@@ -796,6 +798,13 @@ class HostilePathsChild : public AppTest {
     if (radio != 0 && host.HasControl(radio) && host.Item(radio).GetCheck() == 0) host.ClickButton(radio);
     testhooks::ClickControl(host, id);
     testhooks::ProcessMessages();
+    // A window the press hid until its timer shows it again (a preview on the page) is waited
+    // for, as its user waits: its timers run out now, whatever the machine's speed.
+    for (ui::Window* hidden : testhooks::HiddenWindows())
+      if (std::find(before.begin(), before.end(), hidden) != before.end() && !hidden->ArmedTimers().empty()) {
+        for (std::uint32_t timer : hidden->ArmedTimers()) testhooks::FireTimer(*hidden, timer);
+        testhooks::ProcessMessages();
+      }
     VisitAndCloseNewWindows(before);
   }
 
@@ -837,9 +846,15 @@ class HostilePathsChild : public AppTest {
     pressed_.clear();
     if (c.road == menuwalk::FrameCommand::Road::ToolBar) ShowBar(frame, c.barId);
     const std::vector<ui::Window*> before = testhooks::VisibleWindows();
+    if (mode_ == Mode::Give)
+      for (ui::Window* w : before)
+        if (auto* shown = dynamic_cast<ui::Dialog*>(w)) trail_ += " (open before: " + std::to_string(shown->TemplateId()) + ")";
     const bool chosen = c.road == menuwalk::FrameCommand::Road::Menu ? testhooks::ChooseMenuCommand(frame, c.path, c.id)
                                                                     : menuwalk::RunFrameCommand(frame, c);
     testhooks::ProcessMessages();
+    if (mode_ == Mode::Give)
+      for (ui::Window* w : testhooks::VisibleWindows())
+        if (auto* shown = dynamic_cast<ui::Dialog*>(w)) trail_ += " (open after: " + std::to_string(shown->TemplateId()) + ")";
     if (chosen) VisitAndCloseNewWindows(before);
     testhooks::ScriptEveryDialog(nullptr);
     return chosen;
@@ -904,13 +919,14 @@ class HostilePathsChild : public AppTest {
                 givenPath_ = path;
                 givenWords_ = p.saving ? KindWordsOf(h) : std::string{};
                 given_ = false;
+                trail_.clear();
                 const bool chosen = RunCommand(frame, c);
                 giving_ = nullptr;
                 givenWords_.clear();
                 mode_ = Mode::Find;
                 if (!chosen) return "the command was not offered again";
                 if (!given_) {
-                  std::string why = "the command did not bring up its dialog again";
+                  std::string why = "the command did not bring up its dialog again (it met:" + trail_ + ")";
                   for (const auto& b : testhooks::ShownMessageBoxes()) why += "; a box said \"" + b.text + "\"";
                   return why;
                 }
@@ -1092,6 +1108,7 @@ class HostilePathsChild : public AppTest {
   const PathCommand* giving_ = nullptr;
   std::string givenPath_;
   bool given_ = false;
+  std::string trail_;  // the dialogs a giving run met, and the buttons it pressed
 };
 
 TEST_F(HostilePathsChild, Walk) {
