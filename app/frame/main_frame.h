@@ -542,6 +542,9 @@ class CMainFrame : public ui::Frame, public DocumentFrame {
   // rate have nothing to do then.
   int GetMaxChannelRate(std::uint32_t* rate, std::int16_t* channel);
   int GetMaxShownChannelRate(std::uint32_t* rate, std::int16_t* channel);
+  // With a video bound: the video's analysis span becomes the recording's analysed span, from
+  // the fastest channel's start. False when no video is bound or no channel has a rate.
+  bool SetVideoAnalysisSpan();
   // State of the workspace and video windows read by the update handlers.
   std::uint32_t WorkspaceStateWord = 0;
   int VideoLibraryBound = 0;
@@ -584,6 +587,8 @@ class CMainFrame : public ui::Frame, public DocumentFrame {
   int AutoPlayEntry = -1;
   std::string AutoPlayDataPath;
   std::string AutoPlayResultPath;
+  // Results were opened while a video was bound.
+  int ResultOpenedWithVideo = 0;
   std::uint16_t AutoPagingMode = 0;
   std::string ResultFilePath;
   // The raw page's selected stretch for the stage, event and mark commands.

@@ -21,6 +21,7 @@
 #include "app/results/result_strings.h"
 #include "app/scoring/learning_sample_file.h"
 #include "app/trend/trend_dummy_view.h"
+#include "app/video/cvp_info_exchange.h"
 #include "app/workspace/workspace_dummy_view.h"
 #include "platform/res/resource_store.h"
 #include "platform/system/clock.h"
@@ -181,6 +182,23 @@ void CMainFrame::OpenResultFile(const std::string& path) {
   }
   if (!d) return;
   ResultFileDocument doc = DocumentOf(*d);
+  // In auto-play the main window stays above the others while the results load, whichever way
+  // the load ends. (The film plays in the workspace's video pane: no player window of its own
+  // comes above after.)
+  class AboveWhileLoading {
+   public:
+    explicit AboveWhileLoading(ui::Window* w) : w_(w) {
+      if (w_ != nullptr) w_->SetTopMost(true);
+    }
+    ~AboveWhileLoading() {
+      if (w_ != nullptr) w_->SetTopMost(false);
+    }
+    AboveWhileLoading(const AboveWhileLoading&) = delete;
+    AboveWhileLoading& operator=(const AboveWhileLoading&) = delete;
+
+   private:
+    ui::Window* w_;
+  } above(AutoPlayRunning != 0 ? this : nullptr);
   if (!OpenResultProcess(doc, path, boxes)) return;
   ReadResultCompanionFiles(doc, path, boxes);
   d->CurrentEpoch = 0;
@@ -204,6 +222,23 @@ void CMainFrame::OpenResultFile(const std::string& path) {
   }
   // The wave page last, whole, once every window that draws on it has the results.
   RefreshAllViews(-1);
+  // A bound video covers the span the results were made over; in auto-play it goes there now.
+  if (SetVideoAnalysisSpan()) {
+    ResultOpenedWithVideo = 1;
+    if (AutoPlayRunning != 0) VideoController()->RepositionAfterResultOpen();
+  }
+}
+
+bool CMainFrame::SetVideoAnalysisSpan() {
+  CVPInfoExchange* video = VideoController();
+  CQLM2_AnalyzerDoc* d = GetDocument();
+  std::uint32_t rate = 0;
+  std::int16_t fastest = -1;
+  if (video == nullptr || d == nullptr || !video->IsBound() || GetMaxChannelRate(&rate, &fastest) == 0 || rate == 0)
+    return false;
+  video->AnalysisStartSeconds = static_cast<double>(d->ChInfo[static_cast<std::size_t>(fastest)].startOffset) / rate;
+  video->AnalysisEndSeconds = video->AnalysisStartSeconds + d->RecordSeconds;
+  return true;
 }
 
 void CMainFrame::MapResultFileCommands() {
@@ -233,6 +268,7 @@ void CMainFrame::OnResultFileOpen() {
 
 void CMainFrame::ForgetPreviousRecording() {
   ResultFilePath.clear();
+  ResultOpenedWithVideo = 0;
   if (LyrTrendDummyView* trend = TrendView()) {
     trend->OutputPath.clear();
     trend->OutputStartEpoch = trend->OutputEndEpoch = trend->OutputRangeLines = 0;

@@ -28,14 +28,7 @@ int StartRun(CMainFrame& frame, int resume, std::uint16_t parameterOnly) {
   CQLM2_AnalyzerDoc* doc = frame.GetDocument();
   if (doc == nullptr || EpochSeconds <= 0) return 0;
   // The video shows the analysed span from its start.
-  CVPInfoExchange* video = frame.VideoController();
-  std::uint32_t rate = 0;
-  std::int16_t fastest = -1;
-  if (video != nullptr && video->IsBound() && frame.GetMaxChannelRate(&rate, &fastest) != 0) {
-    video->AnalysisStartSeconds = static_cast<double>(doc->ChInfo[static_cast<std::size_t>(fastest)].startOffset) / rate;
-    video->AnalysisEndSeconds = video->AnalysisStartSeconds + doc->RecordSeconds;
-    video->RepositionAfterResultOpen();
-  }
+  if (frame.SetVideoAnalysisSpan()) frame.VideoController()->RepositionAfterResultOpen();
   ScreeningRunning = 1;
   ScreeningParameterOnly = parameterOnly;
   doc->AutoStaging.BeginStagingRun();

@@ -168,6 +168,8 @@ bool FireTimer(ui::Window& window, std::uint32_t id) {
   return true;
 }
 
+void HoldClockTimers(bool hold) { ui::HoldClockTimers(hold); }
+
 bool ClickControl(ui::Window& dialogOrBar, int controlId) {
   return ui::ClickControlOf(dialogOrBar, controlId);
 }

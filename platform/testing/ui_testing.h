@@ -121,6 +121,9 @@ void Reset();
 // Delivers WM_TIMER for an armed timer as its expiry would (pre-translation, then the window
 // procedure). False when the timer is not armed.
 bool FireTimer(ui::Window& window, std::uint32_t id);
+// While held, a timer armed from now on with a period (not 0) never runs out on the clock: it
+// waits, armed, for FireTimer (or its kill). A test so sees the same program on any machine.
+void HoldClockTimers(bool hold);
 // Clicks a control of a dialog or dialog bar by id (buttons, checks, radios). False when the
 // control does not exist or is disabled.
 bool ClickControl(ui::Window& dialogOrBar, int controlId);

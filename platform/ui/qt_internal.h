@@ -79,6 +79,10 @@ void ForgetEndOf(const Window* window);
 // Whether a window object exists (constructed and not yet destroyed): controls whose widgets
 // outlive their window (deleted later) check it before they send to it.
 bool IsLiveWindow(const Window* w);
+// While set, a timer armed with a period (not 0) does not run on the clock: it stays armed until
+// it is fired by hand or killed (the tests' clock that stands still).
+void HoldClockTimers(bool hold);
+bool ClockTimersHeld();
 
 // A control of a bar that the running work holds greyed while no handler of the program gives
 // its state (DialogBar::OnUpdateCmdUI): what the program sets meanwhile (Control::Enable) is

@@ -491,6 +491,13 @@ std::intptr_t Window::SendMessage(std::uint32_t msg, std::uintptr_t wParam, std:
   return WindowProc(msg, wParam, lParam);
 }
 
+namespace {
+bool gClockTimersHeld = false;
+}  // namespace
+
+void HoldClockTimers(bool hold) { gClockTimersHeld = hold; }
+bool ClockTimersHeld() { return gClockTimersHeld; }
+
 std::uint32_t Window::SetTimer(std::uint32_t id, std::uint32_t elapseMs) {
   if (id == 0) return 0;
   EnsureToolkit();
@@ -502,7 +509,13 @@ std::uint32_t Window::SetTimer(std::uint32_t id, std::uint32_t elapseMs) {
       DispatchQueued(m);
     });
   }
-  slot->start(static_cast<int>(std::min<std::uint32_t>(elapseMs, 0x7FFFFFFF)));
+  const int period = static_cast<int>(std::min<std::uint32_t>(elapseMs, 0x7FFFFFFF));
+  if (elapseMs != 0 && ClockTimersHeld()) {
+    slot->stop();
+    slot->setInterval(period);
+  } else {
+    slot->start(period);
+  }
   return id;
 }
 

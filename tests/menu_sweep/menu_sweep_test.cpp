@@ -137,6 +137,9 @@ class MenuSweep : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
+    // The clock stands still for the program's timers: an automatic paging a command starts does
+    // not move the page before the next command, however long the machine takes between them.
+    testhooks::HoldClockTimers(true);
     ASSERT_TRUE(Start());
     EpochSeconds = 30;
     PageSeconds = 30;
@@ -158,6 +161,7 @@ class MenuSweep : public AppTest {
     });
   }
   void TearDown() override {
+    testhooks::HoldClockTimers(false);
     sys::SetDocumentOpener({});
     testhooks::ClickPopupMenus(false);
     if (app_ && DocumentLoaded != 0) {

@@ -154,8 +154,13 @@ TEST_F(AutoPlayLaunch, AnEntrysResultFileIsOpenedBeforeItPlays) {
     testhooks::Reset();
     if (c.answer != 0) testhooks::AnswerMessageBox(c.answer);
     // Which workspace pane is in front while a word about the results shows.
+    // And whether the main window stays above the others then, while the results load.
     int paneAtBox = -1;
-    testhooks::WatchMessageBoxes([&](const std::string&) { paneAtBox = Frame().WorkspaceTabs.GetCurrentPane(); });
+    bool aboveAtBox = false;
+    testhooks::WatchMessageBoxes([&](const std::string&) {
+      paneAtBox = Frame().WorkspaceTabs.GetCurrentPane();
+      aboveAtBox = Frame().IsTopMost();
+    });
     ASSERT_TRUE(Start({"/AutoPlay", "/2"}));
     LyrWorkspaceDummyView* ws = Frame().WorkspaceView();
     ASSERT_NE(ws, nullptr);
@@ -164,7 +169,9 @@ TEST_F(AutoPlayLaunch, AnEntrysResultFileIsOpenedBeforeItPlays) {
     EXPECT_EQ(Frame().WorkspaceTabs.GetCurrentPane(), kVideoPane);
     if (!BoxTexts().empty()) {
       EXPECT_EQ(paneAtBox, kVideoPane) << "the entry's video is in front while its results are told";
+      EXPECT_TRUE(aboveAtBox) << "the main window stays above the others while the results load";
     }
+    EXPECT_FALSE(Frame().IsTopMost()) << "the main window lets go of staying above once the load ended";
     EXPECT_EQ(Doc().GetPathName(), raw);
     const ScoredResults now = ResultsIn(Doc());
     if (c.taken) {
@@ -174,11 +181,16 @@ TEST_F(AutoPlayLaunch, AnEntrysResultFileIsOpenedBeforeItPlays) {
       EXPECT_EQ(now.memo, "scored by hand");
       EXPECT_EQ(Frame().ResultFilePath, own);
       EXPECT_EQ(ResultSaveState, 1);
+      // The video covers the span the results were made over: from the recording's start.
+      EXPECT_EQ(Frame().ResultOpenedWithVideo, 1);
+      EXPECT_DOUBLE_EQ(ws->Video.AnalysisStartSeconds, 0.0);
+      EXPECT_DOUBLE_EQ(ws->Video.AnalysisEndSeconds, static_cast<double>(Doc().RecordSeconds));
     } else {
       EXPECT_NE(now.stages, scored.stages) << "nothing of a result file was taken";
       EXPECT_EQ(now.marks, 0);
       EXPECT_EQ(now.memo, "");
       EXPECT_EQ(Frame().ResultFilePath, "");
+      EXPECT_EQ(Frame().ResultOpenedWithVideo, 0);
       if (c.question != nullptr) {
         EXPECT_EQ(BoxTexts(), std::vector<std::string>{c.question});
       } else if (c.result.empty()) {
