@@ -2,6 +2,7 @@
 #include "platform/ui/message_box.h"
 
 #include <QGridLayout>
+#include <QLabel>
 #include <QSpacerItem>
 #include <QMessageBox>
 
@@ -101,6 +102,25 @@ void BuildBox(QMessageBox& box, const std::string& cap, std::string_view text, s
     if (need > 0)
       grid->addItem(new QSpacerItem(need, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
                     std::max(grid->columnCount(), 1));
+  }
+  // A text too wide for the box's usual width is wrapped by the box as it shows. It takes that
+  // size now, the toolkit's way (its width the larger of half the work area up to 500 and what
+  // its layout needs, its height what the wrapped text needs there), so that it is placed over
+  // its owner for the size it will have, not for the text's one long line.
+  QLayout* layout = box.layout();
+  auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  if (layout != nullptr && label != nullptr && !label->wordWrap()) {
+    const int usual = std::min(ScreenWorkArea().Width() / 2, 500);
+    layout->activate();
+    if (layout->totalMinimumSize().width() > usual) {
+      label->setWordWrap(true);
+      layout->invalidate();
+      layout->activate();
+      const int width = std::max(usual, layout->totalMinimumSize().width());
+      const int height =
+          layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalMinimumSize().height();
+      box.resize(width, height);
+    }
   }
 }
 

@@ -246,6 +246,37 @@ TEST_F(DesktopWindows, TitleBarsShowEachWindowsOwnNameWhole) {
   }
 }
 
+// A message of one long line (a film refused, naming its path) is wrapped by the box as it
+// shows; the box still stands over the middle of the window that raised it, not at the screen's
+// edge, and its whole text shows, in both languages.
+TEST_F(DesktopWindows, AMessageOfOneLongLineStandsOverTheMiddleOfItsWindow) {
+  Frame().MoveWindow(ui::Rect{100, 40, 1266, 740});
+  testhooks::ProcessMessages();
+  for (const char* lang : {"en_US.UTF-8", "ja_JP.UTF-8"}) {
+    SCOPED_TRACE(lang);
+    if (std::string(lang) != "en_US.UTF-8") {
+      Stop();
+      setenv("LANG", lang, 1);
+      sys::FollowEnvironmentLocale();
+      StartWithNight();
+      Frame().MoveWindow(ui::Rect{100, 40, 1266, 740});
+      testhooks::ProcessMessages();
+    }
+    const ui::Rect main = Frame().GetWindowRect();
+    const std::size_t boxes = testhooks::ShownMessageBoxes().size();
+    testhooks::RenderNextMessageBoxOnScreenToPng(folder_->Path() + "/long_line_" + std::string(lang).substr(0, 2) + ".png");
+    ui::MessageBox(&Frame(), "\"/tmp/night/trick.mpg\" " + res::LoadString(63913), "", ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    ASSERT_EQ(testhooks::ShownMessageBoxes().size(), boxes + 1);
+    const testhooks::ShownBox& box = testhooks::ShownMessageBoxes().back();
+    EXPECT_TRUE(box.textFits);
+    const int boxMiddle = (box.frame.left + box.frame.right) / 2, mainMiddle = (main.left + main.right) / 2;
+    EXPECT_LE(std::abs(boxMiddle - mainMiddle), 24)
+        << "the box (" << box.frame.left << " to " << box.frame.right << ") is not over the middle of its window ("
+        << main.left << " to " << main.right << ")";
+    EXPECT_GT(box.frame.left, main.left);
+  }
+}
+
 // While "Screening complete." stands over the main window, the wave page under it shows the
 // recording as it does once Screening is closed: the run leaves no blank page on the screen.
 TEST_F(DesktopWindows, TheWavePageShowsUnderScreeningsClosingMessage) {
