@@ -7,9 +7,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 BUILD_DIR=${FUZZ_BUILD_DIR:-build-fuzz}
-FUZZ_SECONDS=${FUZZ_SECONDS:-30}
 FUZZ_INPUT_SECONDS=${FUZZ_INPUT_SECONDS:-20}
 JOBS=${JOBS:-$(nproc)}
+# Each target runs FUZZ_SECONDS; when it is not given, the targets share about two minutes of
+# the jobs there are (at least 10 s and at most 30 s each).
+if [ -z "${FUZZ_SECONDS:-}" ]; then
+  targets=$(find tests/fuzz -maxdepth 1 -name 'fuzz_*.cpp' | wc -l)
+  FUZZ_SECONDS=$(( 120 * JOBS / (targets > 0 ? targets : 1) ))
+  [ "$FUZZ_SECONDS" -lt 10 ] && FUZZ_SECONDS=10
+  [ "$FUZZ_SECONDS" -gt 30 ] && FUZZ_SECONDS=30
+fi
 # Optimised lightly, with line tables only: the reports stay symbolised, the build stays small.
 CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -DQLM_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
