@@ -186,6 +186,14 @@ class WindowsOfTheirOwn : public AppTest {
     ws->Video.RangeFileWritten = 0;
   }
 
+  // Each case starts afresh: no window left, recording A open with its results, nothing shown.
+  void StartOnAlpha() {
+    CloseLeftWindows({});
+    CloseRecordingWithCtrlHeld();
+    testhooks::Reset();
+    OpenAlpha();
+  }
+
   void OpenAlpha() {
     ASSERT_NE(app_->OpenDocumentFile(alpha_), nullptr);
     ASSERT_EQ(Doc().RecordInfo.path, alpha_);
@@ -691,10 +699,7 @@ TEST_F(WindowsOfTheirOwn, ARefusedOrCancelledCloseLeavesEverythingAsItWas) {
     for (const auto& [ask, askName] : asks) {
       const std::string where = std::string(refusal.name) + ", " + askName;
       SCOPED_TRACE(where);
-      CloseLeftWindows({});
-      CloseRecordingWithCtrlHeld();
-      testhooks::Reset();
-      OpenAlpha();
+      StartOnAlpha();
       ASSERT_FALSE(HasFatalFailure());
       refusal.set();
       ASSERT_FALSE(HasFatalFailure());
@@ -799,10 +804,7 @@ TEST_F(WindowsOfTheirOwn, AWindowWithChangesNotAppliedKeepsTheRecordingWithAWord
     for (const std::uint32_t command : {ui::ID_FILE_OPEN, ui::ID_FILE_NEW}) {
       const std::string where = std::string(c.name) + (command == ui::ID_FILE_OPEN ? ", File > Open" : ", File > Close");
       SCOPED_TRACE(where);
-      CloseLeftWindows({});
-      CloseRecordingWithCtrlHeld();
-      testhooks::Reset();
-      OpenAlpha();
+      StartOnAlpha();
       ASSERT_FALSE(HasFatalFailure());
       ui::Dialog* d = c.open();
       ASSERT_NE(d, nullptr);
