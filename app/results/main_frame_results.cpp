@@ -182,6 +182,10 @@ void CMainFrame::OpenResultFile(const std::string& path) {
   }
   if (!d) return;
   ResultFileDocument doc = DocumentOf(*d);
+  // Auto-play is on while the video plays an entry of its list (not for good once the program
+  // was started with one).
+  const CVPInfoExchange* video = VideoController();
+  const bool autoPlay = video != nullptr && video->AutoPlayRunning != 0;
   // In auto-play the main window stays above the others while the results load, whichever way
   // the load ends. (The film plays in the workspace's video pane: no player window of its own
   // comes above after.)
@@ -198,7 +202,7 @@ void CMainFrame::OpenResultFile(const std::string& path) {
 
    private:
     ui::Window* w_;
-  } above(AutoPlayRunning != 0 ? this : nullptr);
+  } above(autoPlay ? this : nullptr);
   if (!OpenResultProcess(doc, path, boxes)) return;
   ReadResultCompanionFiles(doc, path, boxes);
   d->CurrentEpoch = 0;
@@ -225,7 +229,7 @@ void CMainFrame::OpenResultFile(const std::string& path) {
   // A bound video covers the span the results were made over; in auto-play it goes there now.
   if (SetVideoAnalysisSpan()) {
     ResultOpenedWithVideo = 1;
-    if (AutoPlayRunning != 0) VideoController()->RepositionAfterResultOpen();
+    if (autoPlay) VideoController()->RepositionAfterResultOpen();
   }
 }
 
