@@ -75,10 +75,7 @@ void LyrRawDlgDiscussin::SaveTemplateFile(const std::string& path) {
     Warn(WithPath(kStrLogicFileNotWritten, path));
     return;
   }
-  if (!sys::WriteFileAtomic(path, bytes)) {
-    const std::string what = sys::WriteRefusalReason(path);
-    Warn(WithPath(kStrLogicFileNotWritten, path) + (what.empty() ? std::string{} : "\n" + what));
-  }
+  if (!sys::WriteFileAtomic(path, bytes)) Warn(sys::WithWhatPathIs(WithPath(kStrLogicFileNotWritten, path), path, true));
 }
 
 void LyrRawDlgDiscussin::LoadTemplateFile(const std::string& path) {
@@ -87,8 +84,7 @@ void LyrRawDlgDiscussin::LoadTemplateFile(const std::string& path) {
   const std::optional<std::string> bytes = sys::ReadWholeFile(path);
   if (!bytes) {
     // What the path is when it is no file (a pipe, a device, a kernel file, a folder).
-    const std::string what = sys::ReadRefusalReason(path);
-    Warn(WithPath(kStrLogicFileNotOpened, path) + (what.empty() ? std::string{} : "\n" + what));
+    Warn(sys::WithWhatPathIs(WithPath(kStrLogicFileNotOpened, path), path));
     return;
   }
   LogicTemplate t;

@@ -412,12 +412,10 @@ void LyrRawDlgSleepDisturbanceParent::ReadTemplate() {
     case SdrFileStatus::kValueOutOfRange:
       text = Replace(Replace(res::LoadString(IDS_SD_TEMPLATE_VALUE_OUT_OF_RANGE), "%s", cause), "%s", path);
       break;
-    default: {
+    default:
       // What the path is when it is no file (a pipe, a device, a kernel file, a folder).
-      text = Replace(res::LoadString(IDS_SD_TEMPLATE_NOT_OPENED), "%s", path);
-      if (const std::string what = sys::ReadRefusalReason(path); !what.empty()) text += "\n" + what;
+      text = sys::WithWhatPathIs(Replace(res::LoadString(IDS_SD_TEMPLATE_NOT_OPENED), "%s", path), path);
       break;
-    }
   }
   ui::MessageBeep(ui::MB_ICONEXCLAMATION);
   ui::MessageBox(this, text, ui::MessageBoxCaption(), ui::MB_OK | ui::MB_ICONEXCLAMATION);

@@ -122,11 +122,7 @@ void ShowFileMessage(std::uint32_t id, const std::string& path) {
   char text[1024];
   std::snprintf(text, sizeof text, res::LoadString(id).c_str(), path.c_str());
   // What the path is when it is no file (a pipe, a device, a kernel file, a folder).
-  std::string told = text;
-  if (const std::string what = id == kIdsTemplateNotWritten ? sys::WriteRefusalReason(path) : sys::ReadRefusalReason(path);
-      !what.empty())
-    told += "\n" + what;
-  ui::MessageBox(told, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+  ui::MessageBox(sys::WithWhatPathIs(text, path, id == kIdsTemplateNotWritten), ui::MB_OK | ui::MB_ICONEXCLAMATION);
 }
 
 }  // namespace

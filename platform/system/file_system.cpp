@@ -219,6 +219,12 @@ std::string WriteRefusalReason(const std::string& path) {
   return text;
 }
 
+std::string WithWhatPathIs(std::string message, const std::string& path, bool writing) {
+  if (const std::string what = writing ? WriteRefusalReason(path) : ReadRefusalReason(path); !what.empty())
+    message += "\n" + what;
+  return message;
+}
+
 std::string WriteRefusal(const std::string& path) {
   const std::string reason = WriteRefusalReason(path);
   if (reason.empty()) return {};

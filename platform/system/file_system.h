@@ -71,6 +71,9 @@ std::string ReadRefusalReason(const std::string& path, ReadAs as = ReadAs::kFile
 // a file, ..."), and LastFileError() is notAFileToWrite for the path.
 std::string WriteRefusal(const std::string& path);
 std::string WriteRefusalReason(const std::string& path);
+// A message that already names the path, with what the path is on a line of its own when it is
+// no file to read (or, `writing`, to write); the message alone otherwise.
+std::string WithWhatPathIs(std::string message, const std::string& path, bool writing = false);
 
 struct FoundFile {
   std::string name;  // file name without folder
