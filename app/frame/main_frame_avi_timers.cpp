@@ -68,6 +68,7 @@ void CMainFrame::OnAviCaptureStep() {
   dlg->RedrawWindow();
   dlg->ShowCapturingText(res::LoadString(kIdsMakingAvi));
   const bool written = dlg->WriteAviFile();
+  const std::string whyNotWritten = dlg->WriteFailure;
   dlg->ReleaseCompressor();
   dlg->FreeFrames();
   dlg->m_Capturing = 0;
@@ -79,7 +80,9 @@ void CMainFrame::OnAviCaptureStep() {
     ui::MessageBox(res::LoadString(kIdsAviCreated));
   } else {
     ui::MessageBeep(ui::MB_ICONEXCLAMATION);
-    ui::MessageBox(res::LoadString(kIdsAviFailed));
+    std::string text = res::LoadString(kIdsAviFailed);
+    if (!whyNotWritten.empty()) text += "\n" + whyNotWritten;
+    ui::MessageBox(text);
   }
   EndFilmWork();
 }

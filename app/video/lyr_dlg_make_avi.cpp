@@ -13,6 +13,7 @@
 #include "platform/res/resource_store.h"
 #include "platform/system/clock.h"
 #include "platform/system/file_io.h"
+#include "platform/system/file_system.h"
 #include "platform/system/system_info.h"
 #include "platform/ui/app.h"
 #include "platform/ui/common_dialogs.h"
@@ -25,6 +26,7 @@ namespace {
 constexpr std::uint32_t kIdsFileNotSelected = 2253;
 constexpr std::uint32_t kIdsCodecUnusable = 2480;
 constexpr std::uint32_t kIdsPleaseWait = 2491;
+constexpr std::uint32_t kIdsFilmNotWritable = 2492;
 // The speed check grabs at this period (as fast as a 30 fps film needs).
 constexpr std::uint32_t kSpeedCheckPeriodMs = 32;
 // Frames are grabbed with 32 bits a pixel.
@@ -133,11 +135,19 @@ bool LyrDlgMakeAvi::TestCompressor() const {
   } else if (AviFrameImageSize(width, height, kGrabBitsPerPixel) == 0) {
     return false;
   }
-  // The film's file must be writable; the test leaves nothing behind.
-  sys::AtomicFileWriter probe;
-  if (!probe.Open(AviFilePath)) return false;
-  probe.Abort();
   return true;
+}
+
+std::string LyrDlgMakeAvi::FilmFileRefusal() const {
+  // Through the checked writer, which looks at the path before it opens anything (a pipe is
+  // never opened); the test leaves nothing behind.
+  sys::AtomicFileWriter probe;
+  if (probe.Open(AviFilePath)) {
+    probe.Abort();
+    return {};
+  }
+  return sys::WithWhyNotWritten(res::LoadString(kIdsFilmNotWritable) + "\n" + AviFilePath, AviFilePath,
+                                probe.LastError());
 }
 
 int LyrDlgMakeAvi::ChooseCompressor() {
@@ -145,7 +155,17 @@ int LyrDlgMakeAvi::ChooseCompressor() {
   LyrDlgAviCompressor dlg(choice, mainWindow_ != nullptr ? mainWindow_ : this);
   if (dlg.DoModal() != ui::IDOK) return -1;
   Compressor = choice;
+  // The path may have changed while the choice was shown.
+  FileRefusal = FilmFileRefusal();
+  if (!FileRefusal.empty()) return -3;
   return TestCompressor() ? 0 : -2;
+}
+
+bool LyrDlgMakeAvi::TellFileRefused(const std::string& refusal) {
+  if (refusal.empty()) return false;
+  ui::MessageBeep(ui::MB_ICONEXCLAMATION);
+  ui::MessageBox(refusal, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+  return true;
 }
 
 void LyrDlgMakeAvi::OnOK() {
@@ -159,9 +179,16 @@ void LyrDlgMakeAvi::OnOK() {
   const int sel = Item(kRateCombo).GetCurSel();
   if (sel >= 0 && sel < static_cast<int>(std::size(kRates))) FrameRate = kRates[sel].rate;
   ResetTiming();
+  // A film that cannot be written is told by its path and the cause, not as the compressor's
+  // fault, and no compressor is asked for it.
+  if (TellFileRefused(FilmFileRefusal())) return;
   for (;;) {
     const int chosen = ChooseCompressor();
     if (chosen == -1) return;
+    if (chosen == -3) {
+      TellFileRefused(FileRefusal);
+      return;
+    }
     if (chosen == 0) break;
     ui::MessageBeep(ui::MB_OK);
     ui::MessageBox(res::LoadString(kIdsCodecUnusable));
@@ -262,6 +289,7 @@ std::uint32_t LyrDlgMakeAvi::FilmRate() const {
 bool LyrDlgMakeAvi::WriteAviFile() {
   ui::WaitCursor wait;
   SetProgressPos(0);
+  WriteFailure.clear();
   bool written = false;
   if (!AviFilePath.empty() && Compressor.kind == AviCompressorChoice::Kind::MotionJpeg) {
     AviJpegFilm film;
@@ -283,7 +311,10 @@ bool LyrDlgMakeAvi::WriteAviFile() {
     } catch (const std::bad_alloc&) {
       encoded = false;
     }
-    written = encoded && WriteMjpegAviFile(AviFilePath, film);
+    if (encoded) {
+      sys::SetLastFileError({});
+      written = WriteMjpegAviFile(AviFilePath, film);
+    }
   } else if (!AviFilePath.empty()) {
     AviFilmFrames film;
     film.width = FrameWidth;
@@ -291,10 +322,14 @@ bool LyrDlgMakeAvi::WriteAviFile() {
     film.bitsPerPixel = FrameBitsPerPixel;
     film.framesPerSecond = FilmRate();
     film.frames.swap(Frames);
+    sys::SetLastFileError({});
     written = WriteDibAviFile(AviFilePath, film);
     film.frames.swap(Frames);
   }
   SetProgressPos(0);
+  // A film the disk refused is told by its path and the cause (no room, a pipe put there, ...).
+  if (!written && sys::LastFileError().Failed())
+    WriteFailure = sys::WithWhyNotWritten(AviFilePath, AviFilePath, sys::LastFileError());
   if (!written) FreeFrames();
   return written;
 }

@@ -66,12 +66,16 @@ class LyrDlgMakeAvi : public ui::Dialog {
   void OnRateChange();
   void OnSpeedCheck();
 
-  // The compressor choice and its test on the film's file: 0 usable, -1 cancelled, -2 the
-  // choice cannot write this film.
+  // The compressor choice and its test: 0 usable, -1 cancelled, -2 the compressor cannot make
+  // this film, -3 the film's file cannot be written (FileRefusal says why).
   int ChooseCompressor();
-  // Whether the chosen compressor can write a film of the main window into the chosen file
-  // (nothing is left on disk by the test).
-  bool TestCompressor() const;
+  // Whether the chosen compressor can make a film of the main window.
+  virtual bool TestCompressor() const;
+  // Empty when the film's file can be written at its path (nothing is left on disk by the
+  // test); otherwise the words for the user: that the film cannot be written, its path, and
+  // what the path is or why it cannot be written (read-only, no room, no permission, ...).
+  std::string FilmFileRefusal() const;
+  std::string FileRefusal;
 
   // Longest film in seconds at the rate: 80% of the available memory over the size of one
   // frame; for full frames also no longer than one file holds.
@@ -91,8 +95,9 @@ class LyrDlgMakeAvi : public ui::Dialog {
   virtual bool CaptureFrame();
   // Writes the film from the captured frames at the measured rate (the chosen rate before
   // any step was timed) with the chosen compressor; true when written. A failure frees the
-  // frames.
+  // frames; when the disk refused the file, WriteFailure holds its path and the cause.
   virtual bool WriteAviFile();
+  std::string WriteFailure;
   // The rate the film is written with: steps per second measured by the capture timer.
   std::uint32_t FilmRate() const;
   virtual void ReleaseCompressor() {}
@@ -109,6 +114,9 @@ class LyrDlgMakeAvi : public ui::Dialog {
   std::string StatusText;
 
  private:
+  // Shows why the film's file cannot be written (FilmFileRefusal's words); false when there are
+  // none.
+  bool TellFileRefused(const std::string& refusal);
   void ResetTiming();
   // The main window's size as the film will show it (each at least 1).
   void FilmSize(std::int32_t* width, std::int32_t* height) const;

@@ -185,6 +185,7 @@ constexpr std::uint32_t kIdsKindFolder = 63908;
 constexpr std::uint32_t kIdsKindFile = 63909;
 constexpr std::uint32_t kIdsNotAFileToWrite = 63911;
 constexpr std::uint32_t kIdsLinkNotAFileToWrite = 63912;
+constexpr std::uint32_t kIdsReadOnlyFile = 63941;
 
 std::uint32_t KindWords(PathKind kind) {
   switch (kind) {
@@ -222,6 +223,20 @@ std::string WriteRefusalReason(const std::string& path) {
 std::string WithWhatPathIs(std::string message, const std::string& path, bool writing) {
   if (const std::string what = writing ? WriteRefusalReason(path) : ReadRefusalReason(path); !what.empty())
     message += "\n" + what;
+  return message;
+}
+
+std::string WithWhyNotWritten(std::string message, const std::string& path, const FileError& error) {
+  std::string why = WriteRefusalReason(path);
+  if (why.empty() && error.Failed()) {
+    // The checked writer keeps a file without its owner's write bit whoever runs the program.
+    const std::string& file = error.path.empty() ? path : error.path;
+    struct stat st {};
+    const bool readOnly = error.cause == FileErrorCause::accessDenied && ::stat(file.c_str(), &st) == 0 &&
+                          S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0;
+    why = readOnly ? res::LoadString(kIdsReadOnlyFile) : error.Reason();
+  }
+  if (!why.empty()) message += "\n" + why;
   return message;
 }
 

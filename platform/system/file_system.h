@@ -74,6 +74,10 @@ std::string WriteRefusalReason(const std::string& path);
 // A message that already names the path, with what the path is on a line of its own when it is
 // no file to read (or, `writing`, to write); the message alone otherwise.
 std::string WithWhatPathIs(std::string message, const std::string& path, bool writing = false);
+// A message that already names the path, with why a write there failed on a line of its own:
+// what the path is when it is no file to write, that the file is read-only, or else the cause
+// the checked writer left in `error` in the system's words (no room, no permission, ...).
+std::string WithWhyNotWritten(std::string message, const std::string& path, const FileError& error);
 
 struct FoundFile {
   std::string name;  // file name without folder

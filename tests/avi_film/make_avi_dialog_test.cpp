@@ -1,5 +1,11 @@
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 
 #include "app/frame/window_command_states.h"
 #include "app/video/avi_film_file.h"
@@ -9,6 +15,8 @@
 #include "app/workspace/workspace_dummy_view.h"
 #include "app/trend/lyr_trend_frame.h"
 #include "film_reader.h"
+#include "platform/res/resource_store.h"
+#include "platform/system/file_io.h"
 #include "platform/ui/command.h"
 #include "platform/ui/window_image.h"
 #include "tests/support/menu_commands.h"
@@ -22,6 +30,11 @@ namespace {
 
 using Dlg = LyrDlgMakeAvi;
 
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 // The film window on a clock of the test's own; it keeps a copy of every grabbed frame, or
 // only counts the grabs when `counting`.
 class ClockedAviDlg : public LyrDlgMakeAvi {
@@ -30,8 +43,17 @@ class ClockedAviDlg : public LyrDlgMakeAvi {
   std::int64_t now = 10000;
   bool counting = false;
   int grabs = 0;
+  // How many tests of the compressor fail as a compressor that cannot make the film fails.
+  mutable int compressorFailures = 0;
   std::vector<std::vector<std::uint8_t>> grabbed;
   std::int64_t NowMs() const override { return now; }
+  bool TestCompressor() const override {
+    if (compressorFailures > 0) {
+      --compressorFailures;
+      return false;
+    }
+    return LyrDlgMakeAvi::TestCompressor();
+  }
   bool CaptureFrame() override {
     ++grabs;
     if (counting) {
@@ -226,12 +248,13 @@ TEST_F(MakeAvi, StartWithoutAFileAsksForOneAndStartsNothing) {
 }
 
 TEST_F(MakeAvi, AnUnusableCompressorIsRefusedAndAskedAgain) {
-  Dlg* dlg = OpenFromMenu();
-  ASSERT_NE(dlg, nullptr);
+  ClockedAviDlg* dlg = OpenClocked();
   const std::string folder = folder_->Path() + "/films";
+  std::filesystem::create_directory(folder);
   dlg->AviFilePath = folder + "/night.avi";
   SelectRate(*dlg, 4);
-  // The film's folder is missing: no compressor can write there. Cancel the second choice.
+  // The compressor cannot make the film: said so and asked again. Cancel the second choice.
+  dlg->compressorFailures = 1;
   AnswerCompressor(60);
   AnswerCompressor(-1);
   dlg->ClickButton(ui::IDOK);
@@ -240,10 +263,11 @@ TEST_F(MakeAvi, AnUnusableCompressorIsRefusedAndAskedAgain) {
   EXPECT_FALSE(Frame().IsTimerArmed(kTimerAviCapture)) << "cancelled: nothing starts";
   EXPECT_TRUE(dlg->IsWindowVisible());
 
-  // Refused first, then usable once the folder is there: capture starts at 30 fps.
+  // Refused first, then usable: capture starts at 30 fps.
   testhooks::Reset();
+  dlg->compressorFailures = 1;
   AnswerCompressor(0);
-  AnswerCompressor(60, [folder] { std::filesystem::create_directory(folder); });
+  AnswerCompressor(60);
   dlg->ClickButton(ui::IDOK);
   EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Selected CODEC cannot be used."}));
   EXPECT_EQ(dlg->Compressor.kind, AviCompressorChoice::Kind::MotionJpeg);
@@ -253,7 +277,121 @@ TEST_F(MakeAvi, AnUnusableCompressorIsRefusedAndAskedAgain) {
   EXPECT_EQ(Frame().AviRunning, 1);
   EXPECT_EQ(dlg->m_Capturing, 1u);
   EXPECT_FALSE(dlg->IsWindowVisible()) << "the window stays out of the film";
-  EXPECT_TRUE(std::filesystem::is_empty(folder)) << "the test of the compressor leaves no file";
+  EXPECT_TRUE(std::filesystem::is_empty(folder)) << "the test of the film's file leaves nothing";
+}
+
+// A film's path that cannot be written is told by the path and the cause, whatever it became
+// after it was chosen: no compressor is asked for, the codec is not blamed, and what is at the
+// path stays as it was.
+TEST_F(MakeAvi, AFilmThatCannotBeWrittenIsToldByItsPathAndCause) {
+  struct Case {
+    const char* name;
+    std::function<bool(const std::string&)> make;  // false: the machine cannot make it
+    std::function<std::string()> cause;
+    std::function<bool(const std::string&)> kept;
+  };
+  const auto kindIs = [](const std::string& path, mode_t type) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && (st.st_mode & S_IFMT) == type;
+  };
+  const auto refusal = [](std::uint32_t words, std::uint32_t kind) {
+    std::string text = res::LoadString(words);
+    return text.replace(text.find("%s"), 2, res::LoadString(kind));
+  };
+  const std::vector<Case> cases = {
+      {"read-only film",
+       [](const std::string& p) {
+         { std::ofstream(p, std::ios::binary) << "old film"; }
+         return ::chmod(p.c_str(), 0444) == 0;
+       },
+       [] { return res::LoadString(63941); },
+       [](const std::string& p) { return Slurp(p) == "old film"; }},
+      {"named pipe", [](const std::string& p) { return ::mkfifo(p.c_str(), 0600) == 0; },
+       [&] { return refusal(63911, 63904); }, [&](const std::string& p) { return kindIs(p, S_IFIFO); }},
+      {"link to a device node",
+       [](const std::string& p) {
+         const std::string node = p + ".node";
+         return ::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0 && ::symlink(node.c_str(), p.c_str()) == 0;
+       },
+       [&] { return refusal(63912, 63906); },
+       [&](const std::string& p) { return kindIs(p, S_IFLNK) && kindIs(p + ".node", S_IFCHR); }},
+      {"folder", [](const std::string& p) { return std::filesystem::create_directory(p); },
+       [&] { return refusal(63911, 63908); }, [&](const std::string& p) { return kindIs(p, S_IFDIR); }},
+      {"missing folder", [](const std::string&) { return true; }, [] { return res::LoadString(63920); },
+       [](const std::string& p) { return !std::filesystem::exists(p); }},
+      {"no room",
+       [](const std::string&) {
+         sys::SetFileWritePolicy([](const std::string&, bool) { return ENOSPC; });
+         return true;
+       },
+       [] { return res::LoadString(63923); }, [](const std::string& p) { return !std::filesystem::exists(p); }},
+  };
+  for (res::Language lang : {res::Language::English, res::Language::Japanese}) {
+    res::SetLanguage(lang);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (lang == res::Language::Japanese ? " (Japanese)" : ""));
+      testhooks::Reset();
+      const std::string folder = folder_->Path() + "/films_" + std::to_string(static_cast<int>(lang)) + "_" + c.name;
+      std::filesystem::create_directory(folder);
+      const std::string path = folder + (std::string(c.name) == "missing folder" ? "/gone/night.avi" : "/night.avi");
+      Dlg* dlg = OpenFromMenu();
+      ASSERT_NE(dlg, nullptr);
+      testhooks::AnswerFileDialog(ui::IDOK, {path});
+      ASSERT_TRUE(dlg->ClickButton(Dlg::kPathButton));
+      ASSERT_EQ(dlg->AviFilePath, path);
+      // Made after the choice, before Start.
+      if (!c.make(path)) {
+        std::cout << "[ SKIPPED  ] " << c.name << ": this machine cannot make it\n";
+        dlg->ClickButton(ui::IDCANCEL);
+        continue;
+      }
+      testhooks::Reset();
+      AnswerCompressor(60);
+      dlg->ClickButton(ui::IDOK);
+      sys::SetFileWritePolicy({});
+      EXPECT_EQ(BoxTexts(), (std::vector<std::string>{res::LoadString(2492) + "\n" + path + "\n" + c.cause()}));
+      EXPECT_TRUE(testhooks::ShownDialogs().empty()) << "no compressor is asked for a film that cannot be written";
+      EXPECT_FALSE(Frame().IsTimerArmed(kTimerAviCapture));
+      EXPECT_EQ(Frame().AviRunning, 0);
+      EXPECT_TRUE(dlg->IsWindowVisible()) << "the window stays for another path";
+      EXPECT_TRUE(c.kept(path));
+      std::size_t entries = 0;
+      for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder)) ++entries;
+      EXPECT_LE(entries, 2u) << "nothing left beside the film";
+      ::chmod(path.c_str(), 0644);
+      dlg->ClickButton(ui::IDCANCEL);
+      testhooks::ProcessMessages();
+    }
+  }
+  res::SetLanguage(res::Language::English);
+
+  // The path becomes a pipe while the compressor is chosen: told once, no second choice.
+  testhooks::Reset();
+  const std::string pipe = folder_->Path() + "/late_pipe.avi";
+  Dlg* dlg = OpenFromMenu();
+  ASSERT_NE(dlg, nullptr);
+  dlg->AviFilePath = pipe;
+  AnswerCompressor(60, [&] { ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0); });
+  dlg->ClickButton(ui::IDOK);
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{res::LoadString(2492) + "\n" + pipe + "\n" + refusal(63911, 63904)}));
+  EXPECT_EQ(testhooks::ShownDialogs(), (std::vector<int>{IDD_AVI_COMPRESSOR}));
+  EXPECT_FALSE(Frame().IsTimerArmed(kTimerAviCapture));
+  EXPECT_TRUE(kindIs(pipe, S_IFIFO));
+}
+
+// The disk that fills while the film is written: the film's box names the path and the cause.
+TEST_F(MakeAvi, AFilmTheDiskRefusesAtTheEndIsToldByItsPathAndCause) {
+  const std::string path = folder_->Path() + "/full.avi";
+  StartFilm(path);
+  testhooks::Reset();
+  sys::SetFileWritePolicy([](const std::string&, bool opening) { return opening ? 0 : ENOSPC; });
+  Frame().HandleNavigationKey(ui::WM_KEYUP, ui::VK_ESCAPE, 0, 0);
+  Frame().OnTimer(kTimerAviCapture);
+  sys::SetFileWritePolicy({});
+  EXPECT_EQ(Frame().MakeAviDlg, nullptr);
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"The error occurred in creation of an AVI file.\n" + path +
+                                                  "\nNo space left on device"}));
+  EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST_F(MakeAvi, SpeedCheckShowsTheRateOfTheLongestInterval) {
