@@ -30,6 +30,12 @@ constexpr int kOwnRaw = 0;
 
 struct WriteFailed {};
 
+// The file cannot be made: the output stops, told with the path and what it is or why not.
+void TellCannotMake(const std::string& path, const sys::FileError& error) {
+  ui::MessageBox(sys::WithWhyNotWritten(res::LoadString(kStrCannotMake) + "\n" + path, path, error),
+                 ui::MB_OK | ui::MB_ICONEXCLAMATION);
+}
+
 class Writer {
  public:
   Writer(CQLM2_AnalyzerDoc& doc, ui::Window* owner) : doc_(doc), owner_(owner) {}
@@ -69,7 +75,7 @@ Writer::Next Writer::ApplyLimit() {
   if (dlg.DoModal() != ui::IDOK || dlg.GetPathName().empty()) return Next::kStop;
   // A continuation that cannot be made ends the output; what was written stays.
   if (!sink_.Open(dlg.GetPathName())) {
-    ui::MessageBoxId(kStrCannotMake, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    TellCannotMake(dlg.GetPathName(), sink_.LastError());
     return Next::kFailed;
   }
   count_ = 1;
@@ -113,7 +119,7 @@ int Writer::Run(const std::string& path, const std::array<std::uint16_t, 32>& fl
   const char sep = OutputDelimiter();
 
   if (!sink_.Open(path)) {
-    ui::MessageBoxId(kStrCannotMake, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    TellCannotMake(path, sink_.LastError());
     return 0;
   }
   try {

@@ -1,8 +1,12 @@
 // "Raw data Text Output..." from the main frame's menu: when it is offered, and the dialog's
 // choices reaching the written file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "app/document/stored_limits.h"
@@ -30,6 +34,17 @@ class RawTextCommand : public NavTest {
     ScreeningRunning = 0;
     NavTest::TearDown();
     SetWriteFaultHandler(nullptr);
+  }
+  // A recording of two channels at 10 Hz, three epochs of 2 s.
+  void AttachSmallRecording(const std::string& source) {
+    Load(2, 2, 3);
+    pagefix::Recording rec;
+    rec.channels = 2;
+    rec.rate = 10;
+    rec.samples = 60;
+    rec.sample = [](int c, long long i) { return c == 0 ? static_cast<double>(i) : -1.0; };
+    ASSERT_TRUE(pagefix::WriteOwnRaw(source, rec));
+    pagefix::Attach(Doc(), source, 0, rec);
   }
 };
 
@@ -99,6 +114,69 @@ TEST_F(RawTextCommand, MenuCommandWritesTheChosenTable) {
   OutputDelimiterIsTab = savedTab;
   std::filesystem::remove(source);
   std::filesystem::remove(out);
+}
+
+// The path chosen in the dialog is replaced before Output by what is no file: the output stops
+// with its words, then the path and what it is, and nothing is written there.
+TEST_F(RawTextCommand, APathThatBecameNoFileIsToldByNameAndKind) {
+  const std::string dir = ::testing::TempDir() + "raw_text_hostile/";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  AttachSmallRecording(dir + "night.fyd");
+  const auto kindIs = [](const std::string& path, mode_t type) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && (st.st_mode & S_IFMT) == type;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    std::uint32_t words;  // 63911 what it is, 63912 what it links to
+    std::uint32_t kind;
+    std::function<bool(const std::string&)> kept;
+  };
+  const std::vector<Case> cases = {
+      {"link to a device node",
+       [](const std::string& p) {
+         // A node of its own where the machine lets it be made, the system's null device else.
+         const std::string node = p + ".node";
+         const bool made = ::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+         ASSERT_EQ(::symlink(made ? node.c_str() : "/dev/null", p.c_str()), 0);
+       },
+       63912, 63906,
+       [&](const std::string& p) { return kindIs(p, S_IFLNK) && std::filesystem::is_character_file(p); }},
+      {"named pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, 63911, 63904,
+       [&](const std::string& p) { return kindIs(p, S_IFIFO); }},
+      {"folder", [](const std::string& p) { ASSERT_TRUE(std::filesystem::create_directory(p)); }, 63911, 63908,
+       [&](const std::string& p) { return kindIs(p, S_IFDIR) && std::filesystem::is_empty(p); }},
+      {"link to a kernel file", [](const std::string& p) { ASSERT_EQ(::symlink("/proc/self/status", p.c_str()), 0); },
+       63912, 63907, [&](const std::string& p) { return kindIs(p, S_IFLNK); }},
+  };
+  int n = 0;
+  for (res::Language lang : {res::Language::English, res::Language::Japanese}) {
+    res::SetLanguage(lang);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (lang == res::Language::Japanese ? " (Japanese)" : ""));
+      testhooks::Reset();
+      const std::string out = dir + "out" + std::to_string(n++) + ".txt";
+      testhooks::AnswerFileDialog(ui::IDOK, {out});
+      testhooks::ScriptDialog(LyrRawDlgTextOutput::kTemplateId, [&](ui::Dialog& d) {
+        testhooks::ClickControl(d, LyrRawDlgTextOutput::kPath);
+        c.make(out);
+        testhooks::ClickControl(d, ui::IDOK);
+      });
+      Frame().OnCmdMsg(ID_RAW_TEXT_OUTPUT, ui::CmdMode::Execute, nullptr);
+      std::string what = res::LoadString(c.words);
+      what.replace(what.find("%s"), 2, res::LoadString(c.kind));
+      ASSERT_FALSE(testhooks::ShownMessageBoxes().empty());
+      EXPECT_EQ(testhooks::ShownMessageBoxes().back().text, res::LoadString(63473) + "\n" + out + "\n" + what);
+      EXPECT_TRUE(c.kept(out));
+    }
+  }
+  res::SetLanguage(res::Language::English);
+  // Nothing was written beside the paths either.
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    EXPECT_EQ(e.path().extension().string().find("tmp"), std::string::npos) << e.path();
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

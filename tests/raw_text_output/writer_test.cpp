@@ -24,6 +24,7 @@ constexpr std::uint32_t kCannotMake = 63473;
 constexpr std::uint32_t kComplete = 63475;
 constexpr std::uint32_t kReadFailed = 63478;
 constexpr std::uint32_t kMixedRates = 63479;
+constexpr std::uint32_t kNoSuchFile = 63920;
 
 std::string Slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -219,7 +220,7 @@ TEST_F(RawTextOutput, FailuresAreToldAndKeepWhatIsOnDisk) {
   // A file that cannot be made.
   testhooks::Reset();
   EXPECT_EQ(Run(Path("missing/out.txt"), 0, 2), 0);
-  EXPECT_EQ(Texts(), std::vector<std::string>{Text(kCannotMake)});
+  EXPECT_EQ(Texts(), std::vector<std::string>{Text(kCannotMake) + "\n" + Path("missing/out.txt") + "\n" + Text(kNoSuchFile)});
 
   // A continuation that cannot be made ends the output; the first file stays whole.
   testhooks::Reset();
@@ -228,7 +229,7 @@ TEST_F(RawTextOutput, FailuresAreToldAndKeepWhatIsOnDisk) {
   testhooks::AnswerFileDialog(ui::IDOK, {Path("missing/next.txt")});
   EXPECT_EQ(Run(Path("first.txt"), 0, 2), 0);
   EXPECT_EQ(Lines(Path("first.txt")).size(), 30u);
-  EXPECT_EQ(Texts().back(), Text(kCannotMake));
+  EXPECT_EQ(Texts().back(), Text(kCannotMake) + "\n" + Path("missing/next.txt") + "\n" + Text(kNoSuchFile));
   OutputMaxLines = 0;
 
   // A read that fails: the lines before it stay, and the user is told, not congratulated.
