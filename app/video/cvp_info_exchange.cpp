@@ -158,7 +158,20 @@ bool CVPInfoExchange::WriteAutoPlayFile() {
 }
 
 void CVPInfoExchange::PlayAutoPlayEntry() {
-  if (ActiveAutoPlayEntry < 0 || ActiveAutoPlayEntry >= static_cast<int>(AutoPlayEntries.size())) return;
+  const auto active = [this] {
+    return ActiveAutoPlayEntry >= 0 && ActiveAutoPlayEntry < static_cast<int>(AutoPlayEntries.size());
+  };
+  if (!active()) return;
+  {
+    // The waves follow the film only inside the span of the results (or of the recording):
+    // an entry that starts outside it would leave the page standing at the span's edge, so
+    // the user is told both stretches first. The entry plays all the same.
+    const AutoPlayEntry told = AutoPlayEntries[static_cast<std::size_t>(ActiveAutoPlayEntry)];
+    if (told.startTime < AnalysisStartSeconds || told.startTime >= AnalysisEndSeconds) {
+      H().TellEntryOutsideSpan(told, AnalysisStartSeconds, AnalysisEndSeconds);
+      if (!active()) return;
+    }
+  }
   const AutoPlayEntry& e = AutoPlayEntries[static_cast<std::size_t>(ActiveAutoPlayEntry)];
   H().SetSplitWords({e.splitKind, e.splitColumn, e.splitRow});
   ShowVideoAtTime(e.startTime);

@@ -108,6 +108,9 @@ class CVPHost {
   virtual void SetLetGo() {}
   // The auto-play information dialog with the entry's line selected (the run has ended).
   virtual void ShowAutoPlayDialog(int /*entry*/) {}
+  // An auto-play entry about to play starts outside the span the waves cover (spanStart to
+  // spanEnd on the video clock): the user is told both stretches; the entry plays after.
+  virtual void TellEntryOutsideSpan(const AutoPlayEntry& /*entry*/, double /*spanStart*/, double /*spanEnd*/) {}
   // The wait dialog while the lengths of the set's files are read (string 2426).
   virtual void BeginWait(int /*count*/) {}
   virtual void StepWait(int /*index*/) {}

@@ -12,6 +12,7 @@
 #include "app/widgets/time_point_scale.h"
 #include "app/video/lyr_workspace_dlg_wait.h"
 #include "app/video/lyr_workspace_video_location_view.h"
+#include "app/video/video_dialog_times.h"
 #include "app/video/video_wave_sync.h"
 #include "app/workspace/lyr_workspace_area_tab_ctrl.h"
 #include "app/workspace/lyr_workspace_mark_view.h"
@@ -29,6 +30,7 @@ constexpr std::uint32_t kIdsRun = 2422;
 constexpr std::uint32_t kIdsStop = 2423;
 constexpr std::uint32_t kIdsPreMark = 2458;
 constexpr std::uint32_t kIdsVideoPaneName = 62315;  // "Video", its tab in the workspace
+constexpr std::uint32_t kIdsEntryOutsideSpan = 64950;
 constexpr draw::ColorRef kNoPictureBlue = draw::Rgb(0, 0, 250);
 constexpr draw::ColorRef kStillBlue = draw::Rgb(0, 0, 255);
 constexpr int kScrollBarHeight = 17;
@@ -136,7 +138,15 @@ void LyrWorkspaceVideoTimeView::ShowTime(int force) {
   CVPInfoExchange* video = video_;
   CQLM2_AnalyzerDoc* doc = DocOf(CQLM2_AnalyzerDoc::MainFrame());
   if (video == nullptr || !video->IsBound() || doc == nullptr || DocumentLoaded == 0) return;
-  const double t = std::max(video->CurrentTime - video->AnalysisStartSeconds, 0.0);
+  // The picture's moment on the wave page: the page starts at the span's start on the video
+  // clock. In clock time the page names that start by the recording's start date and time plus
+  // the document's start offset (where the results' span begins), so the clock does the same:
+  // the picture's recording time, whatever span the results were saved over. Elapsed time
+  // counts from the span's start, as the page's does.
+  const double fromSpanStart = video->CurrentTime - video->AnalysisStartSeconds;
+  double t = std::max(fromSpanStart, 0.0);
+  if (ClockTimeDisplay == 1 && doc->ChInfo[0].rate > 0)
+    t = std::max(fromSpanStart + static_cast<double>(doc->ChInfo[0].startOffset / doc->ChInfo[0].rate), 0.0);
   const std::string text = FormatClock(t, ClockTimeDisplay == 1, doc->RecordInfo.startDateTime);
   if (text == LastText && force == 0) return;
   LastText = text;
@@ -722,6 +732,29 @@ void LyrWorkspaceVideoFrame::ShowAutoPlayDialog(int entry) {
   // A preview run from the auto-play list brings the list back when it ends.
   if (Main != nullptr)
     if (LyrWorkspaceDummyView* view = Main->WorkspaceView()) view->VideoDialogs.ShowAutoPlayAfterRun(entry);
+}
+
+void LyrWorkspaceVideoFrame::TellEntryOutsideSpan(const AutoPlayEntry& entry, double spanStart, double spanEnd) {
+  // The times as the video clock names them: the recording's start plus the time in clock
+  // time, elapsed time from the recording's start otherwise (the entry may start before the
+  // span, where elapsed time from the span has no day to name it).
+  CQLM2_AnalyzerDoc* doc = Doc();
+  CalendarTime start{};
+  if (doc != nullptr) {
+    const auto& s = doc->RecordInfo.startDateTime;
+    start = CalendarTime{s[0], s[1], s[2], s[3], s[4], s[5]};
+  }
+  const bool clock = ClockTimeDisplay == 1;
+  std::string text = res::LoadString(kIdsEntryOutsideSpan);
+  std::size_t from = 0;
+  for (const double t : {entry.startTime, entry.endTime, spanStart, spanEnd}) {
+    const std::size_t at = text.find("%s", from);
+    if (at == std::string::npos) break;
+    const std::string time = VideoClockText(clock, start, 0.0, t);
+    text.replace(at, 2, time);
+    from = at + time.size();
+  }
+  ui::MessageBox(text, ui::MB_OK | ui::MB_ICONINFORMATION);
 }
 
 std::array<int, 4> LyrWorkspaceVideoFrame::SurfaceScreenRect() {

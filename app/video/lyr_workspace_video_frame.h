@@ -204,6 +204,7 @@ class LyrWorkspaceVideoFrame : public ui::DockFrame, public CVPHost {
   void ClearVideoName() override;
   void SetLetGo() override;
   void ShowAutoPlayDialog(int entry) override;
+  void TellEntryOutsideSpan(const AutoPlayEntry& entry, double spanStart, double spanEnd) override;
   std::array<int, 4> SurfaceScreenRect() override;
   void PlaceSurface(const std::array<int, 4>& screenRect) override;
   void BeginWait(int count) override;

@@ -1,0 +1,256 @@
+// A result file saved from a later epoch moves the start of the span the waves show. The clock
+// line under the film still names the recording time of the picture shown, the time the wave
+// page gives for that moment: after the file is opened with the tool bar's button and by an
+// auto-play entry, after page moves and while the film plays (the test is the player's clock:
+// it puts the player at a frame and fires the play clock). An auto-play entry that starts
+// before the span is told with its times and the span's, in either language, and plays.
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/frame/window_command_states.h"
+#include "app/video/cvp_info_exchange.h"
+#include "app/video/lyr_workspace_dlg_video_bar.h"
+#include "app/video/lyr_workspace_video_frame.h"
+#include "app/video/video_player_abi.h"
+#include "app/video/video_player_library_name.h"
+#include "app_shell/app_fixture.h"
+#include "platform/system/dynamic_library.h"
+#include "platform/system/file_io.h"
+#include "platform/ui/control_bar.h"
+#include "sample_recording.h"
+#include "video_fixture.h"
+
+namespace {
+
+constexpr double kFilmFrameSeconds = 0.5;  // the film runs at 2 frames a second
+constexpr int kFirstEpoch = 2;             // the results are saved from epoch 2 on
+constexpr double kSpanStart = 60;          // 2 epochs of 30 s
+constexpr int kVideoPaneNumber = 12;
+
+class ResultSpanClock : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    dir_ = folder_->Path();
+    video_fixture::PutLibraryIn(dir_);
+    raw_ = dir_ + "/night.fyd";
+    raf_ = dir_ + "/night_from_epoch_2.raf";
+    std::string error;
+    ASSERT_TRUE(samples::WriteSampleRecording(video_fixture::ShortNight(), raw_, &error)) << error;
+    // One film over the whole six minutes, from the recording's first sample.
+    SampleVideoSpec film;
+    film.path = dir_ + "/night/night.avi";
+    film.codec = "mpeg4";
+    film.rateNum = 2;
+    film.frames = 720;
+    film.keyInterval = 10;
+    film.bFrames = 0;
+    std::filesystem::create_directories(dir_ + "/night");
+    ASSERT_TRUE(WriteSampleVideo(film, &error)) << error;
+    ASSERT_TRUE(sys::WriteFileAtomic(dir_ + "/night/night.hdr",
+                                     EncodeRangeFile(0, {{0.0, 360.0, "night/night.avi", {{0.0, 360.0}}}})));
+    // The results, saved by the program from a later start epoch to the end.
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(OpenInThirtySecondPages(raw_));
+    const int epochs = Doc().EpochTables.EpochCount();
+    ASSERT_EQ(epochs, 12);
+    ASSERT_EQ(Frame().WriteResultAnalysisFile(raw_, raf_, kFirstEpoch, epochs - 1, Doc().ResultMemos), 1);
+    const auto& s = Doc().RecordInfo.startDateTime;
+    ASSERT_EQ((std::array<int, 3>{s[3], s[4], s[5]}), (std::array<int, 3>{22, 0, 0})) << "the night starts at 22:00:00";
+    Stop();
+  }
+  void TearDown() override {
+    player_.Unload();
+    if (app_ && ws() != nullptr && ws()->VideoPane.Playing) ws()->VideoPane.SetPlaying();
+    testhooks::HoldClockTimers(false);
+    ClockTimeDisplay = 1;
+    AppTest::TearDown();
+  }
+
+  LyrWorkspaceDummyView* ws() { return Frame().WorkspaceView(); }
+  CVPInfoExchange& Video() { return ws()->Video; }
+  // The program's player library, bound by the test too: the test moves its picture.
+  void BindPlayer() {
+    ASSERT_TRUE(player_.Load(dir_ + "/" + kVideoPlayerLibraryName)) << player_.LastError();
+    setPositions_ = player_.Function<DLL_SetPositions_t>("DLL_SetPositions");
+    ASSERT_NE(setPositions_, nullptr);
+  }
+  // The film playing has reached frame f: the player stands at it (its own run ends), and the
+  // play clock ticks.
+  void PlayerReaches(std::int64_t f) {
+    ASSERT_TRUE(ws()->VideoPane.Playing);
+    ASSERT_EQ(setPositions_(&f, nullptr, 0), 1);
+    ASSERT_TRUE(testhooks::FireTimer(ws()->VideoPane, kVideoPlayTimer));
+    testhooks::ProcessMessages();
+  }
+  // The frame number the video surface shows (-1: none readable).
+  int Shown() {
+    testhooks::ProcessMessages();
+    LyrWorkspaceVideoBaseView* base = ws()->VideoPane.Base();
+    if (base == nullptr || base->Surface() == nullptr || !base->Surface()->IsWindowVisible()) return -1;
+    return video_fixture::FrameCodeOf(testhooks::RenderWindow(*base->Surface()));
+  }
+  std::string ClockLine() {
+    LyrWorkspaceVideoTimeView* line = ws()->VideoPane.TimeBar();
+    return line != nullptr ? line->LastText : std::string("(no clock line)");
+  }
+  // The time the wave page gives for a moment `seconds` after its first epoch, written as the
+  // clock line writes it ("yy/mm/dd  HH:MM:SS", or "dd.HH:MM:SS" in elapsed time).
+  std::string PageTime(double seconds) {
+    std::string label;
+    Doc().GetMSecTimeString(ClockTimeDisplay, static_cast<std::int64_t>(std::floor(seconds * 1000.0 + 1e-6)), &label);
+    if (ClockTimeDisplay == 0) return label.substr(0, 11);
+    int d = 0, mo = 0, y = 0, h = 0, mi = 0, s = 0;
+    const bool japanese = res::CurrentLanguage() == res::Language::Japanese;
+    if (std::sscanf(label.c_str(), "%d/%d/%d %d:%d:%d", japanese ? &y : &d, &mo, japanese ? &d : &y, &h, &mi, &s) != 6)
+      return "(page: " + label + ")";
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d/%02d/%02d  %02d:%02d:%02d", y % 100, mo, d, h, mi, s);
+    return text;
+  }
+  // The recording time of video time v as the clock line writes it: 22:00:00 plus v, or
+  // elapsed from the span's start.
+  static std::string TimeOfDay(double v) {
+    const int t = static_cast<int>(std::floor(ClockTimeDisplay == 1 ? v : v - kSpanStart));
+    const int base = ClockTimeDisplay == 1 ? 22 * 3600 : 0;
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", (base + t) / 3600 % 24, (base + t) / 60 % 60, (base + t) % 60);
+    return text;
+  }
+  // The picture shown is frame f; the page, the clock line and the picture name one moment.
+  void ExpectOneMoment(std::int64_t f, bool onPage = true) {
+    const double v = static_cast<double>(f) * kFilmFrameSeconds;
+    EXPECT_EQ(Shown(), f) << "the picture";
+    EXPECT_NEAR(Video().CurrentTime, v, 1e-6);
+    const std::string clock = ClockLine();
+    EXPECT_EQ(clock.substr(clock.size() - 8), TimeOfDay(v)) << clock;
+    if (!onPage) return;
+    const double fromSpan = v - kSpanStart;
+    EXPECT_EQ(Doc().CurrentEpoch, static_cast<int>(fromSpan / EpochSeconds)) << "the page follows the picture";
+    EXPECT_EQ(clock, PageTime(fromSpan)) << "the clock line names the time the page gives";
+  }
+
+  std::string dir_, raw_, raf_;
+  sys::DynamicLibrary player_;
+  DLL_SetPositions_t setPositions_ = nullptr;
+};
+
+// Clock time and elapsed time: the result file opened with the standard tool bar's button,
+// then page and epoch moves by keys, then playing.
+TEST_F(ResultSpanClock, ResultFileOpenedByHandTheClockNamesThePicturesTimeAsThePageDoes) {
+  for (const int clock : {1, 0}) {
+    SCOPED_TRACE(clock == 1 ? "clock time" : "elapsed time");
+    testhooks::Reset();
+    testhooks::HoldClockTimers(true);
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(OpenInPages(raw_, 30, 60));
+    ClockTimeDisplay = clock;
+    ASSERT_TRUE(Video().IsBound());
+    testhooks::AnswerFileDialog(ui::IDOK, {raf_});
+    auto* bar = dynamic_cast<ui::ToolBar*>(Frame().StandardBar);
+    ASSERT_NE(bar, nullptr);
+    bar->OnUpdateCmdUI(&Frame());
+    ASSERT_TRUE(bar->PressButton(ID_RESULT_FILE_OPEN));
+    testhooks::ProcessMessages();
+    ASSERT_EQ(Frame().ResultFilePath, raf_) << testing::PrintToString(BoxTexts());
+    EXPECT_DOUBLE_EQ(Video().AnalysisStartSeconds, kSpanStart);
+    ASSERT_EQ(Frame().VideoFollowsWave, 1);
+    Frame().WorkspaceTabs.SelectPane(kVideoPaneNumber);
+    Frame().WorkspaceTabs.ShowSelectedPane(kVideoPaneNumber);
+    testhooks::ProcessMessages();
+
+    // Keys: an epoch on, a page down twice, a page up (to the previous page's last epoch), an
+    // epoch back. The film shows each epoch's start.
+    const struct {
+      std::uint32_t key;
+      int epoch;
+    } moves[] = {{ui::VK_RIGHT, 1}, {ui::VK_DOWN, 2}, {ui::VK_DOWN, 4}, {ui::VK_UP, 3}, {ui::VK_LEFT, 2}};
+    for (const auto& m : moves) {
+      SCOPED_TRACE(m.epoch);
+      Frame().HandleNavigationKey(ui::WM_KEYDOWN, m.key, 0, 0);
+      testhooks::ProcessMessages();
+      ASSERT_EQ(Doc().CurrentEpoch, m.epoch);
+      ExpectOneMoment(static_cast<std::int64_t>((kSpanStart + m.epoch * EpochSeconds) / kFilmFrameSeconds));
+    }
+
+    // Playing from there: the page follows the picture across pages.
+    ASSERT_NO_FATAL_FAILURE(BindPlayer());
+    ASSERT_TRUE(testhooks::ClickControl(ws()->VideoPane.Bar(), static_cast<int>(LyrWorkspaceDlgVideoBar::kRunStop)));
+    for (const std::int64_t f : {261, 263, 370, 501}) {
+      SCOPED_TRACE(f);
+      ASSERT_NO_FATAL_FAILURE(PlayerReaches(f));
+      ExpectOneMoment(f);
+    }
+    ws()->VideoPane.SetPlaying();
+    player_.Unload();
+    Stop();
+  }
+}
+
+// Auto-play entries naming that result file: one inside the results' span plays with the page
+// following; one that starts before it is told, in English and in Japanese, and plays too, its
+// clock naming the picture's time while the page waits at the span's start.
+TEST_F(ResultSpanClock, AutoPlayEntriesFollowTheResultsSpanOrTellItsTimes) {
+  const struct {
+    const char* name;
+    double start, end;
+    bool japanese;
+    std::vector<std::int64_t> frames;  // the player reaches them while the entry plays
+  } cases[] = {
+      {"inside the span", 130.0, 200.0, false, {262, 370, 399}},
+      {"before the span", 20.0, 100.0, false, {60, 190}},
+      {"before the span, in Japanese", 20.0, 100.0, true, {60, 190}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AutoPlayEntry e;
+    e.rawPath = raw_;
+    e.resultPath = raf_;
+    e.startTime = c.start;
+    e.endTime = c.end;
+    ASSERT_TRUE(sys::WriteFileAtomic(dir_ + "/AutoPlay.inf", EncodeAutoPlayList({AutoPlayEntry{}, e})));
+    setenv("LANG", c.japanese ? "ja_JP.UTF-8" : "en_US.UTF-8", 1);
+    sys::FollowEnvironmentLocale();
+    testhooks::Reset();
+    testhooks::HoldClockTimers(true);
+    ASSERT_TRUE(Start({"/AutoPlay", "/2"}));
+    ASSERT_EQ(ClockTimeDisplay, 1);
+    ASSERT_EQ(Frame().ResultFilePath, raf_) << testing::PrintToString(BoxTexts());
+    EXPECT_DOUBLE_EQ(Video().AnalysisStartSeconds, kSpanStart);
+    EXPECT_EQ(Video().ActiveAutoPlayEntry, 1);
+    EXPECT_TRUE(ws()->VideoPane.Playing) << "the entry plays";
+    const bool before = c.start < kSpanStart;
+    if (!before) {
+      EXPECT_TRUE(BoxTexts().empty()) << BoxTexts().front();
+    } else {
+      // One word, in the run's language, naming the entry's times and the span's.
+      ASSERT_EQ(BoxTexts().size(), 1u);
+      const std::string word = BoxTexts()[0];
+      const std::string text = res::LoadString(64950, c.japanese ? res::Language::Japanese : res::Language::English);
+      EXPECT_EQ(word.substr(0, word.find('\n')), text.substr(0, text.find('\n'))) << word;
+      std::size_t from = 0;
+      for (const double t : {c.start, c.end, kSpanStart, 360.0}) {
+        const std::size_t at = word.find(TimeOfDay(t), from);
+        EXPECT_NE(at, std::string::npos) << TimeOfDay(t) << " in " << word;
+        if (at != std::string::npos) from = at;
+      }
+    }
+    ASSERT_NO_FATAL_FAILURE(BindPlayer());
+    for (const std::int64_t f : c.frames) {
+      SCOPED_TRACE(f);
+      ASSERT_NO_FATAL_FAILURE(PlayerReaches(f));
+      const bool onPage = f * kFilmFrameSeconds >= kSpanStart;
+      ExpectOneMoment(f, onPage);
+      if (!onPage) {
+        EXPECT_EQ(Doc().CurrentEpoch, 0) << "the page waits at the span's start";
+      }
+    }
+    player_.Unload();
+    Stop();
+  }
+}
+
+}  // namespace
