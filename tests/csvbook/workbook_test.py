@@ -4,6 +4,7 @@ zip archive it is: sheet names and order, number and text cells; then checks tha
 failure exits non-zero with a one-line reason and leaves an older book as it was."""
 import os
 import re
+import stat
 import subprocess
 import sys
 import tempfile
@@ -119,6 +120,28 @@ with tempfile.TemporaryDirectory() as tmp:
     r = run('"%s","%s",0' % (out, unwritable))
     check(r.returncode != 0 and r.stderr.decode().count("\n") == 1, "an unwritable book fails with a reason")
     check(open(book, "rb").read() == good, "an unwritable book leaves the older one")
+
+    # A link to a plain book is written through and stays a link; a pipe, or a link to one, at
+    # the book's path is refused by its entry and stays what it was.
+    real = os.path.join(tmp, "real.xlsx")
+    with open(real, "wb") as f:
+        f.write(b"old")
+    linked = os.path.join(tmp, "linked.xlsx")
+    os.symlink(real, linked)
+    r = run('"%s","%s",0' % (out, linked))
+    check(r.returncode == 0, "a link to a plain book is written through: %r" % r.stderr)
+    check(os.path.islink(linked) and read_book(real)[0] == names, "the link kept, the book behind it new")
+    pipe = os.path.join(tmp, "pipe.xlsx")
+    os.mkfifo(pipe)
+    pipe_link = os.path.join(tmp, "pipe_link.xlsx")
+    os.symlink(pipe, pipe_link)
+    for target in (pipe, pipe_link):
+        r = run('"%s","%s",0' % (out, target))
+        reason = r.stderr.decode("utf-8", "replace")
+        check(r.returncode != 0 and reason.count("\n") == 1 and target in reason,
+              "a pipe at the book's path is refused by name: %r" % reason)
+    check(os.path.islink(pipe_link) and stat.S_ISFIFO(os.stat(pipe).st_mode), "the pipe and its link are kept")
+    check(not [n for n in os.listdir(tmp) if ".partial" in n], "no partial book left beside them")
 
     r = run("nonsense")
     check(r.returncode != 0, "a malformed request fails")

@@ -1,7 +1,9 @@
 // CSVBOOK: binds the CSV files of a folder into one workbook, a worksheet per file in name
 // order. Started by the program with one argument "folder","book",mode. On success it exits
 // with 0; on failure it writes a one-line reason to its error output, exits with 1 and leaves
-// any book already at the path as it was (the new book is written beside and renamed).
+// any book already at the path as it was (the new book is made beside it, then put in place by
+// the program's checked writer: a link to a plain book is written through, and a path that is
+// no plain file is refused before anything is written).
 #include <xlsxwriter.h>
 
 #include <algorithm>
@@ -17,6 +19,8 @@
 #include <unistd.h>
 
 #include "platform/system/code_page.h"
+#include "platform/system/file_io.h"
+#include "platform/system/file_system.h"
 #include "platform/system/locale.h"
 #include "platform/system/program_folder.h"
 #include "tools/CSVBOOK/csv_book.h"
@@ -25,7 +29,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int Fail(const std::string& reason) {
+int Fail(std::string reason) {
+  // One line for the program, whatever lines the reason came in.
+  while (!reason.empty() && reason.back() == '\n') reason.pop_back();
+  for (char& c : reason)
+    if (c == '\n') c = ' ';
   std::fprintf(stderr, "%s\n", reason.c_str());
   return 1;
 }
@@ -74,6 +82,7 @@ int main(int argc, char** argv) {
   const std::optional<csvbook::Request> request = csvbook::ParseRequest(args);
   if (!request) return Fail("usage: CSVBOOK \"folder\",\"book\",mode");
   const std::string book = csvbook::BookPath(request->book);
+  if (const std::string refusal = sys::WriteRefusal(book); !refusal.empty()) return Fail(refusal);
 
   std::error_code ec;
   std::vector<fs::path> files;
@@ -139,10 +148,12 @@ int main(int argc, char** argv) {
     fs::remove(partial, ec);
     return Fail("cannot write " + book + (closed != LXW_NO_ERROR ? std::string(": ") + lxw_strerror(closed) : std::string()));
   }
-  fs::rename(partial, book, ec);
-  if (ec) {
-    fs::remove(partial, ec);
-    return Fail("cannot write " + book + ": " + ec.message());
+  const std::optional<std::string> bytes = sys::ReadWholeFile(partial);
+  fs::remove(partial, ec);
+  if (!bytes) return Fail("cannot write " + book + ": " + sys::LastFileError().Message());
+  if (!sys::WriteFileAtomic(book, *bytes)) {
+    const std::string refusal = sys::WriteRefusal(book);
+    return Fail(!refusal.empty() ? refusal : "cannot write " + book + ": " + sys::LastFileError().Message());
   }
   return 0;
 }
