@@ -13,7 +13,11 @@
 // window answers, a message names the path, the recording open before stays open and its files
 // keep their bytes. The first entry of the recent-files list a window's menu shows is made such a
 // path and chosen. The same for the command line, a drop, a remote request, and a video set, an
-// auto-play list and a Multi-screening list whose stored paths name such a path.
+// auto-play list and a Multi-screening list whose stored paths name such a path. A command that
+// shows the print dialog gets the toolkit's own dialog, in both languages: the hostile targets
+// are typed into its Output file field and Print pressed, and a new file and a link to a plain
+// file still get the whole document. The child runs under the open guard (CTest puts it ahead of
+// the C library), so an open of such a path by any caller stops the child, naming the path.
 //
 // A path that makes the program wait for another program freezes its window for good, so the
 // walk runs in a child run of this test program that tells each case as it begins and ends; a
@@ -85,7 +89,7 @@ constexpr std::size_t kSaveCommandsFloor = 16;
 constexpr const char* kSavesMark = " (saves)";
 constexpr const char* kPrintsMark = " (prints)";
 // The fewest commands that show the print dialog the walk must meet.
-constexpr std::size_t kPrintCommandsFloor = 1;
+constexpr std::size_t kPrintCommandsFloor = 2;
 // The result file open of the standard tool bar: the walk must meet it there.
 constexpr std::uint32_t kToolBarResultFileOpen = 33009;
 
