@@ -237,9 +237,13 @@ WalkTold RunWalk(const std::string& kernelLog, int share) {
       return told;
     }
     told.hangs.push_back(told.cases[open]);
+    // (The open guard's report is kept whole, from the open it stopped to its callers.)
+    const std::size_t guard = errors.find("\nopen guard: ");
     told.verdicts[open] = hung ? "the window stopped answering (the child was killed after " +
                                      std::to_string(static_cast<int>(kCaseBoundSeconds)) + " s of its own time)"
-                               : "the program ended:\n" + errors.substr(errors.size() > 3000 ? errors.size() - 3000 : 0);
+                          : guard != std::string::npos
+                              ? "the program ended:\n" + errors.substr(guard + 1, 8000)
+                              : "the program ended:\n" + errors.substr(errors.size() > 3000 ? errors.size() - 3000 : 0);
     from = open + 1;
     fromCommand = atCommand;
     commandBase = atBase;

@@ -73,10 +73,17 @@ void Say(const char* text) {
   Say(what);
   Say(" (no open of a path a user names may do so: the checked open looks at the entry first);"
       " the call's stack:\n");
-  void* frames[64];
-  const int depth = backtrace(frames, 64);
+  void* frames[48];
+  const int depth = backtrace(frames, 48);
   backtrace_symbols_fd(frames, depth, 2);
-  Say("open guard: end of the stack\n");
+  // (Told again below the stack: a test that keeps only the end of a child's output keeps it.)
+  Say("open guard: stopped the run at ");
+  Say(call);
+  Say(" of \"");
+  Say(path);
+  Say("\", which reaches ");
+  Say(what);
+  Say("\n");
   abort();
 }
 
