@@ -1,7 +1,7 @@
 // Print jobs over the toolkit's PDF writer and printers, and page images for the preview.
 #include "platform/draw/print.h"
 
-#include <QFile>
+#include <QIODevice>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -11,11 +11,37 @@
 #include <deque>
 
 #include "platform/draw/dc_qt.h"
+#include "platform/system/file_io.h"
 
 namespace draw {
 
+namespace {
+
+// The PDF writer's output: the program's checked writer, which refuses a target that is no plain
+// file before anything is opened, writes a new file beside it and puts it in place only when the
+// document is whole, so that an aborted print leaves what was there and removes only what it made.
+class CheckedFileDevice : public QIODevice {
+ public:
+  explicit CheckedFileDevice(sys::AtomicFileWriter& file) : file_(file) {}
+  bool isSequential() const override { return true; }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 size) override {
+    return size >= 0 && file_.Write(data, static_cast<std::size_t>(size)) ? size : -1;
+  }
+
+ private:
+  sys::AtomicFileWriter& file_;
+};
+
+}  // namespace
+
 struct PrintJob::Impl {
   enum class Kind { Pdf, Printer, Preview } kind = Kind::Pdf;
+  // (The file and its device outlive the PDF writer that writes into them.)
+  std::unique_ptr<sys::AtomicFileWriter> file;
+  std::unique_ptr<CheckedFileDevice> device;
   std::unique_ptr<QPdfWriter> pdf;
   std::unique_ptr<QPrinter> ownPrinter;
   QPrinter* printer = nullptr;
@@ -91,7 +117,14 @@ std::unique_ptr<PrintJob> PrintJob::OpenPdf(const std::string& path, const PageS
   auto impl = std::make_unique<Impl>();
   impl->kind = Impl::Kind::Pdf;
   impl->path = path;
-  impl->pdf = std::make_unique<QPdfWriter>(QString::fromStdString(path));
+  impl->file = std::make_unique<sys::AtomicFileWriter>();
+  if (!impl->file->Open(path)) {
+    if (status) *status = PrintStatus::CannotOpen;
+    return nullptr;
+  }
+  impl->device = std::make_unique<CheckedFileDevice>(*impl->file);
+  impl->device->open(QIODevice::WriteOnly);
+  impl->pdf = std::make_unique<QPdfWriter>(impl->device.get());
   impl->pdf->setResolution(std::max(72, setup.dpi));
   impl->pdf->setPageLayout(LayoutOf(setup));
   impl->pdf->setTitle(QString::fromStdString(setup.documentName));
@@ -198,7 +231,16 @@ PrintStatus PrintJob::EndDoc() {
     impl_->dc->SelectBitmap(nullptr);
     return PrintStatus::Ok;
   }
-  return impl_->painter.end() ? PrintStatus::Ok : PrintStatus::Failed;
+  const bool ended = impl_->painter.end();
+  if (impl_->kind == Impl::Kind::Pdf) {
+    impl_->device->close();
+    if (!ended) {
+      impl_->file->Abort();
+      return PrintStatus::Failed;
+    }
+    return impl_->file->Commit() ? PrintStatus::Ok : PrintStatus::Failed;
+  }
+  return ended ? PrintStatus::Ok : PrintStatus::Failed;
 }
 
 void PrintJob::Abort() {
@@ -213,7 +255,8 @@ void PrintJob::Abort() {
       break;
     case Impl::Kind::Pdf:
       impl_->painter.end();
-      QFile::remove(QString::fromStdString(impl_->path));
+      impl_->device->close();
+      impl_->file->Abort();
       break;
   }
 }

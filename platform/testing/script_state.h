@@ -71,6 +71,8 @@ struct ScriptState {
   std::function<ui::CommonDialogAnswer(const ui::CommonDialogStart&)> commonChooser;
   // File and folder dialogs without a queued answer show as the toolkit's own and wait for input.
   bool toolkitFileDialogs = false;
+  // Print dialogs without a queued answer show as the toolkit's own and wait for input.
+  bool toolkitPrintDialogs = false;
   std::deque<std::uint32_t> popupAnswers;
   // Told of every context menu as it opens, before it is answered.
   std::function<void()> popupWatcher;

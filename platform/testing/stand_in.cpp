@@ -158,6 +158,8 @@ class AnsweringUser final : public ui::UserStandIn {
     const bool fileKind =
         start.kind == ui::CommonDialogStart::Kind::File || start.kind == ui::CommonDialogStart::Kind::Folder;
     if (queued == s.commonAnswers.end() && fileKind && s.toolkitFileDialogs) return std::nullopt;
+    if (queued == s.commonAnswers.end() && start.kind == ui::CommonDialogStart::Kind::Print && s.toolkitPrintDialogs)
+      return std::nullopt;
     if (queued == s.commonAnswers.end() && s.commonChooser) {
       if (start.kind == ui::CommonDialogStart::Kind::File) s.fileStarts.push_back({start.folder, start.fileName});
       if (start.kind == ui::CommonDialogStart::Kind::Color) s.colorStarts.push_back(start.color);

@@ -82,6 +82,8 @@ void ChooseCommonDialogAnswers(std::function<ui::CommonDialogAnswer(const ui::Co
 
 void ShowToolkitFileDialogs(bool on) { Script().toolkitFileDialogs = on; }
 
+void ShowToolkitPrintDialogs(bool on) { Script().toolkitPrintDialogs = on; }
+
 void AnswerFileDialogWithProposal() {
   CommonAnswer a;
   a.kind = ui::CommonDialogStart::Kind::File;
@@ -148,6 +150,7 @@ void Reset() {
   s.commonAnswers.clear();
   s.commonChooser = nullptr;
   s.toolkitFileDialogs = false;
+  s.toolkitPrintDialogs = false;
   s.popupAnswers.clear();
   s.popupWatcher = nullptr;
   s.colorStarts.clear();

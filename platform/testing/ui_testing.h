@@ -90,6 +90,9 @@ void ChooseCommonDialogAnswers(std::function<ui::CommonDialogAnswer(const ui::Co
 // repeating task (SetRepeatingTask) drives it with TypeIntoTopLevel, SendKeyToTopLevel and
 // FileDialogListing below.
 void ShowToolkitFileDialogs(bool on);
+// The same for the print dialog: the toolkit's own shows and waits for the user, driven with
+// IsToolkitPrintDialog and PrintToFileInPrintDialog below.
+void ShowToolkitPrintDialogs(bool on);
 // The colour (COLORREF) each colour dialog since the last Reset opened on, in order.
 const std::vector<std::uint32_t>& ColorDialogStarts();
 // The font answer is applied by the font dialog's own hook (height, weight, face).
@@ -325,6 +328,13 @@ bool TypeIntoTopLevel(std::uint64_t nativeId, std::string_view text);
 // (what it has listed of the folder so far and shows under its type filter; nothing more is
 // asked for). Nothing when the window is not a file dialog.
 std::optional<std::vector<std::string>> FileDialogListing(std::uint64_t nativeId, const std::string& folder);
+// Whether that window is the toolkit's print dialog.
+bool IsToolkitPrintDialog(std::uint64_t nativeId);
+// The toolkit's print dialog shown as that window, answered as a user prints into a PDF file:
+// its printer set to the PDF file, its Output file field emptied and `path` typed into it as the
+// keyboard does, then Print pressed as a click does (its checks run, and the dialog ends or
+// stays). False, with nothing done, when the window is no print dialog or has no such field.
+bool PrintToFileInPrintDialog(std::uint64_t nativeId, const std::string& path);
 // The window system's id of the top-level window that holds `window` (0: none).
 std::uint64_t NativeWindowId(ui::Window& window);
 // The native id of the window the program holds active now (0: none).

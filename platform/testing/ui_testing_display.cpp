@@ -3,7 +3,12 @@
 // and boxes answered as they show.
 #include <QAbstractButton>
 #include <QPushButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
+#include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -165,6 +170,35 @@ std::optional<std::vector<std::string>> FileDialogListing(std::uint64_t nativeId
   for (int row = 0; row < model->rowCount(parent); ++row)
     names.push_back(ui::U(model->index(row, 0, parent).data(QFileSystemModel::FileNameRole).toString()));
   return names;
+}
+
+bool IsToolkitPrintDialog(std::uint64_t nativeId) {
+  QWidget* top = ShownTopLevel(nativeId);
+  return top != nullptr && top->inherits("QPrintDialog");
+}
+
+bool PrintToFileInPrintDialog(std::uint64_t nativeId, const std::string& path) {
+  QWidget* top = ShownTopLevel(nativeId);
+  if (top == nullptr || !top->inherits("QPrintDialog")) return false;
+  auto* printers = top->findChild<QComboBox*>(QStringLiteral("printers"));
+  auto* file = top->findChild<QLineEdit*>(QStringLiteral("filename"));
+  auto* buttons = top->findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
+  QPushButton* print = buttons != nullptr ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+  if (printers == nullptr || file == nullptr || print == nullptr || printers->count() == 0) return false;
+  // The PDF file is the list's last entry.
+  printers->setCurrentIndex(printers->count() - 1);
+  if (QApplication::activeWindow() != top) {
+    top->activateWindow();
+    WaitUntil([top] { return QApplication::activeWindow() == top; }, 1000);
+  }
+  file->setFocus(Qt::MouseFocusReason);
+  file->selectAll();
+  if (!TypeIntoTopLevel(nativeId, path) || ShownTopLevel(nativeId) != top) return false;
+  // (The completion list the typing opened is left, as a click elsewhere leaves it.)
+  if (QCompleter* completer = file->completer(); completer != nullptr && completer->popup() != nullptr)
+    completer->popup()->hide();
+  print->click();
+  return true;
 }
 
 std::uint64_t NativeWindowId(ui::Window& window) {

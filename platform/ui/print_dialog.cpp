@@ -1,22 +1,98 @@
 // The print dialog over the toolkit's own (printers, and its "print to file" as PDF).
 #include "platform/ui/print_dialog.h"
 
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QLineEdit>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <optional>
 
+#include "platform/system/file_system.h"
+#include "platform/system/path_kind.h"
 #include "platform/ui/app.h"
 #include "platform/ui/document.h"
 #include "platform/ui/frame.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/qt_internal.h"
 #include "platform/ui/user_stand_in.h"
 
 namespace ui {
+
+namespace {
+
+// The output file as the toolkit's dialog will hand it on (a relative name lies in the home
+// folder).
+QString OutputPathOf(const QString& typed) {
+  return QDir::isRelativePath(typed) ? QDir::homePath() + QDir::separator() + typed : typed;
+}
+
+// Whether the PDF file typed into the print dialog may be written, told to the user when not;
+// the dialog stays for another name. The path passes the check every save passes before anything
+// opens it: a pipe, a socket, a device, a kernel file or a folder, or a link to one, is refused by
+// name and kind. A plain file is then tried for writing through the checked open (which never
+// waits), and the user is asked before it is replaced; a new one is never made to try.
+bool OutputFileTaken(const QString& typed) {
+  const std::string path = U(OutputPathOf(typed));
+  if (const std::string told = sys::WriteRefusal(path); !told.empty()) {
+    MessageBeep(MB_ICONEXCLAMATION);
+    MessageBox(nullptr, told, {}, MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  const bool exists = sys::KindOfPath(path.c_str()) == sys::PathKind::kFile;
+  bool writable = false;
+  if (exists) {
+    // (A read-only file is not replaced, as by every save: the owner's write bit tells it.)
+    struct stat st {};
+    const int fd = ::stat(path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) != 0
+                       ? sys::OpenPlainFile(path.c_str(), O_WRONLY)
+                       : -1;
+    writable = fd >= 0;
+    if (fd >= 0) ::close(fd);
+  } else {
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    writable = !path.empty() && path.back() != '/' && ::access(folder.c_str(), W_OK | X_OK) == 0;
+  }
+  if (!writable) {
+    MessageBeep(MB_ICONEXCLAMATION);
+    MessageBox(nullptr, U(QPrintDialog::tr("File %1 is not writable.\nPlease choose a different file name.").arg(typed)),
+               {}, MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  if (exists && MessageBox(nullptr, U(QPrintDialog::tr("%1 already exists.\nDo you want to overwrite it?").arg(typed)),
+                           {}, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+    return false;
+  return true;
+}
+
+// The toolkit's dialog checks its output file itself when Print is pressed, by opening it for
+// appending: an open that waits for good on a named pipe nobody reads and writes into a device.
+// Print is routed here instead: the file is checked as above, and the toolkit's remaining checks
+// then run with its file field set aside (so that its own trial open is never made).
+void CheckOutputFileOnPrint(QPrintDialog& dialog) {
+  auto* buttons = dialog.findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
+  auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+  if (buttons == nullptr || file == nullptr) return;
+  QObject::disconnect(buttons, &QDialogButtonBox::accepted, &dialog, nullptr);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&dialog, file] {
+    const bool toFile = file->isEnabled();
+    if (toFile && !OutputFileTaken(file->text())) return;
+    if (toFile) file->setEnabled(false);
+    QMetaObject::invokeMethod(&dialog, "_q_checkFields", Qt::DirectConnection);
+    if (toFile) file->setEnabled(true);
+  });
+}
+
+}  // namespace
 
 PrintDialog::PrintDialog(Window* parent) : parent_(parent) {}
 PrintDialog::~PrintDialog() = default;
@@ -66,6 +142,7 @@ int PrintDialog::Ask() {
   QPrintDialog::PrintDialogOptions options = QPrintDialog::PrintToFile;
   if (maxPage_ > minPage_) options |= QPrintDialog::PrintPageRange;
   dialog.setOptions(options);
+  CheckOutputFileOnPrint(dialog);
   {
     const LoopInside loop(parent_, &dialog);
     if (dialog.exec() != QDialog::Accepted) return IDCANCEL;

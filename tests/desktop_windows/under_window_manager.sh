@@ -73,4 +73,9 @@ for attempt in 1 2 3; do
 done
 [ "$started" = 1 ] || exit 1
 
-QT_QPA_PLATFORM=xcb "$@"
+# The test program alone runs under the open guard, when the test gives one (QLM_OPEN_GUARD).
+if [ -n "${QLM_OPEN_GUARD:-}" ]; then
+  LD_PRELOAD="$QLM_OPEN_GUARD" QT_QPA_PLATFORM=xcb "$@"
+else
+  QT_QPA_PLATFORM=xcb "$@"
+fi

@@ -13,7 +13,11 @@
 // window answers, a message names the path, the recording open before stays open and its files
 // keep their bytes. The first entry of the recent-files list a window's menu shows is made such a
 // path and chosen. The same for the command line, a drop, a remote request, and a video set, an
-// auto-play list and a Multi-screening list whose stored paths name such a path.
+// auto-play list and a Multi-screening list whose stored paths name such a path. A command that
+// shows the print dialog gets the toolkit's own dialog, in both languages: the hostile targets
+// are typed into its Output file field and Print pressed, and a new file and a link to a plain
+// file still get the whole document. The child runs under the open guard (CTest puts it ahead of
+// the C library), so an open of such a path by any caller stops the child, naming the path.
 //
 // A path that makes the program wait for another program freezes its window for good, so the
 // walk runs in a child run of this test program that tells each case as it begins and ends; a
@@ -57,6 +61,7 @@
 #include "platform/ui/messages.h"
 #include "tests/hostile_fields/dialog_sweep.h"
 #include "tests/support/child_program.h"
+#include "tests/support/open_guard_off.h"
 #include "sample_video.h"
 #include "tests/support/remote_request.h"
 
@@ -80,8 +85,11 @@ constexpr const char* kOutsideMenus = "outside the menus: ";
 // lost its way to some of them.
 constexpr std::size_t kPathCommandsFloor = 13;
 constexpr std::size_t kSaveCommandsFloor = 16;
-// How a command that saves is told apart in the walk's names.
+// How a command that saves is told apart in the walk's names, and one that prints.
 constexpr const char* kSavesMark = " (saves)";
+constexpr const char* kPrintsMark = " (prints)";
+// The fewest commands that show the print dialog the walk must meet.
+constexpr std::size_t kPrintCommandsFloor = 2;
 // The result file open of the standard tool bar: the walk must meet it there.
 constexpr std::uint32_t kToolBarResultFileOpen = 33009;
 
@@ -229,9 +237,13 @@ WalkTold RunWalk(const std::string& kernelLog, int share) {
       return told;
     }
     told.hangs.push_back(told.cases[open]);
+    // (The open guard's report is kept whole, from the open it stopped to its callers.)
+    const std::size_t guard = errors.find("\nopen guard: ");
     told.verdicts[open] = hung ? "the window stopped answering (the child was killed after " +
                                      std::to_string(static_cast<int>(kCaseBoundSeconds)) + " s of its own time)"
-                               : "the program ended:\n" + errors.substr(errors.size() > 3000 ? errors.size() - 3000 : 0);
+                          : guard != std::string::npos
+                              ? "the program ended:\n" + errors.substr(guard + 1, 8000)
+                              : "the program ended:\n" + errors.substr(errors.size() > 3000 ? errors.size() - 3000 : 0);
     from = open + 1;
     fromCommand = atCommand;
     commandBase = atBase;
@@ -289,6 +301,11 @@ TEST(HostilePaths, EveryCommandTakingAPathRefusesPipesDevicesKernelFilesAndFolde
   std::cout << fromMenus << " of them read from the menus, tool bars, keys and dialogs; " << saving << " save\n";
   EXPECT_GE(fromMenus, kPathCommandsFloor) << "the walk met fewer commands that take a path than before";
   EXPECT_GE(saving, kSaveCommandsFloor) << "the walk met fewer commands that save to a path than before";
+  const std::size_t printing = static_cast<std::size_t>(std::count_if(told.commands.begin(), told.commands.end(), [](const std::string& c) {
+    return c.size() >= std::strlen(kPrintsMark) && c.compare(c.size() - std::strlen(kPrintsMark), std::string::npos, kPrintsMark) == 0;
+  }));
+  std::cout << printing << " show the print dialog\n";
+  EXPECT_GE(printing, kPrintCommandsFloor) << "the walk met fewer commands that show the print dialog than before";
   EXPECT_TRUE(std::any_of(told.commands.begin(), told.commands.end(), [](const std::string& c) {
     return c.find("tool bar " + std::to_string(ui::AFX_IDW_TOOLBAR) + " button") != std::string::npos &&
            c.find("[command " + std::to_string(kToolBarResultFileOpen) + "]") != std::string::npos;
@@ -356,6 +373,7 @@ struct PathCommand {
   std::vector<Press> presses;
   bool folder = false;
   bool saving = false;  // a file dialog that names a file to write
+  bool print = false;   // the print dialog, its output file typed into the toolkit's own dialog
   std::string extension;
   // The buttons the walk had pressed before the last one in its dialog, pressed again before it.
   std::vector<Press> pressedBefore;
@@ -372,6 +390,8 @@ class PipeHolder {
     const pid_t parent = ::getpid();
     pid_ = ::fork();
     if (pid_ == 0) {
+      // (Its opens of the pipes are the test's own, not the program's.)
+      openguard::ThreadOff(1);
       ::prctl(PR_SET_PDEATHSIG, SIGKILL);
       if (::getppid() != parent) ::_exit(0);
       ::close(fds[0]);
@@ -596,14 +616,16 @@ class HostilePathsChild : public AppTest {
   // A case: `run` gives the path; then the verdict. `recordingBefore`: whether the night was
   // open before (not for a start of the program).
   // `saving`: a save, whose refusal must also say what the path is.
+  // `refused`: the path is to be refused by a message (else the run judges what was written).
   void Case(const std::string& command, Hostile h, const std::function<std::string()>& makePath,
             const std::function<std::string(const std::string& path)>& run, bool recordingBefore = true,
-            bool saving = false) {
+            bool saving = false, bool refused = true) {
     if (h == Hostile::KernelLog && !kernelLog_) return;
     const int index = index_++;
     if (index < from_) return;
     const std::string path = makePath();
-    Tell("CASE " + std::to_string(index) + " " + command + " | " + HostileName(h) + " (" + path + ")");
+    Tell("CASE " + std::to_string(index) + " " + command + " | " + (refused ? HostileName(h) : "a plain file") + " (" +
+         path + ")");
     const auto before = RecordingFiles();
     testhooks::Reset();
     namedByAnswer_ = false;
@@ -613,7 +635,7 @@ class HostilePathsChild : public AppTest {
     const std::string words = saving ? KindWordsOf(h) : std::string{};
     for (const auto& b : testhooks::ShownMessageBoxes())
       if (b.text.find(path) != std::string::npos && b.text.find(words) != std::string::npos) named = b.text;
-    if (fault.empty() && named.empty() && !namedByAnswer_) {
+    if (refused && fault.empty() && named.empty() && !namedByAnswer_) {
       fault = saving ? "no message named the path and said it is " + words : "no message named the path";
       for (const auto& b : testhooks::ShownMessageBoxes()) fault += "; a box said \"" + b.text + "\"";
     }
@@ -645,18 +667,22 @@ class HostilePathsChild : public AppTest {
     a.result = ui::IDCANCEL;
     const bool file = s.kind == ui::CommonDialogStart::Kind::File;
     const bool folder = s.kind == ui::CommonDialogStart::Kind::Folder;
-    if (!file && !folder) return a;
+    // (The print dialog is given its path in the toolkit's own dialog; here it is only found.)
+    const bool print = s.kind == ui::CommonDialogStart::Kind::Print;
+    if (!file && !folder && !(print && mode_ == Mode::Find)) return a;
     const bool saving = file && s.saving;
     if (mode_ == Mode::Find) {
-      const bool known = std::any_of(found_.begin(), found_.end(),
-                                     [&](const PathCommand& c) { return c.presses == pressed_ && c.saving == saving; });
+      const bool known = std::any_of(found_.begin(), found_.end(), [&](const PathCommand& c) {
+        return c.presses == pressed_ && c.saving == saving && c.print == print;
+      });
       if (!known) {
         PathCommand c;
         c.presses = pressed_;
         c.pressedBefore = pressedBefore_;
         c.folder = folder;
         c.saving = saving;
-        c.extension = s.defaultExt;
+        c.print = print;
+        c.extension = print ? "pdf" : s.defaultExt;
         found_.push_back(c);
       }
       return a;
@@ -829,8 +855,9 @@ class HostilePathsChild : public AppTest {
   }
 
   // Runs the command with the answers of the mode armed; false when the menus did not offer it.
-  bool RunCommand(ui::Frame& frame, const menuwalk::FrameCommand& c) {
+  bool RunCommand(ui::Frame& frame, const menuwalk::FrameCommand& c, bool toolkitPrintDialog = false) {
     testhooks::ChooseCommonDialogAnswers([this](const ui::CommonDialogStart& s) { return Answer(s); });
+    testhooks::ShowToolkitPrintDialogs(toolkitPrintDialog);
     testhooks::ScriptEveryDialog([this](ui::Dialog& d) {
       testhooks::RunModalLoopTurn();
       Visit(d);
@@ -906,7 +933,7 @@ class HostilePathsChild : public AppTest {
       if (!offered) continue;
       const std::vector<PathCommand> found = found_;
       for (PathCommand p : found) {
-        p.name = NameOf(frameName, c, p.presses) + (p.saving ? kSavesMark : "");
+        p.name = NameOf(frameName, c, p.presses) + (p.print ? kPrintsMark : p.saving ? kSavesMark : "");
         p.frame = &frame;
         p.command = c;
         Tell("COMMAND " + p.name);
@@ -934,6 +961,10 @@ class HostilePathsChild : public AppTest {
               },
               true, p.saving);
         };
+        if (p.print) {
+          GivePrint(frame, c, p);
+          continue;
+        }
         if (p.saving) {
           for (Hostile h : kSaveHostile)
             if (h == Hostile::DeviceLink ? canMakeNodes_ : (h != Hostile::PipeLink && h != Hostile::SocketLink) || !canMakeNodes_)
@@ -946,6 +977,107 @@ class HostilePathsChild : public AppTest {
         }
       }
     }
+  }
+
+  // A command that shows the print dialog: the toolkit's own dialog shows (not the tests' stand-in
+  // for it), each path is typed into its Output file field and Print pressed, in English and in
+  // Japanese. Every hostile target is refused by a message naming it and what it is, at once, the
+  // dialog staying for another name and the target as it was; a new file, and a link to a plain
+  // file, still get the whole document.
+  void GivePrint(ui::Frame& frame, const menuwalk::FrameCommand& c, const PathCommand& p) {
+    for (const res::Language language : {res::Language::English, res::Language::Japanese}) {
+      const std::string name = p.name + (language == res::Language::Japanese ? " in Japanese" : "");
+      res::SetLanguage(language);
+      for (Hostile h : kSaveHostile)
+        if (h == Hostile::DeviceLink ? canMakeNodes_ : (h != Hostile::PipeLink && h != Hostile::SocketLink) || !canMakeNodes_)
+          Case(
+              name, h, [&] { return HostilePath(h, p.extension); },
+              [&](const std::string& path) -> std::string {
+                std::string fault = RunPrint(frame, c, p, path, KindWordsOf(h));
+                if (fault.empty() && printAccepted_) fault = "the print dialog took the path and ended";
+                if (fault.empty()) fault = ChangedSaveTarget(h, path);
+                return fault;
+              },
+              true, true);
+      // A new file, and a link to a plain file that holds something: the link is written through.
+      for (const bool link : {false, true})
+        Case(
+            name + (link ? ", through a link to a plain file" : ", a new file"), Hostile::Pipe,
+            [&] {
+              const std::string where = hostileFolder_ + "/" + std::to_string(++made_);
+              fs::create_directories(where);
+              if (link) {
+                if (!sys::WriteFileAtomic(where + "/target.pdf", "not yet a document")) ADD_FAILURE() << "no target";
+                fs::create_symlink(where + "/target.pdf", where + "/night.pdf");
+              }
+              return where + "/night.pdf";
+            },
+            [&](const std::string& path) -> std::string {
+              std::string fault = RunPrint(frame, c, p, path, {});
+              if (fault.empty() && !printAccepted_) fault = "the print dialog did not take the path";
+              if (!fault.empty()) return fault;
+              if (link && !fs::is_symlink(path)) return "the link was replaced";
+              return WholePdf(link ? fs::path(path).parent_path().string() + "/target.pdf" : path);
+            },
+            true, false, false);
+    }
+    res::SetLanguage(res::Language::English);
+  }
+
+  // Runs the print command with the toolkit's print dialog shown: the dialog met on the command's
+  // way is given the path, any other is closed; one that stays after Print is closed too.
+  // `words`: what the refusal must say the path is (empty: a path to print into, every question
+  // answered Yes).
+  std::string RunPrint(ui::Frame& frame, const menuwalk::FrameCommand& c, const PathCommand& p,
+                       const std::string& path, const std::string& words) {
+    mode_ = Mode::Give;
+    giving_ = &p;
+    givenPath_ = path;
+    // (A text no box holds: every question is answered Yes.)
+    givenWords_ = words.empty() ? std::string("\x01") : words;
+    given_ = false;
+    printAccepted_ = false;
+    trail_.clear();
+    testhooks::SetRepeatingTask(20, [this] {
+      if (printBusy_) return;
+      const std::uint64_t id = testhooks::ActiveModalNativeId();
+      if (id == 0 || !testhooks::IsToolkitPrintDialog(id)) return;
+      printBusy_ = true;
+      if (!given_ && giving_ != nullptr && pressed_ == giving_->presses) {
+        given_ = true;
+        if (testhooks::PrintToFileInPrintDialog(id, givenPath_)) {
+          testhooks::ProcessMessages();
+          printAccepted_ = testhooks::ActiveModalNativeId() != id;
+        } else {
+          trail_ += " (the print dialog had no output file field)";
+        }
+      }
+      if (testhooks::ActiveModalNativeId() == id) testhooks::CloseTopLevel(id);
+      printBusy_ = false;
+    });
+    // (Shown again after the command's own Reset of the answers, in RunCommand's arming.)
+    const bool chosen = RunCommand(frame, c, true);
+    testhooks::SetRepeatingTask(0, nullptr);
+    giving_ = nullptr;
+    givenWords_.clear();
+    mode_ = Mode::Find;
+    if (!chosen) return "the command was not offered again";
+    if (!given_) return "the command did not bring up the print dialog again (it met:" + trail_ + ")";
+    return {};
+  }
+
+  // Whether the file holds a whole PDF document, and nothing was left beside it.
+  static std::string WholePdf(const std::string& path) {
+    const openguard::OwnOpens own;
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    if (bytes.rfind("%PDF-", 0) != 0) return "no PDF document was written to " + path;
+    const std::size_t end = bytes.find_last_not_of("\r\n");
+    if (end == std::string::npos || end < 4 || bytes.compare(end - 4, 5, "%%EOF") != 0)
+      return "the PDF document written to " + path + " is cut short";
+    for (const auto& e : fs::directory_iterator(fs::path(path).parent_path()))
+      if (e.path().filename().string().rfind(".", 0) == 0) return "a file was left beside it: " + e.path().string();
+    return {};
   }
 
   // The first entry of the recent-files list the frame's menu shows, named by its menu's titles.
@@ -1109,6 +1241,8 @@ class HostilePathsChild : public AppTest {
   std::string givenPath_;
   bool given_ = false;
   std::string trail_;  // the dialogs a giving run met, and the buttons it pressed
+  bool printBusy_ = false;      // the print dialog is being answered
+  bool printAccepted_ = false;  // the print dialog ended on the path given (Print taken)
 };
 
 TEST_F(HostilePathsChild, Walk) {

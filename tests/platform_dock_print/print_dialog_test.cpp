@@ -2,6 +2,10 @@
 // printer, the view prints each page of the range into it, and a cancel prints nothing.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +14,7 @@
 
 #include "platform/draw/dc.h"
 #include "platform/draw/image.h"
+#include "platform/res/resource_store.h"
 #include "platform/testing/ui_testing.h"
 #include "platform/ui/app.h"
 #include "platform/ui/frame.h"
@@ -100,6 +105,64 @@ TEST_F(PrintFixture, AnUnknownPrinterOrFolderIsAFailureNotAPrint) {
   testhooks::AnswerPrintDialog(ui::IDOK, folder.Path() + "/missing/folder/out.pdf");
   EXPECT_EQ(view->OnFilePrint(), draw::PrintStatus::CannotOpen);
   EXPECT_EQ(view->log, (std::vector<std::string>{"prepare", "prepare"}));
+}
+
+// The toolkit's own print dialog (not the tests' stand-in for it): a path typed into its Output
+// file field that is no plain file is refused by name and kind when Print is pressed, before
+// anything opens it (a pipe nobody reads would hold the window for good), and the dialog stays for
+// another name; a new file is taken as typed, and nothing is made at it until the print writes it.
+TEST_F(PrintFixture, ToolkitDialogRefusesAnOutputFileThatIsNoPlainFileByName) {
+  const std::string pipe = folder.Path() + "/pipe.pdf", pipeLink = folder.Path() + "/pipe-link.pdf",
+                    inside = folder.Path() + "/inside.pdf";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  fs::create_symlink(pipe, pipeLink);
+  fs::create_directories(inside);
+  struct Refused {
+    std::string path;
+    std::uint32_t kindWords;  // the string that says what it is
+  };
+  const std::vector<Refused> refused = {
+      {pipe, 63904}, {pipeLink, 63904}, {inside, 63908}, {"/proc/self/status", 63907}};
+  for (const res::Language language : {res::Language::English, res::Language::Japanese}) {
+    res::SetLanguage(language);
+    for (const std::string& path : {refused[0].path, refused[1].path, refused[2].path, refused[3].path, Pdf()}) {
+      SCOPED_TRACE(path + (language == res::Language::Japanese ? " in Japanese" : ""));
+      testhooks::Reset();
+      testhooks::ShowToolkitPrintDialogs(true);
+      bool typed = false, stayed = false;
+      testhooks::SetRepeatingTask(20, [&] {
+        const std::uint64_t id = testhooks::ActiveModalNativeId();
+        if (typed || id == 0 || !testhooks::IsToolkitPrintDialog(id)) return;
+        typed = true;
+        ASSERT_TRUE(testhooks::PrintToFileInPrintDialog(id, path));
+        stayed = testhooks::ActiveModalNativeId() == id;
+        if (stayed) testhooks::CloseTopLevel(id);
+      });
+      ui::PrintDialog dialog(view);
+      const int answer = dialog.DoModal();
+      testhooks::SetRepeatingTask(0, nullptr);
+      ASSERT_TRUE(typed);
+      const auto it = std::find_if(refused.begin(), refused.end(), [&](const Refused& r) { return r.path == path; });
+      if (it == refused.end()) {
+        EXPECT_EQ(answer, ui::IDOK);
+        EXPECT_FALSE(stayed);
+        EXPECT_TRUE(dialog.Settings().toFile);
+        EXPECT_EQ(dialog.Settings().pdfPath, path);
+        EXPECT_FALSE(fs::exists(path)) << "the dialog made the file to try it";
+        EXPECT_TRUE(testhooks::ShownMessageBoxes().empty());
+        continue;
+      }
+      EXPECT_EQ(answer, ui::IDCANCEL);
+      EXPECT_TRUE(stayed) << "the dialog ended on a refused path";
+      ASSERT_EQ(testhooks::ShownMessageBoxes().size(), 1u);
+      const std::string text = testhooks::ShownMessageBoxes().front().text;
+      EXPECT_NE(text.find(path), std::string::npos) << text;
+      EXPECT_NE(text.find(res::LoadString(it->kindWords)), std::string::npos) << text;
+    }
+  }
+  res::SetLanguage(res::Language::English);
+  EXPECT_TRUE(fs::is_fifo(pipe));
+  EXPECT_TRUE(fs::is_symlink(pipeLink));
 }
 
 TEST(PrintDialog, RangeStaysWithinThePages) {

@@ -1,12 +1,15 @@
 // Print jobs: PDF files with pages, preview page images, printer device capabilities.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/draw/print.h"
@@ -73,6 +76,63 @@ TEST(PrintJob, UnwritablePdfPathIsReportedAndAbortRemovesTheFile) {
   job->Abort();
   EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_EQ(job->StartPage(), PrintStatus::NotStarted);
+}
+
+// The PDF file goes through the program's checked writer: a target that is no plain file is
+// refused at once (a pipe nobody reads is never opened), a link to a plain file is written
+// through, and an aborted print removes only the file it made, whatever stands at the path by
+// then.
+TEST(PrintJob, PdfTargetIsCheckedAndAnAbortLeavesWhatStandsAtThePath) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("qlm_draw_target_test_" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  PrintStatus status = PrintStatus::Ok;
+  const fs::path pipe = folder / "pipe.pdf";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  EXPECT_FALSE(PrintJob::OpenPdf(pipe.string(), PageSetup{}, &status));
+  EXPECT_EQ(status, PrintStatus::CannotOpen);
+  EXPECT_TRUE(fs::is_fifo(pipe));
+  EXPECT_FALSE(PrintJob::OpenPdf(folder.string(), PageSetup{}, &status));
+
+  // An existing file stays as it was when the print is aborted.
+  const fs::path kept = folder / "kept.pdf";
+  std::ofstream(kept) << "old contents";
+  auto job = PrintJob::OpenPdf(kept.string(), PageSetup{}, &status);
+  ASSERT_TRUE(job);
+  job->StartPage();
+  job->GetDc().TextOut(100, 100, "page");
+  job->Abort();
+  EXPECT_EQ(ReadAll(kept), "old contents");
+
+  // A pipe put at the path while the print ran is not removed by its abort.
+  const fs::path replaced = folder / "replaced.pdf";
+  job = PrintJob::OpenPdf(replaced.string(), PageSetup{}, &status);
+  ASSERT_TRUE(job);
+  job->StartPage();
+  ASSERT_EQ(::mkfifo(replaced.c_str(), 0644), 0);
+  job->Abort();
+  EXPECT_TRUE(fs::is_fifo(replaced));
+  job.reset();
+
+  // A link to a plain file: the file it names gets the document, the link stays.
+  const fs::path target = folder / "target.pdf", link = folder / "link.pdf";
+  std::ofstream(target) << "old";
+  fs::create_symlink(target, link);
+  job = PrintJob::OpenPdf(link.string(), PageSetup{}, &status);
+  ASSERT_TRUE(job);
+  job->StartPage();
+  job->EndPage();
+  EXPECT_EQ(job->EndDoc(), PrintStatus::Ok);
+  job.reset();
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(ReadAll(target).substr(0, 5), "%PDF-");
+  // Nothing was left beside them.
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"kept.pdf", "link.pdf", "pipe.pdf", "replaced.pdf", "target.pdf"}));
+  fs::remove_all(folder);
 }
 
 TEST(PrintJob, PreviewRendersPrinterUnitsScaledIntoPageImages) {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -32,6 +33,20 @@ inline int Spawn(pid_t* pid, const std::string& program, std::vector<std::string
     if (!drop) vars.push_back(v);
   }
   vars.insert(vars.end(), added.begin(), added.end());
+  // A test program run again under the open guard runs under it too (the guard leaves LD_PRELOAD
+  // as it loads, so that what the program starts runs without it).
+  if (const char* guard = std::getenv("QLM_OPEN_GUARD"); guard != nullptr && *guard != '\0') {
+    if (program == "/proc/self/exe") {
+      vars.push_back(std::string("LD_PRELOAD=") + guard);
+    } else if (args.size() > 1 && args[0] == "timeout") {
+      // timeout DURATION... PROGRAM: the test program behind a tool that runs it.
+      for (std::size_t i = 1; i < args.size(); ++i)
+        if (args[i].find('/') != std::string::npos) {
+          args.insert(args.begin() + static_cast<std::ptrdiff_t>(i), {"env", std::string("LD_PRELOAD=") + guard});
+          break;
+        }
+    }
+  }
   std::vector<char*> argv, envp;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
