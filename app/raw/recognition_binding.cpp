@@ -165,7 +165,8 @@ void JudgeListedBeats(CQLM2_AnalyzerDoc& doc) {
   SleepDstrbTables own;
   SleepDstrbChannels roles;
   roles.ecg = channel;
-  own.AllocateECGTables(roles, epochs, EpochSeconds);
+  // (Sized as the document's table, which a result file makes for the whole recording.)
+  own.AllocateECGTables(roles, static_cast<int>(doubts.size()), EpochSeconds);
   if (!own.ECGRcgnz().Exists() || own.ECGDoubtful().size() != doubts.size() || own.ECGDoubtCauses().size() != doubts.size())
     return;
   JudgedBeats given;
