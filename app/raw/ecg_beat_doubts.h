@@ -12,9 +12,16 @@
 #include <utility>
 #include <vector>
 
+#include "app/document/sleep_dstrb_tables.h"
 #include "app/raw/page_sleep_dstrb_values.h"
 
-struct EcgRcgnzTable;
+// The beats a run judges in place of those it lists (SleepDstrbPageContext::judged): all of
+// them in the list's positions (`total`), of which the list's count admits those the run has
+// come to.
+struct JudgedBeats {
+  EcgRcgnzTable list;
+  std::int32_t total = 0;
+};
 
 // How far the recorded wave rises to its sample `top` from its lowest sample within `span`
 // samples before it, and falls from it to its lowest within `span` samples after it.

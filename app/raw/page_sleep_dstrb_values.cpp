@@ -772,15 +772,32 @@ bool WaveFormRespirationTransaction(const SleepDstrbPageContext& ctx, int channe
               ++list.count;
               late = late || pos < epochStart;
             }
+            // The beats the rules judge: those listed, or the ones given in their place as far
+            // as the listing has come (every one before the epoch, and up to the last listed).
+            EcgRcgnzTable* judgedList = &list;
+            if (ctx.judged != nullptr) {
+              JudgedBeats& given = *ctx.judged;
+              judgedList = &given.list;
+              const auto begin = given.list.positions.begin();
+              const auto all = begin + std::clamp<std::int32_t>(given.total, 0, static_cast<std::int32_t>(given.list.positions.size()));
+              auto upTo = std::lower_bound(begin, all, epochStart);
+              if (list.count > 0) upTo = std::max(upTo, std::upper_bound(begin, all, list.positions[std::size_t(list.count - 1)]));
+              const auto admitted = static_cast<std::int32_t>(upTo - begin);
+              late = false;
+              for (std::int32_t k = std::max(given.list.count, 0); k < admitted; ++k)
+                late = late || given.list.positions[std::size_t(k)] < epochStart;
+              given.list.count = std::max(given.list.count, admitted);
+            }
+            const EcgRcgnzTable& beatsJudged = *judgedList;
             std::vector<double>& rr = ctx.tables->ECGLFHF();
             auto setInterval = [&](long long absEpoch, long long from) {
               if (absEpoch >= 0 && static_cast<std::size_t>(absEpoch) < rr.size())
-                rr[std::size_t(absEpoch)] = ListedMeanInterval(list, from, from + S, page.rate);
+                rr[std::size_t(absEpoch)] = ListedMeanInterval(beatsJudged, from, from + S, page.rate);
             };
             setInterval(epoch, epochStart);
             if (late) setInterval(static_cast<long long>(epoch) - 1, epochStart - S);
             EcgDoubtPage doubtPage;
-            doubtPage.list = &list;
+            doubtPage.list = &beatsJudged;
             doubtPage.lead = !recorded.empty() ? std::span<const float>(recorded)
                                                : (polarity < 0 ? flippedPage.samples : page.samples);
             doubtPage.energy = &energy;

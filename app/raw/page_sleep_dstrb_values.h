@@ -18,6 +18,7 @@
 
 class LyrEpochParameter;
 class SleepDstrbTables;
+struct JudgedBeats;
 
 // Where a peak finder stands after the samples it has seen, so that the next block of the
 // same channel continues as if there were no edge between them: the direction it tracks, the
@@ -150,6 +151,11 @@ struct SleepDstrbPageContext {
   EcgDoubtNote* deferredNote = nullptr;
   // Runs the arousal recogniser at the end of a page with arousal peaks.
   std::function<void(const SleepDstrbPageContext&)> recognizeArousal;
+  // Beats listed before (those a result file gave), judged in place of the ones the run lists:
+  // the run still goes over the lead and lists what it finds as a screening does, so that the
+  // finder's own doubts and how far the listing has come at each epoch are those of a
+  // screening, but the rules judge these beats. Null: the run judges what it lists.
+  JudgedBeats* judged = nullptr;
 
   int EpochsPerPage() const { return epochSeconds > 0 ? pageSeconds / epochSeconds : 0; }
   int FirstEpoch() const { return epochSeconds > 0 ? static_cast<int>(pageStartSecond / epochSeconds) : 0; }

@@ -7,6 +7,8 @@
 #include "app/document/settings_startup.h"
 #include "app/stored_settings/frame_globals.h"
 #include "app/frame/main_frame.h"
+#include "app/raw/ecg_beat_doubts.h"
+#include "app/raw/raw_page_geometry.h"
 #include "app/stored_settings/program_settings.h"
 #include "app/scoring/arousal_lm_snore.h"
 
@@ -79,11 +81,16 @@ std::function<bool(std::vector<float>& out)> RecordedPageReader(CQLM2_AnalyzerDo
 
 void BindRecordedTiming(CQLM2_AnalyzerDoc& doc, int row, int channel, WaveChannelPage& page,
                         std::vector<float>& store) {
+  BindRecordedTimingOfPage(doc, doc.CurrentPage + row - kCurrentPageRow, channel, page, store);
+}
+
+void BindRecordedTimingOfPage(CQLM2_AnalyzerDoc& doc, int pageNumber, int channel, WaveChannelPage& page,
+                              std::vector<float>& store) {
   const int count = std::clamp(doc.RecordInfo.channelCount, 0, static_cast<int>(doc.ChInfo.size()));
   if (channel < 0 || channel >= count) return;
   const LyrChInfo& ch = doc.ChInfo[static_cast<std::size_t>(channel)];
   if (SleepDstrbReadsChannel(doc.Params.sleepDstrb, channel))
-    page.readRecorded = RecordedPageReader(doc, channel, doc.CurrentPage + row - kCurrentPageRow);
+    page.readRecorded = RecordedPageReader(doc, channel, pageNumber);
   // The FIR filters keep the wave's time; a filter that could not be made left the channel as
   // recorded.
   if (!CQLM2_AnalyzerDoc::HasCausalFilter(ch) || (doc.UnfilteredChannels & (1u << channel)) != 0) return;
@@ -94,7 +101,7 @@ void BindRecordedTiming(CQLM2_AnalyzerDoc& doc, int row, int channel, WaveChanne
     page.delay = lag;
     return;
   }
-  if (!doc.ReadTimeTruePage(channel, doc.CurrentPage + row - kCurrentPageRow, store)) {
+  if (!doc.ReadTimeTruePage(channel, pageNumber, store)) {
     page.samples = {};
     return;
   }
@@ -130,4 +137,74 @@ int CalcPreviewRepresentValuesOfChannel(CQLM2_AnalyzerDoc& doc, int channel) {
                                                  page.begin() + static_cast<std::ptrdiff_t>(offset + n));
                                       return true;
                                     });
+}
+
+void JudgeListedBeats(CQLM2_AnalyzerDoc& doc) {
+  SleepDstrbTables& tables = doc.RecognitionTables;
+  std::vector<std::uint8_t>& doubts = tables.ECGDoubtful();
+  std::vector<EcgEpochDoubt>& causes = tables.ECGDoubtCauses();
+  // Nothing of an earlier judgement stays: without beats to judge no epoch is doubtful.
+  std::fill(doubts.begin(), doubts.end(), std::uint8_t{0});
+  std::fill(causes.begin(), causes.end(), EcgEpochDoubt{});
+  tables.ECGSlowUntold().clear();
+  const EcgRcgnzTable& beats = tables.ECGRcgnz();
+  const int channel = doc.Params.sleepDstrb.ecgChannel;
+  const int count = std::clamp(doc.RecordInfo.channelCount, 0, static_cast<int>(doc.ChInfo.size()));
+  if (channel < 0 || channel >= count || beats.count <= 0 || doubts.empty() || EpochSeconds <= 0 || PageSeconds <= 0)
+    return;
+  const LyrChInfo& ch = doc.ChInfo[static_cast<std::size_t>(channel)];
+  const int rate = static_cast<int>(ch.rate);
+  const int perPage = PageSeconds / EpochSeconds;
+  const int epochs = RecordingEpochs(doc);
+  if (rate <= 0 || perPage <= 0 || epochs <= 0) return;
+  // The pages a screening went over: those up to the last screened epoch.
+  const int judgedEpochs = doc.LastScreenedEpoch >= 0 ? std::min(epochs, doc.LastScreenedEpoch + 1) : epochs;
+  const int pages = (judgedEpochs + perPage - 1) / perPage;
+
+  // The run lists into tables of its own, and judges the document's beats.
+  SleepDstrbTables own;
+  SleepDstrbChannels roles;
+  roles.ecg = channel;
+  // (Sized as the document's table, which a result file makes for the whole recording.)
+  own.AllocateECGTables(roles, static_cast<int>(doubts.size()), EpochSeconds);
+  if (!own.ECGRcgnz().Exists() || own.ECGDoubtful().size() != doubts.size() || own.ECGDoubtCauses().size() != doubts.size())
+    return;
+  JudgedBeats given;
+  given.list.positions = beats.positions;
+  given.total = std::min(beats.count, static_cast<std::int32_t>(beats.positions.size()));
+  SleepDstrbPageContext ctx = SleepDstrbContextForRow(doc, kCurrentPageRow);
+  ctx.tables = &own;
+  ctx.epochTables = nullptr;
+  ctx.screening = true;
+  ctx.currentPageRow = true;
+  ctx.recognizeArousal = {};
+  ctx.judged = &given;
+
+  // Each page read as the screening reads the current page.
+  const std::size_t size = doc.GetPageBufferSize(static_cast<unsigned>(PageSeconds));
+  if (size == 0) return;
+  std::vector<float> buffer(size, 0.0f), store;
+  const std::size_t offset =
+      static_cast<std::size_t>(doc.GetChDataPtr(kCurrentPageRow, static_cast<unsigned>(channel), buffer.data()) - buffer.data());
+  const std::size_t span = static_cast<std::size_t>(rate) * static_cast<std::size_t>(PageSeconds) + 1;
+  if (offset >= size) return;
+  for (int pg = 0; pg < pages; ++pg) {
+    std::fill(buffer.begin(), buffer.end(), 0.0f);
+    if (doc.SetPageRawData(pg, static_cast<unsigned>(PageSeconds), kCurrentPageRow, buffer.data()) == 0) break;
+    const std::int64_t wanted =
+        rawpage::PageSampleCount(rate, PageSeconds, EpochSeconds, static_cast<std::int64_t>(pg) * perPage, perPage, epochs);
+    const std::size_t n =
+        std::min<std::size_t>({static_cast<std::size_t>(std::max<std::int64_t>(wanted, 0)), span, size - offset});
+    WaveChannelPage page;
+    page.samples = std::span<const float>(buffer.data() + offset, n);
+    page.rate = rate;
+    page.enabled = ch.show != 0;
+    BindRecordedTimingOfPage(doc, pg, channel, page, store);
+    if (page.samples.empty()) continue;
+    ctx.pageStartSecond = static_cast<long long>(pg) * PageSeconds;
+    if (!WaveFormRespirationTransaction(ctx, channel, page)) return;
+  }
+  std::copy(own.ECGDoubtful().begin(), own.ECGDoubtful().end(), doubts.begin());
+  std::copy(own.ECGDoubtCauses().begin(), own.ECGDoubtCauses().end(), causes.begin());
+  tables.ECGSlowUntold() = own.ECGSlowUntold();
 }

@@ -28,6 +28,15 @@ SleepDstrbPageContext SleepDstrbContextForRow(CQLM2_AnalyzerDoc& doc, int row);
 // recorded samples (WaveChannelPage::readRecorded).
 void BindRecordedTiming(CQLM2_AnalyzerDoc& doc, int row, int channel, WaveChannelPage& page,
                         std::vector<float>& store);
+// The same for the page numbered `pageNumber`.
+void BindRecordedTimingOfPage(CQLM2_AnalyzerDoc& doc, int pageNumber, int channel, WaveChannelPage& page,
+                              std::vector<float>& store);
+// Judges the document's R peaks (beats listed before, such as those a result file gave) by the
+// rules a screening judges the beats it lists by, from them and the ECG lead read page after page
+// as a screening reads it at the present epoch and page length, over the pages up to the last
+// screened epoch: the table of doubtful epochs, its causes and the times with no beat found are
+// made anew from them (all clear without beats).
+void JudgeListedBeats(CQLM2_AnalyzerDoc& doc);
 // The reader of a page's recorded samples of the channel, before its display filter and
 // smoothing; empty when the page read leaves the channel as recorded.
 std::function<bool(std::vector<float>& out)> RecordedPageReader(CQLM2_AnalyzerDoc& doc, int channel, int page);

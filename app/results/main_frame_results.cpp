@@ -15,6 +15,7 @@
 #include "app/frame/navigation_state.h"
 #include "app/stored_settings/program_settings.h"
 #include "app/frame/window_command_states.h"
+#include "app/raw/recognition_binding.h"
 #include "app/results/kept_scoring.h"
 #include "app/results/lyr_dlg_result_file.h"
 #include "app/results/result_analysis_file.h"
@@ -40,7 +41,7 @@ ResultFileDocument DocumentOf(CQLM2_AnalyzerDoc& d) {
   ResultFileDocument doc{d.EpochTables,   d.RecognitionTables, d.Marks,      d.Params,          d.ChInfo,
                          d.RecordInfo,    d.ResultMemos,       d.LastScreenedEpoch, d.RecordSeconds, d.ResultPath,
                          SeizureMarks,    WaveDetectParam,     WaveDetectTimeDivision,
-                         std::max(d.GetRecordSec(), 0), {}, {}, {}};
+                         std::max(d.GetRecordSec(), 0), {}, {}, {}, {}};
   // The check value ties a result file to the raw samples of its recording.
   doc.rawSampleSum = [&d](int second, const std::array<int, 32>* flags) {
     return d.GetRawWordSum(second, flags != nullptr ? flags->data() : nullptr);
@@ -50,6 +51,7 @@ ResultFileDocument DocumentOf(CQLM2_AnalyzerDoc& d) {
     auto dataType = PluginModule.Function<ImpGetDataType>("GetDataType");
     return dataType != nullptr ? dataType(d.RecordInfo.path.c_str()) : -1;
   };
+  doc.judgeBeats = [&d] { JudgeListedBeats(d); };
   doc.saveModeSetting = [] {
     if (ProgramServices* program = ProgramServices::Current()) program->WriteModeSettings();
   };

@@ -615,6 +615,10 @@ int OpenResultProcess(ResultFileDocument& doc, const std::string& path, ResultFi
     }
     loaded->keptChannels = ChannelRecordsOutOfRange(doc, head);
     Commit(doc, head, *loaded);
+    // The page length becomes a whole number of the results' epochs; the beats read are judged
+    // on pages of that length, whichever road opened the file.
+    if (EpochSeconds > 0) PageSeconds = std::max(PageSeconds / EpochSeconds, 1) * EpochSeconds;
+    if (doc.judgeBeats) doc.judgeBeats();
     ResultSaveState = moreChannels ? 2 : 1;
     doc.resultPath = path;
     // The rules of the last stage do not run on 8-second epochs.

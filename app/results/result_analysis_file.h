@@ -49,6 +49,9 @@ struct ResultFileDocument {
   std::function<int()> pluginDataType;
   // Stores the mode switches after the animal-only mode was turned off.
   std::function<void()> saveModeSetting;
+  // Judges the R peaks a file gave the document, from them and the recording's ECG lead, as a
+  // screening judges the beats it lists (the file keeps no doubt of its own).
+  std::function<void()> judgeBeats;
 };
 
 // Where messages and questions go; the answer is the pressed button (IDOK, IDYES...).

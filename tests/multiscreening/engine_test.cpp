@@ -50,7 +50,7 @@ std::int32_t TestDivision = 60;
 ResultFileDocument DocumentOf(CQLM2_AnalyzerDoc& d) {
   ResultFileDocument doc{d.EpochTables, d.RecognitionTables, d.Marks,      d.Params,        d.ChInfo,
                          d.RecordInfo,  d.ResultMemos,       d.LastScreenedEpoch, d.RecordSeconds, d.ResultPath,
-                         SeizureMarks,  WaveDetectParam,     TestDivision, std::max(d.GetRecordSec(), 0), {}, {}, {}};
+                         SeizureMarks,  WaveDetectParam,     TestDivision, std::max(d.GetRecordSec(), 0), {}, {}, {}, {}};
   doc.rawSampleSum = [&d](int second, const std::array<int, 32>* flags) {
     return d.GetRawWordSum(second, flags != nullptr ? flags->data() : nullptr);
   };

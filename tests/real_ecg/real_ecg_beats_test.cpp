@@ -23,10 +23,14 @@
 #include <vector>
 
 #include "app/document/import_plugin.h"
+#include "app/frame/navigation_state.h"
 #include "app/results/lyr_dlg_report.h"
+#include "app/scoring/lyr_dlg_screening.h"
 #include "app/stored_settings/program_settings.h"
 #include "app_shell/app_fixture.h"
 #include "platform/system/file_system.h"
+#include "platform/testing/ui_testing_input.h"
+#include "platform/ui/command.h"
 #include "sample_night/beat_table.h"
 #include "support/heart_rate_report.h"
 #include "tools/real_ecg/real_ecg_lead.h"
@@ -672,6 +676,117 @@ TEST_F(RealEcgBeats, AStretchWithNoBeatOnTheRealLeadIsDoubted) {
   }
   Doc().ChInfo[0] = opened;
   Stop();
+}
+
+// The doubt of a result file's beats, as the screening that saved them had it: the real ECG with a
+// stretch quiet on its baseline (2.7 s of the lead's baseline with noise of 0.02 mV, where a user
+// found epoch 35 reading 31.1 a minute) or blocked at a rail, screened in 4-s epochs on 20-s pages
+// with the lab's settings and saved; a fresh program opens the recording in the same epochs and
+// pages and the result file, by the standard tool bar's button and by a drop. Each epoch's doubt,
+// its causes and the time with no beat found, and the Human report's line above the heart rate,
+// are those of the screening.
+TEST_F(RealEcgBeats, AResultFileOpenedShowsTheDoubtOfTheScreeningThatSavedIt) {
+  constexpr int kEpoch = 4, kPage = 20;
+  constexpr std::uint32_t kResultSave = 33010, kResultOpen = 33009;
+  const RealEcg& ecg = RealEcg::Get();
+  struct Judged {
+    std::vector<std::uint8_t> doubts, causes;
+    std::vector<double> noBeat;
+    std::string reportLine;
+  };
+  const auto judgedNow = [&] {
+    Judged j;
+    SleepDstrbTables& t = Doc().RecognitionTables;
+    j.doubts = t.ECGDoubtful();
+    j.causes = EcgDoubtCausesOf(t);
+    j.noBeat = EcgNoBeatSecondsOf(t);
+    j.reportLine = HeartRateLineOfTheReport(Doc(), folder_->Path(), static_cast<int>(Doc().RecordSeconds / kEpoch));
+    return j;
+  };
+  // The epochs whose doubt differs, one line each.
+  const auto differences = [](const Judged& screened, const Judged& opened) {
+    std::string out;
+    const std::size_t n = std::max(screened.doubts.size(), opened.doubts.size());
+    const auto at = [](const auto& v, std::size_t e) { return e < v.size() ? static_cast<double>(v[e]) : -1.0; };
+    for (std::size_t e = 0; e < n; ++e) {
+      if (at(screened.doubts, e) == at(opened.doubts, e) && at(screened.causes, e) == at(opened.causes, e) &&
+          std::fabs(at(screened.noBeat, e) - at(opened.noBeat, e)) < 1e-9)
+        continue;
+      char line[160];
+      std::snprintf(line, sizeof line, "\n  epoch %zu: screened doubt %g causes %g no beat %.2f s, opened %g causes %g no beat %.2f s", e,
+                    at(screened.doubts, e), at(screened.causes, e), at(screened.noBeat, e), at(opened.doubts, e),
+                    at(opened.causes, e), at(opened.noBeat, e));
+      out += line;
+    }
+    return out;
+  };
+  const struct {
+    const char* name;
+    double from, to;
+    bool rail;
+  } cases[] = {{"quiet on the baseline", 140.9, 143.6, false}, {"blocked at a rail", 140.9, 143.6, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<double> lead = ecg.mv;
+    std::mt19937 random(121);
+    std::normal_distribution<double> unit(0.0, 1.0);
+    const auto a = static_cast<std::size_t>(std::lround(c.from * ecg.rate)), b = static_cast<std::size_t>(std::lround(c.to * ecg.rate));
+    for (std::size_t i = a; i < b; ++i) {
+      const double share = static_cast<double>(i - a) / static_cast<double>(b - a);
+      lead[i] = (c.rail ? 5.0 : (1.0 - share) * ecg.mv[a] + share * ecg.mv[b]) + 0.02 * unit(random);
+    }
+    ASSERT_TRUE(OpenMv(lead, ecg.rate, 1.0, ecg.settings.at("r_wave_invalid_ms"), kEpoch, kPage));
+    const std::string recording = Doc().RecordInfo.path;
+    Doc().ScreeningConditions[0].sleepDisturbance = Doc().Params.sleepDstrb;
+    // The screening of the Screening window, to its end.
+    Frame().ConfirmLastStage = 0;
+    Frame().OnScreening();
+    LyrDlgScreening* dlg = Frame().ScreeningDlg;
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_TRUE(dlg->ClickButton(IDC_SCR_STAGE_PARAMETER));
+    while (Frame().IsTimerArmed(kTimerScreeningStep)) ASSERT_TRUE(testhooks::FireTimer(Frame(), kTimerScreeningStep));
+    testhooks::ProcessMessages();
+    ASSERT_EQ(ScreeningRunning, 0);
+    Frame().CloseScreeningSettingDlgs();
+    testhooks::ProcessMessages();
+    const Judged screened = judgedNow();
+    // The stretch's epoch is doubted for want of a beat, and the report says so.
+    const auto e35 = static_cast<std::size_t>(c.from / kEpoch);
+    ASSERT_LT(e35, screened.causes.size());
+    ASSERT_NE(screened.causes[e35] & kEcgDoubtNoBeat, 0) << "the screening did not doubt epoch 35 for want of a beat";
+    ASSERT_NE(screened.reportLine.find("no beat was found for a while"), std::string::npos) << screened.reportLine;
+    const std::string raf = folder_->Path() + "/ecg.raf";
+    testhooks::AnswerFileDialog(ui::IDOK, {raf});
+    ASSERT_TRUE(ui::ExecuteCommand(Frame(), kResultSave));
+    ASSERT_TRUE(sys::FileExists(raf)) << testing::PrintToString(BoxTexts());
+
+    for (const char* road : {"the standard tool bar's button", "a drop"}) {
+      SCOPED_TRACE(road);
+      // A fresh program on the same recording, in the screening's epochs and pages.
+      Stop();
+      testhooks::Reset();
+      ASSERT_TRUE(Start());
+      PluginPath = GetDsiPluginPath();
+      ASSERT_TRUE(OpenInPages(recording, kEpoch, kPage));
+      ASSERT_TRUE(std::all_of(Doc().RecognitionTables.ECGDoubtful().begin(), Doc().RecognitionTables.ECGDoubtful().end(),
+                              [](std::uint8_t d) { return d == 0; }));
+      if (std::string(road) == "a drop") {
+        testhooks::DropFiles(Frame(), {raf});
+      } else {
+        testhooks::AnswerFileDialog(ui::IDOK, {raf});
+        ASSERT_NE(Frame().StandardBar, nullptr);
+        ASSERT_TRUE(testhooks::ClickToolBarButton(*Frame().StandardBar, kResultOpen));
+      }
+      testhooks::ProcessMessages();
+      ASSERT_EQ(Doc().ResultPath, raf) << testing::PrintToString(BoxTexts());
+      ASSERT_EQ(PageSeconds, kPage);
+      const Judged opened = judgedNow();
+      EXPECT_EQ(differences(screened, opened), "");
+      EXPECT_EQ(opened.reportLine, screened.reportLine);
+    }
+    CloseRecordingWithCtrlHeld();
+    Stop();
+  }
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ struct TinyDoc {
   std::uint32_t checkValue = 0x12345;  // what the raw samples sum to
   ResultFileDocument doc{epochs, recognition, marks, params, channels, record, memos, lastScreened,
                          analysedSeconds, resultPath, waveMarks, waveParam, waveDivision,
-                         0, {}, {}, {}};
+                         0, {}, {}, {}, {}};
 
   // A recording of `channelCount` channels at 100 Hz (channel 0 at 200 Hz) and
   // `seconds` seconds, epochs of `epochSeconds`, with default settings and empty tables.
