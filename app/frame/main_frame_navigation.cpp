@@ -427,9 +427,11 @@ void CMainFrame::FollowVideo(bool drawPositionMark) {
   if (LyrWorkspaceDummyView* ws = WorkspaceView()) {
     // While the page follows the video, the video leads: it is not sent back to the epoch.
     if (ws->FollowingVideo) return;
-    // The mark moves to the epoch's start: erased at the old time, drawn at the new.
+    // The mark moves to the epoch's start: erased at the old time, drawn at the new. Its time
+    // is on the page's clock (from the span's first epoch), as the film's moments reach the
+    // page; the film is sent the same moment on its own clock.
     if (drawPositionMark) ws->DrawVideoCursor(7);
-    ws->VideoSyncTime = VideoTimeOfEpoch;
+    ws->VideoSyncTime = static_cast<double>(doc->CurrentEpoch) * EpochSeconds;
     if (drawPositionMark) ws->DrawVideoCursor(7);
     ws->VideoPane.ShowVideoAtTime(VideoTimeOfEpoch);
   }

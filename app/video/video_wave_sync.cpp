@@ -67,13 +67,8 @@ void LyrWorkspaceDummyView::DrawVideoCursor(int mode, draw::Dc* target) {
   if (view == nullptr || !view->IsWindow()) return;
   const PageSamples page = PageOf(*doc);
   if (page.rate <= 0.0) return;
-  double time = VideoSyncTime;
-  if (frame->VideoFollowsWave != 0) {
-    const int c = FastestChannel(*doc);
-    const auto& ch = doc->ChInfo[static_cast<std::size_t>(c)];
-    time -= (1.0 / ch.rate) * ch.startOffset;
-  }
-  const auto position = static_cast<std::int64_t>(page.rate * time);
+  // The mark's time is on the page's own clock already, synchronised or not.
+  const auto position = static_cast<std::int64_t>(page.rate * VideoSyncTime);
   const draw::Rect rect = view->GetPageRect(target);
   const int x = VideoCursorX(position, page.start, page.length, rect.right - rect.left,
                              static_cast<double>(doc->RecordSeconds) * page.rate);

@@ -40,10 +40,12 @@ class LyrWorkspaceDummyView : public ui::View {
   // middle raw row's page: mode 7 (R2_XORPEN) draws it so that a second draw removes it, 13
   // (R2_COPYPEN) draws it plainly. With a context, it goes there (the page being painted).
   void DrawVideoCursor(int mode, draw::Dc* dc = nullptr);
-  // The wave page follows the video: the epoch holding the time (seconds from the recording's
-  // start) becomes current, on another page when needed, and the mark moves there.
+  // The wave page follows the video: the epoch holding the time (seconds from the page's first
+  // epoch, the start of the span the waves show; the video's own clock less that start) becomes
+  // current, on another page when needed, and the mark moves there.
   void SyncWaveToVideo(double seconds);
-  // The last synchronised video time (-1: none) and the x of the drawn mark (0xFFFF: none).
+  // The last synchronised time (-1: none), on the page's clock as SyncWaveToVideo takes it,
+  // whichever side moved last, and the x of the drawn mark (0xFFFF: none).
   double VideoSyncTime = -1.0;
   std::uint16_t VideoMarkX = 0xFFFF;
   // Set while the wave page follows the video: the epoch jump then leaves the video alone.

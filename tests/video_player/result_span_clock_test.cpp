@@ -1,9 +1,11 @@
 // A result file saved from a later epoch moves the start of the span the waves show. The clock
 // line under the film still names the recording time of the picture shown, the time the wave
-// page gives for that moment: after the file is opened with the tool bar's button and by an
-// auto-play entry, after page moves and while the film plays (the test is the player's clock:
-// it puts the player at a frame and fires the play clock). An auto-play entry that starts
-// before the span is told with its times and the span's, in either language, and plays.
+// page gives for that moment, and the red mark on the page stands at that moment, drawn by the
+// move and again by every repaint of the page: after the file is opened with the tool bar's
+// button and by an auto-play entry, after page moves and while the film plays (the test is the
+// player's clock: it puts the player at a frame and fires the play clock). An auto-play entry
+// that starts before the span is told with its times and the span's, in either language, and
+// plays.
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "app/frame/window_command_states.h"
+#include "app/raw/raw_dummy_view.h"
 #include "app/video/cvp_info_exchange.h"
 #include "app/video/lyr_workspace_dlg_video_bar.h"
 #include "app/video/lyr_workspace_video_frame.h"
@@ -26,8 +29,9 @@
 namespace {
 
 constexpr double kFilmFrameSeconds = 0.5;  // the film runs at 2 frames a second
-constexpr int kFirstEpoch = 2;             // the results are saved from epoch 2 on
+constexpr int kFirstEpoch = 2;             // the later results are saved from epoch 2 on
 constexpr double kSpanStart = 60;          // 2 epochs of 30 s
+constexpr int kMiddleRawRow = 2;           // the page the video mark is drawn on
 constexpr int kVideoPaneNumber = 12;
 
 class ResultSpanClock : public AppTest {
@@ -38,6 +42,7 @@ class ResultSpanClock : public AppTest {
     video_fixture::PutLibraryIn(dir_);
     raw_ = dir_ + "/night.fyd";
     raf_ = dir_ + "/night_from_epoch_2.raf";
+    wholeRaf_ = dir_ + "/night_whole.raf";
     std::string error;
     ASSERT_TRUE(samples::WriteSampleRecording(video_fixture::ShortNight(), raw_, &error)) << error;
     // One film over the whole six minutes, from the recording's first sample.
@@ -58,6 +63,7 @@ class ResultSpanClock : public AppTest {
     const int epochs = Doc().EpochTables.EpochCount();
     ASSERT_EQ(epochs, 12);
     ASSERT_EQ(Frame().WriteResultAnalysisFile(raw_, raf_, kFirstEpoch, epochs - 1, Doc().ResultMemos), 1);
+    ASSERT_EQ(Frame().WriteResultAnalysisFile(raw_, wholeRaf_, 0, epochs - 1, Doc().ResultMemos), 1);
     const auto& s = Doc().RecordInfo.startDateTime;
     ASSERT_EQ((std::array<int, 3>{s[3], s[4], s[5]}), (std::array<int, 3>{22, 0, 0})) << "the night starts at 22:00:00";
     Stop();
@@ -113,14 +119,43 @@ class ResultSpanClock : public AppTest {
   }
   // The recording time of video time v as the clock line writes it: 22:00:00 plus v, or
   // elapsed from the span's start.
-  static std::string TimeOfDay(double v) {
-    const int t = static_cast<int>(std::floor(ClockTimeDisplay == 1 ? v : v - kSpanStart));
+  std::string TimeOfDay(double v) const {
+    const int t = static_cast<int>(std::floor(ClockTimeDisplay == 1 ? v : v - spanStart_));
     const int base = ClockTimeDisplay == 1 ? 22 * 3600 : 0;
     char text[16];
     std::snprintf(text, sizeof text, "%02d:%02d:%02d", (base + t) / 3600 % 24, (base + t) / 60 % 60, (base + t) % 60);
     return text;
   }
-  // The picture shown is frame f; the page, the clock line and the picture name one moment.
+  // The centre of the red mark the page draws when painted afresh (-1: none). The mark is a line
+  // of pure red over the page's whole height, 3 pixels wide. VideoMarkX, cleared first, must
+  // name the same x.
+  int MarkDrawnByRepaint() {
+    LyrRawFrame* row = Frame().RawView()->Row(kMiddleRawRow);
+    LyrRawAreaView* view = row != nullptr ? row->AreaView() : nullptr;
+    if (view == nullptr) return -2;
+    ws()->VideoMarkX = 0xFFFF;
+    const draw::Image image = testhooks::RenderWindow(*view);
+    const draw::Rect page = view->GetPageRect(nullptr);
+    std::vector<int> red;
+    for (int x = page.left; x < page.right && x < image.Width(); ++x) {
+      bool full = true;
+      for (const int y : {page.top + 1, (page.top + page.bottom) / 2, page.bottom - 2})
+        full = full && image.GetPixel(x, y) == draw::Rgb(255, 0, 0);
+      if (full) red.push_back(x);
+    }
+    const int x = red.empty() ? -1 : (red.front() + red.back()) / 2;
+    EXPECT_LE(red.size(), 3u) << "one mark";
+    EXPECT_EQ(ws()->VideoMarkX == 0xFFFF ? -1 : ws()->VideoMarkX, x) << "the mark the repaint drew";
+    return x;
+  }
+  // The x on the page of a moment `seconds` after the span's start (the page is the current one).
+  int PageX(double seconds) {
+    const draw::Rect page = Frame().RawView()->Row(kMiddleRawRow)->AreaView()->GetPageRect(nullptr);
+    const double into = seconds - static_cast<double>(Doc().CurrentPage) * PageSeconds;
+    return std::max(static_cast<int>(std::floor((page.right - page.left) * into / PageSeconds)), 1);
+  }
+  // The picture shown is frame f; the page, the clock line, the page's mark and the picture name
+  // one moment.
   void ExpectOneMoment(std::int64_t f, bool onPage = true) {
     const double v = static_cast<double>(f) * kFilmFrameSeconds;
     EXPECT_EQ(Shown(), f) << "the picture";
@@ -128,58 +163,78 @@ class ResultSpanClock : public AppTest {
     const std::string clock = ClockLine();
     EXPECT_EQ(clock.substr(clock.size() - 8), TimeOfDay(v)) << clock;
     if (!onPage) return;
-    const double fromSpan = v - kSpanStart;
+    const double fromSpan = v - spanStart_;
     EXPECT_EQ(Doc().CurrentEpoch, static_cast<int>(fromSpan / EpochSeconds)) << "the page follows the picture";
     EXPECT_EQ(clock, PageTime(fromSpan)) << "the clock line names the time the page gives";
+    const int x = PageX(fromSpan);
+    EXPECT_NEAR(ws()->VideoMarkX, x, 1) << "the mark the move drew";
+    EXPECT_NEAR(MarkDrawnByRepaint(), x, 1) << "the mark after a repaint";
   }
 
-  std::string dir_, raw_, raf_;
+  std::string dir_, raw_, raf_, wholeRaf_;
+  double spanStart_ = kSpanStart;
   sys::DynamicLibrary player_;
   DLL_SetPositions_t setPositions_ = nullptr;
 };
 
-// Clock time and elapsed time: the result file opened with the standard tool bar's button,
-// then page and epoch moves by keys, then playing.
+// Results saved over the whole night and from a later epoch, in clock time and elapsed time: the
+// result file opened with the standard tool bar's button, then page and epoch moves by keys,
+// then playing.
 TEST_F(ResultSpanClock, ResultFileOpenedByHandTheClockNamesThePicturesTimeAsThePageDoes) {
-  for (const int clock : {1, 0}) {
-    SCOPED_TRACE(clock == 1 ? "clock time" : "elapsed time");
+  const struct {
+    const char* name;
+    double spanStart;
+    int clock;
+  } cases[] = {
+      {"whole night, clock time", 0.0, 1},
+      {"whole night, elapsed time", 0.0, 0},
+      {"from a later epoch, clock time", kSpanStart, 1},
+      {"from a later epoch, elapsed time", kSpanStart, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    spanStart_ = c.spanStart;
+    const int clock = c.clock;
+    const std::string& results = spanStart_ > 0 ? raf_ : wholeRaf_;
     testhooks::Reset();
     testhooks::HoldClockTimers(true);
     ASSERT_TRUE(Start());
     ASSERT_TRUE(OpenInPages(raw_, 30, 60));
     ClockTimeDisplay = clock;
     ASSERT_TRUE(Video().IsBound());
-    testhooks::AnswerFileDialog(ui::IDOK, {raf_});
+    testhooks::AnswerFileDialog(ui::IDOK, {results});
     auto* bar = dynamic_cast<ui::ToolBar*>(Frame().StandardBar);
     ASSERT_NE(bar, nullptr);
     bar->OnUpdateCmdUI(&Frame());
     ASSERT_TRUE(bar->PressButton(ID_RESULT_FILE_OPEN));
     testhooks::ProcessMessages();
-    ASSERT_EQ(Frame().ResultFilePath, raf_) << testing::PrintToString(BoxTexts());
-    EXPECT_DOUBLE_EQ(Video().AnalysisStartSeconds, kSpanStart);
+    ASSERT_EQ(Frame().ResultFilePath, results) << testing::PrintToString(BoxTexts());
+    EXPECT_DOUBLE_EQ(Video().AnalysisStartSeconds, spanStart_);
     ASSERT_EQ(Frame().VideoFollowsWave, 1);
     Frame().WorkspaceTabs.SelectPane(kVideoPaneNumber);
     Frame().WorkspaceTabs.ShowSelectedPane(kVideoPaneNumber);
     testhooks::ProcessMessages();
 
     // Keys: an epoch on, a page down twice, a page up (to the previous page's last epoch), an
-    // epoch back. The film shows each epoch's start.
+    // epoch back, again to the first epoch. The film shows each epoch's start.
     const struct {
       std::uint32_t key;
       int epoch;
-    } moves[] = {{ui::VK_RIGHT, 1}, {ui::VK_DOWN, 2}, {ui::VK_DOWN, 4}, {ui::VK_UP, 3}, {ui::VK_LEFT, 2}};
+    } moves[] = {{ui::VK_RIGHT, 1}, {ui::VK_DOWN, 2}, {ui::VK_DOWN, 4}, {ui::VK_UP, 3},
+                 {ui::VK_LEFT, 2},  {ui::VK_UP, 1},   {ui::VK_LEFT, 0}};
     for (const auto& m : moves) {
       SCOPED_TRACE(m.epoch);
       Frame().HandleNavigationKey(ui::WM_KEYDOWN, m.key, 0, 0);
       testhooks::ProcessMessages();
       ASSERT_EQ(Doc().CurrentEpoch, m.epoch);
-      ExpectOneMoment(static_cast<std::int64_t>((kSpanStart + m.epoch * EpochSeconds) / kFilmFrameSeconds));
+      ExpectOneMoment(static_cast<std::int64_t>((spanStart_ + m.epoch * EpochSeconds) / kFilmFrameSeconds));
     }
 
-    // Playing from there: the page follows the picture across pages.
+    // Playing from there: the page follows the picture across pages. The first picture reached
+    // lies as far after the span's start as the first epoch lies after the film's start.
     ASSERT_NO_FATAL_FAILURE(BindPlayer());
     ASSERT_TRUE(testhooks::ClickControl(ws()->VideoPane.Bar(), static_cast<int>(LyrWorkspaceDlgVideoBar::kRunStop)));
-    for (const std::int64_t f : {261, 263, 370, 501}) {
+    for (const std::int64_t f : {240, 261, 263, 370, 501}) {
       SCOPED_TRACE(f);
       ASSERT_NO_FATAL_FAILURE(PlayerReaches(f));
       ExpectOneMoment(f);

@@ -637,13 +637,15 @@ TEST_F(VideoWindowApp, WaveMarkIsErasableRedOnlyWhileOnThePage) {
   EXPECT_EQ(img.GetPixel(x, 150), draw::Rgb(255, 0, 0));
   ws_->DrawVideoCursor(7, &dc);
   EXPECT_EQ(img.GetPixel(x, 150), DisplayColors[0]) << "a second draw takes it away";
-  // Synchronised, the mark moves left by the channel's start offset; not, it does not.
+  // The time is on the page's clock: where the span starts in the recording (the channel's
+  // start offset) and whether the page follows the film move the mark nowhere.
   Doc().ChInfo[0].startOffset = 1000;  // 10 s
-  ws_->DrawVideoCursor(13, &dc);
-  const int shifted = ws_->VideoMarkX;
-  Frame().VideoFollowsWave = 0;
-  ws_->DrawVideoCursor(13, &dc);
-  EXPECT_LT(shifted, ws_->VideoMarkX);
+  for (const int follows : {1, 0}) {
+    Frame().VideoFollowsWave = follows;
+    ws_->VideoMarkX = 0xFFFF;
+    ws_->DrawVideoCursor(13, &dc);
+    EXPECT_EQ(ws_->VideoMarkX, x) << "following: " << follows;
+  }
 }
 
 TEST_F(VideoWindowApp, WavePageFollowsTheVideo) {
