@@ -324,8 +324,8 @@ void CMainFrame::UpdateSleepDisturbanceMenu() {
 void CMainFrame::OnDropFiles(const std::vector<std::string>& paths) {
   for (const std::string& path : paths) {
     if (IsResultFileName(path)) {
-      // Results the user kept at the save question end the drop: the files after it would
-      // replace them as well.
+      // Results kept (Cancel at the save question, or refused) end the drop: the files after
+      // it would replace them as well.
       if (OpenResultFile(path) == ResultFileOpening::ResultsKept) return;
       continue;
     }

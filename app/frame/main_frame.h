@@ -158,8 +158,9 @@ class CMainFrame : public ui::Frame, public DocumentFrame {
   void TellPutBackSettings();
 
   // --- Services of other windows that this frame offers ---------------------
-  // What came of a result file's opening: taken, not taken (refused, or the file not read), or
-  // the open recording's results kept at the save question (Cancel, or a save that did not happen).
+  // What came of a result file's opening: taken; not taken (none chosen, or the file not read);
+  // or the open recording's results kept (Cancel at the save question, a save that did not
+  // happen, or a window that keeps the recording refused).
   enum class ResultFileOpening { Opened, NotOpened, ResultsKept };
   // Opens a result analysis file in place of the open recording's results (with no recording
   // open, the recording it names opens first). Whichever road brings the file, unsaved results
