@@ -324,7 +324,9 @@ void CMainFrame::UpdateSleepDisturbanceMenu() {
 void CMainFrame::OnDropFiles(const std::vector<std::string>& paths) {
   for (const std::string& path : paths) {
     if (IsResultFileName(path)) {
-      OpenResultFile(path);
+      // Results kept (Cancel at the save question, or refused) end the drop: the files after
+      // it would replace them as well.
+      if (OpenResultFile(path) == ResultFileOpening::ResultsKept) return;
       continue;
     }
     ui::App* app = ui::App::Current();

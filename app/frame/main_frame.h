@@ -158,8 +158,14 @@ class CMainFrame : public ui::Frame, public DocumentFrame {
   void TellPutBackSettings();
 
   // --- Services of other windows that this frame offers ---------------------
-  // Opens a result analysis file.
-  void OpenResultFile(const std::string& path);
+  // What came of a result file's opening: taken; not taken (none chosen, or the file not read);
+  // or the open recording's results kept (Cancel at the save question, a save that did not
+  // happen, or a window that keeps the recording refused).
+  enum class ResultFileOpening { Opened, NotOpened, ResultsKept };
+  // Opens a result analysis file in place of the open recording's results (with no recording
+  // open, the recording it names opens first). Whichever road brings the file, unsaved results
+  // are offered for saving before they are replaced.
+  ResultFileOpening OpenResultFile(const std::string& path);
   // Before the open recording's results are replaced as a whole (a result file opened by any
   // road): a window that keeps the recording, a running screening or a window of its own with
   // changes not applied refuses with a word naming it (false); the other windows of their own
@@ -636,6 +642,14 @@ class CMainFrame : public ui::Frame, public DocumentFrame {
 
   // Replaces the recent-file entries of the File menu by the current list.
   void ShowRecentFiles(ui::Menu& filePopup);
+  // The one replacement of the results by a result file: the file comes from `chooseFile` (empty:
+  // none chosen), asked for after the save question when there are unsaved results.
+  ResultFileOpening ReplaceResults(const std::function<std::string()>& chooseFile);
+  // The windows of their own refuse or end, then unsaved results are offered for saving once
+  // (`asked`); false when the results stay.
+  bool LetGoOfUnsavedResults(bool& asked);
+  // The result file open dialog of command 33009; empty when cancelled.
+  std::string ChooseResultFileToOpen();
   // Default fonts, colours and settings when the settings file was not read.
   static void LoadDefaultGlobalSettings();
 

@@ -159,15 +159,41 @@ int CMainFrame::WriteMsfFile(const std::string& resultPath, int first, int last)
   return 0;
 }
 
-void CMainFrame::OpenResultFile(const std::string& path) {
-  // The open recording's results are replaced as a whole, whichever road asks.
-  if (!LetGoOfResults(true)) return;
+CMainFrame::ResultFileOpening CMainFrame::OpenResultFile(const std::string& path) {
+  return ReplaceResults([&path] { return path; });
+}
+
+bool CMainFrame::LetGoOfUnsavedResults(bool& asked) {
+  // The windows that would end refuse, or end, before the question offers what they leave.
+  if (!LetGoOfResults(false)) return false;
+  if (asked || DocumentLoaded == 0 || ResultSaveState != 2) return true;
+  asked = true;
+  ResultFileMessageBoxes boxes;
+  ui::MessageBeep(ui::MB_ICONQUESTION);
+  const int answer = boxes.Message(res::LoadString(kIdsSaveChangesAndOpen), ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION);
+  if (answer == ui::IDCANCEL) return false;
+  // Going on after a save that did not happen would throw the results away.
+  return answer != ui::IDYES || SaveResultFile() != 0;
+}
+
+CMainFrame::ResultFileOpening CMainFrame::ReplaceResults(const std::function<std::string()>& chooseFile) {
+  // The open recording's results are replaced as a whole, whichever road brings the file. Unsaved
+  // ones are offered for saving before a file is asked for; a window that ends when the file is
+  // chosen may leave unsaved results, offered then (once).
+  bool asked = false;
+  if (DocumentLoaded != 0 && ResultSaveState == 2 && !LetGoOfUnsavedResults(asked))
+    return ResultFileOpening::ResultsKept;
+  const std::string path = chooseFile();
+  if (path.empty()) return ResultFileOpening::NotOpened;
+  if (!LetGoOfUnsavedResults(asked)) return ResultFileOpening::ResultsKept;
+  // A window still bound to the results acts no more.
+  if (!LetGoOfResults(true)) return ResultFileOpening::ResultsKept;
   CQLM2_AnalyzerDoc* d = GetDocument();
   ResultFileMessageBoxes boxes;
   if (DocumentLoaded == 0) {
     // The recording the results belong to is opened first.
     const std::string raw = GetRafRawDataPath(path, boxes);
-    if (raw.empty()) return;
+    if (raw.empty()) return ResultFileOpening::NotOpened;
     if (std::filesystem::exists(raw)) {
       ResultSaveState = 0;
       if (ProgramServices* program = ProgramServices::Current(); program == nullptr || !program->OpenRecordingFile(raw)) boxes.Message(res::LoadString(kIdsRawDataMissing), ui::MB_OK);
@@ -180,9 +206,9 @@ void CMainFrame::OpenResultFile(const std::string& path) {
         program->ChooseAndOpenRecording();
     }
     d = GetDocument();
-    if (DocumentLoaded == 0 || !d) return;
+    if (DocumentLoaded == 0 || !d) return ResultFileOpening::NotOpened;
   }
-  if (!d) return;
+  if (!d) return ResultFileOpening::NotOpened;
   ResultFileDocument doc = DocumentOf(*d);
   // Auto-play is on while the video plays an entry of its list (not for good once the program
   // was started with one).
@@ -205,7 +231,7 @@ void CMainFrame::OpenResultFile(const std::string& path) {
    private:
     ui::Window* w_;
   } above(autoPlay ? this : nullptr);
-  if (!OpenResultProcess(doc, path, boxes)) return;
+  if (!OpenResultProcess(doc, path, boxes)) return ResultFileOpening::NotOpened;
   ReadResultCompanionFiles(doc, path, boxes);
   d->CurrentEpoch = 0;
   d->CurrentPage = 0;
@@ -233,6 +259,7 @@ void CMainFrame::OpenResultFile(const std::string& path) {
     ResultOpenedWithVideo = 1;
     if (autoPlay) VideoController()->RepositionAfterResultOpen();
   }
+  return ResultFileOpening::Opened;
 }
 
 bool CMainFrame::SetVideoAnalysisSpan() {
@@ -255,21 +282,17 @@ void CMainFrame::MapResultFileCommands() {
 void CMainFrame::OnResultFileSave() { SaveResultFile(); }
 
 void CMainFrame::OnResultFileOpen() {
-  // The windows that would end refuse, or end, before the question offers what they leave.
-  if (ResultSaveState == 2 && !LetGoOfResults(false)) return;
-  if (ResultSaveState == 2) {
-    ResultFileMessageBoxes boxes;
-    ui::MessageBeep(ui::MB_ICONQUESTION);
-    const int answer = boxes.Message(res::LoadString(kIdsSaveChangesAndOpen), ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION);
-    if (answer == ui::IDCANCEL) return;
-    if (answer == ui::IDYES) SaveResultFile();
-  }
+  // The save question comes before the file is asked for.
+  ReplaceResults([this] { return ChooseResultFileToOpen(); });
+}
+
+std::string CMainFrame::ChooseResultFileToOpen() {
   LyrDlgResultFileOpenSave dlg(true, "RAF", "", ui::OFN_HIDEREADONLY | ui::OFN_FILEMUSTEXIST,
                                res::LoadString(kIdsResultFileFilter), this);
   dlg.m_pDoc = GetDocument();
   dlg.SetInitialFolder(LastFolderPath);
-  if (dlg.DoModal() != ui::IDOK) return;
-  OpenResultFile(dlg.GetPathName());
+  if (dlg.DoModal() != ui::IDOK) return {};
+  return dlg.GetPathName();
 }
 
 void CMainFrame::ForgetPreviousRecording() {

@@ -95,6 +95,7 @@ struct OwnRoad {
   enum class Kind { Command, DropRecording, DropResults, Remote } kind = Kind::Command;
   menuwalk::FrameCommand command;  // Kind::Command: the menu item, tool bar button or key
   std::string name;
+  bool resultsOnly = false;  // its run replaced the results and kept the recording
 };
 
 class WindowsOfTheirOwn : public AppTest {
@@ -267,6 +268,13 @@ class WindowsOfTheirOwn : public AppTest {
     }
   }
 
+  // Which of the main window's bars show: a command that hides one hides the roads on it.
+  std::vector<bool> ShownBars() {
+    std::vector<bool> shown;
+    for (ui::ControlBar* bar : Frame().ControlBars()) shown.push_back(bar->IsWindowVisible());
+    return shown;
+  }
+
   // The windows of their own every command of every frame's menus opens, with the first
   // recording open (opened again whenever a command let it go).
   std::vector<OwnWindow> FindWindowsOfTheirOwn() {
@@ -282,8 +290,14 @@ class WindowsOfTheirOwn : public AppTest {
         }
         AnswerAsAUserWhoCancels();
         const std::vector<ui::Window*> before = testhooks::VisibleWindows();
+        const std::vector<bool> bars = ShownBars();
         testhooks::ChooseMenuCommand(*frames[f].second, c.path, c.id);
         testhooks::ProcessMessages();
+        // A bar the command hid or showed is put back by the command given again.
+        if (ShownBars() != bars) {
+          testhooks::ChooseMenuCommand(*frames[f].second, c.path, c.id);
+          testhooks::ProcessMessages();
+        }
         testhooks::ScriptEveryDialog(nullptr);
         for (ui::Window* w : testhooks::VisibleWindows()) {
           if (OwnContains(before, w)) continue;
@@ -437,17 +451,29 @@ class WindowsOfTheirOwn : public AppTest {
       DsiOnlyMode = 0;
       const std::uint64_t generation = ui::DocumentContentsGeneration();
       const std::vector<ui::Window*> before = testhooks::VisibleWindows();
+      const std::vector<bool> bars = ShownBars();
       AnswerAsAUserWhoOpensTheOther();
       menuwalk::RunFrameCommand(Frame(), c);
       testhooks::ProcessMessages();
+      // A bar the command hid or showed is put back by the command given again.
+      if (ShownBars() != bars) {
+        menuwalk::RunFrameCommand(Frame(), c);
+        testhooks::ProcessMessages();
+      }
       StopAnswering();
       CloseLeftWindows(before);
       const bool replaced = ui::DocumentContentsGeneration() != generation || DocumentLoaded != 1 ||
                             Doc().RecordInfo.path != alpha_ || Frame().ResultFilePath != alphaRaf_;
-      if (replaced) roads.push_back({OwnRoad::Kind::Command, c, c.name + " (" + std::to_string(c.id) + ")"});
+      if (replaced)
+        roads.push_back({OwnRoad::Kind::Command, c, c.name + " (" + std::to_string(c.id) + ")", OtherResultsOpen()});
     }
     roads.push_back({OwnRoad::Kind::DropRecording, {}, "a dropped recording"});
-    roads.push_back({OwnRoad::Kind::DropResults, {}, "a dropped result file"});
+    // A result file dropped on the window, run as the commands were.
+    StartOnAlpha();
+    if (HasFatalFailure()) return roads;
+    testhooks::DropFiles(Frame(), {alpha2Raf_});
+    testhooks::ProcessMessages();
+    roads.push_back({OwnRoad::Kind::DropResults, {}, "a dropped result file", OtherResultsOpen()});
     roads.push_back({OwnRoad::Kind::Remote, {}, "a remote request"});
     return roads;
   }
@@ -835,6 +861,160 @@ TEST_F(WindowsOfTheirOwn, AWindowWithChangesNotAppliedKeepsTheRecordingWithAWord
       ASSERT_TRUE(menuwalk::ClickBarCommand(Frame(), ui::ID_FILE_OPEN));
       testhooks::ProcessMessages();
       EXPECT_TRUE(BetaOpen()) << where << ": the other recording did not open once the window was cancelled";
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+constexpr std::uint32_t kOwnSaveAndOpenQuestion = 2309;  // "Save changes and open a new file?"
+constexpr std::uint32_t kOwnExitSaveQuestion = 61001;    // File > Exit's question on unsaved results
+
+// Unsaved scoring while other results come by each road that replaces the results (the commands
+// of the main window's menus, tool bars and keys, and a result file dropped on the window, found
+// by their run; two result files dropped at once besides): the result file open's save question
+// is asked once, before anything changes. Cancel keeps the stages, marks, memo and modified
+// states, and File > Exit still asks; No replaces them; Yes writes them first, and the file
+// written reads back; Yes with the save dialog cancelled replaces nothing.
+TEST_F(WindowsOfTheirOwn, UnsavedResultsAreOfferedForSavingByEveryRoadThatReplacesThem) {
+  std::vector<OwnRoad> roads;
+  for (const OwnRoad& road : RoadsThatReplaceTheContents())
+    if (road.resultsOnly) roads.push_back(road);
+  ASSERT_FALSE(HasFatalFailure());
+  std::printf("roads that replace the results:\n");
+  for (const OwnRoad& road : roads) std::printf("  %s\n", road.name.c_str());
+  const auto met = [&roads](const std::function<bool(const OwnRoad&)>& which) {
+    return std::any_of(roads.begin(), roads.end(), which);
+  };
+  EXPECT_TRUE(met([](const OwnRoad& r) { return r.kind == OwnRoad::Kind::DropResults; }))
+      << "a result file dropped on the window did not replace the results";
+  EXPECT_TRUE(met([](const OwnRoad& r) {
+    return r.kind == OwnRoad::Kind::Command && r.command.road == menuwalk::FrameCommand::Road::ToolBar &&
+           r.command.id == kOwnResultOpen;
+  })) << "the walk did not meet the result file open (33009) on the standard tool bar";
+  // Two result files dropped at once: the other results, then the first ones again.
+  OwnRoad both{OwnRoad::Kind::DropResults, {}, "two result files dropped", true};
+  roads.push_back(both);
+
+  enum class Answer { Cancel, No, Yes, YesThenSaveCancelled };
+  const std::pair<Answer, const char*> answers[] = {{Answer::Cancel, "Cancel"},
+                                                    {Answer::No, "No"},
+                                                    {Answer::Yes, "Yes"},
+                                                    {Answer::YesThenSaveCancelled, "Yes, then Cancel in the save dialog"}};
+  const std::string saved = folder_->Path() + "/a/saved.RAF";
+  const std::string question = res::LoadString(kOwnSaveAndOpenQuestion);
+  const auto stages = [this] {
+    std::ostringstream out;
+    for (int e = 0; e < Doc().EpochTables.EpochCount(); ++e) out << static_cast<int>(Doc().EpochTables.GetStage(0, e, 0));
+    return out.str();
+  };
+  const auto kept = [&] {
+    std::ostringstream out;
+    out << OwnKeptState(Frame(), Doc(), BetaInMemory()) << "stages " << stages() << " memo \""
+        << std::string(Doc().ResultMemos[0]) << "\" generation " << ui::DocumentContentsGeneration();
+    return out.str();
+  };
+  for (const OwnRoad& road : roads) {
+    const bool twoDropped = road.name == both.name;
+    for (const auto& [answer, answerName] : answers) {
+      const std::string where = road.name + ", " + answerName;
+      SCOPED_TRACE(where);
+      StartOnAlpha();
+      ASSERT_FALSE(HasFatalFailure());
+      fs::remove(saved);
+      // Epochs 0-2 scored by the keypad, over results that hold a memo: not saved.
+      Doc().ResultMemos[0] = "Night memo";
+      Doc().Params.stageType.stageType = 0;
+      for (std::uint32_t key : {2u, 3u, 5u}) testhooks::SendToolkitKey(Frame(), ui::VK_NUMPAD0 + key);
+      ASSERT_EQ(ResultModifiedState, 2);
+      const std::string scored = stages();
+      const std::string before = kept();
+      const std::string alphaBytes = OwnBytesOf(alphaRaf_);
+      // What the results were when the question and the save dialog came.
+      std::vector<std::string> atQuestion;
+      testhooks::WatchMessageBoxes([&](const std::string& text) {
+        if (text == question) atQuestion.push_back(kept());
+      });
+      std::string atSave;
+      int opens = 0;
+      testhooks::ChooseCommonDialogAnswers([&](const ui::CommonDialogStart& s) {
+        ui::CommonDialogAnswer a;
+        a.result = ui::IDCANCEL;
+        if (s.kind != ui::CommonDialogStart::Kind::File) return a;
+        if (s.saving) {
+          atSave = kept();
+          if (answer == Answer::Yes) {
+            a.result = ui::IDOK;
+            a.paths = {saved};
+          }
+        } else {
+          ++opens;
+          a.result = ui::IDOK;
+          a.paths = {alpha2Raf_};
+        }
+        return a;
+      });
+      testhooks::AnswerMessageBox(answer == Answer::Cancel ? ui::IDCANCEL : answer == Answer::No ? ui::IDNO : ui::IDYES);
+      const std::size_t boxes = testhooks::ShownMessageBoxes().size();
+      if (road.kind == OwnRoad::Kind::Command) menuwalk::RunFrameCommand(Frame(), road.command);
+      else testhooks::DropFiles(Frame(), twoDropped ? std::vector<std::string>{alpha2Raf_, alphaRaf_}
+                                                    : std::vector<std::string>{alpha2Raf_});
+      testhooks::ProcessMessages();
+      testhooks::WatchMessageBoxes(nullptr);
+      StopAnswering();
+      std::vector<std::string> words;
+      for (std::size_t i = boxes; i < testhooks::ShownMessageBoxes().size(); ++i)
+        words.push_back(testhooks::ShownMessageBoxes()[i].text);
+      EXPECT_EQ(words, std::vector<std::string>{question}) << where << ": not the one question";
+      if (atQuestion.size() != 1u) {
+        ResultModifiedState = 1;
+        continue;
+      }
+      EXPECT_EQ(atQuestion[0], before) << where << ": the results changed before the question";
+      switch (answer) {
+        case Answer::Cancel:
+        case Answer::YesThenSaveCancelled: {
+          EXPECT_EQ(kept(), before) << where << ": the results did not stay as they were";
+          EXPECT_EQ(opens, 0) << where << ": a result file was asked for after the results were kept";
+          EXPECT_EQ(atSave.empty(), answer == Answer::Cancel) << where;
+          if (ResultModifiedState != 2) break;
+          // File > Exit still asks about them (Cancel: the program stays).
+          testhooks::Reset();
+          testhooks::AnswerMessageBox(ui::IDCANCEL);
+          ASSERT_TRUE(menuwalk::ClickBarCommand(Frame(), ui::ID_APP_EXIT));
+          testhooks::ProcessMessages();
+          EXPECT_FALSE(ui::QuitRequested()) << where;
+          ASSERT_FALSE(testhooks::ShownMessageBoxes().empty()) << where << ": File > Exit asked nothing";
+          EXPECT_EQ(testhooks::ShownMessageBoxes().front().text, res::LoadString(kOwnExitSaveQuestion)) << where;
+          EXPECT_EQ(ResultModifiedState, 2) << where;
+          // (The next case closes the recording without the question.)
+          ResultModifiedState = 1;
+          break;
+        }
+        case Answer::No:
+          EXPECT_TRUE(atSave.empty()) << where << ": No saved";
+          EXPECT_FALSE(fs::exists(saved));
+          EXPECT_EQ(Frame().ResultFilePath, twoDropped ? alphaRaf_ : alpha2Raf_) << where << ": not replaced";
+          EXPECT_EQ(stages(), std::string(static_cast<std::size_t>(Doc().EpochTables.EpochCount()), '0')) << where;
+          EXPECT_EQ(std::string(Doc().ResultMemos[0]), "") << where;
+          EXPECT_EQ(ResultModifiedState, 1) << where;
+          break;
+        case Answer::Yes: {
+          EXPECT_EQ(atSave, before) << where << ": the results were not saved first";
+          EXPECT_EQ(Frame().ResultFilePath, twoDropped ? alphaRaf_ : alpha2Raf_) << where << ": not replaced";
+          EXPECT_EQ(ResultModifiedState, 1) << where;
+          // The file written holds the scoring: read back by the program's result file open.
+          ASSERT_TRUE(fs::exists(saved)) << where;
+          testhooks::Reset();
+          EXPECT_EQ(Frame().OpenResultFile(saved), CMainFrame::ResultFileOpening::Opened) << where;
+          EXPECT_EQ(stages(), scored) << where << ": the saved file does not hold the scoring";
+          EXPECT_TRUE(testhooks::ShownMessageBoxes().empty()) << where;
+          break;
+        }
+      }
+      EXPECT_EQ(OwnBytesOf(alphaRaf_), alphaBytes) << where << ": the results' own file changed";
     }
   }
 }
