@@ -1119,12 +1119,16 @@ class RandomUserChild : public history::Histories {
         Log("X\tEscape on the context menu");
         testhooks::ChooseInShownPopupMenu(-1);
       } else if (const std::uint64_t modal = testhooks::ActiveModalNativeId(); modal != 0) {
-        // In turn: its default answer (Return; a box only), Escape, its close box.
+        // In turn: its default answer (Return; a box only), Escape, its close box. The turn is
+        // each box's own (by its text; a dialog's by its window): counted over every step, it
+        // could keep step with a close's questions (Exit, a box, a box) and give the same box
+        // the same answer at every Exit.
         const std::vector<Top> tops = Tops();
         const bool box = std::none_of(tops.begin(), tops.end(), [&](const Top& t) {
           return t.w.nativeId == modal && t.w.window != nullptr;
         });
-        switch (endSteps_ % 3) {
+        const std::string answered = box ? "B\t" + lastBox_ : "W\t" + std::to_string(modal);
+        switch (answersOf_[answered]++ % 3) {
           case 0:
             if (box) {
               Log("X\tReturn in the modal box");
@@ -1200,6 +1204,8 @@ class RandomUserChild : public history::Histories {
   std::size_t maxGiven_ = 0;
   int hangSeconds_ = 30;
   int endSteps_ = 0, exitTries_ = 0;
+  std::string lastBox_;                  // the text of the last box shown
+  std::map<std::string, int> answersOf_;  // at the end: answers given to each box or dialog
   ProgramClock clock_;
   double lastReached_ = 0, endingSince_ = 0, longestUnreached_ = 0;  // the program's own seconds
   double lastTurnOwn_ = 0, longestStill_ = 0, longestStillOwn_ = 0;
@@ -1264,6 +1270,7 @@ TEST_F(RandomUserChild, Run) {
     std::string line = text;
     for (char& c : line)
       if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+    lastBox_ = line;
     Log("B\t" + line);
   });
   Frame().ShowWindow(ui::SW_SHOW);

@@ -74,17 +74,9 @@ TEST_F(RawTextCommand, OfferedWhileARecordingIsLoadedAndNoRunGoes) {
 }
 
 TEST_F(RawTextCommand, MenuCommandWritesTheChosenTable) {
-  Load(2, 2, 3);
-  pagefix::Recording rec;
-  rec.channels = 2;
-  rec.rate = 10;
-  rec.samples = 60;
-  rec.sample = [](int c, long long i) { return c == 0 ? static_cast<double>(i) : -1.0; };
   const std::string dir = ::testing::TempDir();
-  const std::string source = dir + "raw_text_cmd.fyd";
   const std::string out = dir + "raw_text_cmd.txt";
-  ASSERT_TRUE(pagefix::WriteOwnRaw(source, rec));
-  pagefix::Attach(Doc(), source, 0, rec);
+  AttachSmallRecording(dir + "raw_text_cmd.fyd");
   Doc().ChInfo[0].unit = "uV";
   Doc().ChInfo[1].unit = "mV";
   const std::int32_t savedLimit = OutputMaxLines;
@@ -112,7 +104,7 @@ TEST_F(RawTextCommand, MenuCommandWritesTheChosenTable) {
   EXPECT_EQ(testhooks::ShownMessageBoxes().back().text, res::LoadString(63475));
   OutputMaxLines = savedLimit;
   OutputDelimiterIsTab = savedTab;
-  std::filesystem::remove(source);
+  std::filesystem::remove(dir + "raw_text_cmd.fyd");
   std::filesystem::remove(out);
 }
 

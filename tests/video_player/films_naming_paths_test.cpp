@@ -27,16 +27,15 @@ class FilmsNamingPaths : public AppTest {
   void SetUp() override {
     AppTest::SetUp();
     dir_ = folder_->Path();
-    video_fixture::PutLibraryIn(dir_);
-    raw_ = dir_ + "/night.fyd";
-    std::string error;
-    ASSERT_TRUE(samples::WriteSampleRecording(video_fixture::ShortNight(), raw_, &error)) << error;
+    raw_ = video_fixture::PutShortNightIn(dir_);
+    ASSERT_FALSE(raw_.empty());
     std::filesystem::create_directories(dir_ + "/night");
     pipe_ = dir_ + "/night/segment.ts";
     ASSERT_EQ(::mkfifo(pipe_.c_str(), 0644), 0);
     // Each names the pipe by a name relative to itself, as a playlist beside its segments does.
     playlist_ = Put("night/trick.mpg", "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10.0,\nsegment.ts\n#EXT-X-ENDLIST\n");
     list_ = Put("night/list.mpg", "ffconcat version 1.0\nfile 'segment.ts'\n");
+    std::string error;
     for (const char* name : {"night/a.mpg", "night/b.mpg"}) {
       SampleVideoSpec film;
       film.path = dir_ + "/" + name;

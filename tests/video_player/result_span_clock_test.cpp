@@ -39,12 +39,10 @@ class ResultSpanClock : public AppTest {
   void SetUp() override {
     AppTest::SetUp();
     dir_ = folder_->Path();
-    video_fixture::PutLibraryIn(dir_);
-    raw_ = dir_ + "/night.fyd";
+    raw_ = video_fixture::PutShortNightIn(dir_);
+    ASSERT_FALSE(raw_.empty());
     raf_ = dir_ + "/night_from_epoch_2.raf";
     wholeRaf_ = dir_ + "/night_whole.raf";
-    std::string error;
-    ASSERT_TRUE(samples::WriteSampleRecording(video_fixture::ShortNight(), raw_, &error)) << error;
     // One film over the whole six minutes, from the recording's first sample.
     SampleVideoSpec film;
     film.path = dir_ + "/night/night.avi";
@@ -54,6 +52,7 @@ class ResultSpanClock : public AppTest {
     film.keyInterval = 10;
     film.bFrames = 0;
     std::filesystem::create_directories(dir_ + "/night");
+    std::string error;
     ASSERT_TRUE(WriteSampleVideo(film, &error)) << error;
     ASSERT_TRUE(sys::WriteFileAtomic(dir_ + "/night/night.hdr",
                                      EncodeRangeFile(0, {{0.0, 360.0, "night/night.avi", {{0.0, 360.0}}}})));

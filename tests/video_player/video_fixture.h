@@ -68,6 +68,17 @@ inline samples::Options ShortNight() {
   return o;
 }
 
+// The player library and a short night, "night.fyd", put in `dir`: the night's path (empty, with
+// the test failed, when it could not be written).
+inline std::string PutShortNightIn(const std::string& dir) {
+  PutLibraryIn(dir);
+  const std::string raw = dir + "/night.fyd";
+  std::string error;
+  const bool written = samples::WriteSampleRecording(ShortNight(), raw, &error);
+  EXPECT_TRUE(written) << error;
+  return written ? raw : std::string();
+}
+
 // A device context drawing into a 32-bit memory picture: stretched by nearest pixel, clipped.
 struct MemoryDc {
   int width = 0;
