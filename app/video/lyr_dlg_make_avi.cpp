@@ -155,9 +155,6 @@ int LyrDlgMakeAvi::ChooseCompressor() {
   LyrDlgAviCompressor dlg(choice, mainWindow_ != nullptr ? mainWindow_ : this);
   if (dlg.DoModal() != ui::IDOK) return -1;
   Compressor = choice;
-  // The path may have changed while the choice was shown.
-  FileRefusal = FilmFileRefusal();
-  if (!FileRefusal.empty()) return -3;
   return TestCompressor() ? 0 : -2;
 }
 
@@ -185,10 +182,8 @@ void LyrDlgMakeAvi::OnOK() {
   for (;;) {
     const int chosen = ChooseCompressor();
     if (chosen == -1) return;
-    if (chosen == -3) {
-      TellFileRefused(FileRefusal);
-      return;
-    }
+    // The path may have changed while the choice was shown.
+    if (TellFileRefused(FilmFileRefusal())) return;
     if (chosen == 0) break;
     ui::MessageBeep(ui::MB_OK);
     ui::MessageBox(res::LoadString(kIdsCodecUnusable));

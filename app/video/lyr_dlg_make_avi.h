@@ -67,7 +67,7 @@ class LyrDlgMakeAvi : public ui::Dialog {
   void OnSpeedCheck();
 
   // The compressor choice and its test: 0 usable, -1 cancelled, -2 the compressor cannot make
-  // this film, -3 the film's file cannot be written (FileRefusal says why).
+  // this film.
   int ChooseCompressor();
   // Whether the chosen compressor can make a film of the main window.
   virtual bool TestCompressor() const;
@@ -75,7 +75,6 @@ class LyrDlgMakeAvi : public ui::Dialog {
   // test); otherwise the words for the user: that the film cannot be written, its path, and
   // what the path is or why it cannot be written (read-only, no room, no permission, ...).
   std::string FilmFileRefusal() const;
-  std::string FileRefusal;
 
   // Longest film in seconds at the rate: 80% of the available memory over the size of one
   // frame; for full frames also no longer than one file holds.
