@@ -33,6 +33,7 @@
 #include "platform/ui/app.h"
 #include "platform/draw/image.h"
 #include "platform/ui/control_bar.h"
+#include "platform/ui/document.h"
 #include "platform/ui/menu.h"
 #include "platform/res/resource_store.h"
 #include "platform/ui/message_box.h"
@@ -422,7 +423,20 @@ ui::Document* CMainFrame::OpenRecordingOfBatch(const std::string& path, std::vec
   const bool before = batchOpensRecording_;
   batchOpensRecording_ = true;
   ui::InformationCollector collected;
+  // The recording open now is opened anew as any other: the open road hands back the document
+  // under the same path as it stands, and the batch would lay its range and tables over the
+  // user's scoring, events and marks. When nothing was let go (a refusal, a failed probe), the
+  // document keeps its name.
+  ui::Document* current = app->GetDocument();
+  const bool reopens = current != nullptr && DocumentLoaded != 0 && !path.empty() && current->GetPathName() == path;
+  const std::string title = current != nullptr ? current->GetTitle() : std::string();
+  const std::uint64_t generation = ui::DocumentContentsGeneration();
+  if (reopens) current->SetPathName("", false);
   ui::Document* opened = app->OpenDocumentFile(path);
+  if (reopens && opened == nullptr && ui::DocumentContentsGeneration() == generation) {
+    current->SetPathName(path, false);
+    current->SetTitle(title);
+  }
   batchOpensRecording_ = before;
   if (messages != nullptr) messages->insert(messages->end(), collected.Texts().begin(), collected.Texts().end());
   return opened;

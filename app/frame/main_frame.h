@@ -218,9 +218,11 @@ class CMainFrame : public ui::Frame, public DocumentFrame {
   bool WindowsHoldRecording() const;
   // The same windows without the capture (which its own stop ends).
   bool DialogsHoldRecording() const;
-  // The multi-screening batch opens its next recording through the ordinary open road. Boxes
-  // that only inform are not shown meanwhile: their texts go to *messages, for the batch's
-  // closing message. The open document, or null when the recording did not open.
+  // The multi-screening batch opens its next recording through the ordinary open road, the
+  // recording open now included: that one is opened anew, so the batch's range and tables are
+  // never laid over what the user scored or set in it. Boxes that only inform are not shown
+  // meanwhile: their texts go to *messages, for the batch's closing message. The open
+  // document, or null when the recording did not open.
   ui::Document* OpenRecordingOfBatch(const std::string& path, std::vector<std::string>* messages);
   // Whether the workspace's modeless report dialog is open.
   bool IsReportDlgOpen() const;
@@ -329,8 +331,9 @@ class CMainFrame : public ui::Frame, public DocumentFrame {
   void OnEpochTime();
   // Before the per-epoch tables are made anew: with hand scoring not yet saved, asks to save it
   // (Yes/No/Cancel). True when the scoring was saved or given up; false on Cancel or when the
-  // save did not happen, and the caller leaves the tables alone.
-  bool KeepOrGiveUpUnsavedScoring();
+  // save did not happen, and the caller leaves the tables alone. A batch that opens recordings
+  // (opensRecording) asks in the words of the open's own question.
+  bool KeepOrGiveUpUnsavedScoring(bool opensRecording = false);
   // The display dialogs of the View and Sleep menus (main_frame_display_dialogs.cpp).
   void OnPageTime();
   void OnChannelDisplayInformation();

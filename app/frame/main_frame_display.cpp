@@ -53,10 +53,10 @@ constexpr std::uint32_t kIdsFrameSaveResults = 61001;
 // The close questions asked by the frame itself.
 class FrameQuestionHost : public CloseQuestionHost {
  public:
-  explicit FrameQuestionHost(CMainFrame& frame) : frame_(frame) {}
+  explicit FrameQuestionHost(CMainFrame& frame, bool openWords = false) : frame_(frame), openWords_(openWords) {}
   int AskQuestion(std::uint32_t stringId, bool withCancel) override {
     ui::MessageBeep(ui::MB_ICONQUESTION);
-    if (stringId == kIdsSaveResults) stringId = kIdsFrameSaveResults;
+    if (stringId == kIdsSaveResults && !openWords_) stringId = kIdsFrameSaveResults;
     return ui::MessageBoxId(stringId, withCancel ? ui::MB_YESNOCANCEL : ui::MB_YESNO);
   }
   bool SaveResults() override { return frame_.SaveResultFile() != 0; }
@@ -68,6 +68,7 @@ class FrameQuestionHost : public CloseQuestionHost {
 
  private:
   CMainFrame& frame_;
+  bool openWords_;
 };
 
 }  // namespace
@@ -79,9 +80,9 @@ void CMainFrame::UpdateFrameBarTime() {
   EpochBar->SetSliderPos(doc->CurrentEpoch);
 }
 
-bool CMainFrame::KeepOrGiveUpUnsavedScoring() {
+bool CMainFrame::KeepOrGiveUpUnsavedScoring(bool opensRecording) {
   if (ResultModifiedState != 2) return true;
-  FrameQuestionHost host(*this);
+  FrameQuestionHost host(*this, opensRecording);
   const int answer = host.AskQuestion(kIdsSaveResults, true);
   return answer == ui::IDNO || (answer == ui::IDYES && host.SaveResults());
 }

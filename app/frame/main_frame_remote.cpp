@@ -18,6 +18,7 @@
 #include "platform/system/process.h"
 #include "platform/ui/app.h"
 #include "platform/ui/copy_data_listener.h"
+#include "platform/ui/document.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/running_work.h"
 #include "platform/ui/window_end.h"
@@ -34,6 +35,7 @@ constexpr std::uint32_t kStrScreeningRuns = 62317;
 constexpr std::uint32_t kStrWorkRuns = 63900;
 constexpr std::uint32_t kStrNotOpened = 62318;
 constexpr std::uint32_t kStrWindowModal = 62321;
+constexpr std::uint32_t kStrResultsKept = 62322;
 
 }  // namespace
 
@@ -50,8 +52,10 @@ std::intptr_t CMainFrame::OnCopyData(ui::Window* /*sender*/, const ui::CopyData&
   std::string folderText;
   const std::uint16_t result = RunRemoteScreening(request.dataPath, &folderMode, &folderText);
   if (result == 0) {
-    // Why the request was not screened follows the error's own words.
-    ui::MessageBox(res::LoadString(kStrAutoScreeningError) + remoteNotes_, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    // Why the request was not screened follows the error's own words; the user who kept the
+    // results at the save question has just said so, and only the sender is told.
+    if (remoteAnswer_ != kRemoteAnswerRefusedResultsKept)
+      ui::MessageBox(res::LoadString(kStrAutoScreeningError) + remoteNotes_, ui::MB_OK | ui::MB_ICONEXCLAMATION);
     return remoteAnswer_;
   }
   if (result != 1) {
@@ -106,10 +110,25 @@ std::uint16_t CMainFrame::RunRemoteScreening(const std::string& dataPath, std::u
     remoteAnswer_ = kRemoteAnswerRefusedWindowModal;
     return 0;
   }
+  // Results not saved are offered for saving before anything of the request runs, whichever
+  // recording it names: the batch opens the open one anew too. Cancel, or a save that did not
+  // happen, keeps them and refuses the request.
+  const bool unsaved = ResultModifiedState == 2;
+  if (unsaved && !KeepOrGiveUpUnsavedScoring(true)) {
+    remoteNotes_ = "\n" + res::LoadString(kStrResultsKept);
+    remoteAnswer_ = kRemoteAnswerRefusedResultsKept;
+    return 0;
+  }
+  // No gave them up: the open asks no second time. Results that stay because nothing was let
+  // go (the other recording was refused or failed first) are unsaved still.
+  const bool givenUp = unsaved && ResultModifiedState == 2;
+  const std::uint64_t generation = ui::DocumentContentsGeneration();
+  if (givenUp) ResultModifiedState = 0;
   // The open's own answer tells whether the requested recording is the one open now; a
   // recording that stays open because the new one failed is not screened in its place.
   ui::App* app = ui::App::Current();
   ui::Document* opened = app != nullptr ? app->OpenDocumentFile(dataPath) : nullptr;
+  if (givenUp && ui::DocumentContentsGeneration() == generation) ResultModifiedState = 2;
   CQLM2_AnalyzerDoc* doc = dynamic_cast<CQLM2_AnalyzerDoc*>(opened);
   if (doc == nullptr || DocumentLoaded == 0 || doc->RecordInfo.path != AbsoluteRecordingPath(dataPath)) {
     std::string text = res::LoadString(kStrNotOpened);

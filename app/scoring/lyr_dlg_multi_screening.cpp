@@ -817,20 +817,16 @@ void LyrDlgMultiScreening::LogicClosed() {
 
 int LyrDlgMultiScreening::RunScreening(int silent) {
   if (CheckEmgAttribute(silent) == 0 || CheckRawDataFiles(silent) == 0 || CheckLogicChannels(silent) == 0) return 0;
-  // The batch replaces the open recording with the listed ones: a window that holds the
-  // recording would refuse every one of them, so the run does not start.
+  // The batch replaces the open recording with the listed ones, opening anew the one open now
+  // when it is listed: a window that holds the recording would refuse every one of them, so the
+  // run does not start.
   if (frame_ != nullptr && frame_->WindowsHoldRecording()) {
-    CQLM2_AnalyzerDoc* doc = frame_->GetDocument();
-    const std::string open = doc != nullptr && DocumentLoaded != 0 ? doc->RecordInfo.path : std::string();
-    const bool replaces = std::any_of(Settings.FileList.begin(), Settings.FileList.end(),
-                                      [&](const std::string& f) { return f != open; });
-    if (replaces) {
-      if (silent == 0) ui::MessageBox(res::LoadString(kIdsCloseHoldingWindows), ui::MB_OK | ui::MB_ICONEXCLAMATION);
-      return 0;
-    }
+    if (silent == 0) ui::MessageBox(res::LoadString(kIdsCloseHoldingWindows), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    return 0;
   }
-  // Scoring not yet saved is saved or given up on purpose before the batch replaces it.
-  if (silent == 0 && frame_ != nullptr && !frame_->KeepOrGiveUpUnsavedScoring()) return 0;
+  // Scoring not yet saved is saved or given up on purpose before the batch replaces it (a
+  // remote request has asked before its run).
+  if (silent == 0 && frame_ != nullptr && !frame_->KeepOrGiveUpUnsavedScoring(true)) return 0;
   Settings.SaveResume();
   ShowWindow(ui::SW_HIDE);
   if (silent == 0) SetDsiSilentOpen(1);

@@ -28,6 +28,7 @@
 #include "platform/system/file_system.h"
 #include "platform/system/shell.h"
 #include "platform/ui/app.h"
+#include "platform/ui/document.h"
 #include "app/scoring/lyr_multi_screening_parts.h"
 
 namespace multi_screening_parts {
@@ -347,13 +348,18 @@ bool LyrMultiScreening::OpenRecording(int index, Recording* rec) {
   if (!settings_.FileListPluginPath.empty()) PluginPath = settings_.FileListPluginPath;
   ui::App* app = ui::App::Current();
   if (app == nullptr) return false;
-  // The batch stands in for the user: no question about results of the previous recording.
+  // The batch stands in for the user, who answered the save question before the run: no
+  // question about results of the previous recording. Results that stay because nothing was
+  // let go (the open was refused or failed first) keep their state.
+  const int resultState = ResultModifiedState;
+  const std::uint64_t generation = ui::DocumentContentsGeneration();
   ResultModifiedState = 0;
   // The recording is opened through the frame, so that the batch's own hidden window does
   // not refuse it; what the open would tell in a box is told in the closing message instead.
   std::vector<std::string> told;
   CMainFrame* frame = CQLM2_AnalyzerDoc::MainFrame();
   ui::Document* opened = frame != nullptr ? frame->OpenRecordingOfBatch(path, &told) : app->OpenDocumentFile(path);
+  if (ui::DocumentContentsGeneration() == generation) ResultModifiedState = resultState;
   doc_ = dynamic_cast<CQLM2_AnalyzerDoc*>(opened);
   // The open keeps paths absolute: a listed path relative to the current folder is the same
   // recording.

@@ -8,14 +8,18 @@
 // recording's or results' files, and their mark types, marks and video table in memory, stay as
 // they were; a refusal says why, naming the window. A refused or cancelled close changes nothing,
 // and a window holding what its user changed keeps the recording with a word naming it.
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 
+#include "app/frame/lyr_dlg_analysis_range.h"
 #include "app/frame/remote_screening.h"
+#include "app/frame/window_command_states.h"
 #include "app/scoring/lyr_dlg_screening.h"
 #include "app/settings/lyr_raw_dlg_other.h"
 #include "app/trend/lyr_trend_frame.h"
@@ -23,6 +27,7 @@
 #include "app/video/lyr_dlg_video_auto_play.h"
 #include "app/video/lyr_dlg_video_owner.h"
 #include "app/video/lyr_workspace_dlg_video_sync.h"
+#include "app/widgets/lyr_dlg_time_point.h"
 #include "app/workspace/lyr_workspace_dlg_marks.h"
 #include "app/workspace/lyr_workspace_frame.h"
 #include "app_shell/app_fixture.h"
@@ -203,6 +208,23 @@ class WindowsOfTheirOwn : public AppTest {
   }
 
   bool BetaOpen() { return DocumentLoaded == 1 && Doc().RecordInfo.path == beta_; }
+
+  // An Analysis range of the user's own, from `start` seconds to the recording's end, chosen in
+  // its window (OK to the question over the results opened, which then go).
+  void SetOwnRange(std::int32_t start) {
+    ASSERT_TRUE(ui::ExecuteCommand(Frame(), ID_ANALYSIS_RANGE));
+    LyrDlgAnalysisRange* dlg = Frame().AnalysisRangeDlg;
+    ASSERT_NE(dlg, nullptr);
+    dlg->StartPanel()->SetSeconds(start);
+    dlg->EndPanel()->SetSeconds(Doc().GetRecordSec());
+    testhooks::AnswerMessageBox(ui::IDOK);
+    dlg->ClickButton(ui::IDOK);
+    testhooks::ProcessMessages();
+    testhooks::Reset();
+    ASSERT_EQ(Frame().AnalysisRangeDlg, nullptr);
+    ASSERT_EQ(Doc().ChInfo[0].startOffset, Doc().ChInfo[0].rate * start);
+    ASSERT_EQ(ResultModifiedState, 0);
+  }
 
   // What of the other recording a window could write into: its mark types, marks and video table.
   std::string BetaInMemory() {
@@ -871,13 +893,20 @@ namespace {
 
 constexpr std::uint32_t kOwnSaveAndOpenQuestion = 2309;  // "Save changes and open a new file?"
 constexpr std::uint32_t kOwnExitSaveQuestion = 61001;    // File > Exit's question on unsaved results
+constexpr std::uint32_t kOwnMultiScreening = 33166;
+constexpr std::uint32_t kOwnResultsKeptText = 62322;     // the sender's words for a Cancel there
+constexpr std::int32_t kOwnRangeStart = 60;              // a range of the user's own starts a minute in
 
 // Unsaved scoring while other results come by each road that replaces the results (the commands
 // of the main window's menus, tool bars and keys, and a result file dropped on the window, found
-// by their run; two result files dropped at once besides): the result file open's save question
-// is asked once, before anything changes. Cancel keeps the stages, marks, memo and modified
-// states, and File > Exit still asks; No replaces them; Yes writes them first, and the file
-// written reads back; Yes with the save dialog cancelled replaces nothing.
+// by their run; two result files dropped at once besides), or while a batch screens a recording
+// (a remote request naming the open recording or the other one, the Multi-screening window on
+// the open one, over the whole recording or over an Analysis range of the user's own): the save
+// question is asked once, before anything changes. Cancel keeps the stages, marks, memo and
+// modified states, and File > Exit still asks (a request is answered with a refusal); No
+// replaces them; Yes writes them first, and the file written reads back; Yes with the save
+// dialog cancelled replaces nothing. After a batch, each stage still shown stands at the time it
+// was scored, and the results are unsaved exactly when they are shown and were not saved.
 TEST_F(WindowsOfTheirOwn, UnsavedResultsAreOfferedForSavingByEveryRoadThatReplacesThem) {
   std::vector<OwnRoad> roads;
   for (const OwnRoad& road : RoadsThatReplaceTheContents())
@@ -897,6 +926,18 @@ TEST_F(WindowsOfTheirOwn, UnsavedResultsAreOfferedForSavingByEveryRoadThatReplac
   // Two result files dropped at once: the other results, then the first ones again.
   OwnRoad both{OwnRoad::Kind::DropResults, {}, "two result files dropped", true};
   roads.push_back(both);
+  enum class Batch { None, RequestOpen, RequestOther, Window };
+  struct Row {
+    OwnRoad road;
+    Batch batch = Batch::None;
+    bool ownRange = false;  // scored over an Analysis range of the user's own
+  };
+  std::vector<Row> rows;
+  for (const OwnRoad& road : roads) rows.push_back({road});
+  rows.push_back({{OwnRoad::Kind::Remote, {}, "a request naming the open recording"}, Batch::RequestOpen});
+  rows.push_back({{OwnRoad::Kind::Remote, {}, "a request naming the other recording"}, Batch::RequestOther});
+  rows.push_back({{OwnRoad::Kind::Remote, {}, "a request naming the open recording, own range"}, Batch::RequestOpen, true});
+  rows.push_back({{OwnRoad::Kind::Command, {}, "Multi-screening of the open recording, own range"}, Batch::Window, true});
 
   enum class Answer { Cancel, No, Yes, YesThenSaveCancelled };
   const std::pair<Answer, const char*> answers[] = {{Answer::Cancel, "Cancel"},
@@ -910,19 +951,34 @@ TEST_F(WindowsOfTheirOwn, UnsavedResultsAreOfferedForSavingByEveryRoadThatReplac
     for (int e = 0; e < Doc().EpochTables.EpochCount(); ++e) out << static_cast<int>(Doc().EpochTables.GetStage(0, e, 0));
     return out.str();
   };
+  // The stages shown, by the second of the recording each one's epoch starts at.
+  const auto stagesAt = [this] {
+    std::map<std::int32_t, int> at;
+    const CQLM2_AnalyzerDoc& d = Doc();
+    const std::int32_t start = d.ChInfo[0].rate > 0 ? d.ChInfo[0].startOffset / d.ChInfo[0].rate : 0;
+    for (int e = 0; e < d.EpochTables.EpochCount(); ++e)
+      if (const int s = d.EpochTables.GetStage(0, e, 0); s != 0) at[start + e * EpochSeconds] = s;
+    return at;
+  };
   const auto kept = [&] {
     std::ostringstream out;
-    out << OwnKeptState(Frame(), Doc(), BetaInMemory()) << "stages " << stages() << " memo \""
-        << std::string(Doc().ResultMemos[0]) << "\" generation " << ui::DocumentContentsGeneration();
+    out << OwnKeptState(Frame(), Doc(), BetaInMemory()) << "stages " << stages() << " from "
+        << Doc().ChInfo[0].startOffset << " memo \"" << std::string(Doc().ResultMemos[0]) << "\" generation "
+        << ui::DocumentContentsGeneration();
     return out.str();
   };
-  for (const OwnRoad& road : roads) {
+  for (const Row& row : rows) {
+    const OwnRoad& road = row.road;
     const bool twoDropped = road.name == both.name;
+    const bool batch = row.batch != Batch::None;
     for (const auto& [answer, answerName] : answers) {
       const std::string where = road.name + ", " + answerName;
       SCOPED_TRACE(where);
       StartOnAlpha();
       ASSERT_FALSE(HasFatalFailure());
+      if (row.ownRange) {
+        ASSERT_NO_FATAL_FAILURE(SetOwnRange(kOwnRangeStart));
+      }
       fs::remove(saved);
       // Epochs 0-2 scored by the keypad, over results that hold a memo: not saved.
       Doc().ResultMemos[0] = "Night memo";
@@ -930,6 +986,7 @@ TEST_F(WindowsOfTheirOwn, UnsavedResultsAreOfferedForSavingByEveryRoadThatReplac
       for (std::uint32_t key : {2u, 3u, 5u}) testhooks::SendToolkitKey(Frame(), ui::VK_NUMPAD0 + key);
       ASSERT_EQ(ResultModifiedState, 2);
       const std::string scored = stages();
+      const std::map<std::int32_t, int> scoredAt = stagesAt();
       const std::string before = kept();
       const std::string alphaBytes = OwnBytesOf(alphaRaf_);
       // What the results were when the question and the save dialog came.
@@ -958,16 +1015,74 @@ TEST_F(WindowsOfTheirOwn, UnsavedResultsAreOfferedForSavingByEveryRoadThatReplac
       });
       testhooks::AnswerMessageBox(answer == Answer::Cancel ? ui::IDCANCEL : answer == Answer::No ? ui::IDNO : ui::IDYES);
       const std::size_t boxes = testhooks::ShownMessageBoxes().size();
-      if (road.kind == OwnRoad::Kind::Command) menuwalk::RunFrameCommand(Frame(), road.command);
-      else testhooks::DropFiles(Frame(), twoDropped ? std::vector<std::string>{alpha2Raf_, alphaRaf_}
-                                                    : std::vector<std::string>{alpha2Raf_});
+      std::int64_t sent = kRemoteAnswerDone;
+      switch (row.batch) {
+        case Batch::None:
+          if (road.kind == OwnRoad::Kind::Command) menuwalk::RunFrameCommand(Frame(), road.command);
+          else testhooks::DropFiles(Frame(), twoDropped ? std::vector<std::string>{alpha2Raf_, alphaRaf_}
+                                                        : std::vector<std::string>{alpha2Raf_});
+          break;
+        case Batch::RequestOpen:
+        case Batch::RequestOther:
+          sent = remotereq::Send(row.batch == Batch::RequestOpen ? alpha_ : beta_);
+          break;
+        case Batch::Window:
+          ASSERT_TRUE(menuwalk::ClickBarCommand(Frame(), kOwnMultiScreening));
+          ASSERT_NE(Frame().MultiScreeningDlg, nullptr);
+          testhooks::ClickControl(*Frame().MultiScreeningDlg, ui::IDOK);  // "Start Screening"
+          break;
+      }
       testhooks::ProcessMessages();
       testhooks::WatchMessageBoxes(nullptr);
       StopAnswering();
       std::vector<std::string> words;
       for (std::size_t i = boxes; i < testhooks::ShownMessageBoxes().size(); ++i)
         words.push_back(testhooks::ShownMessageBoxes()[i].text);
-      EXPECT_EQ(words, std::vector<std::string>{question}) << where << ": not the one question";
+      if (!batch) {
+        EXPECT_EQ(words, std::vector<std::string>{question}) << where << ": not the one question";
+      } else {
+        // A batch that ran tells its end after the question.
+        EXPECT_EQ(std::count(words.begin(), words.end(), question), 1) << where << ": " << testing::PrintToString(words);
+        EXPECT_TRUE(!words.empty() && words.front() == question) << where << ": the question did not come first";
+        // A run refused keeps its window: its Cancel ends it.
+        if (Frame().MultiScreeningDlg != nullptr) testhooks::ClickControl(*Frame().MultiScreeningDlg, ui::IDCANCEL);
+        testhooks::ProcessMessages();
+        for (const auto& [at, stage] : stagesAt()) {
+          const auto was = scoredAt.find(at);
+          EXPECT_TRUE(was != scoredAt.end() && was->second == stage)
+              << where << ": stage " << stage << " shown at " << at << " s, not where it was scored";
+        }
+        const bool keptAll = answer == Answer::Cancel || answer == Answer::YesThenSaveCancelled;
+        if (row.batch != Batch::Window) {
+          if (keptAll) {
+            EXPECT_TRUE(IsRemoteRefusal(sent)) << where << ": the request was answered " << sent;
+            EXPECT_EQ(RemoteAnswerTextId(sent), kOwnResultsKeptText) << where;
+          } else {
+            EXPECT_EQ(sent, kRemoteAnswerDone) << where;
+          }
+        }
+        if (!keptAll) {
+          const bool shown = !stagesAt().empty();
+          EXPECT_EQ(ResultModifiedState == 2, shown && answer == Answer::No)
+              << where << ": File > Exit would " << (ResultModifiedState == 2 ? "" : "not ") << "ask";
+          EXPECT_EQ(BetaOpen(), row.batch == Batch::RequestOther) << where;
+          if (answer == Answer::Yes) {
+            EXPECT_EQ(atSave, before) << where << ": the results were not saved first";
+            // The file written holds the scoring where it was scored.
+            EXPECT_TRUE(fs::exists(saved)) << where;
+            testhooks::Reset();
+            ASSERT_NE(app_->OpenDocumentFile(alpha_), nullptr);
+            if (fs::exists(saved)) {
+              EXPECT_EQ(Frame().OpenResultFile(saved), CMainFrame::ResultFileOpening::Opened) << where;
+              EXPECT_EQ(stagesAt(), scoredAt) << where << ": the saved file does not hold the scoring";
+            }
+          } else {
+            EXPECT_TRUE(atSave.empty()) << where << ": No saved";
+          }
+          EXPECT_EQ(OwnBytesOf(alphaRaf_), alphaBytes) << where << ": the results' own file changed";
+          continue;
+        }
+      }
       if (atQuestion.size() != 1u) {
         ResultModifiedState = 1;
         continue;
