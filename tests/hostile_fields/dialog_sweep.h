@@ -534,8 +534,14 @@ class HostileFields : public AppTest {
       if (!start()) break;
       started = true;
       testhooks::ProcessMessages();
-      // Windows of their own that the command left open: their dialogs are swept as well.
+      // Windows of their own that the command left open: their dialogs are swept as well. (What
+      // one window's buttons did may have ended another: a batch opens its recording anew.)
+      const auto stillShown = [](ui::Window* w) {
+        const std::vector<ui::Window*> now = testhooks::VisibleWindows();
+        return std::find(now.begin(), now.end(), w) != now.end();
+      };
       for (ui::Window* w : testhooks::VisibleWindows()) {
+        if (!stillShown(w)) continue;
         if (w == &frame || dynamic_cast<ui::DockFrame*>(w) != nullptr) continue;
         if (std::find(before.begin(), before.end(), w) != before.end()) continue;
         auto* d = dynamic_cast<ui::Dialog*>(w);
@@ -550,7 +556,7 @@ class HostileFields : public AppTest {
         }
       }
       for (ui::Window* w : testhooks::VisibleWindows())
-        if (w != &frame && dynamic_cast<ui::DockFrame*>(w) == nullptr &&
+        if (stillShown(w) && w != &frame && dynamic_cast<ui::DockFrame*>(w) == nullptr &&
             std::find(before.begin(), before.end(), w) == before.end())
           testhooks::CloseByTitleBar(*w);
       testhooks::ProcessMessages();
