@@ -9,6 +9,7 @@
 
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/document/stored_limits.h"
+#include "app/stored_settings/frame_globals.h"
 #include "platform/res/resource_store.h"
 #include "platform/ui/app.h"
 #include "platform/ui/message_box.h"
@@ -272,7 +273,9 @@ void LyrRawDlgDataProcessing::OnOK() {
     return;
   }
   Apply();
-  if (m_pDoc->ScreeningMarker == -1) {
+  // The frame makes the event tables anew after OK: asked after a screening and wherever results
+  // stand (scored or marked by hand, or opened from a result file), saved or not.
+  if (m_pDoc->ScreeningMarker == -1 && ResultModifiedState == 0) {
     EndDialog(ui::IDOK);
     return;
   }
