@@ -13,6 +13,8 @@
 
 #include "app/raw/raw_events_marks.h"
 #include "app/results/lyr_dlg_result_file.h"
+#include "app/scoring/lyr_dlg_screening.h"
+#include "app/settings/lyr_raw_dlg_wave_form_recognition.h"
 #include "app/widgets/lyr_dlg_time_point.h"
 #include "app_shell/app_fixture.h"
 #include "platform/res/resource_store.h"
@@ -30,6 +32,7 @@ namespace fs = std::filesystem;
 
 constexpr std::uint32_t kUnsavedResultOpen = 33009;
 constexpr std::uint32_t kUnsavedResultSave = 33010;
+constexpr std::uint32_t kUnsavedScreening = 32985;
 constexpr std::uint32_t kUnsavedExitQuestion = 61001;  // File > Exit's question on unsaved results
 constexpr int kUnsavedFlagsPerSecond = 10;
 
@@ -250,6 +253,24 @@ class UnsavedState : public AppTest {
                         }
                       }});
     }
+    rows.push_back({"Sleep > Screening... > Waveform recognition... > OK, nothing changed", [this] {
+                      AnswerOkUnchanged();
+                      menuwalk::ClickBarCommand(Frame(), kUnsavedScreening);
+                      testhooks::ProcessMessages();
+                      LyrDlgScreening* screening = Frame().ScreeningDlg;
+                      ASSERT_NE(screening, nullptr);
+                      ASSERT_TRUE(testhooks::ClickControl(*screening, IDC_SCR_WAVEFORM));
+                      testhooks::ProcessMessages();
+                      // (Over unsaved results the Screening window asks first; Cancel keeps them.)
+                      LyrRawDlgWaveFormRecognition* wave = Frame().WaveFormRecognitionDlg;
+                      if (wave == nullptr) {
+                        EXPECT_FALSE(testhooks::ShownMessageBoxes().empty()) << "no window and no word why";
+                        return;
+                      }
+                      ASSERT_TRUE(testhooks::ClickControl(*wave, ui::IDOK));
+                      testhooks::ProcessMessages();
+                      EXPECT_EQ(Frame().WaveFormRecognitionDlg, nullptr);
+                    }});
     rows.push_back({"File > Open... of the recording already open", [this] {
                       AnswerFileDialogs(night_, -1);
                       menuwalk::ClickBarCommand(Frame(), ui::ID_FILE_OPEN);
@@ -298,26 +319,40 @@ class UnsavedState : public AppTest {
     const bool results = start == Beginning::FreshNight ? row.freshMakesResults || HoldsResults() : stillShown;
     const bool judged = start == Beginning::FreshNight || stillShown;
 
-    // An event set by hand, then File > Exit (Cancel at its question keeps the program).
+    // Work by hand still shown is still unsaved: File > Exit asks about it as it stands.
+    if (start == Beginning::HandWork && stillShown) {
+      EXPECT_TRUE(ExitAsks()) << where << ": File > Exit ended with the hand work unsaved";
+      if (DocumentLoaded != 1) return;
+    }
+    // An event set by hand, then File > Exit.
     testhooks::Reset();
     ASSERT_TRUE(OnRange(130, 145, rawevents::kCmdOsas));
+    const bool asked = ExitAsks();
+    if (judged) {
+      EXPECT_EQ(asked, results) << where
+                                << (results ? ": File > Exit ended with results unsaved" : ": File > Exit asked with nothing to save");
+    }
+  }
+
+  // File > Exit, Cancel at its question: whether it asked about the results. A program that
+  // ended is started again.
+  bool ExitAsks() {
+    testhooks::Reset();
     testhooks::AnswerMessageBox(ui::IDCANCEL);
     menuwalk::ClickBarCommand(Frame(), ui::ID_APP_EXIT);
     testhooks::ProcessMessages();
     bool asked = false;
     for (const auto& box : testhooks::ShownMessageBoxes()) asked = asked || box.text == res::LoadString(kUnsavedExitQuestion);
-    if (judged) {
-      EXPECT_EQ(asked, results) << where
-                                << (results ? ": File > Exit ended with results unsaved" : ": File > Exit asked with nothing to save");
-    }
     if (ui::QuitRequested()) {
-      // The program ended: the next row starts it again.
       Stop();
       testhooks::Reset();
       DocumentLoaded = 0;
       ResultModifiedState = 0;
-      ASSERT_NO_FATAL_FAILURE(StartProgram());
+      EXPECT_TRUE(Start());
+      EpochSeconds = 30;
+      PageSeconds = 30;
     }
+    return asked;
   }
 
   std::string night_, other_, hand_, hand2_, part_, handShown_, path_;
