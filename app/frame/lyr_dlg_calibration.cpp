@@ -181,9 +181,9 @@ bool LyrDlgCalibration::ChangedSinceOpening() const {
 
 void LyrDlgCalibration::OnOK() {
   if (!Apply()) return;
-  // The frame makes the event tables anew after OK: asked after a screening and wherever results
-  // stand (scored or marked by hand, or opened from a result file), saved or not.
-  if ((m_pDoc->ScreeningMarker != -1 || ResultModifiedState != 0) &&
+  // The frame makes the event tables anew after OK: asked after a screening, and over results not
+  // yet saved (scored, marked or set by hand, or opened results edited).
+  if ((m_pDoc->ScreeningMarker != -1 || ResultModifiedState == 2) &&
       ui::MessageBox(res::LoadString(IDS_SD_CONDITION_CHANGED), ui::MB_OKCANCEL | ui::MB_ICONQUESTION) != ui::IDOK) {
     Restore();
     EndDialog(ui::IDCANCEL);

@@ -273,9 +273,9 @@ void LyrRawDlgDataProcessing::OnOK() {
     return;
   }
   Apply();
-  // The frame makes the event tables anew after OK: asked after a screening and wherever results
-  // stand (scored or marked by hand, or opened from a result file), saved or not.
-  if (m_pDoc->ScreeningMarker == -1 && ResultModifiedState == 0) {
+  // The frame makes the event tables anew after OK: asked after a screening, and over results not
+  // yet saved (scored, marked or set by hand, or opened results edited).
+  if (m_pDoc->ScreeningMarker == -1 && ResultModifiedState != 2) {
     EndDialog(ui::IDOK);
     return;
   }

@@ -311,11 +311,15 @@ class UnsavedState : public AppTest {
     if (row.cancelEnds && !questions.empty() && questions.front()->answer == ui::IDCANCEL) {
       EXPECT_EQ(questions.size(), 1u) << where << ": asked again after Cancel: " << questions.back()->text;
     }
-    if (!replaced && questions.empty() && start != Beginning::FreshNight) {
-      EXPECT_EQ(Shown(), before) << where << ": the results changed without a question";
+    // Work not saved is gone only after a question. (Results opened from a file are all in it;
+    // their respiratory events, recognised again from the stored values at each opening, may be
+    // made anew, as after a change of processing.)
+    if (!replaced && questions.empty() && start == Beginning::HandWork) {
+      EXPECT_EQ(Shown(), before) << where << ": the work changed without a question";
     }
     if (DocumentLoaded != 1) return;
-    const bool stillShown = !replaced && Shown() == before;
+    const auto scored = [](const std::string& shown) { return shown.substr(0, shown.find("; events")); };
+    const bool stillShown = !replaced && (start == Beginning::HandWork ? Shown() == before : scored(Shown()) == scored(before));
     const bool results = start == Beginning::FreshNight ? row.freshMakesResults || HoldsResults() : stillShown;
     const bool judged = start == Beginning::FreshNight || stillShown;
 
