@@ -68,12 +68,14 @@ void CQLM2_AnalyzerApp::OnFileOpen() {
     path = dlg.GetPathName();
     PluginPath = dlg.m_PluginPath;
   }
-  // (Asked above: the opening does not ask again.) An open refused, or answered Cancel, leaves
-  // the recording's results as they were, unsaved or not.
+  // (Asked above: the opening does not ask again.) Whatever leaves the recording's results in
+  // place keeps their state, unsaved or not: an open refused or answered Cancel, and the
+  // recording already open, which is only brought forward.
   const std::uint16_t resultState = ResultModifiedState;
   const std::uint64_t contents = ui::DocumentContentsGeneration();
   ResultModifiedState = 0;
-  if (OpenDocumentFile(path) == nullptr && ui::DocumentContentsGeneration() == contents) ResultModifiedState = resultState;
+  OpenDocumentFile(path);
+  if (ui::DocumentContentsGeneration() == contents) ResultModifiedState = resultState;
 }
 
 void CQLM2_AnalyzerApp::OnUpdateFileOpen(ui::CmdUI& cmd) {

@@ -106,6 +106,7 @@ bool CQLM2_AnalyzerDoc::FailOpen(bool told) {
 bool CQLM2_AnalyzerDoc::OnOpenDocument(const std::string& requestedPath) {
   // Paths are kept absolute, so that the stored ones find the file again from anywhere.
   const std::string path = AbsoluteRecordingPath(requestedPath);
+  openKeptRecording_ = false;
   // 1. A file that cannot become the recording is told and changes nothing: the recording in
   // use stays open. A foreign file is read by the stored plug-in when it accepts the file,
   // else by the first plug-in beside the program that does.
@@ -127,10 +128,14 @@ bool CQLM2_AnalyzerDoc::OnOpenDocument(const std::string& requestedPath) {
     if (ScreeningRunning != 0 || (frame != nullptr && frame->RecordingCloseForbidden())) {
       // A screening, running or paused, keeps its recording: the user is told how to stop it.
       if (frame != nullptr) frame->TellRunKeepsRecording();
+      openKeptRecording_ = true;
       return false;
     }
     ReplaceQuestionHost host(frame);
-    if (!AskBeforeClosingRecording(host, CalibrationChanged, CloseReason::Replace, CalibrationWritesBack())) return false;
+    if (!AskBeforeClosingRecording(host, CalibrationChanged, CloseReason::Replace, CalibrationWritesBack())) {
+      openKeptRecording_ = true;
+      return false;
+    }
   }
   // 7.-9. Let go of the previous recording (nothing of it before the refusals and questions).
   if (!ui::Document::OnOpenDocument(path)) return false;

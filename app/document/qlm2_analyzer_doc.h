@@ -245,6 +245,10 @@ class CQLM2_AnalyzerDoc : public ui::Document {
   // ---- Opening a recording and reading its header (doc_open.cpp, doc_header.cpp) ----
   // Turns the path into the open recording; false leaves no recording half-open.
   bool OnOpenDocument(const std::string& path) override;
+  // True when the last open stopped at a refusal (a run or a window that keeps the recording) or
+  // at the user's answer to a close question: the recording in use was kept on purpose. False
+  // after an open that went on, or one of a file that could not be read.
+  bool LastOpenKeptRecording() const { return openKeptRecording_; }
   // Channel count of the source (0 on any failure).
   std::int16_t ReadChNum();
   // Start time, subject data and sampling of the source into the records. 0 on failure.
@@ -357,6 +361,7 @@ class CQLM2_AnalyzerDoc : public ui::Document {
   bool FailOpen(bool told = false);
   // What the open read only in part or left out, told once the recording is shown.
   std::vector<std::string> openNotes_;
+  bool openKeptRecording_ = false;
   // The own raw file kept read-only while open, which RestoreRawFileAttributes gives back.
   RecordingProtection protection_;
   // True while something running forbids closing the recording.

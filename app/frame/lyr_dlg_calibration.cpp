@@ -8,6 +8,7 @@
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/document/stored_limits.h"
 #include "app/frame/calibration_math.h"
+#include "app/stored_settings/frame_globals.h"
 #include "app/widgets/shared_dialog_strings.h"
 #include "platform/res/resource_store.h"
 #include "platform/ui/app.h"
@@ -180,7 +181,9 @@ bool LyrDlgCalibration::ChangedSinceOpening() const {
 
 void LyrDlgCalibration::OnOK() {
   if (!Apply()) return;
-  if (m_pDoc->ScreeningMarker != -1 &&
+  // The frame makes the event tables anew after OK: asked after a screening, and over results not
+  // yet saved (scored, marked or set by hand, or opened results edited).
+  if ((m_pDoc->ScreeningMarker != -1 || ResultModifiedState == 2) &&
       ui::MessageBox(res::LoadString(IDS_SD_CONDITION_CHANGED), ui::MB_OKCANCEL | ui::MB_ICONQUESTION) != ui::IDOK) {
     Restore();
     EndDialog(ui::IDCANCEL);

@@ -323,10 +323,10 @@ void CMainFrame::UpdateSleepDisturbanceMenu() {
 }
 
 void CMainFrame::OnDropFiles(const std::vector<std::string>& paths) {
+  // What the user kept (Cancel or No at a question, or a refusal) ends the drop: the files after
+  // it would replace it as well. A file that cannot be opened is told and the next one goes on.
   for (const std::string& path : paths) {
     if (IsResultFileName(path)) {
-      // Results kept (Cancel at the save question, or refused) end the drop: the files after
-      // it would replace them as well.
       if (OpenResultFile(path) == ResultFileOpening::ResultsKept) return;
       continue;
     }
@@ -336,6 +336,8 @@ void CMainFrame::OnDropFiles(const std::vector<std::string>& paths) {
       // The recording's own path names the document (and enters the recent files).
       const auto* doc = dynamic_cast<const CQLM2_AnalyzerDoc*>(opened);
       if (doc != nullptr && !doc->RecordInfo.path.empty()) opened->SetPathName(doc->RecordInfo.path, true);
+    } else if (const CQLM2_AnalyzerDoc* doc = GetDocument(); doc != nullptr && doc->LastOpenKeptRecording()) {
+      return;
     }
   }
 }

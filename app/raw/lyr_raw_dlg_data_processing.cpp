@@ -9,6 +9,7 @@
 
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/document/stored_limits.h"
+#include "app/stored_settings/frame_globals.h"
 #include "platform/res/resource_store.h"
 #include "platform/ui/app.h"
 #include "platform/ui/message_box.h"
@@ -272,7 +273,9 @@ void LyrRawDlgDataProcessing::OnOK() {
     return;
   }
   Apply();
-  if (m_pDoc->ScreeningMarker == -1) {
+  // The frame makes the event tables anew after OK: asked after a screening, and over results not
+  // yet saved (scored, marked or set by hand, or opened results edited).
+  if (m_pDoc->ScreeningMarker == -1 && ResultModifiedState != 2) {
     EndDialog(ui::IDOK);
     return;
   }

@@ -85,8 +85,9 @@ struct ResultWriteRequest {
 bool BuildResultFileBytes(const ResultFileDocument& doc, const ResultWriteRequest& req, std::string* out);
 
 // WriteResultFile: builds the file and puts it into place, then writes the two companion
-// files beside it. On success the result state becomes 1 and the document's result path the
-// file's; returns 1. On any failure the previous file stays as it was, the message says why,
+// files beside it. On success the result state becomes 1 (unsaved results stay unsaved when
+// the file holds only a part of the night or of the channels) and the document's result path
+// the file's; returns 1. On any failure the previous file stays as it was, the message says why,
 // and 0 is returned with the state unchanged.
 int WriteResultFile(ResultFileDocument& doc, const ResultWriteRequest& req, ResultFileUi& ui);
 

@@ -389,7 +389,10 @@ int WriteResultFile(ResultFileDocument& doc, const ResultWriteRequest& req, Resu
     out.Abort();
     return told(kIdsErrorSavingFile, reason);
   }
-  ResultSaveState = 1;
+  // Saved when the file holds the whole night; a part of it leaves unsaved results unsaved, the
+  // epochs outside the span being in no file.
+  const bool wholeNight = req.startEpoch == 0 && req.endEpoch + 1 >= doc.epochs.EpochCount() && req.selectedCount == 0;
+  if (wholeNight || ResultSaveState != 2) ResultSaveState = 1;
   doc.resultPath = req.path;
 
   // Companion files: the wave-detect marks of the range and the wave-detect settings.

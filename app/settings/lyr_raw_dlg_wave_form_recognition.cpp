@@ -235,10 +235,9 @@ void LyrRawDlgWaveFormRecognition::OnOK() {
     }
   }
   SaveAllRows();
-  if (!(results && unchanged)) {
-    m_pDoc->LastScreenedEpoch = -1;
-    ResultModifiedState = 0;
-  }
+  // The screening marker goes with conditions that changed. The results' state was cleared above
+  // with the tables made anew; results left shown (saved ones too) keep theirs.
+  if (!(results && unchanged)) m_pDoc->LastScreenedEpoch = -1;
   KillTimer(kPreviewTimer);
   EndDialog(ui::IDOK);
 }

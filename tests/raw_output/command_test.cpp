@@ -165,8 +165,15 @@ TEST_F(RawDataOutputCommand, CutOpensLikeTheOriginalWithItsStages) {
   std::vector<std::vector<float>> expected;
   for (int c : {0, 2}) expected.push_back(Samples(night_, 3, c, kPerEpoch * 1, kPerEpoch * 4));
 
+  // The cut's result file holds epochs 1-4 of two channels: the scoring of epochs 0 and 5 is in
+  // no file, so File > Close still asks about it (No gives it up).
   testhooks::Reset();
+  testhooks::AnswerMessageBox(ui::IDNO);
   ASSERT_TRUE(ui::ExecuteCommand(Frame(), kFileClose));
+  ASSERT_EQ(testhooks::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(testhooks::ShownMessageBoxes()[0].answer, ui::IDNO);
+  ASSERT_EQ(DocumentLoaded, 0);
+  testhooks::Reset();
   ASSERT_NE(app_->OpenDocumentFile(out), nullptr);
   EXPECT_EQ(Doc().RecordInfo.channelCount, 2);
   EXPECT_EQ(Doc().ChInfo[1].name, third);
@@ -227,9 +234,13 @@ TEST_F(RawDataOutputCommand, CalibrationRebuildsOnlyAfterOk) {
     d.SetDlgItemText(IDC_CAL_UPPER_VALUE, "123");
     testhooks::ClickControl(d, ui::IDOK);
   });
+  // Over the scoring, OK asks first: the tables are made anew.
+  testhooks::AnswerMessageBox(ui::IDOK);
   ASSERT_TRUE(ui::ExecuteCommand(Frame(), ID_CALIBRATION));
   EXPECT_NE(Doc().ChInfo[0].calibration.topValue, before);
-  for (const auto& b : testhooks::ShownMessageBoxes()) ADD_FAILURE() << b.text;
+  ASSERT_EQ(testhooks::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(testhooks::ShownMessageBoxes()[0].text,
+            "The screening condition was changed. The analysis result will be initialized. Continue?");
   EXPECT_EQ(Doc().PageReads.fullReloads, reloads + 1);
   // The tables are made anew with the stages kept.
   EXPECT_EQ(Stages()[0], 4);
