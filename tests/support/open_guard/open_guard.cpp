@@ -129,7 +129,8 @@ bool NeverOpened(int dirfd, const char* path) {
     }
     if (n < 0) return false;
     folder[n] = '\0';
-    snprintf(whole, sizeof whole, "%s/%s", folder, path);
+    const int made = snprintf(whole, sizeof whole, "%s/%s", folder, path);
+    if (made < 0 || static_cast<size_t>(made) >= sizeof whole) return false;
   }
   // (The folder itself is opened to list it.)
   for (int i = 0; i < count; ++i) {
