@@ -16,7 +16,10 @@
 // auto-play list and a Multi-screening list whose stored paths name such a path. A command that
 // shows the print dialog gets the toolkit's own dialog, in both languages: the hostile targets
 // are typed into its Output file field and Print pressed, and a new file and a link to a plain
-// file still get the whole document. The child runs under the open guard (CTest puts it ahead of
+// file still get the whole document; and a folder of plain files whose names tell no type, typed a
+// key at a time into the Output file and into the dialog its "..." opens, is listed there (waited
+// for after each '/') without a file of it opened: the guard is told that no open may reach them.
+// The child runs under the open guard (CTest puts it ahead of
 // the C library), so an open of such a path by any caller stops the child, naming the path.
 //
 // A path that makes the program wait for another program freezes its window for good, so the
