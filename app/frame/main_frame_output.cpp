@@ -103,7 +103,8 @@ int CMainFrame::OnFilePrint() {
   draw::PrintStatus status = draw::PrintStatus::Ok;
   std::unique_ptr<draw::PrintJob> job = dlg.OpenJob(&status);
   if (!job) {
-    ui::MessageBoxId(kStrPrintFailed, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    // (A file refused as no file to write was told by its path and what it is.)
+    if (status != draw::PrintStatus::Refused) ui::MessageBoxId(kStrPrintFailed, ui::MB_OK | ui::MB_ICONEXCLAMATION);
     return 0;
   }
   int ok = job->StartPage() == draw::PrintStatus::Ok ? 1 : 0;

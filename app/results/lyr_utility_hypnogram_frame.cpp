@@ -481,6 +481,8 @@ void LyrUtilityHypnogramFrame::OnPrint() {
   if (dlg.DoModal() != ui::IDOK) return;
   draw::PrintStatus status = draw::PrintStatus::Ok;
   std::unique_ptr<draw::PrintJob> job = dlg.OpenJob(&status);
+  // (A file refused as no file to write was told by its path and what it is.)
+  if (!job && status == draw::PrintStatus::Refused) return;
   if (!job || PrintHypnograms(*job) == 0) ui::MessageBoxId(kStrPrintFailed, ui::MB_OK | ui::MB_ICONEXCLAMATION);
 }
 

@@ -284,7 +284,10 @@ void LyrTrendFrame::MapTrendCommands() {
   MapCommand(kCmdTrendPrint, [this] {
     if (host_ == nullptr) return;
     const draw::PrintStatus status = host_->OnFilePrint();
-    if (status == draw::PrintStatus::Ok || status == draw::PrintStatus::NotStarted) return;
+    // (A file refused as no file to write was told by its path and what it is.)
+    if (status == draw::PrintStatus::Ok || status == draw::PrintStatus::NotStarted ||
+        status == draw::PrintStatus::Refused)
+      return;
     const std::uint32_t reason = status == draw::PrintStatus::NoPrinter    ? kPrintNoPrinter
                                  : status == draw::PrintStatus::CannotOpen ? kPrintCannotOpen
                                                                            : kPrintBrokeOff;

@@ -32,6 +32,8 @@ enum class PrintStatus {
   CannotOpen,       // the destination could not be opened (file or spooler)
   NotStarted,       // page calls outside a started job
   Failed,           // the job broke off
+  Refused,          // the file is no file to write (a device, a pipe, ...): its path and what it
+                    // is were told to the user already
 };
 
 class PrintJob {

@@ -335,6 +335,19 @@ bool IsToolkitPrintDialog(std::uint64_t nativeId);
 // keyboard does, then Print pressed as a click does (its checks run, and the dialog ends or
 // stays). False, with nothing done, when the window is no print dialog or has no such field.
 bool PrintToFileInPrintDialog(std::uint64_t nativeId, const std::string& path);
+// The toolkit's print dialog shown as that window, made ready for a name typed as a user types
+// it: its printer set to the PDF file, its Output file field emptied and in the focus. False
+// without them.
+bool FocusOutputFileInPrintDialog(std::uint64_t nativeId);
+// Presses the print dialog's "..." beside its Output file as a click does, once the event at
+// hand is handled (what it opens runs a loop of its own). False without the button.
+bool PressBrowseInPrintDialog(std::uint64_t nativeId);
+// Types `text` into that window a key at a time, as TypeIntoTopLevel does (the text of a focused
+// field is replaced), and after each '/' lets the events run until the folder typed so far is
+// listed by the file list that field completes from (a file dialog's own, the completion of the
+// print dialog's Output file), for at most `waitMs`. Empty when done; else what went wrong (the
+// window ended, no file list found, a folder never listed).
+std::string TypeWaitingForListings(std::uint64_t nativeId, std::string_view text, int waitMs = 10000);
 // The window system's id of the top-level window that holds `window` (0: none).
 std::uint64_t NativeWindowId(ui::Window& window);
 // The native id of the window the program holds active now (0: none).

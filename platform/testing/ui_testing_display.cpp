@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <QPointer>
 
 #include <algorithm>
 #include <cstdio>
@@ -199,6 +200,68 @@ bool PrintToFileInPrintDialog(std::uint64_t nativeId, const std::string& path) {
     completer->popup()->hide();
   print->click();
   return true;
+}
+
+bool FocusOutputFileInPrintDialog(std::uint64_t nativeId) {
+  QWidget* top = ShownTopLevel(nativeId);
+  if (top == nullptr || !top->inherits("QPrintDialog")) return false;
+  auto* printers = top->findChild<QComboBox*>(QStringLiteral("printers"));
+  auto* file = top->findChild<QLineEdit*>(QStringLiteral("filename"));
+  if (printers == nullptr || file == nullptr || printers->count() == 0) return false;
+  printers->setCurrentIndex(printers->count() - 1);
+  if (QApplication::activeWindow() != top) {
+    top->activateWindow();
+    WaitUntil([top] { return QApplication::activeWindow() == top; }, 1000);
+  }
+  file->setFocus(Qt::MouseFocusReason);
+  file->clear();
+  return file->isEnabled();
+}
+
+bool PressBrowseInPrintDialog(std::uint64_t nativeId) {
+  QWidget* top = ShownTopLevel(nativeId);
+  auto* browse = top != nullptr ? top->findChild<QAbstractButton*>(QStringLiteral("fileBrowser")) : nullptr;
+  if (browse == nullptr || !browse->isEnabled()) return false;
+  QTimer::singleShot(0, browse, [browse] { browse->click(); });
+  return true;
+}
+
+std::string TypeWaitingForListings(std::uint64_t nativeId, std::string_view text, int waitMs) {
+  QWidget* top = ShownTopLevel(nativeId);
+  if (top == nullptr) return "the window is not shown";
+  if (QApplication::activeWindow() != top) {
+    top->activateWindow();
+    WaitUntil([top] { return QApplication::activeWindow() == top; }, 1000);
+  }
+  if (auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget()); field != nullptr && field->window() == top)
+    field->selectAll();
+  const QString typed = ui::Q(text);
+  // (Each stretch up to a '/' typed a key at a time.)
+  for (qsizetype from = 0; from < typed.size();) {
+    const qsizetype slash = typed.indexOf(QLatin1Char('/'), from);
+    const qsizetype at = slash < 0 ? typed.size() - 1 : slash;
+    if (!TypeIntoTopLevel(nativeId, ui::U(typed.mid(from, at + 1 - from)))) return "the window ended while it was typed into";
+    from = at + 1;
+    if (slash < 0) break;
+    const QString folder = at == 0 ? QStringLiteral("/") : typed.left(at);
+    // The file list the focused field completes from, else the window's own.
+    QFileSystemModel* model = nullptr;
+    if (auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget()); field != nullptr && field->completer())
+      model = qobject_cast<QFileSystemModel*>(field->completer()->model());
+    if (model == nullptr && ShownTopLevel(nativeId) != nullptr) model = ShownTopLevel(nativeId)->findChild<QFileSystemModel*>();
+    if (model == nullptr) return "no file list completes the field typed into";
+    const QPointer<QFileSystemModel> watched(model);
+    const bool listed = WaitUntil(
+        [&] {
+          if (watched.isNull()) return true;
+          const QModelIndex index = watched->index(folder);
+          return index.isValid() && watched->rowCount(index) > 0;
+        },
+        waitMs);
+    if (watched.isNull() || ShownTopLevel(nativeId) == nullptr) return "the window ended while it listed " + ui::U(folder);
+    if (!listed) return "the folder " + ui::U(folder) + " was never listed";
+  }
+  return {};
 }
 
 std::uint64_t NativeWindowId(ui::Window& window) {

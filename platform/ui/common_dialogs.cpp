@@ -7,14 +7,12 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFileDialog>
-#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QIcon>
-#include <QMimeDatabase>
 #include <QTimer>
 #include <QTreeView>
 
@@ -27,6 +25,7 @@
 #include "platform/ui/document.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/name_only_listing.h"
 #include "platform/ui/qt_internal.h"
 #include "platform/ui/user_stand_in.h"
 
@@ -45,44 +44,9 @@ std::optional<CommonDialogAnswer> StandInAnswer(Window* parent, CommonDialogStar
   return standIn->AnswerCommonDialog(start);
 }
 
-// The icon and the type a file dialog shows for each entry, told by the entry's name and kind
-// alone. The toolkit's own provider reads the first bytes of every listed file to tell its type,
-// on the window's thread, as a folder's list comes in and for a path typed into the name field:
-// a kernel file that waits for its reader (/proc/kmsg) would hold the dialog for good, and the
-// program with it (Escape, Exit and the end of the dialog all wait). Nothing listed is opened.
-class NameOnlyIconProvider final : public QFileIconProvider {
- public:
-  QIcon icon(IconType type) const override { return QFileIconProvider::icon(type); }
-  QIcon icon(const QFileInfo& info) const override {
-    if (info.isRoot()) return icon(Drive);
-    if (info.isDir()) return icon(Folder);
-    if (info.isFile()) {
-      const QMimeType kind = MimeOf(info);
-      QIcon named = QIcon::fromTheme(kind.iconName());
-      if (named.isNull()) named = QIcon::fromTheme(kind.genericIconName());
-      if (!named.isNull()) return named;
-    }
-    return icon(File);
-  }
-  QString type(const QFileInfo& info) const override {
-    if (!info.isFile() || info.isRoot()) return QFileIconProvider::type(info);
-    const QMimeType kind = MimeOf(info);
-    return kind.comment().isEmpty() ? kind.name() : kind.comment();
-  }
-
- private:
-  QMimeType MimeOf(const QFileInfo& info) const {
-    return mimes_.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
-  }
-  QMimeDatabase mimes_;
-};
-
-// Every file and folder dialog lists through the provider above. It outlives the dialog: the
-// dialog's file model may still ask it while the model ends.
-void ListByNamesOnly(QFileDialog& dlg, QFileIconProvider& provider) {
-  provider.setOptions(QFileIconProvider::DontUseCustomDirectoryIcons);
-  dlg.setIconProvider(&provider);
-}
+// Every file and folder dialog lists by names only (name_only_listing.h). The provider outlives
+// the dialog: the dialog's file model may still ask it while the model ends.
+void ListByNamesOnly(QFileDialog& dlg, NameOnlyIconProvider& provider) { dlg.setIconProvider(&provider); }
 
 QString QtFilter(const std::vector<FileFilter>& filters) {
   QStringList parts;

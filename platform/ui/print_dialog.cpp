@@ -1,27 +1,35 @@
 // The print dialog over the toolkit's own (printers, and its "print to file" as PDF).
 #include "platform/ui/print_dialog.h"
 
+#include <QAbstractButton>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QToolButton>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/system/file_system.h"
 #include "platform/system/path_kind.h"
 #include "platform/ui/app.h"
+#include "platform/ui/common_dialogs.h"
 #include "platform/ui/document.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/name_only_listing.h"
 #include "platform/ui/qt_internal.h"
 #include "platform/ui/user_stand_in.h"
 
@@ -74,22 +82,96 @@ bool OutputFileTaken(const QString& typed) {
   return true;
 }
 
+// What the program takes from the toolkit's dialog by name, and what the last dialog shown
+// lacked of it (ToolkitPrintDialogPartsMissing).
+constexpr const char* kFileField = "filename";
+constexpr const char* kBrowseButton = "fileBrowser";
+constexpr const char* kCheckSlot = "_q_checkFields";
+
+std::vector<std::string>& MissingParts() {
+  static std::vector<std::string> missing;
+  return missing;
+}
+
+// The Output file field's completion lists the folder typed so far through a file model of its
+// own: it is given the listing by names only before the dialog shows. A completion whose model
+// could not be given it is taken off the field (the name is then typed whole).
+void ListOutputFolderByNamesOnly(QPrintDialog& dialog, QLineEdit* file, NameOnlyIconProvider& byName) {
+  const QList<QFileSystemModel*> models = dialog.findChildren<QFileSystemModel*>();
+  for (QFileSystemModel* model : models) ListByNamesOnly(*model, byName);
+  if (models.size() != 1)
+    MissingParts().push_back("the one file model of the Output file's completion (found " +
+                             std::to_string(models.size()) + ")");
+  if (file == nullptr || file->completer() == nullptr) return;
+  auto* listed = qobject_cast<QFileSystemModel*>(file->completer()->model());
+  if (listed == nullptr || !models.contains(listed)) {
+    MissingParts().push_back("the Output file completion's model among the dialog's file models");
+    file->setCompleter(nullptr);
+  }
+}
+
+// The Output file's "..." asks for the PDF's name in the program's own save dialog (which lists
+// by names only and refuses what is no file to write), not in the toolkit's, whose listing reads
+// every file it lists. Without its button, the tool buttons beside the field are hidden: no other
+// road leads to the toolkit's own.
+void BrowseInOwnSaveDialog(QPrintDialog& dialog, QLineEdit* file) {
+  auto* browse = dialog.findChild<QAbstractButton*>(QString::fromLatin1(kBrowseButton));
+  if (browse == nullptr) {
+    MissingParts().push_back(std::string("the Output file's browse button (") + kBrowseButton + ")");
+    if (file != nullptr && file->parentWidget() != nullptr)
+      for (QToolButton* beside : file->parentWidget()->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly))
+        beside->hide();
+    return;
+  }
+  QObject::disconnect(browse, &QAbstractButton::clicked, nullptr, nullptr);
+  if (file == nullptr) {
+    browse->hide();
+    return;
+  }
+  QObject::connect(browse, &QAbstractButton::clicked, file, [file] {
+    const QString typed = OutputPathOf(file->text());
+    const int slash = static_cast<int>(typed.lastIndexOf(QLatin1Char('/')));
+    FileDialog save(false, "pdf", U(typed.mid(slash + 1)), OFN_HIDEREADONLY, "PDF (*.pdf)|*.pdf||", nullptr);
+    save.SetTitle(U(QPrintDialog::tr("Print To File ...")));
+    if (slash > 0) save.SetInitialFolder(U(typed.left(slash)));
+    else if (slash == 0) save.SetInitialFolder("/");
+    if (save.DoModal() == IDOK) file->setText(Q(save.GetPathName()));
+  });
+}
+
 // The toolkit's dialog checks its output file itself when Print is pressed, by opening it for
 // appending: an open that waits for good on a named pipe nobody reads and writes into a device.
 // Print is routed here instead: the file is checked as above, and the toolkit's remaining checks
-// then run with its file field set aside (so that its own trial open is never made).
-void CheckOutputFileOnPrint(QPrintDialog& dialog) {
+// then run with its file field set aside (so that its own trial open is never made). Without its
+// checks the dialog is taken once the file passed; without the button box Print cannot be routed,
+// and the path is checked when the dialog ended (Ask).
+void CheckOutputFileOnPrint(QPrintDialog& dialog, QLineEdit* file) {
   auto* buttons = dialog.findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
-  auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
-  if (buttons == nullptr || file == nullptr) return;
+  if (buttons == nullptr) {
+    MissingParts().push_back("the print dialog's button box");
+    return;
+  }
+  if (dialog.metaObject()->indexOfMethod((std::string(kCheckSlot) + "()").c_str()) < 0)
+    MissingParts().push_back(std::string("the print dialog's own check of its fields (") + kCheckSlot + ")");
   QObject::disconnect(buttons, &QDialogButtonBox::accepted, &dialog, nullptr);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&dialog, file] {
-    const bool toFile = file->isEnabled();
+    const bool toFile = file != nullptr && file->isEnabled();
     if (toFile && !OutputFileTaken(file->text())) return;
     if (toFile) file->setEnabled(false);
-    QMetaObject::invokeMethod(&dialog, "_q_checkFields", Qt::DirectConnection);
+    const bool checked = QMetaObject::invokeMethod(&dialog, kCheckSlot, Qt::DirectConnection);
     if (toFile) file->setEnabled(true);
+    if (!checked) dialog.accept();
   });
+}
+
+// Tells a PDF file refused when the dialog ended or at the write by its path and what it is; false
+// then.
+bool PdfTargetTaken(const std::string& path) {
+  const std::string told = sys::WriteRefusal(path);
+  if (told.empty()) return true;
+  MessageBeep(MB_ICONEXCLAMATION);
+  MessageBox(nullptr, told, {}, MB_OK | MB_ICONEXCLAMATION);
+  return false;
 }
 
 }  // namespace
@@ -137,18 +219,26 @@ int PrintDialog::Ask() {
   printer.setColorMode(settings_.page.color ? QPrinter::Color : QPrinter::GrayScale);
   printer.setDocName(Q(settings_.page.documentName));
   printer.setFromTo(settings_.fromPage, settings_.toPage);
+  // (Made before the dialog: its file model asks it until the model ends.)
+  NameOnlyIconProvider byName;
   QPrintDialog dialog(&printer, OwnerWidgetFor(parent_ != nullptr && parent_->IsWindow() ? parent_ : nullptr));
   dialog.setMinMax(minPage_, maxPage_);
   QPrintDialog::PrintDialogOptions options = QPrintDialog::PrintToFile;
   if (maxPage_ > minPage_) options |= QPrintDialog::PrintPageRange;
   dialog.setOptions(options);
-  CheckOutputFileOnPrint(dialog);
+  MissingParts().clear();
+  auto* file = dialog.findChild<QLineEdit*>(QString::fromLatin1(kFileField));
+  if (file == nullptr) MissingParts().push_back(std::string("the Output file field (") + kFileField + ")");
+  ListOutputFolderByNamesOnly(dialog, file, byName);
+  BrowseInOwnSaveDialog(dialog, file);
+  CheckOutputFileOnPrint(dialog, file);
   {
     const LoopInside loop(parent_, &dialog);
     if (dialog.exec() != QDialog::Accepted) return IDCANCEL;
   }
   settings_.toFile = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
   settings_.pdfPath = settings_.toFile ? U(printer.outputFileName()) : std::string{};
+  if (settings_.toFile && !PdfTargetTaken(settings_.pdfPath)) return IDCANCEL;
   settings_.printerName = settings_.toFile ? std::string{} : U(printer.printerName());
   if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
     settings_.fromPage = std::clamp(printer.fromPage(), minPage_, maxPage_);
@@ -169,9 +259,18 @@ int PrintDialog::Ask() {
 }
 
 std::unique_ptr<draw::PrintJob> PrintDialog::OpenJob(draw::PrintStatus* status) const {
-  if (settings_.toFile) return draw::PrintJob::OpenPdf(settings_.pdfPath, settings_.page, status);
-  return draw::PrintJob::OpenPrinter(settings_.printerName, settings_.page, status);
+  if (!settings_.toFile) return draw::PrintJob::OpenPrinter(settings_.printerName, settings_.page, status);
+  draw::PrintStatus opened = draw::PrintStatus::Ok;
+  std::unique_ptr<draw::PrintJob> job = draw::PrintJob::OpenPdf(settings_.pdfPath, settings_.page, &opened);
+  // The path may have become what is no file to write since the dialog checked it (a link turned
+  // to a device while a question was up): the writer refused it, and the user is told what it is.
+  if (!job && opened == draw::PrintStatus::CannotOpen && !PdfTargetTaken(settings_.pdfPath))
+    opened = draw::PrintStatus::Refused;
+  if (status != nullptr) *status = opened;
+  return job;
 }
+
+std::vector<std::string> ToolkitPrintDialogPartsMissing() { return MissingParts(); }
 
 }  // namespace ui
 

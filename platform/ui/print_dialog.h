@@ -6,6 +6,7 @@
 // unanswered.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/draw/print.h"
 
@@ -38,7 +39,8 @@ class PrintDialog {
   int DoModal();
   // Opens the job on the chosen printer or PDF file; null with the status on failure
   // (NoPrinter: no printer installed or the chosen one is gone; CannotOpen: the file or the
-  // spooler refused).
+  // spooler refused; Refused: the PDF's path is no file to write, told to the user by its path
+  // and what it is).
   std::unique_ptr<draw::PrintJob> OpenJob(draw::PrintStatus* status = nullptr) const;
 
  private:
@@ -49,5 +51,10 @@ class PrintDialog {
   int maxPage_ = 1;
   PrintSettings settings_;
 };
+
+// What the toolkit's print dialog shown last lacked of the parts the program takes from it by
+// name (its Output file field, the field's browse button and completion, its button box, its own
+// check of its fields), each told in words; empty when it had them all. For the tests.
+std::vector<std::string> ToolkitPrintDialogPartsMissing();
 
 }  // namespace ui

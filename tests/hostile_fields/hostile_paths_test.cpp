@@ -16,7 +16,10 @@
 // auto-play list and a Multi-screening list whose stored paths name such a path. A command that
 // shows the print dialog gets the toolkit's own dialog, in both languages: the hostile targets
 // are typed into its Output file field and Print pressed, and a new file and a link to a plain
-// file still get the whole document. The child runs under the open guard (CTest puts it ahead of
+// file still get the whole document; and a folder of plain files whose names tell no type, typed a
+// key at a time into the Output file and into the dialog its "..." opens, is listed there (waited
+// for after each '/') without a file of it opened: the guard is told that no open may reach them.
+// The child runs under the open guard (CTest puts it ahead of
 // the C library), so an open of such a path by any caller stops the child, naming the path.
 //
 // A path that makes the program wait for another program freezes its window for good, so the
@@ -466,6 +469,15 @@ class HostilePathsChild : public AppTest {
     hostileFolder_ = folder_->Path() + "/hostile";
     fs::create_directories(recordingFolder_);
     fs::create_directories(hostileFolder_);
+    // The folder typed into the print dialog to be listed: plain files whose names tell no type,
+    // none of which any open may reach from now on.
+    listedFolder_ = hostileFolder_ + "/listed";
+    fs::create_directories(listedFolder_);
+    for (const char* name : {"alpha", "beta", "gamma"})
+      ASSERT_TRUE(sys::WriteFileAtomic(listedFolder_ + "/" + name, "some words\n"));
+    // (A folder in it shows in a dialog whose type filter hides the files: it tells the listing.)
+    fs::create_directories(listedFolder_ + "/inner");
+    ASSERT_TRUE(openguard::NeverOpen(listedFolder_)) << "the open guard could not be told of " << listedFolder_;
     // Whether a device node can be made here (the tests run as root; elsewhere links to a pipe
     // and a socket stand in, and the walk says so).
     const std::string node = hostileFolder_ + "/node";
@@ -858,6 +870,8 @@ class HostilePathsChild : public AppTest {
   bool RunCommand(ui::Frame& frame, const menuwalk::FrameCommand& c, bool toolkitPrintDialog = false) {
     testhooks::ChooseCommonDialogAnswers([this](const ui::CommonDialogStart& s) { return Answer(s); });
     testhooks::ShowToolkitPrintDialogs(toolkitPrintDialog);
+    // (The dialog of the print dialog's "..." shows when it is typed into.)
+    testhooks::ShowToolkitFileDialogs(toolkitPrintDialog && listing_ == Listing::Browse);
     testhooks::ScriptEveryDialog([this](ui::Dialog& d) {
       testhooks::RunModalLoopTurn();
       Visit(d);
@@ -1020,6 +1034,26 @@ class HostilePathsChild : public AppTest {
               return WholePdf(link ? fs::path(path).parent_path().string() + "/target.pdf" : path);
             },
             true, false, false);
+      // A folder of plain files whose names tell no type (a reader tells their type only by
+      // opening them), typed a key at a time into the Output file and into the dialog its "..."
+      // opens: each lists it (waited for after each '/') without opening a file of it (the open
+      // guard stops the run at such an open), the "..." dialog closes with Escape and the print
+      // dialog is left as it was.
+      for (const Listing listing : {Listing::OutputFile, Listing::Browse})
+        Case(
+            name + (listing == Listing::OutputFile ? ", its Output file listing a folder typed a key at a time"
+                                                  : ", the dialog of its \"...\" listing a folder typed a key at a time"),
+            Hostile::Folder, [&] { return listedFolder_ + "/"; },
+            [&](const std::string& path) -> std::string {
+              listing_ = listing;
+              listingFault_ = "the folder was not typed";
+              std::string fault = RunPrint(frame, c, p, path, {});
+              listing_ = Listing::None;
+              if (fault.empty()) fault = listingFault_;
+              if (fault.empty() && printAccepted_) fault = "the print dialog ended on the folder";
+              return fault;
+            },
+            true, false, false);
     }
     res::SetLanguage(res::Language::English);
   }
@@ -1038,12 +1072,49 @@ class HostilePathsChild : public AppTest {
     given_ = false;
     printAccepted_ = false;
     trail_.clear();
+    printId_ = 0;
     testhooks::SetRepeatingTask(20, [this] {
       if (printBusy_) return;
       const std::uint64_t id = testhooks::ActiveModalNativeId();
-      if (id == 0 || !testhooks::IsToolkitPrintDialog(id)) return;
+      if (id == 0) return;
+      // The dialog the print dialog's "..." opened: the folder typed into it, then Escape.
+      if (listing_ == Listing::Browse && given_ && printId_ != 0 && id != printId_) {
+        printBusy_ = true;
+        listingFault_ = testhooks::TypeWaitingForListings(id, givenPath_);
+        for (int i = 0; i < 3 && testhooks::ActiveModalNativeId() == id; ++i) {
+          testhooks::SendKeyToTopLevel(id, ui::VK_ESCAPE);
+          testhooks::ProcessMessages();
+        }
+        if (listingFault_.empty() && testhooks::ActiveModalNativeId() == id) {
+          listingFault_ = "Escape did not close the dialog of the \"...\"";
+          testhooks::CloseTopLevel(id);
+        }
+        printId_ = 0;
+        printBusy_ = false;
+        return;
+      }
+      if (!testhooks::IsToolkitPrintDialog(id)) return;
+      // (Its "..." was pressed: the dialog it opens comes at the next turn.)
+      if (printId_ == id && ++browseWaits_ < 100) return;
+      if (printId_ == id) listingFault_ = "the print dialog's \"...\" opened no dialog";
+      printId_ = 0;
       printBusy_ = true;
-      if (!given_ && giving_ != nullptr && pressed_ == giving_->presses) {
+      if (!given_ && giving_ != nullptr && pressed_ == giving_->presses && listing_ != Listing::None) {
+        given_ = true;
+        if (!testhooks::FocusOutputFileInPrintDialog(id)) {
+          listingFault_ = "the print dialog had no output file field";
+        } else if (listing_ == Listing::OutputFile) {
+          listingFault_ = testhooks::TypeWaitingForListings(id, givenPath_);
+        } else if (testhooks::PressBrowseInPrintDialog(id)) {
+          // (Left open for its "..." dialog, which the task meets next.)
+          printId_ = id;
+          browseWaits_ = 0;
+          printBusy_ = false;
+          return;
+        } else {
+          listingFault_ = "the print dialog had no \"...\" beside its output file";
+        }
+      } else if (!given_ && giving_ != nullptr && pressed_ == giving_->presses) {
         given_ = true;
         if (testhooks::PrintToFileInPrintDialog(id, givenPath_)) {
           testhooks::ProcessMessages();
@@ -1242,6 +1313,14 @@ class HostilePathsChild : public AppTest {
   bool given_ = false;
   std::string trail_;  // the dialogs a giving run met, and the buttons it pressed
   bool printBusy_ = false;      // the print dialog is being answered
+  // A folder typed into the print dialog to be listed (not printed into): into its Output file,
+  // or into the dialog its "..." opens; what went wrong there (empty: nothing).
+  enum class Listing { None, OutputFile, Browse };
+  Listing listing_ = Listing::None;
+  std::string listingFault_;
+  std::uint64_t printId_ = 0;   // the print dialog whose "..." was pressed
+  int browseWaits_ = 0;         // the turns since, without the dialog it opens
+  std::string listedFolder_;    // plain files of no extension, which no open may reach
   bool printAccepted_ = false;  // the print dialog ended on the path given (Print taken)
 };
 

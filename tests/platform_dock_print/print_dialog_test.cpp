@@ -2,7 +2,9 @@
 // printer, the view prints each page of the range into it, and a cancel prints nothing.
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -18,6 +20,7 @@
 #include "platform/testing/ui_testing.h"
 #include "platform/ui/app.h"
 #include "platform/ui/frame.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/print_dialog.h"
 
 namespace {
@@ -163,6 +166,116 @@ TEST_F(PrintFixture, ToolkitDialogRefusesAnOutputFileThatIsNoPlainFileByName) {
   res::SetLanguage(res::Language::English);
   EXPECT_TRUE(fs::is_fifo(pipe));
   EXPECT_TRUE(fs::is_symlink(pipeLink));
+}
+
+// The files of a folder opened by anyone, as the kernel tells it (whatever the user: a listing
+// that reads what it lists is seen without a kernel file that waits, which only root may read).
+class OpensOfFilesIn {
+ public:
+  explicit OpensOfFilesIn(const std::string& folder) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    EXPECT_GE(fd_, 0);
+    EXPECT_GE(inotify_add_watch(fd_, folder.c_str(), IN_OPEN), 0);
+  }
+  ~OpensOfFilesIn() { ::close(fd_); }
+  std::vector<std::string> Opened() const {
+    std::vector<std::string> names;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;)
+      for (char* at = buffer; at < buffer + n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(at);
+        if (e->len > 0 && (e->mask & IN_ISDIR) == 0) names.emplace_back(e->name);
+        at += sizeof(inotify_event) + e->len;
+      }
+    return names;
+  }
+
+ private:
+  int fd_;
+};
+
+// A folder typed into the toolkit print dialog's Output file a key at a time, and into the
+// dialog its "..." opens, is listed without a file of it opened (its plain files' names tell no
+// type: a listing that reads files to tell their type would open each), in both languages; the
+// "..." dialog closes with Escape and the print dialog stays. The dialog had every part the
+// program takes from it by name.
+TEST_F(PrintFixture, ToolkitDialogListsATypedFolderByNamesOnly) {
+  const std::string listed = folder.Path() + "/listed";
+  fs::create_directories(listed);
+  for (const char* name : {"alpha", "beta", "gamma"}) folder.WriteFile(std::string("listed/") + name, "some words\n");
+  // (A folder in it shows in the "..." dialog under its PDF filter: it tells that the folder was listed.)
+  fs::create_directories(listed + "/inner");
+  for (const res::Language language : {res::Language::English, res::Language::Japanese}) {
+    SCOPED_TRACE(language == res::Language::Japanese ? "in Japanese" : "in English");
+    res::SetLanguage(language);
+    const OpensOfFilesIn opens(listed);
+    testhooks::Reset();
+    testhooks::ShowToolkitPrintDialogs(true);
+    testhooks::ShowToolkitFileDialogs(true);
+    std::uint64_t print = 0, browse = 0;
+    std::string typedIntoField = "not typed", typedIntoBrowse = "not typed";
+    bool busy = false, browseClosed = false, browseIsFileDialog = false;
+    std::vector<std::string> openedByField;
+    testhooks::SetRepeatingTask(20, [&] {
+      const std::uint64_t id = testhooks::ActiveModalNativeId();
+      if (busy || id == 0) return;
+      busy = true;
+      if (print == 0 && testhooks::IsToolkitPrintDialog(id)) {
+        print = id;
+        typedIntoField = testhooks::FocusOutputFileInPrintDialog(id) ? testhooks::TypeWaitingForListings(id, listed + "/")
+                                                                      : "the print dialog has no Output file field";
+        openedByField = opens.Opened();
+        if (!testhooks::PressBrowseInPrintDialog(id)) {
+          typedIntoBrowse = "the print dialog has no \"...\" beside its Output file";
+          testhooks::CloseTopLevel(id);
+        }
+      } else if (print != 0 && browse == 0 && id != print) {
+        browse = id;
+        browseIsFileDialog = testhooks::FileDialogListing(id, "/").has_value();
+        typedIntoBrowse = testhooks::TypeWaitingForListings(id, listed + "/");
+        // (The first Escape may close the completion list the typing opened.)
+        for (int i = 0; i < 3 && testhooks::ActiveModalNativeId() == id; ++i) {
+          testhooks::SendKeyToTopLevel(id, ui::VK_ESCAPE);
+          testhooks::ProcessMessages();
+        }
+        browseClosed = testhooks::ActiveModalNativeId() != id;
+      } else if (id == print && browse != 0) {
+        testhooks::CloseTopLevel(id);
+      }
+      busy = false;
+    });
+    ui::PrintDialog dialog(view);
+    EXPECT_EQ(dialog.DoModal(), ui::IDCANCEL);
+    testhooks::SetRepeatingTask(0, nullptr);
+    std::string missing;
+    for (const std::string& part : ui::ToolkitPrintDialogPartsMissing()) missing += "\n  " + part;
+    EXPECT_TRUE(missing.empty()) << "the toolkit's print dialog lacks what the program takes from it:" << missing;
+    EXPECT_EQ(typedIntoField, "") << "the Output file";
+    EXPECT_EQ(typedIntoBrowse, "") << "the dialog of the Output file's \"...\"";
+    EXPECT_TRUE(browseIsFileDialog);
+    EXPECT_TRUE(browseClosed) << "Escape did not close the dialog of the \"...\"";
+    EXPECT_EQ(openedByField, std::vector<std::string>{}) << "the Output file's completion opened files it listed";
+    EXPECT_EQ(opens.Opened(), std::vector<std::string>{}) << "the \"...\" dialog opened files it listed";
+    EXPECT_TRUE(testhooks::ShownMessageBoxes().empty());
+  }
+  res::SetLanguage(res::Language::English);
+}
+
+// A PDF file that became what is no file to write after the dialog took it (a link turned to a
+// pipe while the dialog's question was up) is refused by the writer: the user is told its path and
+// what it is, once, nothing is written, and the print is no success.
+TEST_F(PrintFixture, PdfFileRefusedAtTheWriteIsToldByPathAndKind) {
+  const std::string pipe = folder.Path() + "/pipe", link = folder.Path() + "/out-link.pdf";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  fs::create_symlink(pipe, link);
+  testhooks::AnswerPrintDialog(ui::IDOK, link);
+  EXPECT_EQ(view->OnFilePrint(), draw::PrintStatus::Refused);
+  ASSERT_EQ(testhooks::ShownMessageBoxes().size(), 1u);
+  const std::string text = testhooks::ShownMessageBoxes().front().text;
+  EXPECT_NE(text.find(link), std::string::npos) << text;
+  EXPECT_NE(text.find(res::LoadString(63904)), std::string::npos) << text;
+  EXPECT_TRUE(fs::is_fifo(pipe));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(view->log, (std::vector<std::string>{"prepare"}));
 }
 
 TEST(PrintDialog, RangeStaysWithinThePages) {

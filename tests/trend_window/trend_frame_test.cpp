@@ -1,6 +1,8 @@
 // The trend window in the started program: the host view with its docked frame, menu 129 and
 // its update rules, the layout ratios, floating and docking, the cursor, the time scale and
 // printing to a PDF file.
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -263,11 +265,25 @@ TEST_F(TrendFrameTest, PrintsOnePageToPdfWithSeventyMillimetreLabels) {
   EXPECT_EQ(Trend().TrendArea.PrintRects[0].second.left, label);
   const std::string cmd = "pdftoppm -r 10 -png '" + pdf + "' '" + folder_->Path() + "/page' >/dev/null 2>&1";
   EXPECT_EQ(std::system(cmd.c_str()), 0);
-  // A folder that does not exist: a message, no file.
-  testhooks::AnswerPrintDialog(ui::IDOK, folder_->Path() + "/none/trend.pdf");
-  ui::ExecuteCommand(TFrame(), kCmdTrendPrint);
-  ASSERT_EQ(BoxTexts().size(), 1u);
-  EXPECT_NE(BoxTexts()[0].find("could not be printed"), std::string::npos);
+  // A folder that does not exist: one message, no file. A link to a pipe (what a link can turn into
+  // while the dialog's question is up): one message, naming the path and what it is.
+  const std::string pipe = folder_->Path() + "/pipe", link = folder_->Path() + "/link.pdf";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  std::filesystem::create_symlink(pipe, link);
+  const std::string missing = folder_->Path() + "/none/trend.pdf";
+  for (const auto& [path, words] : {std::pair{missing, std::string("could not be printed")},
+                                    std::pair{link, res::LoadString(63904)}}) {
+    testhooks::Reset();
+    testhooks::AnswerPrintDialog(ui::IDOK, path);
+    ui::ExecuteCommand(TFrame(), kCmdTrendPrint);
+    ASSERT_EQ(BoxTexts().size(), 1u) << path << testing::PrintToString(BoxTexts());
+    EXPECT_NE(BoxTexts()[0].find(words), std::string::npos) << BoxTexts()[0];
+    if (path == link) {
+      EXPECT_NE(BoxTexts()[0].find(link), std::string::npos) << BoxTexts()[0];
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+  EXPECT_FALSE(std::filesystem::exists(missing));
   DocumentLoaded = 0;
 }
 

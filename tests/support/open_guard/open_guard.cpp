@@ -11,6 +11,10 @@
 // opens of the program: a thread turns the guard off for itself through qlm_open_guard_thread_off,
 // which the tests find by name (tests/support/open_guard_off.h), so that they also run without it.
 //
+// A test also names folders whose files no open may reach at all, in any mode
+// (qlm_open_guard_never): the files of a folder a dialog lists, which a listing by names never
+// opens (a folder in it may be opened to be listed).
+//
 // The guard takes itself out of LD_PRELOAD as it loads and leaves it in QLM_OPEN_GUARD: the
 // programs the program starts (a shell, a converter, the tests' X tools) run without it, and a
 // test that runs itself again puts it back for that child (tests/support/child_program.h).
@@ -32,6 +36,11 @@ const char* const kAllowed[] = {
 };
 
 thread_local int t_off = 0;
+
+// The folders (each ending in '/') whose files no open may reach, added and never taken back.
+constexpr int kNeverMost = 16;
+char g_never[kNeverMost][512];
+int g_neverCount = 0;  // read with acquire: entries below it are whole
 
 using OpenFn = int (*)(const char*, int, ...);
 using OpenAtFn = int (*)(int, const char*, int, ...);
@@ -101,9 +110,45 @@ bool KernelFileSystem(unsigned long type) {
   }
 }
 
+// Whether the path (as the open names it) lies in a folder no open may reach.
+bool NeverOpened(int dirfd, const char* path) {
+  const int count = __atomic_load_n(&g_neverCount, __ATOMIC_ACQUIRE);
+  if (count == 0) return false;
+  char whole[4096];
+  if (path[0] == '/') {
+    snprintf(whole, sizeof whole, "%s", path);
+  } else {
+    char folder[4096];
+    ssize_t n = -1;
+    if (dirfd == AT_FDCWD) {
+      n = getcwd(folder, sizeof folder) != nullptr ? static_cast<ssize_t>(strlen(folder)) : -1;
+    } else {
+      char link[64];
+      snprintf(link, sizeof link, "/proc/self/fd/%d", dirfd);
+      n = readlink(link, folder, sizeof folder - 1);
+    }
+    if (n < 0) return false;
+    folder[n] = '\0';
+    const int made = snprintf(whole, sizeof whole, "%s/%s", folder, path);
+    if (made < 0 || static_cast<size_t>(made) >= sizeof whole) return false;
+  }
+  // (The folder itself is opened to list it.)
+  for (int i = 0; i < count; ++i) {
+    const size_t n = strlen(g_never[i]);
+    if (strncmp(whole, g_never[i], n) == 0 && whole[n] != '\0' && strcmp(whole + n, ".") != 0) return true;
+  }
+  return false;
+}
+
 // Looks at what the open would reach, before it is made.
 void Look(const char* call, int dirfd, const char* path, int flags) {
   if (t_off > 0 || path == nullptr || *path == '\0') return;
+  if (NeverOpened(dirfd, path)) {
+    // (A folder in it may be listed in turn.)
+    struct stat entry {};
+    if (fstatat(dirfd, path, &entry, 0) != 0 || !S_ISDIR(entry.st_mode))
+      Stop(call, path, "a file of a folder no open may reach (only listed by name)");
+  }
   struct stat st {};
   const int follow = (flags & O_NOFOLLOW) != 0 ? AT_SYMLINK_NOFOLLOW : 0;
   if (fstatat(dirfd, path, &st, follow) != 0) return;  // nothing there yet: a new file
@@ -149,6 +194,17 @@ __attribute__((constructor)) void MoveOutOfPreload() {
 extern "C" {
 
 __attribute__((visibility("default"))) void qlm_open_guard_thread_off(int change) { t_off += change; }
+
+// Adds a folder whose files no open may reach from now on; false when the list is full or the
+// name too long.
+__attribute__((visibility("default"))) int qlm_open_guard_never(const char* folder) {
+  const int count = __atomic_load_n(&g_neverCount, __ATOMIC_ACQUIRE);
+  const size_t n = strlen(folder);
+  if (count >= kNeverMost || n == 0 || n + 2 > sizeof g_never[0]) return 0;
+  snprintf(g_never[count], sizeof g_never[0], "%s%s", folder, folder[n - 1] == '/' ? "" : "/");
+  __atomic_store_n(&g_neverCount, count + 1, __ATOMIC_RELEASE);
+  return 1;
+}
 
 __attribute__((visibility("default"))) int open(const char* path, int flags, ...) {
   va_list args;
