@@ -1,7 +1,8 @@
 // Opening the result file of a 24-hour human night (12 channels at 256 Hz, the sample's
-// settings: filters on the ECG and the other channels) whose ECG R peaks it lists, through the
-// main frame as the Open command does: the file read and taken over, the listed beats judged
-// from the ECG lead page after page, and the pages around the first one read again.
+// settings, every channel under a display filter as a scorer sets them: a 0.3-35 Hz band and the
+// 50-Hz notch) whose ECG R peaks it lists, through the main frame as the Open command does: the
+// file read and taken over, the listed beats judged from the ECG lead page after page, and the
+// pages around the first one read again.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -55,6 +56,16 @@ class NightWithResults {
     if (ecg < 0 || ecg >= doc.RecordInfo.channelCount) {
       error = "the sample's settings name no ECG channel";
       return;
+    }
+    // The display filters go into the result file with the channels' processing.
+    for (int c = 0; c < doc.RecordInfo.channelCount; ++c) {
+      LyrChInfo& ch = doc.ChInfo[static_cast<std::size_t>(c)];
+      ch.filterKind = 0;
+      ch.filterMode = 2;
+      ch.cut1Hz = 0.3;
+      ch.cut2Hz = 35.0;
+      ch.notch = 1;
+      ch.lineFrequencyHz = 50.0;
     }
     const int epochs = doc.GetDivNum(EpochSeconds);
     SleepDstrbTables& tables = doc.RecognitionTables;
