@@ -269,8 +269,12 @@ bool CMainFrame::SetVideoAnalysisSpan() {
   std::int16_t fastest = -1;
   if (video == nullptr || d == nullptr || !video->IsBound() || GetMaxChannelRate(&rate, &fastest) == 0 || rate == 0)
     return false;
-  video->AnalysisStartSeconds = static_cast<double>(d->ChInfo[static_cast<std::size_t>(fastest)].startOffset) / rate;
-  video->AnalysisEndSeconds = video->AnalysisStartSeconds + d->RecordSeconds;
+  const double start = static_cast<double>(d->ChInfo[static_cast<std::size_t>(fastest)].startOffset) / rate;
+  const double moved = start - video->AnalysisStartSeconds;
+  video->SetAnalysisSpan(start, start + d->RecordSeconds);
+  // The film keeps its picture: the mark, on the page's clock, goes with the span's start, so
+  // that it stands where the page shows that picture's moment or nowhere.
+  if (LyrWorkspaceDummyView* ws = WorkspaceView()) ws->VideoSpanMoved(moved);
   return true;
 }
 
