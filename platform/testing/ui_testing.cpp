@@ -3,6 +3,7 @@
 #include "platform/testing/ui_testing.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QPointer>
 #include <QDir>
 #include <QFile>
@@ -284,6 +285,11 @@ draw::Image RenderWindow(ui::Window& window) {
 bool RenderWindowToPng(ui::Window& window, const std::string& path) {
   QImage image;
   return Grab(window, image) && image.save(ui::Q(path), "PNG");
+}
+
+bool WaitCursorShown() {
+  const QCursor* cursor = QApplication::overrideCursor();
+  return cursor != nullptr && cursor->shape() == Qt::WaitCursor;
 }
 
 draw::Image ShownImage(ui::Window& window) {
