@@ -216,9 +216,10 @@ int CQLM2_AnalyzerDoc::CopyBlock(void* destination, const void* source, std::siz
 }
 
 int CQLM2_AnalyzerDoc::SetPageData() {
+  // The user waits from before the read asks which keys are held.
+  ui::WaitCursor wait;
   ShiftOfRead shift;
   ++PageReads.fullReloads;
-  ui::WaitCursor wait;
   int failed = 0;
   bool readFailed = false;
   for (short kind = 0; kind < LyrRecordInfo::kPageBufferCount; ++kind) {
@@ -816,9 +817,9 @@ int CQLM2_AnalyzerDoc::getPluginData(unsigned page, int seconds, float* buffer) 
 }
 
 int CQLM2_AnalyzerDoc::MovePageRawData(int forward) {
+  ui::WaitCursor wait;
   ShiftOfRead shift;
   ++PageReads.edgePageReads;
-  ui::WaitCursor wait;
   int lo = 0, hi = 0;
   KeptKinds(PageRows, &lo, &hi);
   auto& slots = RecordInfo.pageBuffers;

@@ -23,6 +23,7 @@
 #include "platform/testing/script_state.h"
 #include "platform/testing/system_stand_ins.h"
 #include "platform/ui/app.h"
+#include "platform/ui/wait_cursor_depth.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/qt_internal.h"
 
@@ -288,8 +289,10 @@ bool RenderWindowToPng(ui::Window& window, const std::string& path) {
 }
 
 bool WaitCursorShown() {
+  // Asked for by the work under way; shown over the windows where one is on the screen (the
+  // offscreen platform's are not exposed).
   const QCursor* cursor = QApplication::overrideCursor();
-  return cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+  return ui::WaitCursorDepth() > 0 || (cursor != nullptr && cursor->shape() == Qt::WaitCursor);
 }
 
 draw::Image ShownImage(ui::Window& window) {
