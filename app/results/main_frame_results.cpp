@@ -252,10 +252,13 @@ CMainFrame::ResultFileOpening CMainFrame::ReplaceResults(const std::function<std
     // The cursor is placed anew on the first epoch, its values taken from the results read.
     trend->ResetCursorEpoch(2);
   }
+  // A bound video covers the span the results were made over, and the mark on the page moves
+  // with its start before the page is drawn.
+  const bool videoSpan = SetVideoAnalysisSpan();
   // The wave page last, whole, once every window that draws on it has the results.
   RefreshAllViews(-1);
-  // A bound video covers the span the results were made over; in auto-play it goes there now.
-  if (SetVideoAnalysisSpan()) {
+  // In auto-play the video goes to the span now.
+  if (videoSpan) {
     ResultOpenedWithVideo = 1;
     if (autoPlay) VideoController()->RepositionAfterResultOpen();
   }

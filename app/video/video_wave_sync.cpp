@@ -139,4 +139,7 @@ void LyrWorkspaceDummyView::VideoSpanMoved(double seconds) {
   // The page is drawn anew for the span, the mark with it at the moment's new time (or not).
   VideoSyncTime -= seconds;
   VideoMarkX = 0xFFFF;
+  CMainFrame* frame = CQLM2_AnalyzerDoc::MainFrame();
+  if (LyrRawAreaView* view = frame != nullptr ? MiddleRawView(*frame) : nullptr; view != nullptr && view->IsWindow())
+    view->Invalidate(false);
 }
