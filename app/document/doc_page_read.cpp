@@ -11,8 +11,10 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
+#include "app/document/channel_read_ahead.h"
 #include "app/document/import_plugin.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/document/reader_calibration.h"
@@ -214,9 +216,10 @@ int CQLM2_AnalyzerDoc::CopyBlock(void* destination, const void* source, std::siz
 }
 
 int CQLM2_AnalyzerDoc::SetPageData() {
+  // The user waits from before the read asks which keys are held.
+  ui::WaitCursor wait;
   ShiftOfRead shift;
   ++PageReads.fullReloads;
-  ui::WaitCursor wait;
   int failed = 0;
   bool readFailed = false;
   for (short kind = 0; kind < LyrRecordInfo::kPageBufferCount; ++kind) {
@@ -284,25 +287,14 @@ int CQLM2_AnalyzerDoc::SetPageRawData(int page, unsigned seconds, short kind, fl
   try {
     if (GetRawData(page, static_cast<int>(seconds), buffer) == 0) return 0;
     std::uint32_t unfiltered = 0;
-    std::vector<float> keep;
-    std::vector<float> wide;
-    std::vector<float> smoothed;
     const int channels = ChannelCount(*this);
-    // The span of a channel, cut where its data end (0: none).
-    const auto spanOf = [&](int c) -> unsigned long {
-      const LyrChInfo& ch = ChInfo[c];
-      const long long start = static_cast<long long>(page) * seconds * ch.rate + ch.startOffset;
-      long long m = static_cast<long long>(SpanOf(ch, PageSeconds));
-      m = std::min(m, static_cast<long long>(ch.dataCount) - start);
-      m = std::min(m, static_cast<long long>(ch.dataCount));
-      return m > 0 ? static_cast<unsigned long>(m) : 0;
-    };
     // Neighbouring IIR channels of one setting are filtered two at a time.
     std::vector<char> filtered(static_cast<std::size_t>(channels), 0);
     if (PageSeconds < 3600) {
       for (int c = 0; c + 1 < channels; ++c) {
-        const unsigned long count = spanOf(c);
-        if (count == 0 || count != spanOf(c + 1) || !SameIirSetting(ChInfo[c], ChInfo[c + 1])) continue;
+        const unsigned long count = ChannelPageSpan(c, page, seconds);
+        if (count == 0 || count != ChannelPageSpan(c + 1, page, seconds) || !SameIirSetting(ChInfo[c], ChInfo[c + 1]))
+          continue;
         if (FilterIirPair(ChInfo[c], buffer + ChannelOffset(*this, c), buffer + ChannelOffset(*this, c + 1), count)) {
           filtered[static_cast<std::size_t>(c)] = filtered[static_cast<std::size_t>(c) + 1] = 1;
           ++c;
@@ -310,63 +302,11 @@ int CQLM2_AnalyzerDoc::SetPageRawData(int page, unsigned seconds, short kind, fl
       }
     }
     for (int c = 0; c < channels; ++c) {
-      const LyrChInfo& ch = ChInfo[c];
-      float* p = buffer + ChannelOffset(*this, c);
-      const unsigned long count = spanOf(c);
+      const unsigned long count = ChannelPageSpan(c, page, seconds);
       if (count == 0) continue;
-      if (PageSeconds < 3600) {
-        if (ch.filterMode != 4 && filtered[static_cast<std::size_t>(c)] == 0) {
-          keep.assign(p, p + count);
-          int ok = 0;
-          if (ch.filterKind == 0) {
-            // The FIR filters reach past the span's ends: they run over the span with the
-            // recorded samples around it, so that its first and last samples are filtered
-            // as those inside are.
-            const LyrChInfo& at = RecordInfo.sourceKind == kOwnRaw ? ChInfo[0] : ch;
-            const long long pos = ReadPosition(at, page, static_cast<int>(seconds));
-            unsigned long before = 0, after = 0;
-            wide.assign(static_cast<std::size_t>(count) + 2 * kFirContext, 0.0f);
-            if (RecordInfo.sourceKind != kAnalysisFile) {
-              before = static_cast<unsigned long>(std::min<long long>(pos, kFirContext));
-              after = static_cast<unsigned long>(std::clamp<long long>(
-                  static_cast<long long>(ch.dataCount) - (pos + static_cast<long long>(count)), 0, kFirContext));
-              if (before > 0 && ReadChannelSpan(c, static_cast<std::uint32_t>(pos - before), before,
-                                                wide.data() + kFirContext - before) == 0)
-                before = 0;
-              if (after > 0 && ReadChannelSpan(c, static_cast<std::uint32_t>(pos + count), after,
-                                               wide.data() + kFirContext + count) == 0)
-                after = 0;
-            }
-            float* w = wide.data() + kFirContext - before;
-            std::copy(p, p + count, wide.data() + kFirContext);
-            const unsigned long n = before + count + after;
-            ok = CalcNotchFilter(w, n, ch.filterKind, ch.notch, ch.lineFrequencyHz, ch.filterMode, ch.cut1Hz,
-                                 ch.cut2Hz, ch.rate) != 0 &&
-                 CalcFilter(w, n, ch.filterKind, ch.filterMode, ch.cut1Hz, ch.cut2Hz, ch.rate) != 0;
-            if (ok) std::copy(w + before, w + before + count, p);
-          } else {
-            ok = CalcNotchFilter(p, count, ch.filterKind, ch.notch, ch.lineFrequencyHz, ch.filterMode, ch.cut1Hz,
-                                 ch.cut2Hz, ch.rate) != 0 &&
-                 CalcFilter(p, count, ch.filterKind, ch.filterMode, ch.cut1Hz, ch.cut2Hz, ch.rate) != 0;
-          }
-          if (!ok) {
-            // A filter that cannot be made at this rate leaves the channel as recorded.
-            std::copy(keep.begin(), keep.end(), p);
-            unfiltered |= 1u << c;
-          }
-        }
-        if (ch.smoothingCount > 1) {
-          smoothed.assign(count, 0.0f);
-          if (CalcSmoothing(p, smoothed.data(), count, ch.smoothingCount) != 0)
-            CopyBlock(p, smoothed.data(), count * sizeof(float));
-        }
-      }
-      if (ch.baseLine != 0) {
-        double sum = 0.0;
-        for (unsigned long i = 0; i < count; ++i) sum += p[i];
-        const auto mean = static_cast<float>(sum / static_cast<double>(count));
-        for (unsigned long i = 0; i < count; ++i) p[i] -= mean;
-      }
+      if (ProcessChannelPage(c, page, seconds, buffer + ChannelOffset(*this, c), count,
+                             filtered[static_cast<std::size_t>(c)] != 0) == 0)
+        unfiltered |= 1u << c;
     }
     UnfilteredChannels = unfiltered;
     if (unfilteredShownPath_ != RecordInfo.path) {
@@ -384,6 +324,163 @@ int CQLM2_AnalyzerDoc::SetPageRawData(int page, unsigned seconds, short kind, fl
   } catch (const std::exception&) {
     ui::MessageBox("CQLM2_AnalyzerDoc::SetPageRawData");
     return 0;
+  }
+}
+
+unsigned long CQLM2_AnalyzerDoc::ChannelPageSpan(int channel, int page, unsigned seconds) const {
+  const LyrChInfo& ch = ChInfo[channel];
+  const long long start = static_cast<long long>(page) * seconds * ch.rate + ch.startOffset;
+  long long m = static_cast<long long>(SpanOf(ch, PageSeconds));
+  m = std::min(m, static_cast<long long>(ch.dataCount) - start);
+  m = std::min(m, static_cast<long long>(ch.dataCount));
+  return m > 0 ? static_cast<unsigned long>(m) : 0;
+}
+
+int CQLM2_AnalyzerDoc::ProcessChannelPage(int c, int page, unsigned seconds, float* p, unsigned long count,
+                                          bool filteredAlready) {
+  const LyrChInfo& ch = ChInfo[c];
+  int ok = 1;
+  if (PageSeconds < 3600) {
+    if (ch.filterMode != 4 && !filteredAlready) {
+      std::vector<float> keep(p, p + count);
+      if (ch.filterKind == 0) {
+        // The FIR filters reach past the span's ends: they run over the span with the
+        // recorded samples around it, so that its first and last samples are filtered
+        // as those inside are.
+        const LyrChInfo& at = RecordInfo.sourceKind == kOwnRaw ? ChInfo[0] : ch;
+        const long long pos = ReadPosition(at, page, static_cast<int>(seconds));
+        unsigned long before = 0, after = 0;
+        std::vector<float> wide(static_cast<std::size_t>(count) + 2 * kFirContext, 0.0f);
+        if (RecordInfo.sourceKind != kAnalysisFile) {
+          before = static_cast<unsigned long>(std::min<long long>(pos, kFirContext));
+          after = static_cast<unsigned long>(std::clamp<long long>(
+              static_cast<long long>(ch.dataCount) - (pos + static_cast<long long>(count)), 0, kFirContext));
+          if (before > 0 &&
+              ReadChannelSpan(c, static_cast<std::uint32_t>(pos - before), before, wide.data() + kFirContext - before) == 0)
+            before = 0;
+          if (after > 0 &&
+              ReadChannelSpan(c, static_cast<std::uint32_t>(pos + count), after, wide.data() + kFirContext + count) == 0)
+            after = 0;
+        }
+        float* w = wide.data() + kFirContext - before;
+        std::copy(p, p + count, wide.data() + kFirContext);
+        const unsigned long n = before + count + after;
+        ok = CalcNotchFilter(w, n, ch.filterKind, ch.notch, ch.lineFrequencyHz, ch.filterMode, ch.cut1Hz, ch.cut2Hz,
+                             ch.rate) != 0 &&
+             CalcFilter(w, n, ch.filterKind, ch.filterMode, ch.cut1Hz, ch.cut2Hz, ch.rate) != 0;
+        if (ok) std::copy(w + before, w + before + count, p);
+      } else {
+        ok = CalcNotchFilter(p, count, ch.filterKind, ch.notch, ch.lineFrequencyHz, ch.filterMode, ch.cut1Hz,
+                             ch.cut2Hz, ch.rate) != 0 &&
+             CalcFilter(p, count, ch.filterKind, ch.filterMode, ch.cut1Hz, ch.cut2Hz, ch.rate) != 0;
+      }
+      // A filter that cannot be made at this rate leaves the channel as recorded.
+      if (!ok) std::copy(keep.begin(), keep.end(), p);
+    }
+    if (ch.smoothingCount > 1) {
+      std::vector<float> smoothed(count, 0.0f);
+      if (CalcSmoothing(p, smoothed.data(), count, ch.smoothingCount) != 0)
+        CopyBlock(p, smoothed.data(), count * sizeof(float));
+    }
+  }
+  if (ch.baseLine != 0) {
+    double sum = 0.0;
+    for (unsigned long i = 0; i < count; ++i) sum += p[i];
+    const auto mean = static_cast<float>(sum / static_cast<double>(count));
+    for (unsigned long i = 0; i < count; ++i) p[i] -= mean;
+  }
+  return ok;
+}
+
+bool CQLM2_AnalyzerDoc::ReadProcessedChannelPage(int channel, int page, unsigned seconds, std::vector<float>& out,
+                                                 bool* unfiltered) {
+  ShiftOfRead shift;
+  if (unfiltered != nullptr) *unfiltered = false;
+  if (channel < 0 || channel >= ChannelCount(*this) || page < 0) return false;
+  const LyrChInfo& ch = ChInfo[channel];
+  try {
+    out.assign(SpanOf(ch, seconds), 0.0f);
+    // The channel's row of the page as the page read takes it from its source.
+    switch (RecordInfo.sourceKind) {
+      case kOwnRaw: {
+        // The file's shape, from the stretch read ahead when one is held.
+        ChannelReadAhead* ahead = ChannelReadAhead::For(*this, channel);
+        int fileChannels = 0;
+        long long fileCount = 0;
+        std::optional<FynFileAccessRaw> file;
+        if (ahead != nullptr) {
+          if (!ahead->Shape(fileChannels, fileCount)) return false;
+        } else {
+          file.emplace(RecordInfo.path.c_str());
+          if (file->InitParams() != 0 || !SetReaderCalibration(*file, *this)) return false;
+        }
+        // Several rates, or a page past the end: the page read leaves the row zero.
+        if (MixedSampling != 0) break;
+        const LyrChInfo& ch0 = ChInfo[0];
+        const long long m = static_cast<long long>(SpanOf(ch0, static_cast<int>(seconds)));
+        const long long pos = ReadPosition(ch0, page, static_cast<int>(seconds));
+        const long long dataCount = ch0.dataCount;
+        if (pos >= dataCount) break;
+        if (file) {
+          _FynRawG1Param shape;
+          if (file->GetGroup1ParamRaw(&shape) != 0) return false;
+          fileChannels = static_cast<std::int16_t>(shape.channels);
+          fileCount = shape.dataCount;
+        }
+        const bool whole = pos + m <= dataCount && fileChannels > 0 && fileChannels <= ChannelCount(*this);
+        // A channel the file lacks is zero when the page is read in one pass.
+        if (whole && channel >= fileChannels) break;
+        const long long want = whole ? m : std::min(m, dataCount - pos);
+        const long long frames = std::clamp(std::min(want, fileCount - pos), 0LL, want);
+        if (out.size() < static_cast<std::size_t>(m)) return false;
+        if (frames <= 0) break;
+        if (ahead != nullptr &&
+            ahead->Read(static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(frames), out.data()))
+          break;
+        if (!file) {
+          file.emplace(RecordInfo.path.c_str());
+          if (file->InitParams() != 0 || !SetReaderCalibration(*file, *this)) return false;
+        }
+        if (file->GetRawDataFloat(static_cast<std::int16_t>(channel), static_cast<std::uint32_t>(pos),
+                                  static_cast<std::uint32_t>(pos + frames - 1), out.data(),
+                                  static_cast<std::int16_t>(ch.invert)) != 0)
+          return false;
+        break;
+      }
+      case kAnalysisFile: {
+        FynFileAccessAna file(RecordInfo.path.c_str());
+        if (file.InitParams() != 0) return false;
+        const long long dataCount = ch.dataCount;
+        const long long m = std::min(static_cast<long long>(out.size()), dataCount);
+        if (m > 0) {
+          long long pos = ReadPosition(ch, page, static_cast<int>(seconds));
+          if (pos + m > dataCount) pos = dataCount - m;
+          if (file.GetAnaDataY(static_cast<std::int16_t>(channel), static_cast<std::uint32_t>(pos),
+                               static_cast<std::uint32_t>(pos + m - 1), out.data(),
+                               static_cast<std::int16_t>(ch.invert)) != 0)
+            return false;
+        }
+        break;
+      }
+      case kPlugin: {
+        if (!PluginModule.IsLoaded() || PluginModule.Function<ImpGetRawData>("GetRawData") == nullptr) return false;
+        const long long pos = ReadPosition(ch, page, static_cast<int>(seconds));
+        const long long m = std::min(static_cast<long long>(out.size()), static_cast<long long>(ch.dataCount) - pos);
+        if (m > 0 &&
+            ReadPluginChannel(channel, static_cast<std::uint32_t>(pos), static_cast<std::uint32_t>(m), out.data()) == 0)
+          return false;
+        break;
+      }
+      default: return false;
+    }
+    // Processed as the page read processes it; a channel of an IIR pair alone gives the same
+    // samples as filtered beside its neighbour.
+    const unsigned long count = ChannelPageSpan(channel, page, seconds);
+    if (count > 0 && ProcessChannelPage(channel, page, seconds, out.data(), count, false) == 0 && unfiltered != nullptr)
+      *unfiltered = true;
+    return true;
+  } catch (const std::exception&) {
+    return false;
   }
 }
 
@@ -689,6 +786,8 @@ int CQLM2_AnalyzerDoc::ReadChannelSpan(int channel, std::uint32_t first, std::ui
   if (static_cast<unsigned long long>(first) + count > ch.dataCount) return 0;
   if (RecordInfo.sourceKind == kPlugin) return ReadPluginChannel(channel, first, count, out);
   if (RecordInfo.sourceKind != kOwnRaw) return 0;
+  if (ChannelReadAhead* ahead = ChannelReadAhead::For(*this, channel); ahead != nullptr && ahead->Read(first, count, out))
+    return 1;
   FynFileAccessRaw file(RecordInfo.path.c_str());
   if (file.InitParams() != 0) return 0;
   if (!SetReaderCalibration(file, *this)) return 0;
@@ -718,9 +817,9 @@ int CQLM2_AnalyzerDoc::getPluginData(unsigned page, int seconds, float* buffer) 
 }
 
 int CQLM2_AnalyzerDoc::MovePageRawData(int forward) {
+  ui::WaitCursor wait;
   ShiftOfRead shift;
   ++PageReads.edgePageReads;
-  ui::WaitCursor wait;
   int lo = 0, hi = 0;
   KeptKinds(PageRows, &lo, &hi);
   auto& slots = RecordInfo.pageBuffers;
@@ -752,4 +851,75 @@ int CQLM2_AnalyzerDoc::MovePageRawData(int forward) {
   if (SetPageRawData(static_cast<short>(edge)) == kPageSlotReadFailed)
     ui::MessageBox(JoinedLine("CQLM2_AnalyzerDoc::MovePageRawData", kReadFailedText));
   return 1;
+}
+
+// ---- Reading one channel ahead -------------------------------------------------------------
+
+namespace {
+
+// The read held now (the innermost), or null.
+ChannelReadAhead* g_readAhead = nullptr;
+// A stretch reaches this far before the sample a read asked for (the samples a filter reaches
+// back to, a time-true page's settling) and this far after it.
+constexpr long long kBehindSeconds = 30;
+constexpr long long kAheadSeconds = 600;
+
+}  // namespace
+
+ChannelReadAhead::ChannelReadAhead(CQLM2_AnalyzerDoc& doc, int channel)
+    : doc_(doc), channel_(channel), outer_(g_readAhead) {
+  g_readAhead = this;
+}
+
+ChannelReadAhead::~ChannelReadAhead() { g_readAhead = outer_; }
+
+ChannelReadAhead* ChannelReadAhead::For(const CQLM2_AnalyzerDoc& doc, int channel) {
+  ChannelReadAhead* held = g_readAhead;
+  if (held == nullptr || &held->doc_ != &doc || held->channel_ != channel || doc.RecordInfo.sourceKind != kOwnRaw)
+    return nullptr;
+  return held;
+}
+
+bool ChannelReadAhead::Shape(int& channels, long long& samples) {
+  if (shapeRead_ == 0) {
+    shapeRead_ = -1;
+    FynFileAccessRaw file(doc_.RecordInfo.path.c_str());
+    _FynRawG1Param shape;
+    if (file.InitParams() == 0 && SetReaderCalibration(file, doc_) && file.GetGroup1ParamRaw(&shape) == 0) {
+      fileChannels_ = static_cast<std::int16_t>(shape.channels);
+      fileSamples_ = shape.dataCount;
+      shapeRead_ = 1;
+    }
+  }
+  channels = fileChannels_;
+  samples = fileSamples_;
+  return shapeRead_ == 1;
+}
+
+bool ChannelReadAhead::Read(std::uint32_t first, std::uint32_t count, float* out) {
+  if (channel_ < 0 || channel_ >= ChannelCount(doc_)) return false;
+  const LyrChInfo& ch = doc_.ChInfo[channel_];
+  const auto end = static_cast<unsigned long long>(first) + count;
+  if (count == 0) return true;
+  if (end > ch.dataCount) return false;
+  if (first < first_ || end > first_ + held_.size()) {
+    // The stretch around the read, as far as the channel goes; what the file lacks stays zero,
+    // as a read of the file leaves it.
+    const long long rate = std::max(ch.rate, 1);
+    const long long from = std::max(0LL, static_cast<long long>(first) - kBehindSeconds * rate);
+    const long long to =
+        std::min(static_cast<long long>(ch.dataCount), std::max(static_cast<long long>(end), first + kAheadSeconds * rate));
+    held_.clear();
+    first_ = 0;
+    std::vector<float> stretch(static_cast<std::size_t>(to - from), 0.0f);
+    FynFileAccessRaw file(doc_.RecordInfo.path.c_str());
+    if (file.InitParams() != 0 || !SetReaderCalibration(file, doc_) ||
+        file.GetRawDataFloat(static_cast<std::int16_t>(channel_), static_cast<std::uint32_t>(from),
+                             static_cast<std::uint32_t>(to - 1), stretch.data(), static_cast<std::int16_t>(ch.invert)) != 0)
+      return false;
+    held_ = std::move(stretch);
+    first_ = static_cast<std::uint32_t>(from);
+  }
+  std::copy_n(held_.begin() + (first - first_), count, out);
+  return true;
 }

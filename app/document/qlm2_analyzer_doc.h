@@ -140,6 +140,13 @@ class CQLM2_AnalyzerDoc : public ui::Document {
   int SetPageRawData(short kind);
   // Reads one page into buffer and processes every channel. 1 ok, 0 failure.
   int SetPageRawData(int page, unsigned seconds, short kind, float* buffer);
+  // One channel's row of that page, read and processed alone: the samples SetPageRawData leaves
+  // at the channel's place in the buffer (its span at that page length, zero where nothing was
+  // read). unfiltered, when given, tells whether its filter could not be made (the row is then
+  // as recorded); nothing is told to the user, and UnfilteredChannels stays. False when the
+  // source could not be read.
+  bool ReadProcessedChannelPage(int channel, int page, unsigned seconds, std::vector<float>& out,
+                                bool* unfiltered = nullptr);
   // Moves the window after CurrentPage changed by one; only the entering page is read. 1.
   int MovePageRawData(int forward);
   // Floats of a slot holding the given seconds of every channel; 0 without a source.
@@ -351,6 +358,13 @@ class CQLM2_AnalyzerDoc : public ui::Document {
   int ApplyLastStageRules(int lastEpoch);
 
  private:
+  // Samples of a channel a page of that length holds, cut where its data end (0: none).
+  unsigned long ChannelPageSpan(int channel, int page, unsigned seconds) const;
+  // The page read's processing of one channel's row in place (filters unless an IIR pair
+  // filtered it already, smoothing, base line). 1 ok, 0 when the filter could not be made and
+  // the row was left as recorded.
+  int ProcessChannelPage(int channel, int page, unsigned seconds, float* row, unsigned long count,
+                         bool filteredAlready);
   void ResetExperimentRecord();
   // What the document remembers of the recording it had that no other may be offered: the
   // result file's path and memos, the screening conditions' result files and memos, the

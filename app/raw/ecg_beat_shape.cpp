@@ -9,28 +9,40 @@
 
 namespace {
 
-// A candidate for a running window's lowest sample: its value and index.
-struct LowCandidate {
-  float value;
-  std::int32_t at;
-};
-
 // The lowest of `v` within h samples before each sample (after it when `after`), itself
-// included, by a running window; `lows` is working space.
+// included, cut at the ends. The windows are h + 1 samples long: each lies within two
+// neighbouring blocks of that length, so its lowest is the lower of the lowest from its first
+// sample to the end of that sample's block and the lowest from the start of the next block to its
+// last sample (the van Herk / Gil-Werman scheme: two passes, no search). `ahead` is working space.
 void RunningLows(std::span<const float> v, long long h, bool after, std::vector<float>& low,
-                 std::vector<LowCandidate>& lows) {
-  const auto n = static_cast<std::int32_t>(v.size());
+                 std::vector<float>& ahead) {
+  const auto n = static_cast<long long>(v.size());
   low.resize(v.size());
-  lows.resize(v.size());
-  // The candidates for the window's lowest sample, rising in value: [head, tail) of `lows`.
-  std::size_t head = 0, tail = 0;
-  for (std::int32_t k = 0; k < n; ++k) {
-    const std::int32_t i = after ? n - 1 - k : k;
-    const float x = v[std::size_t(i)];
-    while (tail > head && lows[tail - 1].value >= x) --tail;
-    lows[tail++] = {x, i};
-    if (std::llabs(static_cast<long long>(lows[head].at) - i) > h) ++head;
-    low[std::size_t(i)] = lows[head].value;
+  ahead.resize(v.size());
+  if (n == 0) return;
+  const long long w = std::max<long long>(h, 0) + 1;
+  // Samples in the order the window runs: forward, or from the end back.
+  const auto at = [&](long long k) { return v[std::size_t(after ? n - 1 - k : k)]; };
+  // ahead[k]: lowest from k to the end of k's block; low (in running order) the lowest from the
+  // start of k's block to k.
+  for (long long start = 0; start < n; start += w) {
+    const long long end = std::min(n, start + w);
+    float m = at(end - 1);
+    for (long long k = end - 1; k >= start; --k) {
+      m = std::min(m, at(k));
+      ahead[std::size_t(k)] = m;
+    }
+  }
+  for (long long start = 0; start < n; start += w) {
+    const long long end = std::min(n, start + w);
+    float m = at(start);
+    for (long long k = start; k < end; ++k) {
+      m = std::min(m, at(k));
+      const long long first = k - w + 1;
+      // A window that starts inside the previous block takes its lowest from there too.
+      const float lowest = first >= 0 && first < start ? std::min(ahead[std::size_t(first)], m) : m;
+      low[std::size_t(after ? n - 1 - k : k)] = lowest;
+    }
   }
 }
 
@@ -92,7 +104,7 @@ BeatShape EcgBeatShape(std::span<const float> x, int rate) {
   // Working space kept from page to page (each sample of it is written before it is read).
   thread_local std::vector<double> sum;
   thread_local std::vector<float> smooth, lowBefore, lowAfter, before, after, afterTwice;
-  thread_local std::vector<LowCandidate> lows;
+  thread_local std::vector<float> lows;
   sum.resize(std::size_t(n) + 1);
   sum[0] = 0.0;
   for (long long i = 0; i < n; ++i) sum[std::size_t(i + 1)] = sum[std::size_t(i)] + x[std::size_t(i)];

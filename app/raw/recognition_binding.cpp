@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/document/channel_read_ahead.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/document/settings_startup.h"
 #include "app/stored_settings/frame_globals.h"
@@ -11,6 +12,7 @@
 #include "app/raw/raw_page_geometry.h"
 #include "app/stored_settings/program_settings.h"
 #include "app/scoring/arousal_lm_snore.h"
+#include "platform/ui/app.h"
 
 namespace {
 
@@ -180,23 +182,30 @@ void JudgeListedBeats(CQLM2_AnalyzerDoc& doc) {
   ctx.recognizeArousal = {};
   ctx.judged = &given;
 
-  // Each page read as the screening reads the current page.
-  const std::size_t size = doc.GetPageBufferSize(static_cast<unsigned>(PageSeconds));
-  if (size == 0) return;
-  std::vector<float> buffer(size, 0.0f), store;
-  const std::size_t offset =
-      static_cast<std::size_t>(doc.GetChDataPtr(kCurrentPageRow, static_cast<unsigned>(channel), buffer.data()) - buffer.data());
+  // Each page of the judged lead read and processed as the screening's page read leaves it, the
+  // lead alone: the other channels are neither read nor filtered for it, and the lead is read
+  // from the file in long stretches. The user waits.
+  ui::WaitCursor wait;
+  ChannelReadAhead readAhead(doc, channel);
   const std::size_t span = static_cast<std::size_t>(rate) * static_cast<std::size_t>(PageSeconds) + 1;
-  if (offset >= size) return;
+  std::vector<float> lead, store;
+  // Whether the lead's filter was made is the page's own, as the recorded timing reads it; the
+  // document's word for the pages it holds comes back after.
+  struct KeepUnfiltered {
+    CQLM2_AnalyzerDoc& doc;
+    const std::uint32_t kept = doc.UnfilteredChannels;
+    ~KeepUnfiltered() { doc.UnfilteredChannels = kept; }
+  } keepUnfiltered{doc};
+  const std::uint32_t bit = 1u << channel;
   for (int pg = 0; pg < pages; ++pg) {
-    std::fill(buffer.begin(), buffer.end(), 0.0f);
-    if (doc.SetPageRawData(pg, static_cast<unsigned>(PageSeconds), kCurrentPageRow, buffer.data()) == 0) break;
+    bool unfiltered = false;
+    if (!doc.ReadProcessedChannelPage(channel, pg, static_cast<unsigned>(PageSeconds), lead, &unfiltered)) break;
+    doc.UnfilteredChannels = unfiltered ? (keepUnfiltered.kept | bit) : (keepUnfiltered.kept & ~bit);
     const std::int64_t wanted =
         rawpage::PageSampleCount(rate, PageSeconds, EpochSeconds, static_cast<std::int64_t>(pg) * perPage, perPage, epochs);
-    const std::size_t n =
-        std::min<std::size_t>({static_cast<std::size_t>(std::max<std::int64_t>(wanted, 0)), span, size - offset});
+    const std::size_t n = std::min<std::size_t>({static_cast<std::size_t>(std::max<std::int64_t>(wanted, 0)), span, lead.size()});
     WaveChannelPage page;
-    page.samples = std::span<const float>(buffer.data() + offset, n);
+    page.samples = std::span<const float>(lead.data(), n);
     page.rate = rate;
     page.enabled = ch.show != 0;
     BindRecordedTimingOfPage(doc, pg, channel, page, store);

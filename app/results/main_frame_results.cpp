@@ -252,10 +252,13 @@ CMainFrame::ResultFileOpening CMainFrame::ReplaceResults(const std::function<std
     // The cursor is placed anew on the first epoch, its values taken from the results read.
     trend->ResetCursorEpoch(2);
   }
+  // A bound video covers the span the results were made over, and the mark on the page moves
+  // with its start before the page is drawn.
+  const bool videoSpan = SetVideoAnalysisSpan();
   // The wave page last, whole, once every window that draws on it has the results.
   RefreshAllViews(-1);
-  // A bound video covers the span the results were made over; in auto-play it goes there now.
-  if (SetVideoAnalysisSpan()) {
+  // In auto-play the video goes to the span now.
+  if (videoSpan) {
     ResultOpenedWithVideo = 1;
     if (autoPlay) VideoController()->RepositionAfterResultOpen();
   }
@@ -269,8 +272,12 @@ bool CMainFrame::SetVideoAnalysisSpan() {
   std::int16_t fastest = -1;
   if (video == nullptr || d == nullptr || !video->IsBound() || GetMaxChannelRate(&rate, &fastest) == 0 || rate == 0)
     return false;
-  video->AnalysisStartSeconds = static_cast<double>(d->ChInfo[static_cast<std::size_t>(fastest)].startOffset) / rate;
-  video->AnalysisEndSeconds = video->AnalysisStartSeconds + d->RecordSeconds;
+  const double start = static_cast<double>(d->ChInfo[static_cast<std::size_t>(fastest)].startOffset) / rate;
+  const double moved = start - video->AnalysisStartSeconds;
+  video->SetAnalysisSpan(start, start + d->RecordSeconds);
+  // The film keeps its picture: the mark, on the page's clock, goes with the span's start, so
+  // that it stands where the page shows that picture's moment or nowhere.
+  if (LyrWorkspaceDummyView* ws = WorkspaceView()) ws->VideoSpanMoved(moved);
   return true;
 }
 

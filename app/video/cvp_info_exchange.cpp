@@ -21,8 +21,6 @@ constexpr std::uint32_t kIdsFilmsLeftOut = 63910;
 constexpr std::uint32_t kIdsNoFilmPlayed = 63913;
 // Play ranges closer than this are played as one.
 constexpr double kJoinGapSeconds = 2.0;
-// At most this many frames back from beyond the recording's end.
-constexpr int kMaxStepsBack = 100000;
 
 std::string Slashed(std::string s) {
   std::replace(s.begin(), s.end(), '\\', '/');
@@ -640,14 +638,9 @@ bool CVPInfoExchange::UpdateTimeFromPlayer() {
     return false;
   std::int64_t current = 0, stop = 0;
   if (dll_.GetPositions) dll_.GetPositions(&current, &stop, 0);
-  // The time is the shown frame's: the wave follows the picture it sees.
-  const double fileStart = records_[static_cast<std::size_t>(CurrentFile)].startTime;
-  CurrentTime = fileStart + TimeOf(current);
-  // Never beyond the recording's end: back frame by frame (bounded by the file's start).
-  for (int n = 0; CurrentTime >= AnalysisEndSeconds && current > 0 && n < kMaxStepsBack; ++n) {
-    --current;
-    CurrentTime = fileStart + TimeOf(current);
-  }
+  // The time is the shown frame's, wherever it lies against the span the waves cover: the
+  // clock names the picture, and the wave page follows it only as far as the span reaches.
+  CurrentTime = records_[static_cast<std::size_t>(CurrentFile)].startTime + TimeOf(current);
   return true;
 }
 
@@ -697,6 +690,15 @@ void CVPInfoExchange::ShowVideoAtTime(double t) {
   H().UpdateLocationBar();
   H().ShowTime(0);
   H().RefreshPanes();
+}
+
+void CVPInfoExchange::SetAnalysisSpan(double start, double end) {
+  AnalysisStartSeconds = start;
+  AnalysisEndSeconds = end;
+  if (!bound_) return;
+  // The elapsed clock counts from the span's start and the location bar spans it.
+  H().ShowTime(1);
+  H().UpdateLocationBar();
 }
 
 int CVPInfoExchange::RepositionAfterResultOpen() {
@@ -775,7 +777,7 @@ void CVPInfoExchange::StepFrame(std::int16_t direction) {
     const double fd = GetFrameDuration();
     CurrentTime = before + (direction == 5 ? fd : -fd);
   }
-  SyncWave(std::max(CurrentTime - AnalysisStartSeconds, 0.0));
+  SyncWave(CurrentTime - AnalysisStartSeconds);
   H().ShowTime(1);
   H().UpdateLocationBar();
   H().RefreshPanes();
@@ -783,7 +785,9 @@ void CVPInfoExchange::StepFrame(std::int16_t direction) {
 
 void CVPInfoExchange::OnPlayTimer() {
   if (!bound_ || !UpdateTimeFromPlayer()) return;
-  SyncWave(std::max(CurrentTime - AnalysisStartSeconds, 0.0));
+  // The picture's moment on the page's clock, before the span's start too: the page then waits
+  // at the span's first epoch with no mark on it.
+  SyncWave(CurrentTime - AnalysisStartSeconds);
   H().UpdateLocationBar();
   H().ShowTime(0);
 }

@@ -189,6 +189,10 @@ class CVPInfoExchange {
   using MeasureObserver = std::function<void(int index, int count)>;
   static void SetMeasureObserver(MeasureObserver observer);
   void ShowVideoAtTime(double t);
+  // The span the waves cover on the video clock (a result file's, or the recording's): it bounds
+  // where the page follows the film and where play by hand ends, never the film's own time.
+  // The clock line and the location bar are drawn anew for it.
+  void SetAnalysisSpan(double start, double end);
   // After a result file was opened: the recording's start, or the next play range.
   int RepositionAfterResultOpen();
   void Play();
@@ -247,7 +251,8 @@ class CVPInfoExchange {
   // module state and empties its video name on release.
   std::function<void(bool)> BindingChanged;
 
-  // Recording start and end on the video clock (OpenVideo takes them from the host).
+  // The span the waves cover on the video clock: the recording's start and end as OpenVideo
+  // takes them from the host, a result file's span after one is opened (SetAnalysisSpan).
   double AnalysisStartSeconds = 0.0;
   double AnalysisEndSeconds = 0.0;
   double CurrentTime = 0.0;

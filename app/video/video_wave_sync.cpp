@@ -52,7 +52,8 @@ int FastestChannel(const CQLM2_AnalyzerDoc& doc) {
 int VideoCursorX(std::int64_t position, std::int64_t pageStart, std::int64_t pageLength, int pageWidth,
                  double recordingSamples) {
   const std::int64_t d = position - pageStart;
-  if (pageLength <= 0 || pageWidth <= 0 || d < 0 || static_cast<double>(d) > recordingSamples) return -1;
+  if (pageLength <= 0 || pageWidth <= 0 || d < 0 || d >= pageLength || static_cast<double>(d) > recordingSamples)
+    return -1;
   const auto x = static_cast<std::uint16_t>(static_cast<std::int64_t>(pageWidth) * d / pageLength);
   return x == 0 ? 1 : x;
 }
@@ -62,17 +63,24 @@ void LyrWorkspaceDummyView::DrawVideoCursor(int mode, draw::Dc* target) {
   CMainFrame* frame = CQLM2_AnalyzerDoc::MainFrame();
   CVPInfoExchange* video = frame != nullptr ? frame->VideoController() : nullptr;
   CQLM2_AnalyzerDoc* doc = frame != nullptr ? frame->GetDocument() : nullptr;
-  if (video == nullptr || !video->IsBound() || doc == nullptr || VideoSyncTime < 0.0) return;
+  if (video == nullptr || !video->IsBound() || doc == nullptr) return;
   LyrRawAreaView* view = MiddleRawView(*frame);
   if (view == nullptr || !view->IsWindow()) return;
   const PageSamples page = PageOf(*doc);
   if (page.rate <= 0.0) return;
-  // The mark's time is on the page's own clock already, synchronised or not.
-  const auto position = static_cast<std::int64_t>(page.rate * VideoSyncTime);
+  // The mark's time is on the page's own clock already, synchronised or not. It is the
+  // picture's moment: one before the span, past it or off the page shown is no moment the page
+  // shows, and gets no mark.
+  const bool inSpan = VideoSyncTime >= 0.0 && VideoSyncTime < static_cast<double>(doc->RecordSeconds);
+  const auto position = inSpan ? static_cast<std::int64_t>(page.rate * VideoSyncTime) : std::int64_t{-1};
   const draw::Rect rect = view->GetPageRect(target);
-  const int x = VideoCursorX(position, page.start, page.length, rect.right - rect.left,
-                             static_cast<double>(doc->RecordSeconds) * page.rate);
-  if (x < 0) return;
+  const int x = inSpan ? VideoCursorX(position, page.start, page.length, rect.right - rect.left,
+                                      static_cast<double>(doc->RecordSeconds) * page.rate)
+                       : -1;
+  if (x < 0) {
+    VideoMarkX = 0xFFFF;
+    return;
+  }
   auto draw = [&](draw::Dc& dc) {
     // Against the wave background the erasable line shows pure red.
     const draw::ColorRef colour =
@@ -101,16 +109,20 @@ void LyrWorkspaceDummyView::SyncWaveToVideo(double seconds) {
   if (doc == nullptr || EpochSeconds <= 0 || PageSeconds < EpochSeconds) return;
   const PageSamples page = PageOf(*doc);
   DrawVideoCursor(draw::R2_XORPEN);
-  VideoSyncTime = std::max(seconds, 0.0);
-  const auto position = static_cast<std::int64_t>(page.rate * VideoSyncTime);
-  const auto epoch = static_cast<std::int32_t>(VideoSyncTime / EpochSeconds);
+  VideoSyncTime = seconds;
+  // The page follows inside the span only: before it, it waits at the first epoch, past it it
+  // stands at the last.
+  const int epochs = std::max(doc->RecordSeconds / EpochSeconds, 1);
+  const double follow = std::clamp(seconds, 0.0, static_cast<double>(epochs - 1) * EpochSeconds);
+  const auto position = static_cast<std::int64_t>(page.rate * follow);
+  const auto epoch = static_cast<std::int32_t>(follow / EpochSeconds);
   FollowingVideo = true;
   if (position >= page.start && position < page.start + page.length) {
     if (epoch == doc->CurrentEpoch) {
       frame->UpdateFrameBarTime();
     } else {
       frame->JumpToEpoch(epoch, 1);
-      VideoSyncTime = std::max(seconds, 0.0);
+      VideoSyncTime = seconds;
       if (LyrRawAreaView* view = MiddleRawView(*frame)) view->Invalidate(false);
     }
   } else {
@@ -121,4 +133,13 @@ void LyrWorkspaceDummyView::SyncWaveToVideo(double seconds) {
   }
   FollowingVideo = false;
   DrawVideoCursor(draw::R2_XORPEN);
+}
+
+void LyrWorkspaceDummyView::VideoSpanMoved(double seconds) {
+  // The page is drawn anew for the span, the mark with it at the moment's new time (or not).
+  VideoSyncTime -= seconds;
+  VideoMarkX = 0xFFFF;
+  CMainFrame* frame = CQLM2_AnalyzerDoc::MainFrame();
+  if (LyrRawAreaView* view = frame != nullptr ? MiddleRawView(*frame) : nullptr; view != nullptr && view->IsWindow())
+    view->Invalidate(false);
 }

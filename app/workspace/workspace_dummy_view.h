@@ -2,6 +2,7 @@
 // The workspace window's container in the lower right pane of the main frame, with
 // the video pane services the frame's keys and moves use.
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,11 +43,17 @@ class LyrWorkspaceDummyView : public ui::View {
   void DrawVideoCursor(int mode, draw::Dc* dc = nullptr);
   // The wave page follows the video: the epoch holding the time (seconds from the page's first
   // epoch, the start of the span the waves show; the video's own clock less that start) becomes
-  // current, on another page when needed, and the mark moves there.
+  // current, on another page when needed, and the mark moves there. A time before the span
+  // leaves the page at its first epoch, one past it at its last, with no mark on either.
   void SyncWaveToVideo(double seconds);
-  // The last synchronised time (-1: none), on the page's clock as SyncWaveToVideo takes it,
-  // whichever side moved last, and the x of the drawn mark (0xFFFF: none).
-  double VideoSyncTime = -1.0;
+  // The span the waves show moved by `seconds` on the video clock (a result file opened): the
+  // film's moment keeps its place on the film, so its time on the page's clock moves back.
+  void VideoSpanMoved(double seconds);
+  // The last synchronised time (kNoVideoTime: none), on the page's clock as SyncWaveToVideo
+  // takes it, whichever side moved last: the picture's moment, which may lie outside the span;
+  // and the x of the drawn mark (0xFFFF: none).
+  static constexpr double kNoVideoTime = std::numeric_limits<double>::quiet_NaN();
+  double VideoSyncTime = kNoVideoTime;
   std::uint16_t VideoMarkX = 0xFFFF;
   // Set while the wave page follows the video: the epoch jump then leaves the video alone.
   bool FollowingVideo = false;

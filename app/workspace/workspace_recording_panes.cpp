@@ -96,7 +96,7 @@ int LyrWorkspaceDummyView::OpenVideoForRecording(const std::string& recordingPat
 void LyrWorkspaceDummyView::PrepareVideoWindow() {
   // A new set: nothing edited, no synchronised time, no mark on the page.
   VideoAttached = 0;
-  VideoSyncTime = -1.0;
+  VideoSyncTime = kNoVideoTime;
   VideoMarkX = 0xFFFF;
   VideoPane.FileOpen = true;
   LyrWorkspaceAreaTabCtrl* tabs = TabsOf();
@@ -112,7 +112,7 @@ void LyrWorkspaceDummyView::VideoSetOpened() {
 int LyrWorkspaceDummyView::OpenVideoSet(const std::string& recordingPath) {
   VideoSetPath = recordingPath;
   VideoAttached = 0;
-  VideoSyncTime = -1.0;
+  VideoSyncTime = kNoVideoTime;
   VideoMarkX = 0xFFFF;
   VideoPane.FileOpen = true;
   // The set is the recording's own: its range file is the video name the controller opens.
@@ -151,7 +151,7 @@ void LyrWorkspaceDummyView::MakeVideoPaneNew() {
   VideoPane.Video = &Video;
   VideoPane.Main = main;
   Video.Host = &VideoPane;
-  VideoSyncTime = -1.0;
+  VideoSyncTime = kNoVideoTime;
   VideoMarkX = 0xFFFF;
   FollowingVideo = false;
   SavedVideo.reset();

@@ -1,6 +1,8 @@
 #include "platform/testing/system_stand_ins.h"
 
 #include <atomic>
+#include <functional>
+#include <utility>
 #include <optional>
 
 #include "platform/system/program_folder.h"
@@ -9,12 +11,17 @@ namespace testhooks {
 namespace {
 // Per key (Shift, Control, Menu): 0 read from the keyboard, 1 released, 2 held.
 std::atomic<int> gHeld[3] = {0, 0, 0};
+std::function<void(sys::VirtualKey)>& Watcher() {
+  static std::function<void(sys::VirtualKey)> watcher;
+  return watcher;
+}
 
 int Slot(sys::VirtualKey key) { return static_cast<int>(key) - static_cast<int>(sys::VirtualKey::Shift); }
 
 void InstallKeySource() {
   static const bool installed = [] {
     sys::SetKeyStateSource([](sys::VirtualKey key) -> std::optional<bool> {
+      if (Watcher()) Watcher()(key);
       const int slot = Slot(key);
       if (slot < 0 || slot > 2) return std::nullopt;
       const int held = gHeld[slot].load();
@@ -55,6 +62,11 @@ void HoldKey(sys::VirtualKey key, bool down) {
 
 void ReleaseHeldKeys() {
   for (auto& held : gHeld) held.store(0);
+}
+
+void WatchKeyReads(std::function<void(sys::VirtualKey)> watcher) {
+  InstallKeySource();
+  Watcher() = std::move(watcher);
 }
 
 }  // namespace testhooks

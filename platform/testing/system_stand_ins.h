@@ -2,6 +2,7 @@
 // Stand-ins for what the system gives the program, installed through the program's own seams:
 // where its folders and files lie (sys::ProgramPlaces) and which keys are held
 // (sys::KeyStateSource).
+#include <functional>
 #include <string>
 
 #include "platform/system/key_state.h"
@@ -18,5 +19,8 @@ void PlaceRegistryFile(const std::string& path);
 // are read from the keyboard.
 void HoldKey(sys::VirtualKey key, bool down);
 void ReleaseHeldKeys();
+// Told of every key the program asks sys::IsKeyDown about, before it is answered (an empty
+// function stops it): a page read asks once a page whether Shift is held.
+void WatchKeyReads(std::function<void(sys::VirtualKey)> watcher);
 
 }  // namespace testhooks

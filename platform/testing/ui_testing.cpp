@@ -3,6 +3,7 @@
 #include "platform/testing/ui_testing.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QPointer>
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,7 @@
 #include "platform/testing/script_state.h"
 #include "platform/testing/system_stand_ins.h"
 #include "platform/ui/app.h"
+#include "platform/ui/wait_cursor_depth.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/qt_internal.h"
 
@@ -284,6 +286,13 @@ draw::Image RenderWindow(ui::Window& window) {
 bool RenderWindowToPng(ui::Window& window, const std::string& path) {
   QImage image;
   return Grab(window, image) && image.save(ui::Q(path), "PNG");
+}
+
+bool WaitCursorShown() {
+  // Asked for by the work under way; shown over the windows where one is on the screen (the
+  // offscreen platform's are not exposed).
+  const QCursor* cursor = QApplication::overrideCursor();
+  return ui::WaitCursorDepth() > 0 || (cursor != nullptr && cursor->shape() == Qt::WaitCursor);
 }
 
 draw::Image ShownImage(ui::Window& window) {

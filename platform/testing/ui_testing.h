@@ -223,6 +223,9 @@ void SetVirtualScreen(int widthPx, int heightPx, int widthMm, int heightMm);
 // window does not exist) or a PNG file (false on failure).
 draw::Image RenderWindow(ui::Window& window);
 bool RenderWindowToPng(ui::Window& window, const std::string& path);
+// Whether the busy cursor (ui::WaitCursor) stands over the program's windows now: asked for by
+// the work under way (the offscreen platform shows no cursor).
+bool WaitCursorShown();
 // What the screen shows of a window now, once its pending repaints are done: the picture its
 // top-level window holds for the window system (null when none is shown). Unlike RenderWindow,
 // nothing is drawn afresh, so a part left blank or stale by an earlier paint shows as it is.

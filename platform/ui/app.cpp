@@ -1,6 +1,7 @@
 // The application object, the toolkit set-up, the posted-message queue, idle processing and
 // the translation of input events into pre-translated messages.
 #include "platform/ui/app.h"
+#include "platform/ui/wait_cursor_depth.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -512,7 +513,14 @@ void MessageBeep(std::uint32_t type) {
   if (!StandInAnswers()) QApplication::beep();
 }
 
+namespace {
+int g_waitCursors = 0;
+}  // namespace
+
+int WaitCursorDepth() { return g_waitCursors; }
+
 WaitCursor::WaitCursor() {
+  ++g_waitCursors;
   EnsureToolkit();
   // Before a window is on the screen (the recording named at the start opens before the main
   // window's first paint) there is nothing to show it over.
@@ -523,6 +531,7 @@ WaitCursor::WaitCursor() {
   if (shown_) QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 WaitCursor::~WaitCursor() {
+  --g_waitCursors;
   if (shown_) QApplication::restoreOverrideCursor();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/document/channel_read_ahead.h"
 #include "app/stored_settings/frame_globals.h"
 #include "common/dsp/fyn_filter_fir.h"
 #include "platform/system/key_state.h"
@@ -509,4 +510,101 @@ TEST_F(PageTest, TimeTruePageKeepsRecordedTimesBehindACausalFilter) {
   fir.ChInfo[0].filterMode = 2;
   std::vector<float> none;
   EXPECT_FALSE(fir.ReadTimeTruePage(0, 0, none));
+}
+
+// One channel's page read alone gives what the page read leaves in that channel's place, for
+// every channel of every processing (FIR band and notch with the samples around the page, an
+// IIR pair, smoothing and base line), at the first, a middle and the cut last page, from the
+// own raw file and an analysis file, and read ahead in long stretches alike. A filter that
+// cannot be made is said to the caller only: no box, and the page read's record of unfiltered
+// channels stays.
+TEST_F(PageTest, OneChannelReadAloneEqualsItsRowOfThePageRead) {
+  EpochSeconds = 4;
+  PageSeconds = 8;
+  Recording r;
+  r.channels = 4;
+  r.rate = 200;
+  r.samples = 200 * 36;  // four whole pages and half of a fifth
+  r.sample = [](int c, long long i) {
+    return 400.0 * std::sin(2 * kPi * (2.0 + 3 * c) * i / 200.0) + 90.0 * std::sin(2 * kPi * 50.0 * i / 200.0) +
+           (i % 31) * (c + 1);
+  };
+  ASSERT_TRUE(WriteOwnRaw(Path("one.raw"), r));
+  ASSERT_TRUE(WriteAnalysis(Path("one.ana"), r));
+  for (const int source : {0, 1}) {
+    SCOPED_TRACE(source == 0 ? "own raw file" : "analysis file");
+    CQLM2_AnalyzerDoc doc;
+    Attach(doc, Path(source == 0 ? "one.raw" : "one.ana"), source, r);
+    LyrChInfo& fir = doc.ChInfo[0];
+    fir.filterKind = 0;
+    fir.filterMode = 2;
+    fir.cut1Hz = 1.0;
+    fir.cut2Hz = 30.0;
+    fir.notch = 1;
+    for (int c : {1, 2}) {
+      LyrChInfo& iir = doc.ChInfo[c];
+      iir.filterKind = 1;
+      iir.filterMode = 2;
+      iir.cut1Hz = 0.5;
+      iir.cut2Hz = 35.0;
+      iir.notch = 1;
+    }
+    doc.ChInfo[3].smoothingCount = 5;
+    doc.ChInfo[3].baseLine = 1;
+    const std::size_t size = doc.GetPageBufferSize(static_cast<unsigned>(PageSeconds));
+    for (const int page : {0, 2, 4}) {
+      std::vector<float> whole(size, 0.0f);
+      ASSERT_EQ(doc.SetPageRawData(page, static_cast<unsigned>(PageSeconds), 2, whole.data()), 1);
+      std::size_t offset = 0;
+      for (int c = 0; c < r.channels; ++c) {
+        SCOPED_TRACE(testing::Message() << "page " << page << " channel " << c);
+        const std::size_t span = static_cast<std::size_t>(r.rate) * PageSeconds + 1;
+        std::vector<float> alone;
+        bool unfiltered = true;
+        doc.UnfilteredChannels = 0b1000u;
+        ASSERT_TRUE(doc.ReadProcessedChannelPage(c, page, static_cast<unsigned>(PageSeconds), alone, &unfiltered));
+        EXPECT_FALSE(unfiltered);
+        EXPECT_EQ(doc.UnfilteredChannels, 0b1000u);
+        ASSERT_EQ(alone.size(), span);
+        EXPECT_EQ(alone, std::vector<float>(whole.begin() + static_cast<std::ptrdiff_t>(offset),
+                                            whole.begin() + static_cast<std::ptrdiff_t>(offset + span)));
+        offset += span;
+        // Read ahead in long stretches, the page, its recorded samples and its time-true page are
+        // the same.
+        std::vector<float> recorded, timeTrue;
+        const bool read = doc.ReadRecordedPage(c, page, recorded);
+        const bool causal = doc.ReadTimeTruePage(c, page, timeTrue);
+        {
+          ChannelReadAhead ahead(doc, c);
+          std::vector<float> again, recordedAgain, timeTrueAgain;
+          ASSERT_TRUE(doc.ReadProcessedChannelPage(c, page, static_cast<unsigned>(PageSeconds), again));
+          EXPECT_EQ(again, alone);
+          EXPECT_EQ(doc.ReadRecordedPage(c, page, recordedAgain), read);
+          EXPECT_EQ(recordedAgain, recorded);
+          EXPECT_EQ(doc.ReadTimeTruePage(c, page, timeTrueAgain), causal);
+          EXPECT_EQ(timeTrueAgain, timeTrue);
+        }
+      }
+    }
+  }
+  // At 50 Hz the recursive designs cannot be made: the channel comes as recorded, said so.
+  Recording slow = r;
+  slow.rate = 50;
+  slow.samples = 50 * 36;
+  ASSERT_TRUE(WriteOwnRaw(Path("slow.raw"), slow));
+  CQLM2_AnalyzerDoc doc;
+  Attach(doc, Path("slow.raw"), 0, slow);
+  doc.ChInfo[1].filterKind = 1;
+  doc.ChInfo[1].filterMode = 2;
+  doc.ChInfo[1].cut1Hz = 0.5;
+  doc.ChInfo[1].cut2Hz = 15.0;
+  std::vector<float> alone;
+  bool unfiltered = false;
+  ASSERT_TRUE(doc.ReadProcessedChannelPage(1, 1, static_cast<unsigned>(PageSeconds), alone, &unfiltered));
+  EXPECT_TRUE(unfiltered);
+  EXPECT_EQ(doc.UnfilteredChannels, 0u);
+  EXPECT_TRUE(testhooks::ShownMessageBoxes().empty());
+  ASSERT_EQ(alone.size(), 50u * 8 + 1);
+  for (int i : {0, 7, 399})
+    EXPECT_EQ(alone[static_cast<std::size_t>(i)], static_cast<float>(std::round(slow.sample(1, 400 + i)))) << i;
 }

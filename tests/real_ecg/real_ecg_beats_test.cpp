@@ -29,6 +29,7 @@
 #include "app/stored_settings/program_settings.h"
 #include "app_shell/app_fixture.h"
 #include "platform/system/file_system.h"
+#include "platform/testing/system_stand_ins.h"
 #include "platform/testing/ui_testing_input.h"
 #include "platform/ui/command.h"
 #include "sample_night/beat_table.h"
@@ -770,6 +771,14 @@ TEST_F(RealEcgBeats, AResultFileOpenedShowsTheDoubtOfTheScreeningThatSavedIt) {
       ASSERT_TRUE(OpenInPages(recording, kEpoch, kPage));
       ASSERT_TRUE(std::all_of(Doc().RecognitionTables.ECGDoubtful().begin(), Doc().RecognitionTables.ECGDoubtful().end(),
                               [](std::uint8_t d) { return d == 0; }));
+      // Every page the open reads, the beats' judgement's included, is read under the wait
+      // cursor (the page read asks once a page whether Shift is held).
+      int pageReads = 0, underWaitCursor = 0;
+      testhooks::WatchKeyReads([&](sys::VirtualKey key) {
+        if (key != sys::VirtualKey::Shift) return;
+        ++pageReads;
+        if (testhooks::WaitCursorShown()) ++underWaitCursor;
+      });
       if (std::string(road) == "a drop") {
         testhooks::DropFiles(Frame(), {raf});
       } else {
@@ -777,8 +786,12 @@ TEST_F(RealEcgBeats, AResultFileOpenedShowsTheDoubtOfTheScreeningThatSavedIt) {
         ASSERT_NE(Frame().StandardBar, nullptr);
         ASSERT_TRUE(testhooks::ClickToolBarButton(*Frame().StandardBar, kResultOpen));
       }
+      testhooks::WatchKeyReads({});
       testhooks::ProcessMessages();
       ASSERT_EQ(Doc().ResultPath, raf) << testing::PrintToString(BoxTexts());
+      const int judgedPages = (Doc().LastScreenedEpoch + 1 + kPage / kEpoch - 1) / (kPage / kEpoch);
+      EXPECT_GE(pageReads, judgedPages) << "the judgement reads every page";
+      EXPECT_EQ(underWaitCursor, pageReads) << "pages read without the wait cursor";
       ASSERT_EQ(PageSeconds, kPage);
       const Judged opened = judgedNow();
       EXPECT_EQ(differences(screened, opened), "");

@@ -233,7 +233,7 @@ TEST_F(Controller, PlayCrossesGapsUnderTwoSecondsAndStopsAtTwoOrMore) {
   EXPECT_EQ(S().events.size(), 1u);
 }
 
-TEST_F(Controller, StepsAcrossRangeEndsAndBackFromTheRecordingEnd) {
+TEST_F(Controller, StepsAcrossRangeEndsAndTheFramePastTheRecordingEnd) {
   // The current time lies in the shown frame's span. Forward from a's last frame: into b's
   // first, 1.54 s on.
   video.CurrentFile = 0;
@@ -266,11 +266,15 @@ TEST_F(Controller, StepsAcrossRangeEndsAndBackFromTheRecordingEnd) {
   video.StepFrame(4);
   EXPECT_EQ(S().start, 50);
   EXPECT_NEAR(video.CurrentTime, 25.0, 1e-9);
-  // The player at the recording's end: the time steps back inside it.
-  S().start = S().stop = 175;  // c's frame at 30 s
+  // The player at the recording's end shows c's frame at 30 s: the time is that frame's, not one
+  // inside the recording, and the waves are given it (they stand at their last epoch).
+  S().start = S().stop = 175;
   video.CurrentTime = 29.0;
+  host.waveSyncs.clear();
   video.OnPlayTimer();
-  EXPECT_NEAR(video.CurrentTime, 29.96, 1e-9);
+  EXPECT_NEAR(video.CurrentTime, 30.0, 1e-9);
+  ASSERT_EQ(host.waveSyncs.size(), 1u);
+  EXPECT_NEAR(host.waveSyncs[0], 30.0, 1e-9);
 }
 
 TEST(VideoOutputText, SizeTexts) {

@@ -1,11 +1,14 @@
-// A result file saved from a later epoch moves the start of the span the waves show. The clock
-// line under the film still names the recording time of the picture shown, the time the wave
-// page gives for that moment, and the red mark on the page stands at that moment, drawn by the
-// move and again by every repaint of the page: after the file is opened with the tool bar's
-// button and by an auto-play entry, after page moves and while the film plays (the test is the
-// player's clock: it puts the player at a frame and fires the play clock). An auto-play entry
-// that starts before the span is told with its times and the span's, in either language, and
-// plays.
+// A result file saved from a later epoch moves the start of the span the waves show, and one
+// saved up to an earlier epoch its end. The clock line under the film still names the recording
+// time of the picture shown, the time the wave page gives for that moment, and the red mark on
+// the page stands at that moment, drawn by the move and again by every repaint of the page:
+// after the file is opened with the tool bar's button and by an auto-play entry, after page
+// moves and while the film plays (the test is the player's clock: it puts the player at a frame
+// and fires the play clock). A picture outside the span keeps its clock; the page then waits at
+// the span's nearer edge with no mark on it. A file opened while the film stands elsewhere
+// leaves the film there, and the mark only where the new page shows its moment. An auto-play
+// entry that starts outside the span is told with its times and the span's, in either language,
+// and plays.
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -31,6 +34,9 @@ namespace {
 constexpr double kFilmFrameSeconds = 0.5;  // the film runs at 2 frames a second
 constexpr int kFirstEpoch = 2;             // the later results are saved from epoch 2 on
 constexpr double kSpanStart = 60;          // 2 epochs of 30 s
+constexpr int kEarlyLastEpoch = 7;         // a result file ends with epoch 7, at 240 s
+constexpr double kEarlySpanEnd = 240;
+constexpr double kNightEnd = 360;
 constexpr int kMiddleRawRow = 2;           // the page the video mark is drawn on
 constexpr int kVideoPaneNumber = 12;
 
@@ -43,6 +49,7 @@ class ResultSpanClock : public AppTest {
     ASSERT_FALSE(raw_.empty());
     raf_ = dir_ + "/night_from_epoch_2.raf";
     wholeRaf_ = dir_ + "/night_whole.raf";
+    earlyEndRaf_ = dir_ + "/night_epochs_2_to_7.raf";
     // One film over the whole six minutes, from the recording's first sample.
     SampleVideoSpec film;
     film.path = dir_ + "/night/night.avi";
@@ -63,6 +70,7 @@ class ResultSpanClock : public AppTest {
     ASSERT_EQ(epochs, 12);
     ASSERT_EQ(Frame().WriteResultAnalysisFile(raw_, raf_, kFirstEpoch, epochs - 1, Doc().ResultMemos), 1);
     ASSERT_EQ(Frame().WriteResultAnalysisFile(raw_, wholeRaf_, 0, epochs - 1, Doc().ResultMemos), 1);
+    ASSERT_EQ(Frame().WriteResultAnalysisFile(raw_, earlyEndRaf_, kFirstEpoch, kEarlyLastEpoch, Doc().ResultMemos), 1);
     const auto& s = Doc().RecordInfo.startDateTime;
     ASSERT_EQ((std::array<int, 3>{s[3], s[4], s[5]}), (std::array<int, 3>{22, 0, 0})) << "the night starts at 22:00:00";
     Stop();
@@ -117,9 +125,9 @@ class ResultSpanClock : public AppTest {
     return text;
   }
   // The recording time of video time v as the clock line writes it: 22:00:00 plus v, or
-  // elapsed from the span's start.
+  // elapsed from the span's start (0 before it).
   std::string TimeOfDay(double v) const {
-    const int t = static_cast<int>(std::floor(ClockTimeDisplay == 1 ? v : v - spanStart_));
+    const int t = static_cast<int>(std::floor(ClockTimeDisplay == 1 ? v : std::max(v - spanStart_, 0.0)));
     const int base = ClockTimeDisplay == 1 ? 22 * 3600 : 0;
     char text[16];
     std::snprintf(text, sizeof text, "%02d:%02d:%02d", (base + t) / 3600 % 24, (base + t) / 60 % 60, (base + t) % 60);
@@ -154,24 +162,60 @@ class ResultSpanClock : public AppTest {
     return std::max(static_cast<int>(std::floor((page.right - page.left) * into / PageSeconds)), 1);
   }
   // The picture shown is frame f; the page, the clock line, the page's mark and the picture name
-  // one moment.
-  void ExpectOneMoment(std::int64_t f, bool onPage = true) {
+  // one moment. A moment outside the span keeps its clock, the page stands at the span's nearer
+  // edge and no mark is drawn; one inside the span but off the page shown has no mark either.
+  // The mark is looked at as the last move drew it (`moved`; a file opened is no move, the page
+  // is drawn anew) and as a repaint draws it.
+  void ExpectOneMoment(std::int64_t f, bool moved = true) {
     const double v = static_cast<double>(f) * kFilmFrameSeconds;
     EXPECT_EQ(Shown(), f) << "the picture";
     EXPECT_NEAR(Video().CurrentTime, v, 1e-6);
     const std::string clock = ClockLine();
     EXPECT_EQ(clock.substr(clock.size() - 8), TimeOfDay(v)) << clock;
-    if (!onPage) return;
     const double fromSpan = v - spanStart_;
+    const int spanEpochs = static_cast<int>((spanEnd_ - spanStart_) / EpochSeconds);
+    if (fromSpan < 0 || v >= spanEnd_) {
+      EXPECT_EQ(Doc().CurrentEpoch, fromSpan < 0 ? 0 : spanEpochs - 1) << "the page stands at the span's edge";
+      if (moved) {
+        EXPECT_EQ(ws()->VideoMarkX, 0xFFFF) << "a mark moved onto a moment the picture does not show";
+      }
+      EXPECT_EQ(MarkDrawnByRepaint(), -1) << "a repaint drew a mark on a moment the picture does not show";
+      return;
+    }
+    const int page = static_cast<int>(fromSpan / PageSeconds);
+    if (page != Doc().CurrentPage) {
+      if (moved) {
+        EXPECT_EQ(ws()->VideoMarkX, 0xFFFF) << "the moment lies on page " << page;
+      }
+      EXPECT_EQ(MarkDrawnByRepaint(), -1) << "the moment lies on page " << page;
+      return;
+    }
     EXPECT_EQ(Doc().CurrentEpoch, static_cast<int>(fromSpan / EpochSeconds)) << "the page follows the picture";
     EXPECT_EQ(clock, PageTime(fromSpan)) << "the clock line names the time the page gives";
     const int x = PageX(fromSpan);
-    EXPECT_NEAR(ws()->VideoMarkX, x, 1) << "the mark the move drew";
+    if (moved) {
+      EXPECT_NEAR(ws()->VideoMarkX, x, 1) << "the mark the move drew";
+    }
     EXPECT_NEAR(MarkDrawnByRepaint(), x, 1) << "the mark after a repaint";
   }
 
-  std::string dir_, raw_, raf_, wholeRaf_;
+  // The result file opened with the tool bar's button, and the video pane brought forward.
+  void OpenByToolBar(const std::string& results) {
+    testhooks::AnswerFileDialog(ui::IDOK, {results});
+    auto* bar = dynamic_cast<ui::ToolBar*>(Frame().StandardBar);
+    ASSERT_NE(bar, nullptr);
+    bar->OnUpdateCmdUI(&Frame());
+    ASSERT_TRUE(bar->PressButton(ID_RESULT_FILE_OPEN));
+    testhooks::ProcessMessages();
+    ASSERT_EQ(Frame().ResultFilePath, results) << testing::PrintToString(BoxTexts());
+    Frame().WorkspaceTabs.SelectPane(kVideoPaneNumber);
+    Frame().WorkspaceTabs.ShowSelectedPane(kVideoPaneNumber);
+    testhooks::ProcessMessages();
+  }
+
+  std::string dir_, raw_, raf_, wholeRaf_, earlyEndRaf_;
   double spanStart_ = kSpanStart;
+  double spanEnd_ = kNightEnd;
   sys::DynamicLibrary player_;
   DLL_SetPositions_t setPositions_ = nullptr;
 };
@@ -193,6 +237,7 @@ TEST_F(ResultSpanClock, ResultFileOpenedByHandTheClockNamesThePicturesTimeAsTheP
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     spanStart_ = c.spanStart;
+    spanEnd_ = kNightEnd;
     const int clock = c.clock;
     const std::string& results = spanStart_ > 0 ? raf_ : wholeRaf_;
     testhooks::Reset();
@@ -244,25 +289,34 @@ TEST_F(ResultSpanClock, ResultFileOpenedByHandTheClockNamesThePicturesTimeAsTheP
   }
 }
 
-// Auto-play entries naming that result file: one inside the results' span plays with the page
+// Auto-play entries naming a result file: one inside the results' span plays with the page
 // following; one that starts before it is told, in English and in Japanese, and plays too, its
-// clock naming the picture's time while the page waits at the span's start.
+// clock naming the picture's time while the page waits at the span's start with no mark. With
+// results that end before the film does, an entry running past their end and one wholly after
+// it keep naming the picture's time while the page stands at the span's last epoch, unmarked.
 TEST_F(ResultSpanClock, AutoPlayEntriesFollowTheResultsSpanOrTellItsTimes) {
   const struct {
     const char* name;
+    bool earlyEnd;  // the results end with epoch 7 (240 s), else with the night (360 s)
     double start, end;
     bool japanese;
     std::vector<std::int64_t> frames;  // the player reaches them while the entry plays
   } cases[] = {
-      {"inside the span", 130.0, 200.0, false, {262, 370, 399}},
-      {"before the span", 20.0, 100.0, false, {60, 190}},
-      {"before the span, in Japanese", 20.0, 100.0, true, {60, 190}},
+      {"inside the span", false, 130.0, 200.0, false, {262, 370, 399}},
+      {"before the span", false, 20.0, 100.0, false, {60, 190}},
+      {"before the span, in Japanese", false, 20.0, 100.0, true, {60, 190}},
+      {"running past the span's end", true, 200.0, 300.0, false, {420, 479, 480, 500, 590}},
+      {"wholly after the span", true, 270.0, 330.0, false, {560, 641}},
+      {"wholly after the span, in Japanese", true, 270.0, 330.0, true, {560, 641}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    spanStart_ = kSpanStart;
+    spanEnd_ = c.earlyEnd ? kEarlySpanEnd : kNightEnd;
+    const std::string& results = c.earlyEnd ? earlyEndRaf_ : raf_;
     AutoPlayEntry e;
     e.rawPath = raw_;
-    e.resultPath = raf_;
+    e.resultPath = results;
     e.startTime = c.start;
     e.endTime = c.end;
     ASSERT_TRUE(sys::WriteFileAtomic(dir_ + "/AutoPlay.inf", EncodeAutoPlayList({AutoPlayEntry{}, e})));
@@ -272,12 +326,13 @@ TEST_F(ResultSpanClock, AutoPlayEntriesFollowTheResultsSpanOrTellItsTimes) {
     testhooks::HoldClockTimers(true);
     ASSERT_TRUE(Start({"/AutoPlay", "/2"}));
     ASSERT_EQ(ClockTimeDisplay, 1);
-    ASSERT_EQ(Frame().ResultFilePath, raf_) << testing::PrintToString(BoxTexts());
+    ASSERT_EQ(Frame().ResultFilePath, results) << testing::PrintToString(BoxTexts());
     EXPECT_DOUBLE_EQ(Video().AnalysisStartSeconds, kSpanStart);
+    EXPECT_DOUBLE_EQ(Video().AnalysisEndSeconds, spanEnd_);
     EXPECT_EQ(Video().ActiveAutoPlayEntry, 1);
     EXPECT_TRUE(ws()->VideoPane.Playing) << "the entry plays";
-    const bool before = c.start < kSpanStart;
-    if (!before) {
+    const bool outside = c.start < kSpanStart || c.start >= spanEnd_;
+    if (!outside) {
       EXPECT_TRUE(BoxTexts().empty()) << BoxTexts().front();
     } else {
       // One word, in the run's language, naming the entry's times and the span's.
@@ -286,7 +341,7 @@ TEST_F(ResultSpanClock, AutoPlayEntriesFollowTheResultsSpanOrTellItsTimes) {
       const std::string text = res::LoadString(64950, c.japanese ? res::Language::Japanese : res::Language::English);
       EXPECT_EQ(word.substr(0, word.find('\n')), text.substr(0, text.find('\n'))) << word;
       std::size_t from = 0;
-      for (const double t : {c.start, c.end, kSpanStart, 360.0}) {
+      for (const double t : {c.start, c.end, kSpanStart, spanEnd_}) {
         const std::size_t at = word.find(TimeOfDay(t), from);
         EXPECT_NE(at, std::string::npos) << TimeOfDay(t) << " in " << word;
         if (at != std::string::npos) from = at;
@@ -296,12 +351,55 @@ TEST_F(ResultSpanClock, AutoPlayEntriesFollowTheResultsSpanOrTellItsTimes) {
     for (const std::int64_t f : c.frames) {
       SCOPED_TRACE(f);
       ASSERT_NO_FATAL_FAILURE(PlayerReaches(f));
-      const bool onPage = f * kFilmFrameSeconds >= kSpanStart;
-      ExpectOneMoment(f, onPage);
-      if (!onPage) {
-        EXPECT_EQ(Doc().CurrentEpoch, 0) << "the page waits at the span's start";
-      }
+      ExpectOneMoment(f);
     }
+    player_.Unload();
+    Stop();
+  }
+}
+
+// A result file opened with the tool bar's button while the film stands at a picture of its own:
+// the film keeps its picture and its clock; the mark stands where the new page shows that
+// moment, or nowhere when the page does not show it (the picture before the results' span, or
+// on another of their pages), as moved and after a repaint. Whole-night results first, then
+// results from a later epoch, in clock time and elapsed time.
+TEST_F(ResultSpanClock, ResultFileOpenedWhileTheFilmStandsElsewhereMarksOnlyThePicturesMoment) {
+  const struct {
+    const char* name;
+    std::int64_t frame;  // where the film stands when the later results are opened
+    int clock;
+  } cases[] = {
+      {"film before the later span, clock time", 24, 1},
+      {"film before the later span, elapsed time", 24, 0},
+      {"film on the later span's first page, clock time", 150, 1},
+      {"film on the later span's second page, elapsed time", 290, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testhooks::Reset();
+    testhooks::HoldClockTimers(true);
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(OpenInPages(raw_, 30, 60));
+    ClockTimeDisplay = c.clock;
+    ASSERT_TRUE(Video().IsBound());
+    spanStart_ = 0.0;
+    spanEnd_ = kNightEnd;
+    ASSERT_NO_FATAL_FAILURE(OpenByToolBar(wholeRaf_));
+    // The film played to the frame and stopped there.
+    ASSERT_NO_FATAL_FAILURE(BindPlayer());
+    ASSERT_TRUE(testhooks::ClickControl(ws()->VideoPane.Bar(), static_cast<int>(LyrWorkspaceDlgVideoBar::kRunStop)));
+    ASSERT_NO_FATAL_FAILURE(PlayerReaches(c.frame));
+    ws()->VideoPane.SetPlaying();
+    testhooks::ProcessMessages();
+    ASSERT_FALSE(ws()->VideoPane.Playing);
+    ExpectOneMoment(c.frame);
+
+    spanStart_ = kSpanStart;
+    ASSERT_NO_FATAL_FAILURE(OpenByToolBar(raf_));
+    EXPECT_DOUBLE_EQ(Video().AnalysisStartSeconds, kSpanStart);
+    ASSERT_EQ(Doc().CurrentEpoch, 0);
+    ASSERT_EQ(Doc().CurrentPage, 0);
+    ExpectOneMoment(c.frame, false);
     player_.Unload();
     Stop();
   }

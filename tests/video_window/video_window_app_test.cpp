@@ -650,18 +650,30 @@ TEST_F(VideoWindowApp, WaveMarkIsErasableRedOnlyWhileOnThePage) {
 
 TEST_F(VideoWindowApp, WavePageFollowsTheVideo) {
   Frame().VideoFollowsWave = 1;
-  struct Case {
+  // Same page and epoch: only the mark; another epoch on the page; another page; the span's
+  // start, where the mark is drawn at 1; before the span and past its end the page waits at its
+  // nearer edge, with no mark, and the time kept is the picture's.
+  const int last = Doc().RecordSeconds / EpochSeconds - 1;
+  const int perPage = PageSeconds / EpochSeconds;
+  const struct {
     double seconds;
-    int epoch, page;
-  };
-  // Same page and epoch: only the mark; another epoch on the page; another page; below 0.
-  for (const Case& c : {Case{10.0, 0, 0}, Case{95.0, 3, 0}, Case{400.0, 13, 1}, Case{-5.0, 0, 0}}) {
+    int epoch, page, markX;  // -1: no mark
+  } cases[] = {{10.0, 0, 0, -2},
+               {95.0, 3, 0, -2},
+               {400.0, 13, 1, -2},
+               {0.0, 0, 0, 1},
+               {-5.0, 0, 0, -1},
+               {Doc().RecordSeconds + 5.0, last, last / perPage, -1},
+               {0.0, 0, 0, 1}};
+  for (const auto& c : cases) {
     ws_->SyncWaveToVideo(c.seconds);
     EXPECT_EQ(Doc().CurrentEpoch, c.epoch) << c.seconds;
     EXPECT_EQ(Doc().CurrentPage, c.page) << c.seconds;
-    EXPECT_DOUBLE_EQ(ws_->VideoSyncTime, std::max(c.seconds, 0.0));
+    EXPECT_DOUBLE_EQ(ws_->VideoSyncTime, c.seconds);
+    if (c.markX != -2) {
+      EXPECT_EQ(ws_->VideoMarkX, c.markX < 0 ? 0xFFFF : c.markX) << c.seconds;
+    }
   }
-  EXPECT_EQ(ws_->VideoMarkX, 1) << "at 0 the mark is drawn at 1";
   const int draws = ws_->VideoCursorDraws;
   ws_->SyncWaveToVideo(0.0);
   EXPECT_EQ(ws_->VideoCursorDraws, draws) << "the same time twice does nothing";

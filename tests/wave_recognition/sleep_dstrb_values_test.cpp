@@ -1066,3 +1066,49 @@ TEST(ArousalPeaks, ListStopsAtItsCapacity) {
 }
 
 }  // namespace
+
+// The shape's rises and falls are the sample's height over the lowest sample within the side
+// span before it (of the wave as it is) and after it (of the wave smoothed over 20 ms), and
+// within twice the span after it; the swing over 60 ms each way the smaller of the two, the
+// side that is whole telling by the page's ends. Against a search of each window, on a noisy
+// wave with runs of equal samples, over a page of one 1.5-s stretch and one of ten.
+TEST(EcgPeaks, BeatShapeIsTheLowestOfEachWindow) {
+  constexpr int kShapeRate = 250;
+  for (const std::size_t n : {std::size_t{376}, std::size_t{2501}}) {
+    SCOPED_TRACE(n);
+    std::vector<float> x(n);
+    unsigned seed = 12345;
+    for (std::size_t i = 0; i < n; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      x[i] = (i / 40) % 3 == 1 ? 0.25f : static_cast<float>((seed >> 8) % 2001) / 1000.0f - 1.0f;
+    }
+    const BeatShape shape = EcgBeatShape(x, kShapeRate);
+    const long long side = std::llround(kShapeRate * kQrsSideSeconds), near = std::llround(kShapeRate * 0.06);
+    const long long k = std::llround(kShapeRate * 0.02);
+    const long long last = static_cast<long long>(n) - 1;
+    std::vector<float> smooth(n);
+    for (long long i = 0; i <= last; ++i) {
+      const long long lo = std::max<long long>(0, i - k / 2), hi = std::min<long long>(last + 1, lo + k);
+      double sum = 0.0;
+      for (long long j = lo; j < hi; ++j) sum += x[std::size_t(j)];
+      smooth[std::size_t(i)] = static_cast<float>(sum / static_cast<double>(hi - lo));
+    }
+    const auto lowest = [](const std::vector<float>& v, long long a, long long b) {
+      return *std::min_element(v.begin() + a, v.begin() + b + 1);
+    };
+    ASSERT_EQ(shape.rise.size(), n);
+    ASSERT_EQ(shape.swing.size(), n);
+    EXPECT_EQ(shape.side, side);
+    for (long long i = 0; i <= last; ++i) {
+      const std::size_t u = std::size_t(i);
+      ASSERT_EQ(shape.rise[u], x[u] - lowest(x, std::max(0LL, i - side), i)) << i;
+      ASSERT_EQ(shape.fall[u], x[u] - lowest(smooth, i, std::min(last, i + side))) << i;
+      ASSERT_EQ(shape.fallTwice[u], x[u] - lowest(smooth, i, std::min(last, i + 2 * side))) << i;
+      const float before = lowest(smooth, std::max(0LL, i - near), i), after = lowest(smooth, i, std::min(last, i + near));
+      const bool wholeBefore = i >= near, wholeAfter = i + near <= last;
+      const float low = wholeBefore == wholeAfter ? (wholeBefore ? std::max(before, after) : std::min(before, after))
+                                                  : (wholeBefore ? before : after);
+      ASSERT_EQ(shape.swing[u], smooth[u] - low) << i;
+    }
+  }
+}
