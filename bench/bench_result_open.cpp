@@ -32,26 +32,17 @@ constexpr int kPageSeconds = 30;
 // beats saved in a result file with every epoch.
 class NightWithResults {
  public:
-  explicit NightWithResults(const benchnight::Recording& night) {
-    std::string failure;
-    if (!samples::WriteSampleSettings(samples::Kind::Human, ResumeFile::Path(), &failure)) {
-      error = failure;
+  explicit NightWithResults(const benchnight::Recording& night)
+      : program_(night.path, kEpochSeconds, kPageSeconds, [] {
+          std::string failure;
+          if (samples::WriteSampleSettings(samples::Kind::Human, ResumeFile::Path(), &failure)) return std::string();
+          return failure.empty() ? std::string("the sample's settings were not written") : failure;
+        }) {
+    if (!program_.error.empty()) {
+      error = program_.error;
       return;
     }
-    app_ = std::make_unique<CQLM2_AnalyzerApp>();
-    app_->SetArguments({"QLM2_Analyzer"});
-    if (!app_->InitInstance()) {
-      error = "the program did not start";
-      app_.reset();
-      return;
-    }
-    EpochSeconds = kEpochSeconds;
-    PageSeconds = kPageSeconds;
-    if (app_->OpenDocumentFile(night.path, false) == nullptr) {
-      error = "the recording did not open";
-      return;
-    }
-    CQLM2_AnalyzerDoc& doc = *app_->Document();
+    CQLM2_AnalyzerDoc& doc = program_.Doc();
     const int ecg = doc.Params.sleepDstrb.ecgChannel;
     if (ecg < 0 || ecg >= doc.RecordInfo.channelCount) {
       error = "the sample's settings name no ECG channel";
@@ -82,27 +73,20 @@ class NightWithResults {
       error = "the night has no beats";
       return;
     }
-    raf = folder_.Path() + "/night.raf";
-    if (app_->MainFrame()->WriteResultAnalysisFile(doc.RecordInfo.path, raf, 0, epochs - 1, doc.ResultMemos) != 1)
+    raf = program_.Folder() + "/night.raf";
+    if (program_.Frame().WriteResultAnalysisFile(doc.RecordInfo.path, raf, 0, epochs - 1, doc.ResultMemos) != 1)
       error = "the result file was not written";
     beatCount = beats.count;
   }
-  ~NightWithResults() {
-    if (app_) app_->ExitInstance();
-  }
-  NightWithResults(const NightWithResults&) = delete;
-  NightWithResults& operator=(const NightWithResults&) = delete;
-
-  CMainFrame& Frame() { return *app_->MainFrame(); }
-  CQLM2_AnalyzerDoc& Doc() { return *app_->Document(); }
+  CMainFrame& Frame() { return program_.Frame(); }
+  CQLM2_AnalyzerDoc& Doc() { return program_.Doc(); }
 
   std::string error;
   std::string raf;
   std::int32_t beatCount = 0;
 
  private:
-  testhooks::TempProgramFolder folder_;
-  std::unique_ptr<CQLM2_AnalyzerApp> app_;
+  benchnight::OpenProgram program_;
 };
 
 void BM_OpenResultFileOf24hNightWithEcg(benchmark::State& state) {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,7 +78,14 @@ struct Recording {
 // The program with a recording open at the given epoch and page lengths; `error` says why not.
 class OpenProgram {
  public:
-  OpenProgram(const std::string& recording, int epochSeconds, int pageSeconds) {
+  // `beforeStart`, when given, runs in the fresh program folder before the program starts (to
+  // put settings there) and returns why it failed, or nothing.
+  OpenProgram(const std::string& recording, int epochSeconds, int pageSeconds,
+              const std::function<std::string()>& beforeStart = {}) {
+    if (beforeStart) {
+      error = beforeStart();
+      if (!error.empty()) return;
+    }
     app_ = std::make_unique<CQLM2_AnalyzerApp>();
     app_->SetArguments({"QLM2_Analyzer"});
     if (!app_->InitInstance()) {
