@@ -24,6 +24,7 @@
 #include "platform/system/locale.h"
 #include "platform/system/registry_store.h"
 #include "platform/testing/ui_testing.h"
+#include "platform/ui/dock_frame.h"
 #include "platform/testing/system_stand_ins.h"
 
 class AppTest : public testing::Test {
@@ -103,6 +104,31 @@ class AppTest : public testing::Test {
     std::vector<std::string> texts;
     for (const auto& box : testhooks::ShownMessageBoxes()) texts.push_back(box.text);
     return texts;
+  }
+
+  // Closes, by their close boxes, the windows of their own that show now, but for the main
+  // window, its floats and those in `keep`.
+  void CloseLeftWindows(const std::vector<ui::Window*>& keep = {}) {
+    if (!app_) return;
+    for (int round = 0; round < 6; ++round) {
+      bool closed = false;
+      for (ui::Window* w : testhooks::VisibleWindows()) {
+        if (w == &Frame() || dynamic_cast<ui::DockFrame*>(w) != nullptr ||
+            std::find(keep.begin(), keep.end(), w) != keep.end())
+          continue;
+        testhooks::CloseByTitleBar(*w);
+        closed = true;
+        break;
+      }
+      testhooks::ProcessMessages();
+      if (!closed) break;
+    }
+  }
+  // Which of the main window's bars show: a command that hides one hides the roads on it.
+  std::vector<bool> ShownBars() {
+    std::vector<bool> shown;
+    for (ui::ControlBar* bar : Frame().ControlBars()) shown.push_back(bar->IsWindowVisible());
+    return shown;
   }
 
   std::unique_ptr<testhooks::TempProgramFolder> folder_;

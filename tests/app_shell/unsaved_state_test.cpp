@@ -212,27 +212,6 @@ class UnsavedState : public AppTest {
     testhooks::ScriptEveryDialog(nullptr);
     testhooks::ChooseCommonDialogAnswers(nullptr);
   }
-  // The windows of their own left showing are closed by their close boxes.
-  void CloseLeftWindows() {
-    if (!app_) return;
-    for (int round = 0; round < 6; ++round) {
-      bool closed = false;
-      for (ui::Window* w : testhooks::VisibleWindows()) {
-        if (w == &Frame() || dynamic_cast<ui::DockFrame*>(w) != nullptr) continue;
-        testhooks::CloseByTitleBar(*w);
-        closed = true;
-        break;
-      }
-      testhooks::ProcessMessages();
-      if (!closed) break;
-    }
-  }
-  std::vector<bool> ShownBars() {
-    std::vector<bool> shown;
-    for (ui::ControlBar* bar : Frame().ControlBars()) shown.push_back(bar->IsWindowVisible());
-    return shown;
-  }
-
   // The rows: the commands of the main window's menus, then the roads the issue names.
   std::vector<UnsavedRow> Rows() {
     std::vector<UnsavedRow> rows;

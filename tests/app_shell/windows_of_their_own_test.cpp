@@ -275,28 +275,6 @@ class WindowsOfTheirOwn : public AppTest {
     });
   }
 
-  // Closes, by their close boxes, the windows of their own that show now and did not before.
-  void CloseLeftWindows(const std::vector<ui::Window*>& before) {
-    for (int round = 0; round < 4; ++round) {
-      bool closed = false;
-      for (ui::Window* w : testhooks::VisibleWindows()) {
-        if (w == &Frame() || dynamic_cast<ui::DockFrame*>(w) != nullptr || OwnContains(before, w)) continue;
-        testhooks::CloseByTitleBar(*w);
-        closed = true;
-        break;
-      }
-      testhooks::ProcessMessages();
-      if (!closed) break;
-    }
-  }
-
-  // Which of the main window's bars show: a command that hides one hides the roads on it.
-  std::vector<bool> ShownBars() {
-    std::vector<bool> shown;
-    for (ui::ControlBar* bar : Frame().ControlBars()) shown.push_back(bar->IsWindowVisible());
-    return shown;
-  }
-
   // The windows of their own every command of every frame's menus opens, with the first
   // recording open (opened again whenever a command let it go).
   std::vector<OwnWindow> FindWindowsOfTheirOwn() {
