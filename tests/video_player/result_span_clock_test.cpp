@@ -246,18 +246,9 @@ TEST_F(ResultSpanClock, ResultFileOpenedByHandTheClockNamesThePicturesTimeAsTheP
     ASSERT_TRUE(OpenInPages(raw_, 30, 60));
     ClockTimeDisplay = clock;
     ASSERT_TRUE(Video().IsBound());
-    testhooks::AnswerFileDialog(ui::IDOK, {results});
-    auto* bar = dynamic_cast<ui::ToolBar*>(Frame().StandardBar);
-    ASSERT_NE(bar, nullptr);
-    bar->OnUpdateCmdUI(&Frame());
-    ASSERT_TRUE(bar->PressButton(ID_RESULT_FILE_OPEN));
-    testhooks::ProcessMessages();
-    ASSERT_EQ(Frame().ResultFilePath, results) << testing::PrintToString(BoxTexts());
+    ASSERT_NO_FATAL_FAILURE(OpenByToolBar(results));
     EXPECT_DOUBLE_EQ(Video().AnalysisStartSeconds, spanStart_);
     ASSERT_EQ(Frame().VideoFollowsWave, 1);
-    Frame().WorkspaceTabs.SelectPane(kVideoPaneNumber);
-    Frame().WorkspaceTabs.ShowSelectedPane(kVideoPaneNumber);
-    testhooks::ProcessMessages();
 
     // Keys: an epoch on, a page down twice, a page up (to the previous page's last epoch), an
     // epoch back, again to the first epoch. The film shows each epoch's start.
