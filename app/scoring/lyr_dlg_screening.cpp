@@ -227,7 +227,9 @@ bool LyrDlgScreening::ConfirmClearResults(bool clearTables) {
     if (m_pDoc->AllocateMark() == 0) return false;
   }
   m_pDoc->LastScreenedEpoch = -1;
-  ResultSaveState = 0;
+  // Only tables made anew leave nothing unsaved; a run that was only agreed to clears them when
+  // it starts, and one refused before that leaves the results shown as unsaved as they were.
+  if (clearTables) ResultSaveState = 0;
   return true;
 }
 

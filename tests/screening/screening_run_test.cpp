@@ -399,6 +399,21 @@ TEST_F(ScreeningTest, BatchWritesOneFilePerConditionThatNamesOne) {
   EXPECT_EQ(Doc().LastScreenedEpoch, kEpochs - 1);
 }
 
+// A run the user agreed to over unsaved scoring, then refused before it starts, leaves the
+// scoring shown and unsaved: Exit still asks.
+TEST_F(ScreeningTest, ARunRefusedAfterTheQuestionLeavesTheScoringUnsaved) {
+  LyrDlgScreening& dlg = OpenScreening();
+  ResultModifiedState = 2;
+  ASSERT_TRUE(dlg.ClickButton(IDC_SCR_ADD));
+  ASSERT_TRUE(dlg.ClickButton(IDC_SCR_ADD));
+  testhooks::AnswerMessageBox(ui::IDOK);
+  ASSERT_TRUE(dlg.ClickButton(IDC_SCR_STAGE_PARAMETER));
+  EXPECT_EQ(ScreeningRunning, 0);
+  ASSERT_FALSE(BoxTexts().empty());
+  EXPECT_EQ(BoxTexts().back(), "Please designate a file name ");
+  EXPECT_EQ(ResultModifiedState, 2);
+}
+
 // A start that fails leaves no run: ScreeningRunning back to 0, no step timer, and the
 // Screening window shown with no progress window.
 TEST_F(ScreeningTest, ParameterRunWhoseStartFailsLeavesNothingRunning) {
