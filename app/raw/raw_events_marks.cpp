@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/document/analysis_clock.h"
 #include "app/document/epoch_table_bindings.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/document/seizure_finding.h"
@@ -119,9 +120,10 @@ void RedrawAfterEdit(int category) {
 
 namespace rawevents {
 
-std::int64_t PointOfPosition(std::int64_t position, std::uint32_t rate, double pointSeconds) {
-  if (rate == 0 || pointSeconds <= 0.0) return 0;
-  return static_cast<std::int64_t>(static_cast<double>(position) / (rate * pointSeconds));
+std::int64_t PointOfPosition(const CQLM2_AnalyzerDoc& doc, std::int64_t position, std::uint32_t rate,
+                             int pointsPerSecond) {
+  if (rate == 0 || pointsPerSecond <= 0) return 0;
+  return analysisclock::ToAnalysed(doc, position, rate) * pointsPerSecond / static_cast<std::int64_t>(rate);
 }
 
 bool MarkTypeOffered(const CQLM2_AnalyzerDoc& doc, int type) {
@@ -317,8 +319,8 @@ void LyrRawAreaView::SetRespiratoryEvent(std::int32_t start, std::int32_t end, i
   if (!Set(channel)) return;
   const std::uint32_t rate = RangeRate();
   if (rate == 0) return;
-  const auto s = static_cast<int>(PointOfPosition(start, rate, 0.25));
-  const auto e = static_cast<int>(PointOfPosition(end, rate, 0.25));
+  const auto s = static_cast<int>(PointOfPosition(*doc, start, rate, 4));
+  const auto e = static_cast<int>(PointOfPosition(*doc, end, rate, 4));
   doc->RecognitionTables.SetRespEventRange(kind, s, e, EpochCount(*doc) * EpochSeconds * 4);
   RedrawAfterEdit(11);
 }
@@ -329,8 +331,8 @@ void LyrRawAreaView::SetLimbMovementEvent(std::int32_t start, std::int32_t end, 
   if (doc == nullptr) return;
   const std::uint32_t rate = RangeRate();
   if (rate == 0) return;
-  const auto s = static_cast<int>(PointOfPosition(start, rate, 0.1));
-  const auto e = static_cast<int>(PointOfPosition(end, rate, 0.1));
+  const auto s = static_cast<int>(PointOfPosition(*doc, start, rate, 10));
+  const auto e = static_cast<int>(PointOfPosition(*doc, end, rate, 10));
   const int epochs = EpochCount(*doc);
   doc->RecognitionTables.SetLMEventRange(kind, s, e, epochs * EpochSeconds * 10);
 
@@ -359,8 +361,8 @@ void LyrRawAreaView::SetSnoreArousalEvent(std::int32_t start, std::int32_t end, 
   if (doc == nullptr || kind < 6 || kind > 9) return;
   const std::uint32_t rate = RangeRate();
   if (rate == 0) return;
-  const auto s = static_cast<int>(PointOfPosition(start, rate, 0.1));
-  const auto e = static_cast<int>(PointOfPosition(end, rate, 0.1));
+  const auto s = static_cast<int>(PointOfPosition(*doc, start, rate, 10));
+  const auto e = static_cast<int>(PointOfPosition(*doc, end, rate, 10));
   const int limit = EpochCount(*doc) * EpochSeconds * 10;
   if (kind <= 7) {
     doc->RecognitionTables.SetSnoreEventRange(kind, s, e, limit);
@@ -380,8 +382,8 @@ void LyrRawAreaView::SetMark(int n) {
   const EditRangeRec& r = frame->EditRange;
   const std::int64_t lower = std::min(r.startPos, r.endPos);
   const std::int64_t higher = std::max(r.startPos, r.endPos);
-  const auto s = static_cast<std::int64_t>(lower * 10.0 / rate);
-  const auto e = static_cast<std::int64_t>(higher * 10.0 / rate);
+  const std::int64_t s = PointOfPosition(*doc, lower, rate, 10);
+  const std::int64_t e = PointOfPosition(*doc, higher, rate, 10);
   const std::int64_t length = doc->Marks.FlagLength();
   const int type = n >= 0 ? OfferedMarkType(*doc, n % 10 + 1) : -1;
   if (n >= 0 && type < 0) return;
@@ -403,11 +405,12 @@ void LyrRawAreaView::SetMark(int n) {
 
 void LyrRawAreaView::SetSeizure(std::int32_t start, std::int32_t end, int value) {
   EventEdited();
+  const auto* doc = dynamic_cast<CQLM2_AnalyzerDoc*>(GetDocument());
   CMainFrame* frame = CQLM2_AnalyzerDoc::MainFrame();
   const std::uint32_t rate = RangeRate();
-  if (frame == nullptr || rate == 0) return;
-  const auto s = static_cast<std::int64_t>(start * 10.0 / rate);
-  const auto e = static_cast<std::int64_t>(end * 10.0 / rate);
+  if (doc == nullptr || frame == nullptr || rate == 0) return;
+  const std::int64_t s = PointOfPosition(*doc, start, rate, 10);
+  const std::int64_t e = PointOfPosition(*doc, end, rate, 10);
   const auto count = static_cast<std::int64_t>(SeizureMarks.size());
   for (std::int64_t p = std::max<std::int64_t>(s, 0); p < e && p < count; ++p)
     SeizureMarks[static_cast<std::size_t>(p)] = static_cast<std::uint8_t>(value);

@@ -35,7 +35,10 @@ std::unique_ptr<ui::Menu> BuildEventPopup(const CQLM2_AnalyzerDoc& doc);
 int OfferedMarkType(const CQLM2_AnalyzerDoc& doc, int n);
 bool MarkTypeOffered(const CQLM2_AnalyzerDoc& doc, int type);
 
-// Position in samples at rate R to a table point of the given length in seconds (truncated).
-std::int64_t PointOfPosition(std::int64_t position, std::uint32_t rate, double pointSeconds);
+// A range position (samples at rate R on the recording's clock) as the index of an event, mark
+// or flag table on the analysed clock holding pointsPerSecond points a second: trunc(p x
+// pointsPerSecond / R) of the position on the analysed clock.
+std::int64_t PointOfPosition(const CQLM2_AnalyzerDoc& doc, std::int64_t position, std::uint32_t rate,
+                             int pointsPerSecond);
 
 }  // namespace rawevents

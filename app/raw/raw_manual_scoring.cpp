@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "app/document/analysis_clock.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/stored_settings/frame_globals.h"
 #include "app/frame/main_frame.h"
@@ -27,9 +28,11 @@ constexpr StageCommand kStageCommands[] = {
 };
 }  // namespace
 
-std::int64_t EpochOfPosition(std::int64_t position, std::uint32_t rate, int epochSeconds) {
+std::int64_t EpochOfPosition(const CQLM2_AnalyzerDoc& doc, std::int64_t position, std::uint32_t rate,
+                             int epochSeconds) {
   if (rate == 0 || epochSeconds <= 0) return -1;
-  const auto ms = static_cast<std::int64_t>(static_cast<double>(position) * (1000.0 / rate));
+  const std::int64_t analysed = analysisclock::ToAnalysed(doc, position, rate);
+  const auto ms = static_cast<std::int64_t>(static_cast<double>(analysed) * (1000.0 / rate));
   return ms / (static_cast<std::int64_t>(epochSeconds) * 1000);
 }
 
@@ -81,8 +84,8 @@ void LyrRawAreaView::SetStageByKey(std::int32_t, std::int32_t startPos, std::int
   frame->GetMaxShownChannelRate(&rate, nullptr);
   // Without a shown channel a position means no time: nothing to score.
   if (rate == 0 || EpochSeconds <= 0) return;
-  std::int64_t first = rawscoring::EpochOfPosition(startPos, rate, EpochSeconds);
-  std::int64_t last = rawscoring::EpochOfPosition(endPos, rate, EpochSeconds);
+  std::int64_t first = rawscoring::EpochOfPosition(*doc, startPos, rate, EpochSeconds);
+  std::int64_t last = rawscoring::EpochOfPosition(*doc, endPos, rate, EpochSeconds);
   if (first > last) std::swap(first, last);
   LyrTrendDummyView* trend = frame->TrendView();
   for (std::int64_t e = std::max<std::int64_t>(first, 0); e <= last && e < doc->EpochTables.EpochCount(); ++e) {

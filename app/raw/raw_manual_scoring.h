@@ -4,11 +4,15 @@
 #include <cstdint>
 #include <vector>
 
+class CQLM2_AnalyzerDoc;
+
 namespace rawscoring {
 
-// Epoch of a position in samples at rate R: trunc(p x 1000 / R) ms over the epoch's ms.
-// -1 for a rate or epoch length of 0.
-std::int64_t EpochOfPosition(std::int64_t position, std::uint32_t rate, int epochSeconds);
+// Epoch of a range position (samples at rate R on the recording's clock): the position on the
+// analysed clock, trunc(p x 1000 / R) ms, over the epoch's ms. -1 for a rate or epoch length
+// of 0.
+std::int64_t EpochOfPosition(const CQLM2_AnalyzerDoc& doc, std::int64_t position, std::uint32_t rate,
+                             int epochSeconds);
 
 // Rows (top to bottom) that show the epochs from startEpoch to endEpoch. viewRow and
 // viewRowPage locate the view the command came through; pageRows is the document's row

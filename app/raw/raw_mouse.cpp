@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/document/analysis_clock.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/stored_settings/frame_globals.h"
 #include "app/frame/lyr_dlg_analysis_range.h"
@@ -38,17 +39,21 @@ int EpochAtX(int x, int pageWidth, int pageRight, int epochsPerPage, std::int64_
   return index;
 }
 
-std::int64_t SampleAtX(int x, std::span<const std::int32_t> columns, std::int64_t pageStartSeconds, int rate,
-                       std::int64_t startOffset, int pageSeconds) {
-  const std::int64_t pageStart = pageStartSeconds * rate;
-  const int column = std::max(x, 0);
-  if (static_cast<std::size_t>(column) >= columns.size())
-    return pageStart + static_cast<std::int64_t>(rate) * pageSeconds - 1;
-  return pageStart + startOffset + columns[static_cast<std::size_t>(column)];
+std::int64_t PageFirstSample(const CQLM2_AnalyzerDoc& doc, std::int64_t pageStartSeconds, int rate) {
+  return analysisclock::ToRecording(doc, pageStartSeconds * rate, rate);
 }
 
-std::int64_t PageBufferSample(std::int64_t sample, std::int64_t pageStartSeconds, int rate, std::int64_t startOffset) {
-  return sample - pageStartSeconds * rate - startOffset;
+std::int64_t SampleAtX(int x, std::span<const std::int32_t> columns, std::int64_t pageFirstSample, int rate,
+                       int pageSeconds) {
+  const int column = std::max(x, 0);
+  if (static_cast<std::size_t>(column) >= columns.size())
+    return pageFirstSample + static_cast<std::int64_t>(rate) * pageSeconds - 1;
+  return pageFirstSample + columns[static_cast<std::size_t>(column)];
+}
+
+std::int64_t PageBufferSample(const CQLM2_AnalyzerDoc& doc, std::int64_t sample, std::int64_t pageStartSeconds,
+                              int rate) {
+  return sample - PageFirstSample(doc, pageStartSeconds, rate);
 }
 
 bool IsDrag(draw::Point anchor, draw::Point p) { return std::abs(p.x - anchor.x) > 5 && std::abs(p.y - anchor.y) > 5; }
@@ -90,7 +95,7 @@ RawPreviewPick PickInRowPage(const CQLM2_AnalyzerDoc& doc, const RawPreviewPick&
   const LyrChInfo& ch = doc.ChInfo[static_cast<std::size_t>(pick.channel)];
   const std::int64_t rowPageStart = (static_cast<std::int64_t>(doc.CurrentPage) + pick.row - 2) * PageSeconds;
   const auto local = [&](std::int64_t s) {
-    const std::int64_t i = PageBufferSample(s, rowPageStart, ch.rate, ch.startOffset);
+    const std::int64_t i = PageBufferSample(doc, s, rowPageStart, ch.rate);
     return i < 0 ? std::int64_t{-1} : i;
   };
   out.first = local(pick.first);
@@ -228,7 +233,8 @@ std::int64_t LyrRawAreaView::SampleAtX(int channel, int x) const {
   const CQLM2_AnalyzerDoc* doc = Doc(*this);
   if (doc == nullptr || channel < 0 || channel >= static_cast<int>(doc->ChInfo.size())) return -1;
   const LyrChInfo& ch = doc->ChInfo[static_cast<std::size_t>(channel)];
-  return rawmouse::SampleAtX(x, ch.readX, GetPageStartSec(), ch.rate, ch.startOffset, PageSeconds);
+  return rawmouse::SampleAtX(x, ch.readX, rawmouse::PageFirstSample(*doc, GetPageStartSec(), ch.rate), ch.rate,
+                            PageSeconds);
 }
 
 int LyrRawAreaView::GetChannelBandOffset(int channel, int top, int bottom) const {
@@ -679,11 +685,9 @@ void LyrRawAreaView::PreviewButtonUp(ui::Point client) {
       int channel = ChannelAtY(client.x, client.y);
       if (channel < 0) channel = ReferenceChannel();
       if (channel < 0) break;
-      const LyrChInfo& ch = doc->ChInfo[static_cast<std::size_t>(channel)];
-      std::int64_t seconds = GetPageStartSec() + PageSeconds - 1;
-      const int column = std::max(client.x, 0);
-      if (ch.rate > 0 && static_cast<std::size_t>(column) < ch.readX.size())
-        seconds = GetPageStartSec() + (ch.startOffset + ch.readX[static_cast<std::size_t>(column)]) / ch.rate;
+      // Whole seconds on the recording's clock; the page's last second beyond the columns.
+      const int rate = doc->ChInfo[static_cast<std::size_t>(channel)].rate;
+      const std::int64_t seconds = rate > 0 ? SampleAtX(channel, client.x) / rate : GetPageStartSec() + PageSeconds - 1;
       if (timeCursorX_ != -1) DrawTimeCursor(-1, timeCursorX_);
       timeCursorX_ = -1;
       dlg->SetPickedSeconds(static_cast<std::int32_t>(seconds));
@@ -719,13 +723,13 @@ void LyrRawAreaView::PickVideoTime(LyrVideoDialogs* video, ui::Point client) {
     if (video == nullptr) CancelVideoTimePick();
     return;
   }
-  // The time on the video clock: the page start plus the column's sample, offset included.
+  // The time on the video clock, the recording's: the column's sample, or the page's end
+  // beyond the columns.
   const LyrChInfo& ch = doc->ChInfo[static_cast<std::size_t>(channel)];
   const int column = std::max(client.x, 0);
-  double seconds = static_cast<double>(GetPageStartSec() + PageSeconds);
+  double seconds = analysisclock::ToRecordingSeconds(*doc, static_cast<double>(GetPageStartSec() + PageSeconds));
   if (ch.rate > 0 && static_cast<std::size_t>(column) < ch.readX.size())
-    seconds = static_cast<double>(GetPageStartSec()) +
-              static_cast<double>(ch.startOffset + ch.readX[static_cast<std::size_t>(column)]) / ch.rate;
+    seconds = static_cast<double>(SampleAtX(channel, column)) / ch.rate;
   if (video != nullptr) {
     video->DeliverPick(seconds);
     return;

@@ -77,14 +77,20 @@ RawPreviewPick PickInRowPage(const CQLM2_AnalyzerDoc& doc, const RawPreviewPick&
 int EpochAtX(int x, int pageWidth, int pageRight, int epochsPerPage, std::int64_t firstEpoch,
              std::int64_t epochCount);
 
-// Sample from the recording start under column x: page start sample + offset + the column's
-// entry, or the page's last sample when x lies beyond the columns.
-std::int64_t SampleAtX(int x, std::span<const std::int32_t> columns, std::int64_t pageStartSeconds, int rate,
-                       std::int64_t startOffset, int pageSeconds);
+// First sample of a page that starts pageStartSeconds into the analysed range, on the
+// recording's clock, in samples of a channel at `rate`: where the page buffer was read.
+std::int64_t PageFirstSample(const CQLM2_AnalyzerDoc& doc, std::int64_t pageStartSeconds, int rate);
 
-// The inverse of SampleAtX: a sample counted from the recording start as an index into the
-// channel's data of the row's page buffer (negative or past the page when outside it).
-std::int64_t PageBufferSample(std::int64_t sample, std::int64_t pageStartSeconds, int rate, std::int64_t startOffset);
+// Sample on the recording's clock under column x: the page's first sample (PageFirstSample) +
+// the column's entry, or the page's last sample when x lies beyond the columns.
+std::int64_t SampleAtX(int x, std::span<const std::int32_t> columns, std::int64_t pageFirstSample, int rate,
+                       int pageSeconds);
+
+// The inverse of SampleAtX: a sample on the recording's clock as an index into the channel's
+// data of the page buffer of a page pageStartSeconds into the analysed range (negative or past
+// the page when outside it).
+std::int64_t PageBufferSample(const CQLM2_AnalyzerDoc& doc, std::int64_t sample, std::int64_t pageStartSeconds,
+                              int rate);
 
 // A move counts as a drag once it is more than 5 pixels from the anchor in both x and y.
 bool IsDrag(draw::Point anchor, draw::Point p);

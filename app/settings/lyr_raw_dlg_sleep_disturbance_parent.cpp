@@ -47,7 +47,7 @@ int RunMeasurement(const RawPreviewPick& pick) {
   const LyrChInfo& ch = doc->ChInfo[static_cast<std::size_t>(pick.channel)];
   const std::int64_t pageStart = (static_cast<std::int64_t>(doc->CurrentPage) + pick.row - kCurrentPageRow) * PageSeconds;
   const auto index = [&](std::int64_t sample) {
-    const std::int64_t i = rawmouse::PageBufferSample(sample, pageStart, ch.rate, ch.startOffset);
+    const std::int64_t i = rawmouse::PageBufferSample(*doc, sample, pageStart, ch.rate);
     return static_cast<int>(std::clamp<std::int64_t>(i, 0, std::numeric_limits<int>::max()));
   };
   LyrRawDlgSleepDisturbanceCnfrm dlg(frame);
