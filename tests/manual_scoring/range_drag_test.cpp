@@ -1,0 +1,571 @@
+// A stretch dragged on the raw page is the stretch every range command acts on, as the page draws
+// it, wherever the analysed range starts: at the recording's start, 15 s or 60 s in (set in the
+// Analysis range window), from a result file saved from a later epoch, or from a Multi-screening
+// that started later. Each command goes through the page's own mouse messages and its popup, on
+// a generated hour-long night, in pages of one and of two epochs, within a page and across the
+// rows of two pages; the stages, events, marks and flags are read back from the tables, and again
+// after the results are saved by the program and opened anew. The confirmation of a detector's
+// level gets the stretch dragged, as does a drag released past the page's end.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/document/resume_file.h"
+#include "app/document/seizure_finding.h"
+#include "app/frame/lyr_dlg_analysis_range.h"
+#include "app/frame/window_command_states.h"
+#include "app/raw/lyr_raw_display_dialogs.h"
+#include "app/raw/raw_dummy_view.h"
+#include "app/raw/raw_events_marks.h"
+#include "app/raw/raw_mouse.h"
+#include "app/scoring/lyr_dlg_screening.h"
+#include "app/scoring/lyr_multi_screening.h"
+#include "app/settings/lyr_raw_dlg_sleep_disturbance_cnfrm.h"
+#include "app/settings/lyr_raw_dlg_sleep_disturbance_parent.h"
+#include "app/widgets/lyr_dlg_time_point.h"
+#include "platform/testing/ui_testing.h"
+#include "platform/ui/command.h"
+#include "platform/ui/control_bar.h"
+#include "platform/ui/messages.h"
+#include "sample_recording.h"
+#include "sample_settings.h"
+#include "tests/app_shell/app_fixture.h"
+
+namespace {
+
+constexpr int kNightRate = 64;  // every channel of the night
+constexpr int kEpoch = 30;
+// Channels of the generated night's montage.
+constexpr int kC4A1 = 1, kEogL = 2, kChinEmg = 4, kAirflow = 6, kLegEmg = 11;
+
+// How the analysed range comes to start where it does.
+enum class RangeRoad { RecordingStart, AnalysisRangeWindow, ResultFile, MultiScreening };
+
+struct RangeCase {
+  const char* name;
+  RangeRoad road;
+  int startSeconds;  // where the analysed range starts on the recording's clock
+  bool sleepDisturbanceRoles;  // the results name the sleep-disturbance channels
+};
+
+// The result file is saved from epoch 10 of a range that starts 60 s in; the Multi-screening
+// starts at 22:02:30, 150 s into the night that starts at 22:00:00.
+constexpr int kResultRangeStart = 60;
+constexpr int kResultFirstEpoch = 10;
+const RangeCase kRangeCases[] = {
+    {"range at the recording's start", RangeRoad::RecordingStart, 0, true},
+    {"range 15 s in", RangeRoad::AnalysisRangeWindow, 15, true},
+    {"range 60 s in", RangeRoad::AnalysisRangeWindow, 60, true},
+    {"result file saved from epoch 10 of a range 60 s in", RangeRoad::ResultFile,
+     kResultRangeStart + kResultFirstEpoch * kEpoch, true},
+    // A Multi-screening's results name no sleep-disturbance channel: the popup offers stages,
+    // marks and flags only.
+    {"Multi-screening from 22:02:30", RangeRoad::MultiScreening, 150, false},
+};
+
+// What a command writes, and where it is read back.
+enum class Table { Stage, Resp, LmLeft, LmRight, Snore, Arousal, Mark1, Seizure };
+bool NeedsSleepDisturbanceRoles(Table t) { return t != Table::Stage && t != Table::Mark1 && t != Table::Seizure; }
+
+struct DragRow {
+  const char* what;
+  std::uint32_t command;
+  Table table;
+  int value;        // stage code, event code or flag the stretch holds afterwards (0: cleared)
+  int channel;      // the channel the drag runs over
+  double from, to;  // the stretch on the recording's clock, s; for a row across pages, `from`
+                    // names the page whose end is crossed and the stretch runs 8 s either side
+  bool acrossPages;
+};
+
+// Every stretch lies in one 15-s step of the night after every range start here (they are all
+// multiples of 15 s), so that it stays within one page of one or of two epochs.
+const DragRow kDrags[] = {
+    {"stage 3 within a page", 32814, Table::Stage, 5, 0, 421, 428, false},
+    {"stage W across two pages", 32810, Table::Stage, 1, 0, 500, 0, true},
+    {"OSAS", rawevents::kCmdOsas, Table::Resp, 1, kAirflow, 558, 564, false},
+    {"hypopnea across two pages", rawevents::kCmdHypopnea, Table::Resp, 4, kAirflow, 620, 0, true},
+    {"LM left", rawevents::kCmdLmLeft, Table::LmLeft, 1, kLegEmg, 452, 454.5, false},
+    {"LM right", rawevents::kCmdLmRight, Table::LmRight, 1, kEogL, 467, 469, false},
+    {"snore", rawevents::kCmdSnore, Table::Snore, 1, kChinEmg, 482, 489, false},
+    {"arousal", rawevents::kCmdArousal, Table::Arousal, 1, kC4A1, 511, 518, false},
+    {"mark 1 across two pages", rawevents::kCmdMarkFirst, Table::Mark1, 1, 0, 700, 0, true},
+    {"seizure", rawevents::kCmdSeizure, Table::Seizure, 1, 0, 527, 533, false},
+};
+
+// The clearing commands, dragged a second beyond each end of a stretch set above (by index).
+struct ClearRow {
+  const char* what;
+  std::uint32_t command;
+  std::size_t setRow;
+};
+const ClearRow kClears[] = {
+    {"SAS clear over the OSAS", rawevents::kCmdRespClear, 2},
+    {"LM left clear", rawevents::kCmdLmLeftClear, 4},
+    {"LM right clear", rawevents::kCmdLmRightClear, 5},
+    {"snore clear", rawevents::kCmdSnoreClear, 6},
+    {"arousal clear", rawevents::kCmdArousalClear, 7},
+    {"mark 1 clear", rawevents::kCmdMarkClearFirst, 8},
+    {"seizure clear", rawevents::kCmdSeizureClear, 9},
+};
+
+// Pages of one epoch and of two, three rows shown: row 2 the current page, row 3 the next.
+struct PageLayout {
+  const char* name;
+  int pageSeconds;
+  int pageListRow;  // row of the Page dialog's list for 30-s epochs
+};
+const PageLayout kLayouts[] = {{"pages of one epoch", 30, 0}, {"pages of two epochs", 60, 1}};
+constexpr int kThreeRows = 1;  // row of the Page dialog's row list
+
+class RangeDrag : public AppTest {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = new std::string((std::filesystem::temp_directory_path() /
+                               ("qlm_range_drag_" + std::to_string(::getpid())))
+                                  .string());
+    std::filesystem::create_directories(*folder_);
+    samples::Options o;
+    o.kind = samples::Kind::Human;
+    o.hours = 1.0;
+    o.rateHz = kNightRate;
+    o.seed = 5;
+    std::string error;
+    ASSERT_TRUE(samples::WriteSampleRecording(o, Night(), &error)) << error;
+  }
+  static void TearDownTestSuite() {
+    std::error_code ec;
+    std::filesystem::remove_all(*folder_, ec);
+    delete folder_;
+  }
+  void TearDown() override {
+    SeizureMarks.clear();
+    WaveDetectParam = WaveDetectParamRecord{};
+    RawPreviewMode = 0;
+    PreviewKind = 0;
+    RawSelection = RawSelectionState{};
+    CloseRecordingWithCtrlHeld();
+    AppTest::TearDown();
+  }
+  static std::string Night() { return *folder_ + "/night.fyd"; }
+
+  // The program started with the night's own settings, the sleep-disturbance roles the popup
+  // offers all set, and the night open in 30-s epochs.
+  void StartOnNight() {
+    std::string error;
+    ASSERT_TRUE(samples::WriteSampleSettings(samples::Kind::Human, ResumeFile::Path(), &error)) << error;
+    ASSERT_TRUE(Start());
+    SleepDstrbParam& roles = Doc().Params.sleepDstrb;
+    roles.legRight.channel = kEogL;
+    roles.snore.channel = kChinEmg;
+    roles.arousal.channel = kC4A1;
+    ASSERT_TRUE(OpenInThirtySecondPages(Night()));
+    ASSERT_EQ(Doc().RecordInfo.startDateTime[3], 22) << "the night starts at 22:00:00";
+  }
+  // The Analysis range window, its start typed in seconds from the recording's start, OK.
+  void SetRangeStart(int seconds) {
+    Frame().OnAnalysisRange();
+    LyrDlgAnalysisRange* range = Frame().AnalysisRangeDlg;
+    ASSERT_NE(range, nullptr);
+    range->StartPanel()->SetSeconds(seconds);
+    ASSERT_TRUE(range->ClickButton(ui::IDOK));
+    testhooks::ProcessMessages();
+    ASSERT_EQ(Frame().AnalysisRangeDlg, nullptr);
+  }
+  // A result file opened with the standard tool bar's button.
+  void OpenResultByToolBar(const std::string& path) {
+    testhooks::AnswerFileDialog(ui::IDOK, {path});
+    auto* bar = dynamic_cast<ui::ToolBar*>(Frame().StandardBar);
+    ASSERT_NE(bar, nullptr);
+    bar->OnUpdateCmdUI(&Frame());
+    ASSERT_TRUE(bar->PressButton(ID_RESULT_FILE_OPEN));
+    testhooks::ProcessMessages();
+    ASSERT_EQ(Frame().ResultFilePath, path) << testing::PrintToString(BoxTexts());
+  }
+  // The result file saved by the program from epoch 10 of a range 60 s in.
+  std::string ResultFromEpochTen() {
+    const std::string raf = *folder_ + "/from_epoch_10.raf";
+    if (std::filesystem::exists(raf)) return raf;
+    StartOnNight();
+    SetRangeStart(kResultRangeStart);
+    const int epochs = Doc().EpochTables.EpochCount();
+    EXPECT_EQ(Frame().WriteResultAnalysisFile(Night(), raf, kResultFirstEpoch, epochs - 1, Doc().ResultMemos), 1);
+    CloseRecordingWithCtrlHeld();
+    Stop();
+    return raf;
+  }
+  // The result file of a Multi-screening of the night, the whole montage one subject, that
+  // starts at 22:02:30.
+  std::string MultiScreeningResult() {
+    const std::string raf = *folder_ + "/night_01.raf";
+    if (std::filesystem::exists(raf)) return raf;
+    EXPECT_TRUE(Start());
+    LyrMultiScreeningSetting s{LyrMultiScreeningSetting::NoFile{}};
+    s.FileList = {Night()};
+    s.ChannelsPerAnimal = 12;
+    s.ChannelAttributes.resize(12);
+    s.ChannelFilters.resize(12);
+    s.RangeStartMode = 1;
+    s.RangeStartTime[4] = 22;
+    s.RangeStartTime[5] = 2;
+    s.RangeStartTime[6] = 30;
+    LyrMultiScreening engine(s);
+    EXPECT_EQ(engine.Run(), 1) << testing::PrintToString(engine.Notes());
+    engine.EndProgress();
+    testhooks::ProcessMessages();
+    EXPECT_EQ(engine.ResultFiles(), std::vector<std::string>{raf});
+    Stop();
+    return raf;
+  }
+  // Starts the program on the night with the analysed range of the case.
+  void OpenWithRange(const RangeCase& c) {
+    std::string raf;
+    if (c.road == RangeRoad::ResultFile) raf = ResultFromEpochTen();
+    if (c.road == RangeRoad::MultiScreening) raf = MultiScreeningResult();
+    testhooks::Reset();
+    StartOnNight();
+    if (c.road == RangeRoad::AnalysisRangeWindow) SetRangeStart(c.startSeconds);
+    if (!raf.empty()) OpenResultByToolBar(raf);
+    ASSERT_EQ(Doc().ChInfo[0].startOffset, c.startSeconds * kNightRate) << "the range starts where the case says";
+    OfferMarksAndSeizures();
+  }
+  // Mark type 1 on and shown; the detected-wave flags of the edition that has them, on C3-A2.
+  void OfferMarksAndSeizures() {
+    MarkTypeParam& marks = Doc().Params.markType;
+    marks.triggerCount = 1;
+    marks.items[0].triggerDetect = 1;
+    marks.items[0].show = 1;
+    marks.items[0].name = "Mark1";
+    WaveDetectParam.channel = 0;
+    AllocateSeizureMarksForEdition(12, Doc().RecordSeconds);
+  }
+  // Pages of the layout in three rows, by the Page dialog.
+  void UsePages(const PageLayout& layout) {
+    testhooks::ScriptDialog(LyrRawDlgPage::kTemplateId, [&layout](ui::Dialog& d) {
+      d.Item(LyrRawDlgPage::kRowList).SetCurSel(kThreeRows);
+      d.Item(LyrRawDlgPage::kPageList).SetCurSel(layout.pageListRow);
+      d.SendMessage(ui::WM_COMMAND, ui::MakeLong(LyrRawDlgPage::kPageList, ui::LBN_SELCHANGE), 0);
+      testhooks::ClickControl(d, ui::IDOK);
+    });
+    ASSERT_TRUE(ui::ExecuteCommand(Frame(), 32775));
+    ASSERT_EQ(PageSeconds, layout.pageSeconds);
+    ASSERT_EQ(Doc().PageRows, 3);
+  }
+
+  LyrRawAreaView& Row(int r) { return *Frame().RawView()->Row(r)->AreaView(); }
+
+  // Where a moment of the recording lies on the page: the page (of the analysed range) that
+  // holds it, and the x of its column.
+  struct OnPage {
+    int page;
+    int x;
+  };
+  OnPage Locate(double recordingSeconds, int rangeStart) {
+    const double analysed = recordingSeconds - rangeStart;
+    const int page = static_cast<int>(analysed / PageSeconds);
+    const draw::Rect r = Row(2).GetPageRect(nullptr);
+    const double columns = r.right - r.left + 1;
+    const double into = analysed - page * PageSeconds;
+    return {page, r.left + static_cast<int>(into * columns / PageSeconds + 0.5)};
+  }
+  int BandMiddle(int row, int channel) {
+    int top = 0, bottom = 0;
+    EXPECT_TRUE(Row(row).GetChannelBand(channel, &top, &bottom)) << "channel " << channel;
+    return (top + bottom) / 2;
+  }
+  // The page holding `page` in the middle row, drawn (the columns' samples come from the draw).
+  void ShowPage(int page) {
+    Frame().SetPageByEpoch(page, page * (PageSeconds / kEpoch));
+    Frame().RefreshAllViews(-1);
+    testhooks::RenderWindow(Row(2));
+    ASSERT_EQ(Doc().CurrentPage, page);
+    ASSERT_FALSE(Doc().ChInfo[0].readX.empty());
+  }
+  static std::intptr_t At(int x, int y) {
+    return static_cast<std::intptr_t>((static_cast<std::uint32_t>(y & 0xFFFF) << 16) |
+                                      static_cast<std::uint32_t>(x & 0xFFFF));
+  }
+  // Press in one row, move into (and release in) another, from one channel's band into the
+  // next's, the popup answered with `command`.
+  void DragOnPage(int fromRow, int x1, int toRow, int x2, int channel, std::uint32_t command) {
+    const int next = channel + 1 < Doc().RecordInfo.channelCount ? channel + 1 : channel - 1;
+    testhooks::AnswerPopupMenu(command);
+    Row(fromRow).SendMessage(ui::WM_LBUTTONDOWN, ui::MK_LBUTTON, At(x1, BandMiddle(fromRow, channel)));
+    Row(toRow).SendMessage(ui::WM_MOUSEMOVE, ui::MK_LBUTTON, At(x2, BandMiddle(toRow, next)));
+    Row(toRow).SendMessage(ui::WM_LBUTTONUP, 0, At(x2, BandMiddle(toRow, next)));
+  }
+  // The stretch [from, to] of the recording dragged from left to right, within a page or into the
+  // next row's page.
+  void Drag(double from, double to, int rangeStart, int channel, std::uint32_t command) {
+    const OnPage a = Locate(from, rangeStart);
+    const OnPage b = Locate(to, rangeStart);
+    ASSERT_TRUE(b.page == a.page || b.page == a.page + 1) << from << " to " << to;
+    ShowPage(a.page);
+    DragOnPage(2, a.x, b.page == a.page ? 2 : 3, b.x, channel, command);
+  }
+
+  std::vector<std::uint8_t> TableOf(Table t) {
+    SleepDstrbTables& tables = Doc().RecognitionTables;
+    switch (t) {
+      case Table::Resp: return tables.RespRcgnz();
+      case Table::LmLeft: return tables.LMLeft();
+      case Table::LmRight: return tables.LMRight();
+      case Table::Snore: return tables.Snore();
+      case Table::Arousal: return tables.ArousalRecognize();
+      case Table::Mark1: {
+        const std::uint8_t* flags = Doc().Marks.Flags(0);
+        return flags != nullptr ? std::vector<std::uint8_t>(flags, flags + Doc().Marks.FlagLength())
+                                : std::vector<std::uint8_t>{};
+      }
+      case Table::Seizure: return SeizureMarks;
+      case Table::Stage: break;
+    }
+    std::vector<std::uint8_t> stages;
+    for (int e = 0; e < Doc().EpochTables.EpochCount(); ++e)
+      stages.push_back(static_cast<std::uint8_t>(Doc().EpochTables.GetStage(0, e, 0)));
+    return stages;
+  }
+  static int PointsPerSecond(Table t) { return t == Table::Resp ? 4 : 10; }
+
+  // The stretch of the recording a row drags over.
+  static std::pair<double, double> Stretch(const DragRow& d, int rangeStart, int pageSeconds) {
+    if (!d.acrossPages) return {d.from, d.to};
+    const double pageEnd = rangeStart + (static_cast<int>((d.from - rangeStart) / pageSeconds) + 1) * pageSeconds;
+    return {pageEnd - 8, pageEnd + 8};
+  }
+
+  // The run of `value` at the stretch's middle begins and ends with the stretch, on the analysed
+  // clock, to a point either way (a column of the page is 0.06 s at most).
+  ::testing::AssertionResult HoldsExactly(Table t, int value, double from, double to, int rangeStart) {
+    const std::vector<std::uint8_t> table = TableOf(t);
+    const int pps = PointsPerSecond(t);
+    const auto first = static_cast<std::int64_t>((from - rangeStart) * pps);
+    const auto end = static_cast<std::int64_t>((to - rangeStart) * pps);
+    const std::int64_t middle = (first + end) / 2;
+    if (middle < 0 || middle >= static_cast<std::int64_t>(table.size()))
+      return ::testing::AssertionFailure() << "the table holds " << table.size() << " points";
+    const auto holds = [&](std::int64_t i) { return table[static_cast<std::size_t>(i)] == value; };
+    if (!holds(middle)) {
+      std::int64_t nearest = -1;
+      for (std::size_t i = 0; i < table.size(); ++i)
+        if (holds(static_cast<std::int64_t>(i)) && (nearest < 0 || std::llabs(static_cast<std::int64_t>(i) - middle) <
+                                                     std::llabs(nearest - middle)))
+          nearest = static_cast<std::int64_t>(i);
+      return ::testing::AssertionFailure() << "point " << middle << " (" << from << " s to " << to
+                                           << " s of the recording) holds " << int(table[middle])
+                                           << ", not " << value << "; the nearest " << value << " is at point "
+                                           << nearest << ", " << (nearest - middle) / double(pps) << " s away";
+    }
+    std::int64_t runFirst = middle, runEnd = middle + 1;
+    while (runFirst > 0 && holds(runFirst - 1)) --runFirst;
+    while (runEnd < static_cast<std::int64_t>(table.size()) && holds(runEnd)) ++runEnd;
+    if (std::llabs(runFirst - first) > 1 || std::llabs(runEnd - end) > 1)
+      return ::testing::AssertionFailure() << "points " << runFirst << " to " << runEnd << " hold " << value
+                                           << ", the stretch dragged is " << first << " to " << end;
+    return ::testing::AssertionSuccess();
+  }
+  // Every point of the stretch is clear.
+  ::testing::AssertionResult Cleared(Table t, double from, double to, int rangeStart) {
+    const std::vector<std::uint8_t> table = TableOf(t);
+    const int pps = PointsPerSecond(t);
+    for (auto p = static_cast<std::int64_t>((from - rangeStart) * pps); p < (to - rangeStart) * pps; ++p)
+      if (p >= 0 && p < static_cast<std::int64_t>(table.size()) && table[static_cast<std::size_t>(p)] != 0)
+        return ::testing::AssertionFailure() << "point " << p << " still holds " << int(table[p]);
+    return ::testing::AssertionSuccess();
+  }
+  // The stages: exactly the epochs the stretch touches hold the code; the others are as before.
+  ::testing::AssertionResult StagesHold(const std::vector<std::uint8_t>& before, int code, double from, double to,
+                                        int rangeStart) {
+    const std::vector<std::uint8_t> now = TableOf(Table::Stage);
+    const int first = static_cast<int>((from - rangeStart) / kEpoch);
+    const int last = static_cast<int>((to - rangeStart) / kEpoch);
+    for (int e = 0; e < static_cast<int>(now.size()); ++e) {
+      const int expected = e >= first && e <= last ? code : before[static_cast<std::size_t>(e)];
+      if (now[static_cast<std::size_t>(e)] != expected)
+        return ::testing::AssertionFailure() << "epoch " << e << " holds " << int(now[e]) << ", expected " << expected
+                                             << " (the stretch lies on epochs " << first << " to " << last << ")";
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  static std::string* folder_;
+};
+std::string* RangeDrag::folder_ = nullptr;
+
+TEST_F(RangeDrag, EveryRangeCommandActsOnTheStretchDraggedWhereverTheRangeStarts) {
+  for (const RangeCase& c : kRangeCases) {
+    for (const PageLayout& layout : kLayouts) {
+      SCOPED_TRACE(testing::Message() << c.name << ", " << layout.name);
+      ASSERT_NO_FATAL_FAILURE(OpenWithRange(c));
+      ASSERT_NO_FATAL_FAILURE(UsePages(layout));
+      const int rs = c.startSeconds;
+      for (const DragRow& d : kDrags) {
+        if (!c.sleepDisturbanceRoles && NeedsSleepDisturbanceRoles(d.table)) continue;
+        SCOPED_TRACE(d.what);
+        const auto [from, to] = Stretch(d, rs, PageSeconds);
+        const std::vector<std::uint8_t> stagesBefore = TableOf(Table::Stage);
+        ASSERT_NO_FATAL_FAILURE(Drag(from, to, rs, d.channel, d.command));
+        if (d.table == Table::Stage) {
+          EXPECT_TRUE(StagesHold(stagesBefore, d.value, from, to, rs));
+        } else {
+          EXPECT_TRUE(HoldsExactly(d.table, d.value, from, to, rs));
+        }
+      }
+
+      // The OSAS box stands on the air flow where it was dragged: its two sides are the page's
+      // columns of the stretch's ends.
+      if (c.sleepDisturbanceRoles) {
+        const DragRow& osas = kDrags[2];
+        const OnPage a = Locate(osas.from, rs);
+        const OnPage b = Locate(osas.to, rs);
+        ShowPage(a.page);
+        const draw::Image page = testhooks::RenderWindow(Row(2));
+        const draw::ColorRef ink = Doc().Params.sleepDstrb.eventColours[2];
+        int top = 0, bottom = 0, unused = 0;
+        ASSERT_TRUE(Row(2).GetChannelBand(kAirflow, &top, &unused));
+        ASSERT_TRUE(Row(2).GetChannelBand(kAirflow + 2, &unused, &bottom));  // thorax, abdomen below
+        // The box and its name in the box colour, looked for a little beyond the stretch's ends.
+        int left = -1, right = -1;
+        for (int x = std::max(a.x - 12, 0); x <= std::min(b.x + 12, page.Width() - 1); ++x)
+          for (int y = top; y <= bottom; ++y)
+            if (page.GetPixel(x, y) == ink) {
+              if (left < 0) left = x;
+              right = x;
+            }
+        ASSERT_GE(left, 0) << "no box on the air flow where the OSAS was dragged";
+        EXPECT_NEAR(left, a.x, 2);
+        EXPECT_NEAR(right, b.x, 2);
+      }
+
+      for (const ClearRow& k : kClears) {
+        const DragRow& set = kDrags[k.setRow];
+        if (!c.sleepDisturbanceRoles && NeedsSleepDisturbanceRoles(set.table)) continue;
+        SCOPED_TRACE(k.what);
+        const auto [from, to] = Stretch(set, rs, PageSeconds);
+        ASSERT_NO_FATAL_FAILURE(Drag(from - 1, to + 1, rs, set.channel, k.command));
+        EXPECT_TRUE(Cleared(set.table, from, to, rs));
+      }
+      CloseRecordingWithCtrlHeld();
+      Stop();
+    }
+  }
+}
+
+// The stretches dragged are saved where they were dragged: the result file saved by the program
+// and opened again on the night holds them at the same moments of the recording.
+TEST_F(RangeDrag, SavedAndOpenedAgainTheScoringStandsWhereItWasDragged) {
+  for (const RangeCase& c : kRangeCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(OpenWithRange(c));
+    ASSERT_NO_FATAL_FAILURE(UsePages(kLayouts[1]));
+    const int rs = c.startSeconds;
+    struct Dragged {
+      const DragRow* row;
+      double from, to;
+    };
+    std::vector<Dragged> dragged;
+    for (const DragRow& d : kDrags) {
+      // The detected-wave flags are kept by the edition that has them only; the respiratory
+      // events are recognised anew from the saved air flow values when the file is opened.
+      if (d.table == Table::Seizure || d.table == Table::Resp ||
+          (!c.sleepDisturbanceRoles && NeedsSleepDisturbanceRoles(d.table)))
+        continue;
+      const auto [from, to] = Stretch(d, rs, PageSeconds);
+      ASSERT_NO_FATAL_FAILURE(Drag(from, to, rs, d.channel, d.command));
+      dragged.push_back({&d, from, to});
+    }
+    const std::string saved = *folder_ + "/saved.raf";
+    std::filesystem::remove(saved);
+    testhooks::AnswerFileDialog(ui::IDOK, {saved});
+    ASSERT_TRUE(ui::ExecuteCommand(Frame(), ID_RESULT_FILE_SAVE));
+    ASSERT_TRUE(std::filesystem::exists(saved)) << testing::PrintToString(BoxTexts());
+    CloseRecordingWithCtrlHeld();
+    Stop();
+
+    testhooks::Reset();
+    StartOnNight();
+    OpenResultByToolBar(saved);
+    ASSERT_EQ(Doc().ChInfo[0].startOffset, rs * kNightRate) << "the saved range starts where it did";
+    for (const auto& [row, from, to] : dragged) {
+      const DragRow& d = *row;
+      SCOPED_TRACE(d.what);
+      if (d.table == Table::Stage) {
+        const int first = static_cast<int>((from - rs) / kEpoch);
+        const int last = static_cast<int>((to - rs) / kEpoch);
+        for (int e = first; e <= last; ++e) EXPECT_EQ(Doc().EpochTables.GetStage(0, e, 0), d.value) << "epoch " << e;
+      } else {
+        EXPECT_TRUE(HoldsExactly(d.table, d.value, from, to, rs));
+      }
+    }
+    CloseRecordingWithCtrlHeld();
+    Stop();
+  }
+}
+
+// "Cursor..." of the air flow in the sleep-disturbance window opened from the Screening window:
+// the level is measured over the page's samples of the stretch dragged, and up to the page's
+// last sample when the drag is let go past the page's end.
+TEST_F(RangeDrag, TheLevelIsMeasuredOverTheStretchDragged) {
+  constexpr int kAirflowCursor = 1437;
+  for (const RangeCase& c : kRangeCases) {
+    if (!c.sleepDisturbanceRoles) continue;  // no air flow to measure on
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(OpenWithRange(c));
+    ASSERT_NO_FATAL_FAILURE(UsePages(kLayouts[1]));
+    const int rs = c.startSeconds;
+    const DragRow& osas = kDrags[2];
+    const OnPage a = Locate(osas.from, rs);
+    const OnPage b = Locate(osas.to, rs);
+    ASSERT_EQ(a.page, b.page);
+    ShowPage(a.page);
+    const int pageFirst = (a.page * PageSeconds) * kNightRate;  // on the analysed clock
+    // A column of a page of two epochs spans about three samples; two columns either way.
+    const int kColumnSamples = 2 * (PageSeconds * kNightRate) / (Row(2).GetPageRect(nullptr).Width() + 1) + 2;
+    Frame().OnScreening();
+    LyrDlgScreening* screening = Frame().ScreeningDlg;
+    ASSERT_NE(screening, nullptr);
+    screening->Item(IDC_SCR_LIST).SetCurSel(0);
+    screening->CheckDlgButton(IDC_SCR_CONTINUATION, 1);
+    ASSERT_TRUE(screening->ClickButton(IDC_SCR_SLEEP_DISTURBANCE));
+    LyrRawDlgSleepDisturbanceParent* dlg = Frame().SleepDisturbanceParentDlg;
+    ASSERT_NE(dlg, nullptr);
+    struct Pick {
+      int row = -1, channel = -1, first = -1, last = -1;
+    };
+    const auto measure = [&](int x1, int x2) {
+      Pick got;
+      testhooks::ScriptDialog(IDD_SLEEP_DISTURBANCE_CNFRM, [&got](ui::Dialog& d) {
+        auto& confirm = dynamic_cast<LyrRawDlgSleepDisturbanceCnfrm&>(d);
+        got = {confirm.m_PageBufferKind, confirm.m_MarkedChannel, confirm.m_StartSample, confirm.m_EndSample};
+        d.ClickButton(ui::IDCANCEL);
+      });
+      EXPECT_TRUE(dlg->m_RespPage.ClickButton(kAirflowCursor));
+      EXPECT_EQ(RawPreviewMode, 1);
+      const int y = BandMiddle(2, kAirflow);
+      Row(2).SendMessage(ui::WM_LBUTTONDOWN, ui::MK_LBUTTON, At(x1, y));
+      Row(2).SendMessage(ui::WM_MOUSEMOVE, ui::MK_LBUTTON, At(x2, y + 4));
+      Row(2).SendMessage(ui::WM_LBUTTONUP, 0, At(x2, y + 4));
+      Row(2).SendMessage(ui::WM_RBUTTONUP, 0, At(x2, y));  // the pick ends
+      return got;
+    };
+    const Pick inPage = measure(a.x, b.x);
+    EXPECT_EQ(inPage.row, 2);
+    EXPECT_EQ(inPage.channel, kAirflow);
+    EXPECT_NEAR(inPage.first, (osas.from - rs) * kNightRate - pageFirst, kColumnSamples);
+    EXPECT_NEAR(inPage.last, (osas.to - rs) * kNightRate - pageFirst, kColumnSamples);
+    const draw::Rect page = Row(2).GetPageRect(nullptr);
+    const Pick pastEnd = measure(a.x, page.right + 30);
+    EXPECT_NEAR(pastEnd.first, (osas.from - rs) * kNightRate - pageFirst, kColumnSamples);
+    EXPECT_EQ(pastEnd.last, PageSeconds * kNightRate - 1) << "the page's last sample";
+    dlg->ClickButton(ui::IDCANCEL);
+    screening->ClickButton(ui::IDCANCEL);
+    testhooks::ProcessMessages();
+    CloseRecordingWithCtrlHeld();
+    Stop();
+  }
+}
+
+}  // namespace
