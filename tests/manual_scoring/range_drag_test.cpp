@@ -435,9 +435,11 @@ TEST_F(RangeDrag, EveryRangeCommandActsOnTheStretchDraggedWhereverTheRangeStarts
               if (left < 0) left = x;
               right = x;
             }
-        ASSERT_GE(left, 0) << "no box on the air flow where the OSAS was dragged";
-        EXPECT_NEAR(left, a.x, 2);
-        EXPECT_NEAR(right, b.x, 2);
+        EXPECT_GE(left, 0) << "no box on the air flow where the OSAS was dragged";
+        if (left >= 0) {
+          EXPECT_NEAR(left, a.x, 2);
+          EXPECT_NEAR(right, b.x, 2);
+        }
       }
 
       for (const ClearRow& k : kClears) {
@@ -447,6 +449,12 @@ TEST_F(RangeDrag, EveryRangeCommandActsOnTheStretchDraggedWhereverTheRangeStarts
         const auto [from, to] = Stretch(set, rs, PageSeconds);
         ASSERT_NO_FATAL_FAILURE(Drag(from - 1, to + 1, rs, set.channel, k.command));
         EXPECT_TRUE(Cleared(set.table, from, to, rs));
+      }
+      if (c.sleepDisturbanceRoles) {
+        // The hypopnea, never cleared, stands as it was set.
+        const DragRow& hypopnea = kDrags[3];
+        const auto [from, to] = Stretch(hypopnea, rs, PageSeconds);
+        EXPECT_TRUE(HoldsExactly(hypopnea.table, hypopnea.value, from, to, rs)) << "after the clearing";
       }
       CloseRecordingWithCtrlHeld();
       Stop();
