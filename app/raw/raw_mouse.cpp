@@ -685,9 +685,11 @@ void LyrRawAreaView::PreviewButtonUp(ui::Point client) {
       int channel = ChannelAtY(client.x, client.y);
       if (channel < 0) channel = ReferenceChannel();
       if (channel < 0) break;
-      // Whole seconds on the recording's clock; the page's last second beyond the columns.
-      const int rate = doc->ChInfo[static_cast<std::size_t>(channel)].rate;
-      const std::int64_t seconds = rate > 0 ? SampleAtX(channel, client.x) / rate : GetPageStartSec() + PageSeconds - 1;
+      const LyrChInfo& ch = doc->ChInfo[static_cast<std::size_t>(channel)];
+      std::int64_t seconds = GetPageStartSec() + PageSeconds - 1;
+      const int column = std::max(client.x, 0);
+      if (ch.rate > 0 && static_cast<std::size_t>(column) < ch.readX.size())
+        seconds = GetPageStartSec() + (ch.startOffset + ch.readX[static_cast<std::size_t>(column)]) / ch.rate;
       if (timeCursorX_ != -1) DrawTimeCursor(-1, timeCursorX_);
       timeCursorX_ = -1;
       dlg->SetPickedSeconds(static_cast<std::int32_t>(seconds));
@@ -723,13 +725,14 @@ void LyrRawAreaView::PickVideoTime(LyrVideoDialogs* video, ui::Point client) {
     if (video == nullptr) CancelVideoTimePick();
     return;
   }
-  // The time on the video clock, the recording's: the column's sample, or the page's end
-  // beyond the columns.
+  // The time on the video clock, the recording's: the page start plus the column's sample,
+  // offset included; beyond the columns, the page's end.
   const LyrChInfo& ch = doc->ChInfo[static_cast<std::size_t>(channel)];
   const int column = std::max(client.x, 0);
   double seconds = analysisclock::ToRecordingSeconds(*doc, static_cast<double>(GetPageStartSec() + PageSeconds));
   if (ch.rate > 0 && static_cast<std::size_t>(column) < ch.readX.size())
-    seconds = static_cast<double>(SampleAtX(channel, column)) / ch.rate;
+    seconds = static_cast<double>(GetPageStartSec()) +
+              static_cast<double>(ch.startOffset + ch.readX[static_cast<std::size_t>(column)]) / ch.rate;
   if (video != nullptr) {
     video->DeliverPick(seconds);
     return;
