@@ -577,3 +577,48 @@ TEST_F(RangeDrag, TheLevelIsMeasuredOverTheStretchDragged) {
 }
 
 }  // namespace
+
+namespace {
+
+// The simple spectrum (its workspace pane forward) is taken from the stretch under the span box:
+// the same values as the spectrum of the page's samples from the moment at the box's left edge.
+TEST_F(RangeDrag, TheSimpleSpectrumIsTakenWhereTheSpanBoxStands) {
+  constexpr int kSimpleSpectrumPane = 2;
+  constexpr double kMoment = 574;  // near its page's start: the box is not moved left
+  for (const RangeCase& c : kRangeCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(OpenWithRange(c));
+    ASSERT_NO_FATAL_FAILURE(UsePages(kLayouts[1]));
+    const int rs = c.startSeconds;
+    Doc().Params.fftPage.simpleFftPoints = 256;  // 4 s at 64 Hz
+    Doc().Params.fftPage.simpleAveraging = 1;
+    const OnPage at = Locate(kMoment, rs);
+    ShowPage(at.page);
+    Frame().WorkspaceTabs.SelectPane(kSimpleSpectrumPane);
+    Frame().WorkspaceTabs.ShowSelectedPane(kSimpleSpectrumPane);
+    ASSERT_EQ(RawPreviewMode, 2);
+    const int y = BandMiddle(2, 0);
+    Row(2).SendMessage(ui::WM_MOUSEMOVE, 0, At(at.x, y));
+    ASSERT_EQ(Row(2).SpectrumSpanBox().left, at.x);
+    Row(2).SendMessage(ui::WM_LBUTTONDOWN, ui::MK_LBUTTON, At(at.x, y));
+    Row(2).SendMessage(ui::WM_LBUTTONUP, 0, At(at.x, y));
+    ASSERT_EQ(Doc().SimpleSpectrum.channel, 0);
+    const std::vector<float> picked = Doc().SimpleSpectrum.values;
+    ASSERT_FALSE(picked.empty());
+    // The page's sample of the moment, and the nearest start within a column or two whose
+    // spectrum is the one picked.
+    const int moment = static_cast<int>((kMoment - rs - at.page * PageSeconds) * kNightRate);
+    int found = -1;
+    for (int k = 0; k <= 8 && found < 0; ++k)
+      for (int start : {moment - k, moment + k})
+        if (found < 0 && Doc().CalcSimpleFFTData(2, 0, start) == 1 && Doc().SimpleSpectrum.values == picked)
+          found = start;
+    EXPECT_GE(found, 0) << "no spectrum within 8 samples of " << moment << " is the one picked";
+    Frame().WorkspaceTabs.SelectPane(0);
+    Frame().WorkspaceTabs.ShowSelectedPane(0);
+    CloseRecordingWithCtrlHeld();
+    Stop();
+  }
+}
+
+}  // namespace
