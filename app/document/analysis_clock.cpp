@@ -16,6 +16,12 @@ std::int64_t RangeStartSeconds(const CQLM2_AnalyzerDoc& doc) {
   return 0;
 }
 
+std::int64_t RangeStartSeconds(std::span<const LyrChInfo> channels) {
+  for (const LyrChInfo& ch : channels)
+    if (ch.rate > 0) return ch.startOffset / ch.rate;
+  return 0;
+}
+
 std::int64_t ToAnalysed(const CQLM2_AnalyzerDoc& doc, std::int64_t recordingPosition, std::int64_t perSecond) {
   return recordingPosition - RangeStartSeconds(doc) * perSecond;
 }

@@ -7,13 +7,18 @@
 // place where a position or a time moves from one clock to the other: a table is indexed, and a
 // time printed, only on its own clock.
 #include <cstdint>
+#include <span>
 
 class CQLM2_AnalyzerDoc;
+class LyrChInfo;
 
 namespace analysisclock {
 
 // Whole seconds of the recording before the analysed range; 0 without a channel that has a rate.
 std::int64_t RangeStartSeconds(const CQLM2_AnalyzerDoc& doc);
+// The same, read from the recording's channel records alone (where a document's tables are
+// handed over without the document).
+std::int64_t RangeStartSeconds(std::span<const LyrChInfo> channels);
 
 // A position counted in units of `perSecond` a second (samples of a channel, points of a
 // table), from one clock to the other.

@@ -402,6 +402,9 @@ class CMainFrame : public ui::Frame, public DocumentFrame {
   // resume the results are cleared for the new settings. 1 ok, 0 when the tables or
   // the page cannot be made.
   int ApplyScreeningToCurrentFile(int n, int resume, int staging);
+  // After the analysed range's start was set by a screening condition or a batch: the lists
+  // of times (the event list) and the film's span follow it.
+  void FollowAnalysisRangeStart();
   // Pauses (stop != 0) or resumes the screening step timer.
   void StartStopScreeningTimer(int stop);
   // Ends a run at once (the progress window's "Stop"), keeping what was screened.

@@ -406,9 +406,16 @@ int CMainFrame::ApplyScreeningToCurrentFile(int n, int resume, int staging) {
   doc->SetPageData();
   UpdateFrameBarTime();
   if (LyrWorkspaceDummyView* ws = WorkspaceView()) ws->Invalidate();
+  if (c.rangeSeconds > 0) FollowAnalysisRangeStart();
   RefreshAllViews(-1);
   UpdateParameterBar();
   return 1;
+}
+
+void CMainFrame::FollowAnalysisRangeStart() {
+  // The event list names its events on the range's clock, and a bound film covers the range.
+  if (LyrWorkspaceDummyView* ws = WorkspaceView()) ws->RefreshResultPanes(0);
+  SetVideoAnalysisSpan();
 }
 
 void CMainFrame::AdjustAnalysisSettings() {

@@ -2,6 +2,7 @@
 // command.
 #include <algorithm>
 
+#include "app/document/analysis_clock.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/frame/lyr_dlg_calibration.h"
 #include "app/frame/main_frame.h"
@@ -29,17 +30,12 @@ void CMainFrame::OnRawDataOutput() {
   // A failed cut stops here: a result file or video copy would describe a file that is not there.
   if (RawOutput(dlg.m_Path, dlg.m_StartEpoch, dlg.m_EndEpoch, dlg.m_ChannelSelected) == 0) return;
   if (dlg.m_VideoOutput != 0) {
-    // The range on the video clock: the fastest channel's time of the first and last epoch.
-    int best = -1;
-    for (int c = 0; c < doc->RecordInfo.channelCount && c < static_cast<int>(doc->ChInfo.size()); ++c)
-      if (best < 0 || doc->ChInfo[static_cast<std::size_t>(c)].rate > doc->ChInfo[static_cast<std::size_t>(best)].rate)
-        best = c;
-    CVPInfoExchange* video = VideoController();
-    if (video != nullptr && best >= 0 && doc->ChInfo[static_cast<std::size_t>(best)].rate > 0) {
-      const double r = doc->ChInfo[static_cast<std::size_t>(best)].rate;
-      const double o = doc->ChInfo[static_cast<std::size_t>(best)].startOffset;
+    // The range on the video clock, which is the recording's: the times of the first and last
+    // epoch.
+    if (CVPInfoExchange* video = VideoController()) {
       const double e = EpochSeconds;
-      video->OutputVideoFile(dlg.m_Path, (e * r * dlg.m_StartEpoch + o) / r, (e * r * dlg.m_EndEpoch + o) / r);
+      video->OutputVideoFile(dlg.m_Path, analysisclock::ToRecordingSeconds(*doc, e * dlg.m_StartEpoch),
+                             analysisclock::ToRecordingSeconds(*doc, e * dlg.m_EndEpoch));
     }
   }
   if (dlg.m_ResultOutput != 0) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/document/analysis_clock.h"
 #include "app/document/epoch_values.h"
 #include "app/document/import_plugin.h"
 #include "app/document/program_services.h"
@@ -272,7 +273,7 @@ bool CMainFrame::SetVideoAnalysisSpan() {
   std::int16_t fastest = -1;
   if (video == nullptr || d == nullptr || !video->IsBound() || GetMaxChannelRate(&rate, &fastest) == 0 || rate == 0)
     return false;
-  const double start = static_cast<double>(d->ChInfo[static_cast<std::size_t>(fastest)].startOffset) / rate;
+  const double start = analysisclock::ToRecordingSeconds(*d, 0.0);
   const double moved = start - video->AnalysisStartSeconds;
   video->SetAnalysisSpan(start, start + d->RecordSeconds);
   // The film keeps its picture: the mark, on the page's clock, goes with the span's start, so

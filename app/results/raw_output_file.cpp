@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "app/document/analysis_clock.h"
 #include "app/document/import_plugin.h"
 #include "app/document/import_plugin_abi.h"
 #include "app/document/qlm2_analyzer_doc.h"
@@ -52,7 +53,6 @@ std::string ReadErrorText(int code) {
 struct Cut {
   std::vector<int> channels;     // selected, in channel order
   std::uint32_t rate = 0;        // R, of the last selected channel
-  std::int64_t offset = 0;       // O, of the last selected channel
   std::int64_t perEpoch = 0;     // S = E x R
   std::int64_t first = 0;        // F
   std::int64_t last = 0;         // L
@@ -150,7 +150,8 @@ std::vector<unsigned char> HeadBytes(const CQLM2_AnalyzerDoc& doc, const Cut& cu
   if (r.startTimeValid != 0) {
     const CalendarTime start{r.startDateTime[0], r.startDateTime[1], r.startDateTime[2],
                              r.startDateTime[3], r.startDateTime[4], r.startDateTime[5]};
-    const CalendarTime t = AddSeconds(start, cut.offset / cut.rate + static_cast<std::int64_t>(EpochSeconds) * cut.first);
+    const CalendarTime t =
+        AddSeconds(start, analysisclock::RangeStartSeconds(doc) + static_cast<std::int64_t>(EpochSeconds) * cut.first);
     for (int v : {1, t.year, t.month, t.day, t.hour, t.minute, t.second, 0}) w.U16(static_cast<std::uint16_t>(v));
   } else {
     for (int v : {0, 2000, 1, 1, 0, 0, 0, 0}) w.U16(static_cast<std::uint16_t>(v));
@@ -222,8 +223,8 @@ class EpochSource {
     const std::size_t k = cut_.channels.size();
     std::fill(words_.begin(), words_.end(), 0);
     if (raw_) {
-      // One offset for all channels: the first channel's (the file's frames hold every channel).
-      const std::int64_t from = s * e + doc_.ChInfo[0].startOffset;
+      // The epoch's first frame on the recording's clock (the file's frames hold every channel).
+      const std::int64_t from = analysisclock::ToRecording(doc_, s * e, cut_.rate);
       if (from < 0 || from + s - 1 > 0xFFFFFFFFll) throw Failed{std::string(kWhere) + "\n" + ReadErrorText(-1)};
       const std::int16_t status = raw_->GetRawDataWORDAll(static_cast<std::uint32_t>(from),
                                                           static_cast<std::uint32_t>(from + s - 1), words_.data());
@@ -234,7 +235,7 @@ class EpochSource {
       }
       return frames_;
     }
-    const std::int64_t from = s * e + cut_.offset;
+    const std::int64_t from = analysisclock::ToRecording(doc_, s * e, cut_.rate);
     if (from < 0 || from > 0x7FFFFFFF || s > 0x7FFFFFFF) throw Failed{std::string(kWhere) + "\n" + "GetRawWordData: ERR"};
     for (std::size_t j = 0; j < k; ++j) {
       const int c = cut_.channels[j];
@@ -288,7 +289,6 @@ int WriteRawOutput(CQLM2_AnalyzerDoc& doc, const std::string& path, std::int32_t
     if (cut.channels.empty()) throw Failed{std::string(kWhere) + "\n" + "pAllChData2: NO_DATA"};
     const LyrChInfo& lastCh = doc.ChInfo[static_cast<std::size_t>(cut.channels.back())];
     cut.rate = static_cast<std::uint32_t>(std::max(lastCh.rate, 0));
-    cut.offset = lastCh.startOffset;
     cut.perEpoch = static_cast<std::int64_t>(std::max<std::int32_t>(EpochSeconds, 0)) * cut.rate;
     if (first > last) std::swap(first, last);
     cut.first = std::max<std::int32_t>(first, 0);
@@ -298,8 +298,9 @@ int WriteRawOutput(CQLM2_AnalyzerDoc& doc, const std::string& path, std::int32_t
     if (cut.rate == 0 || cut.perEpoch == 0 || cut.last < cut.first || dataBytes > 0xFFFFFFFFll)
       throw Failed{std::string(kWhere) + res::LoadString(kStrWriteFailed)};
     cut.dataCount = static_cast<std::uint32_t>(samples);
-    cut.p0 = cut.perEpoch * cut.first + cut.offset;
-    cut.p1 = cut.perEpoch * (cut.last + 1) + cut.offset - 1;
+    // The range's first and last samples on the recording's clock, where the events lie.
+    cut.p0 = analysisclock::ToRecording(doc, cut.perEpoch * cut.first, cut.rate);
+    cut.p1 = analysisclock::ToRecording(doc, cut.perEpoch * (cut.last + 1), cut.rate) - 1;
     for (const auto& ev : doc.Events)
       if (ev.position >= cut.p0 && ev.position <= cut.p1)
         cut.events.emplace_back(static_cast<std::uint16_t>(ev.type), static_cast<std::uint32_t>(ev.position - cut.p0));

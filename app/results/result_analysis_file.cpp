@@ -591,7 +591,11 @@ int OpenResultProcess(ResultFileDocument& doc, const std::string& path, ResultFi
       ui.Message(Format(Text(kIdsResultSettingsDamaged), {path, ParamBlockNames(bad)}), MB_OK | MB_ICONEXCLAMATION);
       return 0;
     }
-    const int recordSeconds = std::max(doc.recordSeconds, 0) / static_cast<int>(e) * static_cast<int>(e);
+    // The file's epochs count on the analysed clock, from its range start: the recording holds
+    // the whole epochs between that start and its end.
+    const std::int64_t fromRangeStart = std::max<std::int64_t>(
+        std::int64_t{doc.recordSeconds} - std::int64_t{InfoU32(head, raf::kInfoRangeStart)}, 0);
+    const int recordSeconds = static_cast<int>(fromRangeStart / e * e);
     bool rewrite = false, moreChannels = false;
     if (!CheckResultDataType(doc, head, recordSeconds, &rewrite, &moreChannels, ui)) return 0;
     if (!CheckAnimalOnlySettings(doc, head, ui)) return 0;

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "app/document/analysis_clock.h"
 #include "app/document/byte_image.h"
 #include "app/document/recording_path_limit.h"
 #include "app/document/stored_limits.h"
@@ -132,13 +133,11 @@ bool BuildResultFileBytes(const ResultFileDocument& doc, const ResultWriteReques
   const std::int64_t epochs = req.endEpoch - req.startEpoch + 1;
   const PerEpoch pe(e);
 
-  // Range start: the analysed part's first second plus the range's epochs.
-  int fastest = 0;
-  for (int c = 1; c < chCount; ++c)
-    if (doc.channels[static_cast<std::size_t>(c)].rate > doc.channels[static_cast<std::size_t>(fastest)].rate)
-      fastest = c;
-  const LyrChInfo& fast = doc.channels[static_cast<std::size_t>(fastest)];
-  const std::int64_t s = (fast.rate > 0 ? fast.startOffset / fast.rate : 0) + e * start;
+  // Range start, on the recording's clock: the analysed part's first second plus the range's
+  // epochs.
+  const std::int64_t s =
+      analysisclock::RangeStartSeconds(std::span<const LyrChInfo>(doc.channels.data(), static_cast<std::size_t>(chCount))) +
+      e * start;
 
   // The settings as stored: compacted to the selection, the ECG field by the beat rule.
   const AnalysisParamBlocks& p = doc.params;

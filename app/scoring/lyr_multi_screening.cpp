@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <new>
 
+#include "app/document/analysis_clock.h"
 #include "app/document/byte_image.h"
 #include "app/document/epoch_record.h"
 #include "app/document/qlm2_analyzer_doc.h"
@@ -437,6 +438,8 @@ bool LyrMultiScreening::OpenRecording(int index, Recording* rec) {
     return false;
   }
   ResultModifiedState = 0;
+  // The recording's range now starts at s0: what hangs on the start follows it.
+  if (CMainFrame* frame = CQLM2_AnalyzerDoc::MainFrame()) frame->FollowAnalysisRangeStart();
 
   EpochCount = epochs;
   BlockCount = mstrend::BlockCount(rec->rangeSeconds, e);
@@ -467,7 +470,9 @@ bool LyrMultiScreening::ReadFilteredBlock(Recording& rec, int block, std::vector
   for (int c = 0; c < rec.channels; ++c) {
     const LyrChInfo& ch = d.ChInfo[static_cast<std::size_t>(c)];
     const std::size_t span = static_cast<std::size_t>(rec.rates[static_cast<std::size_t>(c)]) * mstrend::kBlockSeconds + 1;
-    const long long first = static_cast<long long>(ch.rate) * block * mstrend::kBlockSeconds + ch.startOffset;
+    // The block's first sample on the recording's clock: what the channel holds from there on.
+    const long long first =
+        analysisclock::ToRecording(d, static_cast<std::int64_t>(ch.rate) * block * mstrend::kBlockSeconds, ch.rate);
     const long long left = static_cast<long long>(ch.dataCount) - first;
     valid[static_cast<std::size_t>(c)] = static_cast<std::size_t>(std::clamp<long long>(left, 0, static_cast<long long>(span)));
     float* part = buffer.data() + offset;

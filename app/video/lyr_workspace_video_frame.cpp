@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/document/analysis_clock.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/stored_settings/frame_globals.h"
 #include "app/frame/main_frame.h"
@@ -145,8 +146,7 @@ void LyrWorkspaceVideoTimeView::ShowTime(int force) {
   // counts from the span's start, as the page's does.
   const double fromSpanStart = video->CurrentTime - video->AnalysisStartSeconds;
   double t = std::max(fromSpanStart, 0.0);
-  if (ClockTimeDisplay == 1 && doc->ChInfo[0].rate > 0)
-    t = std::max(fromSpanStart + static_cast<double>(doc->ChInfo[0].startOffset / doc->ChInfo[0].rate), 0.0);
+  if (ClockTimeDisplay == 1) t = std::max(analysisclock::ToRecordingSeconds(*doc, fromSpanStart), 0.0);
   const std::string text = FormatClock(t, ClockTimeDisplay == 1, doc->RecordInfo.startDateTime);
   if (text == LastText && force == 0) return;
   LastText = text;
@@ -696,11 +696,9 @@ void LyrWorkspaceVideoFrame::SetSplitWords(const std::array<std::uint16_t, 3>& w
 }
 
 double LyrWorkspaceVideoFrame::RecordingStartOffset() {
+  // The analysed range's first moment on the recording's clock, which the film's is.
   CQLM2_AnalyzerDoc* doc = Doc();
-  const int c = doc != nullptr ? FastestChannel(*doc) : -1;
-  if (c < 0 || doc->ChInfo[static_cast<std::size_t>(c)].rate <= 0) return 0.0;
-  return static_cast<double>(doc->ChInfo[static_cast<std::size_t>(c)].startOffset) /
-         static_cast<double>(doc->ChInfo[static_cast<std::size_t>(c)].rate);
+  return doc != nullptr ? analysisclock::ToRecordingSeconds(*doc, 0.0) : 0.0;
 }
 
 double LyrWorkspaceVideoFrame::HighestSamplingRate() {

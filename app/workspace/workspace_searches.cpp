@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/document/analysis_clock.h"
 #include "app/document/epoch_parameter.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/stored_settings/program_settings.h"
@@ -99,9 +100,8 @@ SearchRows ListEvents(CQLM2_AnalyzerDoc& doc) {
   rows.columns = 4;
   const std::int64_t rate = doc.EventRate;
   if (rate <= 0 || EpochSeconds <= 0) return rows;
-  // The recording's first sample, counted at the events' rate.
-  const LyrChInfo& ch0 = doc.ChInfo[0];
-  const std::int64_t first = ch0.rate > 0 ? static_cast<std::int64_t>(ch0.startOffset) * rate / ch0.rate : 0;
+  // The analysed range's first sample on the recording's clock, counted at the events' rate.
+  const std::int64_t first = analysisclock::ToRecording(doc, 0, rate);
   rows.cells.reserve(doc.Events.size() * 4);
   for (std::size_t i = 0; i < doc.Events.size(); ++i) {
     const CQLM2_AnalyzerDoc::EventEntry& ev = doc.Events[i];
