@@ -117,9 +117,16 @@ class CMainFrame : public ui::Frame, public DocumentFrame {
   void OnPaint(draw::Dc& dc) override;
   void OnSize(std::uint32_t sizeType, int cx, int cy) override;
   void PostNcDestroy() override;
-  // Refuses while a run or capture forbids it, asks the close questions unless Ctrl
-  // is held, writes the settings file, then closes the window and ends the program.
+  // File > Exit and the close box: EndProgram, writing the settings file.
   void OnClose() override;
+  // The one road that ends the program with the user's word. Refuses while a run or a window of
+  // its own holds the recording, and asks the close questions, unless Ctrl is held; once the
+  // user agreed, `onceAgreed` (when given) runs: false from it (it has told why) keeps the
+  // program running with the work as unsaved as before the questions, a save the user asked
+  // for staying made. Then the calibration is written back, the settings file too when
+  // `writeSettings`, the recording is let go and the window closes, ending the program. False
+  // when the program keeps running.
+  bool EndProgram(const std::function<bool()>& onceAgreed, bool writeSettings);
   // Closing, replacing or ending that would stop a running work is refused before it stops
   // the work where the frame would refuse it after (a screening, or a window that keeps the
   // recording and stays when the work stops), with the same word.

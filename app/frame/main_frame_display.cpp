@@ -273,30 +273,43 @@ void CMainFrame::ShowWindowsHoldingRecording() {
   SayWhyItStays(first->IsWindowVisible() ? first : nullptr, text);
 }
 
-void CMainFrame::OnClose() {
+void CMainFrame::OnClose() { EndProgram({}, true); }
+
+bool CMainFrame::EndProgram(const std::function<bool()>& onceAgreed, bool writeSettings) {
   const bool ctrl = sys::IsKeyDown(sys::VirtualKey::Control);
   CQLM2_AnalyzerDoc* doc = GetDocument();
-  if (DocumentLoaded != 0 && !ctrl) {
+  const bool asks = DocumentLoaded != 0 && !ctrl;
+  const std::uint16_t resultsBefore = ResultModifiedState;
+  const std::uint32_t calibrationBefore = doc != nullptr ? doc->CalibrationChanged : 0;
+  if (asks) {
     if (ScreeningRunning != 0 || ForbidsClosingRecording()) {
       // A screening, running or paused, keeps the program: its progress window comes into
       // view with a word on how to stop it. The other windows that keep the recording come
       // into view.
       if (!RefuseEndingDuringScreening()) ShowWindowsHoldingRecording();
-      return;
+      return false;
     }
     FrameQuestionHost host(*this);
-    std::uint32_t calibration = doc != nullptr ? doc->CalibrationChanged : 0;
+    std::uint32_t calibration = calibrationBefore;
     const bool goOn = AskBeforeClosingRecording(host, calibration, CloseReason::Close,
                                                 doc == nullptr || doc->CalibrationWritesBack());
     if (doc != nullptr) doc->CalibrationChanged = calibration;
-    if (!goOn) return;
-    if (doc != nullptr && doc->CalibrationChanged != 0) RebuildRawFileCalibration();
+    if (!goOn) return false;
   }
-  WriteResumeFile();
+  if (onceAgreed && !onceAgreed()) {
+    // The work the answers gave up is still there, as unsaved as before, and nothing was
+    // written back into the recording yet.
+    if (resultsBefore == 2 && ResultModifiedState == 0) ResultModifiedState = resultsBefore;
+    if (doc != nullptr) doc->CalibrationChanged = calibrationBefore;
+    return false;
+  }
+  if (asks && doc != nullptr && doc->CalibrationChanged != 0) RebuildRawFileCalibration();
+  if (writeSettings) WriteResumeFile();
   // The recording is let go as the program ends: its plug-in, and the user's permissions on
   // the own raw file made read-only while it was open.
   if (doc != nullptr) doc->LetGoAtExit();
   ui::Frame::OnClose();
+  return true;
 }
 
 bool CMainFrame::RefusesEndingOfWork(std::uint32_t msg, std::uintptr_t wParam) {

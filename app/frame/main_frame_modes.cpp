@@ -14,6 +14,7 @@
 #include "platform/ui/command.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/running_work.h"
 
 namespace {
 
@@ -83,16 +84,34 @@ void CMainFrame::OnDsiFileOnly() {
 }
 
 void CMainFrame::OnInitializeEnvironment() {
+  // A running work (a film being made) ends before the program can: the command waits for it.
+  if (ui::WorkRunning()) {
+    ui::RefuseDuringWork();
+    return;
+  }
   ui::MessageBeep(ui::MB_ICONEXCLAMATION);
   if (ui::MessageBoxId(kIdsInitializeQuestion, ui::MB_YESNO | ui::MB_DEFBUTTON2 | ui::MB_ICONEXCLAMATION) != ui::IDYES)
     return;
-  // A settings file that cannot be removed is reported and the program keeps running.
-  if (!sys::DeleteFile(ResumeFile::Path())) {
+  // A settings file that cannot be removed is reported and the program keeps running: told
+  // before the end's questions where it is seen at once (missing or read-only).
+  const std::string settings = ResumeFile::Path();
+  const auto notRemoved = [] {
     ui::MessageBoxId(kIdsSettingsNotRemoved, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    return false;
+  };
+  if (!sys::FileExists(settings) || sys::IsReadOnly(settings)) {
+    notRemoved();
     return;
   }
-  LyrMultiScreeningSetting::DeleteMultiScreeningResumeFile();
-  ui::PostQuitMessage(0);
+  // The program ends as File > Exit ends it, with its refusals and its questions; the two files
+  // go only once the user agreed to the end, and the end writes no settings file back.
+  EndProgram(
+      [&settings, &notRemoved] {
+        if (!sys::DeleteFile(settings)) return notRemoved();
+        LyrMultiScreeningSetting::DeleteMultiScreeningResumeFile();
+        return true;
+      },
+      false);
 }
 
 void CMainFrame::MapModeCommands() {
@@ -117,6 +136,6 @@ void CMainFrame::MapModeCommands() {
     ui.SetCheck(DsiOnlyMode != 0 ? 1 : 0);
   });
   MapUpdate(kCmdInitializeEnvironment, [this](ui::CmdUI& ui) {
-    ui.Enable(MultiScreeningDlg == nullptr && ScreeningRunning != 1);
+    ui.Enable(MultiScreeningDlg == nullptr && ScreeningRunning != 1 && !ui::WorkRunning());
   });
 }
