@@ -212,7 +212,9 @@ TEST_F(RawOutputFile, TinyCutByteByByte) {
 
 TEST_F(RawOutputFile, ProgramReaderTakesTheCut) {
   const std::string out = (dir_ / "cut.fyd").string();
-  doc_.ChInfo[1].startOffset = 3;  // the last selected channel's offset moves the range
+  // A channel's own offset does not move the range: the range starts where the first channel
+  // with a rate says, for the samples and the events alike.
+  doc_.ChInfo[1].startOffset = 3;
   ASSERT_EQ(rawout::WriteRawOutput(doc_, out, 3, 4, Flags({1})), 1);
   FynFileAccessRaw raw(out.c_str());
   ASSERT_EQ(raw.InitParams(), 0);
@@ -226,10 +228,18 @@ TEST_F(RawOutputFile, ProgramReaderTakesTheCut) {
   EXPECT_EQ(g.second, 5);
   std::vector<std::uint16_t> words(40);
   ASSERT_EQ(raw.GetRawDataWORDAll(0, 39, words.data()), 0);
-  // The own raw file is read at the first channel's offset (0).
+  // The own raw file is read from the range's first sample, 60.
   for (int i = 0; i < 40; ++i) EXPECT_EQ(words[static_cast<std::size_t>(i)], SourceWord(1, 60 + i));
-  // Events rebased to the range's first sample 63: only the one at 60 was before it.
-  EXPECT_EQ(raw.GetEventFlg(), 0);
+  // Events rebased to that same sample: the one at 60 stands at the cut's first sample.
+  EXPECT_EQ(raw.GetEventFlg(), 1);
+  std::uint32_t count = 0;
+  ASSERT_EQ(raw.GetEventCount(&count), 0);
+  ASSERT_EQ(count, 1u);
+  std::int16_t type = -1;
+  std::uint32_t position = 99;
+  ASSERT_EQ(raw.GetEventPosInfo(0, &type, &position), 0);
+  EXPECT_EQ(type, 1);
+  EXPECT_EQ(position, 0u);
 }
 
 TEST_F(RawOutputFile, NoEventsNoStartTimeFourGroups) {
