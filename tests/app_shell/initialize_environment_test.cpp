@@ -20,6 +20,7 @@
 #include "platform/ui/app.h"
 #include "platform/ui/command.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/running_work.h"
 #include "tests/support/menu_commands.h"
 #include "tests/support/suite_night.h"
 
@@ -48,6 +49,7 @@ class InitializeEnvironment : public AppTest {
 
   // The program a case left running is ended without a question; one that ended is let go.
   void Leave() {
+    film_.reset();
     testhooks::Reset();
     if (app_ && !ui::QuitRequested()) {
       CloseLeftWindows();
@@ -115,6 +117,16 @@ class InitializeEnvironment : public AppTest {
     return out.str();
   }
 
+  // A film being made: a work that lets the other commands act, but for those that end the
+  // program or leave the recording, which stop it first.
+  void BeginFilm() {
+    film_ = std::make_unique<ui::RunningWork>([](std::uint32_t id) {
+      return ui::RunningWork::EndingCommandsStopWork(id) == ui::DuringWork::StopsWork ? ui::DuringWork::StopsWork
+                                                                                      : ui::DuringWork::Runs;
+    });
+    film_->LetOtherWindowsAct();
+  }
+
   std::vector<std::string> Questions() const {
     std::vector<std::string> texts;
     for (const auto& box : testhooks::ShownMessageBoxes())
@@ -127,6 +139,8 @@ class InitializeEnvironment : public AppTest {
       if ((box.type & 0xF) == ui::MB_OK) texts.push_back(box.text);
     return texts;
   }
+
+  std::unique_ptr<ui::RunningWork> film_;
 };
 
 // Each start, each answer of each question, and the saves that do not happen: the program runs
@@ -192,6 +206,7 @@ TEST_F(InitializeEnvironment, EndsOnlyAsExitDoesAndTakesBothFilesOnlyWhenItEnds)
        {ui::IDYES}, {}, SaveAnswer::None, true},
       {"a screening running (the command is greyed)", true, [] { ScreeningRunning = 1; }, {}, {}, SaveAnswer::None,
        false},
+      {"a film being made (the command is greyed)", true, [this] { BeginFilm(); }, {}, {}, SaveAnswer::None, false},
       {"the Screening window open", true,
        [this] { ASSERT_TRUE(menuwalk::ClickBarCommand(Frame(), kInitScreening)); },
        {ui::IDYES, ui::IDOK}, {}, SaveAnswer::None, false, kInitCloseWindowsFirst},
