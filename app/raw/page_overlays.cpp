@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/document/analysis_clock.h"
 #include "app/document/epoch_parameter.h"
 #include "app/document/epoch_table_bindings.h"
 #include "app/document/qlm2_analyzer_doc.h"
@@ -201,7 +202,8 @@ void DrawEvents(const PageDrawContext& ctx, const FynDrawWave& painter, int chan
   const CQLM2_AnalyzerDoc& doc = *ctx.doc;
   const std::int64_t eventRate = doc.EventRate;
   if (doc.Events.empty() || eventRate <= 0 || channelRate <= 0) return;
-  const std::int64_t start = ctx.pageStartSeconds * eventRate + doc.ChInfo[0].startOffset;
+  // The page is on the analysed clock, the events on the recording's.
+  const std::int64_t start = analysisclock::ToRecording(doc, ctx.pageStartSeconds * eventRate, eventRate);
   // Event positions count the events' own rate; the painter counts the channel's samples.
   const std::int64_t span = samples * eventRate / channelRate;
   draw::Dc& dc = *ctx.dc;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/document/analysis_clock.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/document/stage_names.h"
 #include "app/document/text_sink.h"
@@ -74,8 +75,7 @@ std::int64_t LyrWorkspaceTextOutDoseLatency::TimeOrigin(const CQLM2_AnalyzerDoc&
 }
 
 std::int64_t LyrWorkspaceTextOutDoseLatency::DataStartSeconds(const CQLM2_AnalyzerDoc& doc) {
-  const LyrChInfo& ch0 = doc.ChInfo[0];
-  return ch0.rate > 0 ? ch0.startOffset / ch0.rate : 0;
+  return analysisclock::RangeStartSeconds(doc);
 }
 
 std::int64_t LyrWorkspaceTextOutDoseLatency::EpochTimeValue(const CQLM2_AnalyzerDoc& doc, int epoch) {
