@@ -232,16 +232,18 @@ class RangeTimes : public AppTest {
     for (double b : *truthBeats_) truth += b >= from && b < to ? 1 : 0;
     ASSERT_GE(rows.size(), truth * 9 / 10) << "the beats of the epochs asked for";
     std::size_t onTrueBeats = 0;
+    std::vector<std::string> wrong;  // rows whose time and "sec." disagree, or outside the epochs
     for (const auto& r : rows) {
       ASSERT_EQ(r.size(), 4u) << testing::PrintToString(r);
       const double t = ClockSeconds(r[1]);
       ASSERT_FALSE(std::isnan(t)) << r[1];
-      EXPECT_NEAR(t - from, std::stod(r[2]), 0.0015) << r[1] << " is " << r[2] << " s into the epochs asked for";
-      EXPECT_TRUE(t >= from && t < to) << r[1];
+      if (std::abs(t - from - std::stod(r[2])) > 0.0015 || t < from || t >= to) wrong.push_back(r[1] + " at " + r[2] + " s");
       double nearest = 1e9;
       for (double b : *truthBeats_) nearest = std::min(nearest, std::abs(b - t));
       onTrueBeats += nearest <= 0.04 ? 1 : 0;
     }
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " of " << rows.size() << " beats not at their time from "
+                               << Label(from) << ", the first: " << (wrong.empty() ? std::string() : wrong.front());
     EXPECT_GE(onTrueBeats, rows.size() * 9 / 10) << "beats listed where a true beat lies, of " << rows.size();
   }
 
