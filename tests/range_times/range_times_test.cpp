@@ -188,9 +188,9 @@ class RangeTimes : public AppTest {
     ASSERT_EQ(Frame().ResultFilePath, Results()) << testing::PrintToString(BoxTexts());
   }
 
-  // Seconds of the recording before the analysed range, and the analysed length, as the
-  // program holds them.
-  double Start0() const { return start_; }
+  // Seconds of the recording before the analysed range, as the case set it, and the range's end
+  // after the analysed length the program holds.
+  double RangeStart() const { return start_; }
   double AnalysedEnd() { return start_ + Doc().RecordSeconds; }
 
   // ---- The outputs and lists ----
@@ -224,7 +224,7 @@ class RangeTimes : public AppTest {
 
   void CheckEcgRr() {
     const int first = 2, last = 5;
-    const double from = Start0() + first * kEpoch, to = Start0() + (last + 1) * kEpoch;
+    const double from = RangeStart() + first * kEpoch, to = RangeStart() + (last + 1) * kEpoch;
     const std::vector<std::vector<std::string>> rows = EcgRrRows(first, last);
     EXPECT_EQ(panelTimes_, (std::array<std::string, 2>{Label(from).substr(12, 8), Label(to - kEpoch).substr(12, 8)}))
         << "the range panels' times";
@@ -285,7 +285,7 @@ class RangeTimes : public AppTest {
         const std::string label = list->Item(LyrRawDlgWFRResult::kList).GetItemText(1, 0);
         const double t = ClockSeconds(label);
         EXPECT_EQ(WFRResultIndex(2), static_cast<int>(i)) << "the list of the wave clicked";
-        const double moment = Start0() + static_cast<double>(w.startSample) / kRate;
+        const double moment = RangeStart() + static_cast<double>(w.startSample) / kRate;
         EXPECT_NEAR(t, moment, 0.0015) << label << ": the wave starts " << moment << " s into the night";
         CloseWFRResultDlg(2);
         bool inside = false;
@@ -307,7 +307,7 @@ class RangeTimes : public AppTest {
     static const std::vector<FileEvent> events{{"Lights off", 0.0}, {"Lights on", (kNightSeconds * kRate - 1) / kRate}};
     return events;
   }
-  bool Analysed(double t) { return t >= Start0() && t < AnalysedEnd(); }
+  bool Analysed(double t) { return t >= RangeStart() && t < AnalysedEnd(); }
 
   void CheckEventList() {
     LyrWorkspaceDummyView* ws = Frame().WorkspaceView();
@@ -323,7 +323,7 @@ class RangeTimes : public AppTest {
       if (!Analysed(e.at)) continue;
       char no[8];
       std::snprintf(no, sizeof no, "%3d", static_cast<int>(i + 1));
-      expected.push_back({no, std::to_string(static_cast<int>((e.at - Start0()) / kEpoch)), Label(e.at), e.name});
+      expected.push_back({no, std::to_string(static_cast<int>((e.at - RangeStart()) / kEpoch)), Label(e.at), e.name});
     }
     std::vector<std::vector<std::string>> shown;
     for (int r = 0; r < list.GetCount(); ++r)
@@ -374,8 +374,8 @@ class RangeTimes : public AppTest {
       EXPECT_EQ(listed, expected) << "every event at its moment";
       // A dose is taken in whole seconds of the recording.
       const double whole = std::floor(e.at);
-      if (whole >= Start0() && whole - Start0() < Doc().RecordSeconds) {
-        EXPECT_EQ(epoch, static_cast<int>((whole - Start0()) / kEpoch)) << e.name;
+      if (whole >= RangeStart() && whole - RangeStart() < Doc().RecordSeconds) {
+        EXPECT_EQ(epoch, static_cast<int>((whole - RangeStart()) / kEpoch)) << e.name;
         EXPECT_EQ(text, Label(whole).substr(0, 20)) << e.name;
       } else {
         EXPECT_EQ(epoch, -1) << e.name << " lies outside the analysed range";
@@ -404,8 +404,8 @@ class RangeTimes : public AppTest {
     const double span = Doc().RecordSeconds;
     std::vector<int> expected;
     for (const FileEvent& e : Events()) {
-      const int x = static_cast<int>(width * std::floor((e.at - Start0()) * kRate) / (span * kRate));
-      if (e.at >= Start0() && x < width) expected.push_back(x);
+      const int x = static_cast<int>(width * std::floor((e.at - RangeStart()) * kRate) / (span * kRate));
+      if (e.at >= RangeStart() && x < width) expected.push_back(x);
     }
     EXPECT_EQ(StripTicks(), expected);
   }
@@ -422,7 +422,8 @@ std::vector<double>* RangeTimes::truthBeats_ = nullptr;
 std::vector<TruthEvent>* RangeTimes::truthSpindles_ = nullptr;
 
 TEST_F(RangeTimes, EveryTimePrintedOrListedNamesTheMomentOfItsData) {
-  // The results saved from epoch 10, made as a user makes them: the night screened whole.
+  // The results from epoch 10 on, of the night screened whole, written by the result file writer
+  // that a save runs.
   ASSERT_NO_FATAL_FAILURE(StartOnNight(kEpoch));
   ASSERT_NO_FATAL_FAILURE(Screen());
   ASSERT_EQ(Frame().WriteResultAnalysisFile(Night(), Results(), kRawFromEpoch, Doc().GetDivNum(kEpoch) - 1,
@@ -435,12 +436,11 @@ TEST_F(RangeTimes, EveryTimePrintedOrListedNamesTheMomentOfItsData) {
     const char* name;
     int rangeStart;    // through the Analysis range window; -1: the result file
     int pageSeconds;
-    int waveEpoch;     // an analysed epoch of stage 2 from which spindles are looked for
   } cases[] = {
-      {"the whole night", 0, 30, 0},
-      {"from 15 s in", 15, 30, 0},
-      {"from 60 s in, two epochs a page", 60, 60, 0},
-      {"a result file saved from epoch 10", -1, 30, 0},
+      {"the whole night", 0, 30},
+      {"from 15 s in", 15, 30},
+      {"from 60 s in, two epochs a page", 60, 60},
+      {"a result file saved from epoch 10", -1, 30},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -462,7 +462,7 @@ TEST_F(RangeTimes, EveryTimePrintedOrListedNamesTheMomentOfItsData) {
     ClockTimeDisplay = 1;
 
     ASSERT_NO_FATAL_FAILURE(CheckEcgRr());
-    ASSERT_NO_FATAL_FAILURE(CheckWaveList(c.waveEpoch, 4));
+    ASSERT_NO_FATAL_FAILURE(CheckWaveList(0, 4));
     ASSERT_NO_FATAL_FAILURE(CheckEventList());
     ASSERT_NO_FATAL_FAILURE(CheckDoseList());
     ASSERT_NO_FATAL_FAILURE(CheckStripTicks());
