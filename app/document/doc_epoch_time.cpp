@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/document/analysis_clock.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/document/stage_names.h"
 #include "app/stored_settings/program_settings.h"
@@ -20,6 +21,11 @@ std::string ElapsedLabel(long long seconds) {
   char text[32];
   std::snprintf(text, sizeof text, "%02lld.%02lld:%02lld:%02lld", day, rest / 3600, rest / 60 % 60, rest % 60);
   return text;
+}
+
+long long FloorDiv(long long a, long long b) {
+  const long long q = a / b;
+  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
 // Recording start plus seconds, as a calendar time: date in the user's short form, a gap
@@ -81,9 +87,7 @@ void CQLM2_AnalyzerDoc::GetEpochTimeString(unsigned epoch, std::string& out) {
   out.clear();
   const long long elapsed = static_cast<long long>(EpochSeconds) * epoch;
   if (ClockTimeDisplay != 0 && RecordInfo.startTimeValid != 0) {
-    const LyrChInfo& ch0 = ChInfo[0];
-    const long long offset = ch0.rate > 0 ? ch0.startOffset / ch0.rate : 0;
-    out = ClockLabel(RecordInfo, offset + elapsed, 1);
+    out = ClockLabel(RecordInfo, analysisclock::ToRecording(*this, elapsed, 1), 1);
   } else {
     out = ElapsedLabel(elapsed);
   }
@@ -92,27 +96,13 @@ void CQLM2_AnalyzerDoc::GetEpochTimeString(unsigned epoch, std::string& out) {
 void CQLM2_AnalyzerDoc::GetSampleTimeString(int sampleIndex, unsigned channel, std::string& out) {
   out.clear();
   if (channel >= ChInfo.size() || ChInfo[channel].rate <= 0) return;
-  const int rate = ChInfo[channel].rate;
-  long long seconds = (static_cast<long long>(sampleIndex) - ChInfo[0].startOffset) / rate;
-  const double x = static_cast<double>(sampleIndex) / rate;
-  long ms = static_cast<long>((x - std::trunc(x)) * 1000.00001);
-  char fraction[16];
-  if (ClockTimeDisplay != 0 && RecordInfo.startTimeValid != 0) {
-    // The clock time of a recording that starts part-way into a second.
-    ms += StartMilliseconds();
-    seconds += ms / 1000;
-    ms %= 1000;
-    std::snprintf(fraction, sizeof fraction, ".%03ld", ms);
-    const LyrChInfo& ch0 = ChInfo[0];
-    const long long offset = ch0.rate > 0 ? ch0.startOffset / ch0.rate : 0;
-    out = ClockLabel(RecordInfo, offset + seconds, 2) + fraction;
-  } else {
-    std::snprintf(fraction, sizeof fraction, ".%03ld", ms);
-    // The elapsed sample label separates the day with a blank.
-    std::string label = ElapsedLabel(seconds);
-    label[2] = ' ';
-    out = label + fraction;
-  }
+  const long long rate = ChInfo[channel].rate;
+  // The sample is on the recording's clock; the label counts from the analysed start (its
+  // milliseconds are those of the sample's own time, the range starting on a whole second).
+  const long long seconds = FloorDiv(analysisclock::ToAnalysed(*this, sampleIndex, rate), rate);
+  const double x = static_cast<double>(sampleIndex) / static_cast<double>(rate);
+  const long ms = static_cast<long>((x - std::trunc(x)) * 1000.00001);
+  out = MomentLabel(seconds * 1000 + ms, ClockTimeDisplay != 0, 2, ' ');
 }
 
 int CQLM2_AnalyzerDoc::StartMilliseconds() const {
@@ -122,19 +112,26 @@ int CQLM2_AnalyzerDoc::StartMilliseconds() const {
 
 void CQLM2_AnalyzerDoc::GetMSecTimeString(int mode, std::int64_t ms, std::string* out) const {
   if (out == nullptr) return;
-  if (ms < 0) ms = 0;
+  *out = MomentLabel(ms, mode != 0, 2, '.');
+}
+
+std::string CQLM2_AnalyzerDoc::MomentLabel(std::int64_t ms, bool clock, int gap, char daySeparator) const {
   char fraction[16];
-  if (mode != 0 && RecordInfo.startTimeValid != 0) {
-    // The clock time of a recording that starts part-way into a second.
+  if (clock && RecordInfo.startTimeValid != 0) {
+    // The clock time of a recording that starts part-way into a second; a moment before the
+    // analysed start is named as well as one after it.
     ms += StartMilliseconds();
-    std::snprintf(fraction, sizeof fraction, ".%03d", static_cast<int>(ms % 1000));
-    const LyrChInfo& ch0 = ChInfo[0];
-    const long long offset = ch0.rate > 0 ? ch0.startOffset / ch0.rate : 0;
-    *out = ClockLabel(RecordInfo, offset + ms / 1000, 2) + fraction;
-  } else {
-    std::snprintf(fraction, sizeof fraction, ".%03d", static_cast<int>(ms % 1000));
-    *out = ElapsedLabel(ms / 1000) + fraction;
+    const long long seconds = FloorDiv(ms, 1000);
+    std::snprintf(fraction, sizeof fraction, ".%03d", static_cast<int>(ms - seconds * 1000));
+    return ClockLabel(RecordInfo, analysisclock::ToRecording(*this, seconds, 1), gap) + fraction;
   }
+  // Elapsed from the analysed start; a moment before it is the span before it, after a minus.
+  const char* sign = ms < 0 ? "-" : "";
+  if (ms < 0) ms = -ms;
+  std::snprintf(fraction, sizeof fraction, ".%03d", static_cast<int>(ms % 1000));
+  std::string label = ElapsedLabel(ms / 1000);
+  label[2] = daySeparator;
+  return sign + label + fraction;
 }
 
 void CQLM2_AnalyzerDoc::GetStageName(signed char code, std::string& out) const {

@@ -300,9 +300,13 @@ class CQLM2_AnalyzerDoc : public ui::Document {
   // Start of channel's data in a page slot laid out channel after channel.
   float* GetChDataPtr(short kind, unsigned channel, float* slot) const;
   void GetEpochTimeString(unsigned epoch, std::string& out);
+  // Time label of a sample of the channel, its index on the recording's clock (a position
+  // on the analysed clock is moved by analysisclock::ToRecording first): date and clock time
+  // under ClockTimeDisplay, else elapsed time from the analysed start ("dd hh:mm:ss.mmm").
   void GetSampleTimeString(int sampleIndex, unsigned channel, std::string& out);
-  // Time label of an offset in milliseconds from the recording start: date and clock time when
-  // mode is set and the start time is known, else elapsed time ("dd.hh:mm:ss.mmm").
+  // Time label of an offset in milliseconds on the analysed clock (from the analysed range's
+  // start; below 0 before it): date and clock time when mode is set and the start time is
+  // known, else elapsed time ("dd.hh:mm:ss.mmm", after a minus sign before the start).
   void GetMSecTimeString(int mode, std::int64_t ms, std::string* out) const;
   // Milliseconds of the recording's start past its whole second (0..999; 0 when the start time
   // is not known). Clock-time labels add them to every offset.
@@ -358,6 +362,9 @@ class CQLM2_AnalyzerDoc : public ui::Document {
   int ApplyLastStageRules(int lastEpoch);
 
  private:
+  // The label of a moment `ms` milliseconds after the analysed start (clock form with `gap`
+  // blanks before the time, or elapsed form with its day and time apart by daySeparator).
+  std::string MomentLabel(std::int64_t ms, bool clock, int gap, char daySeparator) const;
   // Samples of a channel a page of that length holds, cut where its data end (0: none).
   unsigned long ChannelPageSpan(int channel, int page, unsigned seconds) const;
   // The page read's processing of one channel's row in place (filters unless an IIR pair

@@ -6,6 +6,7 @@
 #include <limits>
 #include <thread>
 
+#include "app/document/analysis_clock.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/stored_settings/frame_globals.h"
 #include "app/raw/lyr_raw_dlg_epoch.h"
@@ -108,12 +109,16 @@ bool LyrFrameBar::OnInitDialogBarStep() {
       dc.FillSolidRect(client, look.background);
       return;
     }
+    std::int64_t rate = doc->EventRate;
+    if (rate <= 0 && doc->RecordInfo.channelCount > 0) rate = doc->ChInfo[0].rate;
+    // The strip spans the analysed epochs; the events lie on the recording's clock.
     std::vector<std::int32_t> events;
     events.reserve(doc->Events.size());
-    for (const auto& e : doc->Events) events.push_back(e.position);
-    double rate = doc->EventRate;
-    if (rate <= 0.0 && doc->RecordInfo.channelCount > 0) rate = doc->ChInfo[0].rate;
-    PaintEpochStrip(dc, client, stripEpoch_, NavEpochCount(*doc), events, rate, EpochSeconds, look);
+    for (const auto& e : doc->Events) {
+      const std::int64_t at = analysisclock::ToAnalysed(*doc, e.position, rate);
+      if (at >= 0 && at <= std::numeric_limits<std::int32_t>::max()) events.push_back(static_cast<std::int32_t>(at));
+    }
+    PaintEpochStrip(dc, client, stripEpoch_, NavEpochCount(*doc), events, static_cast<double>(rate), EpochSeconds, look);
   });
   // The frame around the current epoch's stage button is drawn on the button itself:
   // the bar's row layout gives the static no room around it.

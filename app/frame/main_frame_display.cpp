@@ -3,6 +3,7 @@
 // mode commands, and closing the frame.
 #include <cmath>
 
+#include "app/document/analysis_clock.h"
 #include "app/document/close_questions.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/stored_settings/frame_globals.h"
@@ -122,9 +123,9 @@ void CMainFrame::OnEpochTime() {
       }
       doc->CurrentEpoch = 0;
       doc->CurrentPage = 0;
+      // The analysed range keeps its start: the rest of the recording after it.
       std::int32_t seconds = doc->GetRecordSec();
-      if (doc->RecordInfo.channelCount > 0 && doc->ChInfo[0].rate > 0)
-        seconds -= doc->ChInfo[0].startOffset / doc->ChInfo[0].rate;
+      if (doc->RecordInfo.channelCount > 0) seconds -= static_cast<std::int32_t>(analysisclock::RangeStartSeconds(*doc));
       if (seconds < 0) seconds = 0;
       doc->RecordSeconds = EpochSeconds * (seconds / EpochSeconds);
       const int epochs = doc->GetDivNum(EpochSeconds);

@@ -202,7 +202,7 @@ void DrawEvents(const PageDrawContext& ctx, const FynDrawWave& painter, int chan
   const CQLM2_AnalyzerDoc& doc = *ctx.doc;
   const std::int64_t eventRate = doc.EventRate;
   if (doc.Events.empty() || eventRate <= 0 || channelRate <= 0) return;
-  // Event positions are on the recording's clock, the page's start on the analysed one.
+  // The page is on the analysed clock, the events on the recording's.
   const std::int64_t start = analysisclock::ToRecording(doc, ctx.pageStartSeconds * eventRate, eventRate);
   // Event positions count the events' own rate; the painter counts the channel's samples.
   const std::int64_t span = samples * eventRate / channelRate;

@@ -56,7 +56,7 @@ struct RecognizedWaveRecord {
   std::uint8_t reserved[2] = {0, 0};
   std::int32_t left = 0, top = 0, right = 0, bottom = 0;  // page coordinates, normalised
   std::int32_t halfWaves = 0;
-  std::int32_t startSample = 0;  // sample position in the recording
+  std::int32_t startSample = 0;  // sample position from the analysed start (the page's clock)
   float durationMs = 0.0f;
   float meanAmplitude = 0.0f;
   float meanFrequencyHz = 0.0f;
@@ -140,7 +140,7 @@ struct WaveRecognitionContext {
   int channelCount = 0;
   int epochSeconds = 30;
   int pageSeconds = 30;
-  long long pageStartSecond = 0;  // the row's page start, seconds from the recording start
+  long long pageStartSecond = 0;  // the row's page start, seconds from the analysed start
   int recordingEpochs = 0;        // epoch count of the recording
   bool currentPageRow = false;    // the row shows the current page (row index 2)
   bool screening = false;         // ScreeningRunning == 1

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/document/analysis_clock.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/frame/main_frame.h"
 #include "app/raw/raw_mouse.h"
@@ -88,7 +89,10 @@ std::vector<LyrRawDlgWFRResult::Line> LyrRawDlgWFRResult::Lines(const CQLM2_Anal
   std::string time;
   std::string unit;
   if (hasChannel) {
-    const_cast<CQLM2_AnalyzerDoc&>(doc).GetSampleTimeString(wave.startSample, static_cast<unsigned>(channel), time);
+    // The wave's start is on the analysed clock (the page's); the label names its moment.
+    const std::int64_t rate = doc.ChInfo[static_cast<std::size_t>(channel)].rate;
+    const_cast<CQLM2_AnalyzerDoc&>(doc).GetSampleTimeString(
+        static_cast<int>(analysisclock::ToRecording(doc, wave.startSample, rate)), static_cast<unsigned>(channel), time);
     unit = "(" + doc.ChInfo[static_cast<std::size_t>(channel)].unit + ")";
   }
   lines.push_back({name, ""});

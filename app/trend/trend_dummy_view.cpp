@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "app/document/analysis_clock.h"
 #include "app/document/epoch_table_bindings.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/stored_settings/frame_globals.h"
@@ -183,10 +184,9 @@ long long LyrTrendDummyView::EpochClockSeconds(std::int32_t epoch) const {
   const CQLM2_AnalyzerDoc* doc = Doc();
   long long seconds = static_cast<long long>(epoch) * EpochSeconds;
   if (ClockTimeDisplay != 0 && doc != nullptr && doc->RecordInfo.startTimeValid != 0) {
+    // Epochs count from the analysed start: its moment on the recording's clock, of the day.
     const auto& t = doc->RecordInfo.startDateTime;
-    const LyrChInfo& ch0 = doc->ChInfo[0];
-    seconds += static_cast<long long>(t[3]) * 3600 + t[4] * 60 + t[5];
-    if (ch0.rate > 0) seconds += ch0.startOffset / ch0.rate;
+    seconds = analysisclock::ToRecording(*doc, seconds, 1) + static_cast<long long>(t[3]) * 3600 + t[4] * 60 + t[5];
   }
   return seconds;
 }

@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "app/document/analysis_clock.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/document/text_sink.h"
 #include "app/document/trend_item_names.h"
@@ -353,7 +354,9 @@ int WriteEcgRrText(CQLM2_AnalyzerDoc& doc, const std::string& path, std::int32_t
       for (std::size_t i = 1; i < n; ++i) {
         const long long p = peaks.positions[i];
         if (p < first || p > last) continue;
-        doc.GetSampleTimeString(static_cast<int>(p), static_cast<unsigned>(ch), label);
+        // The peaks are on the analysed clock; the label names the recording's moment.
+        doc.GetSampleTimeString(static_cast<int>(analysisclock::ToRecording(doc, p, rate)), static_cast<unsigned>(ch),
+                                label);
         const std::string line = Format("%lu%c%s%c%.3f%c%f", static_cast<unsigned long>(i), sep, label.c_str(), sep,
                                         static_cast<double>(p - first) * dt, sep,
                                         dt * 1000.0 * static_cast<double>(p - peaks.positions[i - 1]));

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/document/analysis_clock.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/widgets/lyr_dlg_time_point.h"
 #include "app/stored_settings/program_settings.h"
@@ -188,8 +189,10 @@ bool LyrDlgSetDoseTime::OnInitDialog() {
   list.InsertColumn(1, res::LoadString(IDS_SD_COL_EVENT_NAME), 150);
   for (const CQLM2_AnalyzerDoc::EventEntry& e : m_pDoc->Events) {
     std::string when;
+    // The event's position is on the recording's clock; the label names its moment, before
+    // the analysed start too.
     const std::int64_t ms = m_pDoc->EventRate > 0 ? static_cast<std::int64_t>(e.position) * 1000 / m_pDoc->EventRate : 0;
-    m_pDoc->GetMSecTimeString(ClockTimeDisplay, ms, &when);
+    m_pDoc->GetMSecTimeString(ClockTimeDisplay, analysisclock::ToAnalysed(*m_pDoc, ms, 1000), &when);
     const int row = list.InsertItem(-1, when);
     const bool known = e.type >= 0 && e.type < static_cast<std::int32_t>(m_pDoc->EventNames.size());
     list.SetItemText(row, 1, known ? m_pDoc->EventNames[static_cast<std::size_t>(e.type)] : std::string());

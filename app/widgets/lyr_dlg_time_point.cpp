@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/document/analysis_clock.h"
 #include "app/document/dialog_fields.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/stored_settings/program_settings.h"
@@ -195,8 +196,8 @@ LyrDlgTimePoint::LyrDlgTimePoint(ui::Window* parent) : LyrTimePointPanel(IDD_TIM
 
 void LyrDlgTimePoint::SetTimeMode(std::int16_t mode) {
   m_TimeMode = mode;
-  std::int64_t offset = 0;
-  if (m_pDoc != nullptr && m_pDoc->ChInfo[0].rate > 0) offset = m_pDoc->ChInfo[0].startOffset / m_pDoc->ChInfo[0].rate;
+  // Epoch 0 is the analysed range's first epoch: the base is its moment.
+  const std::int64_t offset = m_pDoc != nullptr ? analysisclock::RangeStartSeconds(*m_pDoc) : 0;
   const CalendarTime from = ClockMode(mode) ? StartOf(*m_pDoc) : kElapsedBaseDate;
   const CalendarTime b = AddSeconds(from, offset);
   m_Base = {static_cast<std::int16_t>(b.year), static_cast<std::int16_t>(b.month), static_cast<std::int16_t>(b.day),

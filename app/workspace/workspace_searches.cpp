@@ -100,13 +100,14 @@ SearchRows ListEvents(CQLM2_AnalyzerDoc& doc) {
   rows.columns = 4;
   const std::int64_t rate = doc.EventRate;
   if (rate <= 0 || EpochSeconds <= 0) return rows;
-  // The analysed range's first sample on the recording's clock, counted at the events' rate.
-  const std::int64_t first = analysisclock::ToRecording(doc, 0, rate);
+  // The events lie on the recording's clock; the list holds those of the analysed range, each
+  // with its epoch on the analysed clock (a click goes there) and the time of its moment.
+  const std::int64_t epochs = SearchableEpochCount(doc);
   rows.cells.reserve(doc.Events.size() * 4);
   for (std::size_t i = 0; i < doc.Events.size(); ++i) {
     const CQLM2_AnalyzerDoc::EventEntry& ev = doc.Events[i];
-    if (ev.position < first) continue;
-    const std::int64_t offset = ev.position - first;
+    const std::int64_t offset = analysisclock::ToAnalysed(doc, ev.position, rate);
+    if (offset < 0 || offset / rate / EpochSeconds >= epochs) continue;
     rows.cells.push_back(Number3(static_cast<int>(i + 1)));
     rows.cells.push_back(std::to_string(offset / rate / EpochSeconds));
     std::string time;

@@ -191,6 +191,8 @@ std::optional<ui::Rect> ScrollControlIntoView(ui::Window& host, int controlId);
 // double click opens runs inside it. False when there is no such list or row, or the list is
 // disabled or hidden.
 bool DoubleClickListRow(ui::Window& host, int controlId, int row);
+// The same with one click (a press and release of the left button) on the row.
+bool ClickListRow(ui::Window& host, int controlId, int row);
 // What a modal loop delivers while its dialog shows: posted messages, and the deletions the loop
 // runs. For scripts of dialogs that stand for the user's time in them.
 void RunModalLoopTurn();

@@ -295,7 +295,8 @@ std::optional<ui::Rect> ScrollControlIntoView(ui::Window& host, int controlId) {
   return ui::Rect{shown.left(), shown.top(), shown.left() + shown.width(), shown.top() + shown.height()};
 }
 
-bool DoubleClickListRow(ui::Window& host, int controlId, int row) {
+namespace {
+bool ClickListRowTimes(ui::Window& host, int controlId, int row, int clicks) {
   auto* list = qobject_cast<QAbstractItemView*>(ControlWidget(host, controlId));
   if (list == nullptr || !list->isEnabled() || !list->isVisible() || list->model() == nullptr || row < 0 ||
       row >= list->model()->rowCount(list->rootIndex()))
@@ -312,19 +313,24 @@ bool DoubleClickListRow(ui::Window& host, int controlId, int row) {
   const QPointF local = QPointF(viewport->mapTo(top, at));
   const QPointF global = QPointF(viewport->mapToGlobal(at));
   QPointer<QWindow> guard(window);
-  // Two clicks close enough in time to be one double click.
+  // The clicks close enough in time that two are one double click.
   const int stamp = ui::NextUserInputStamp();
   int step = 0;
-  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
-                                  QEvent::MouseButtonRelease}) {
-    if (!guard) break;
-    const bool press = type == QEvent::MouseButtonPress;
-    qt_handleMouseEvent(window, local, global, press ? Qt::LeftButton : Qt::NoButton, Qt::LeftButton, type,
-                        Qt::NoModifier, stamp + 20 * step++);
-  }
+  for (int click = 0; click < clicks; ++click)
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      if (!guard) break;
+      const bool press = type == QEvent::MouseButtonPress;
+      qt_handleMouseEvent(window, local, global, press ? Qt::LeftButton : Qt::NoButton, Qt::LeftButton, type,
+                          Qt::NoModifier, stamp + 20 * step++);
+    }
   SettleAfterInput();
   return true;
 }
+}  // namespace
+
+bool DoubleClickListRow(ui::Window& host, int controlId, int row) { return ClickListRowTimes(host, controlId, row, 2); }
+
+bool ClickListRow(ui::Window& host, int controlId, int row) { return ClickListRowTimes(host, controlId, row, 1); }
 
 bool ClickSpinArrow(ui::Window& host, int spinId, bool up) {
   auto* spin = qobject_cast<QSpinBox*>(ControlWidget(host, spinId));

@@ -73,6 +73,42 @@ TEST_F(OpenTest, TimeLabels) {
   EXPECT_EQ(out, "2024/03/14 22:10:09");
 }
 
+// Under an analysis range 60 s in: the epochs and milliseconds count from the range's start,
+// a sample index from the recording's first sample at its own channel's rate; each clock label
+// names the moment, one before the range's start too (elapsed: the span before it).
+TEST_F(OpenTest, TimeLabelsUnderAnAnalysisRange) {
+  LyrRecordInfo& r = Doc().RecordInfo;
+  r.startDateTime = {2024, 3, 14, 22, 5, 9, 0};
+  r.startTimeValid = 1;
+  r.channelCount = 2;
+  Doc().ChInfo[0].rate = 100;
+  Doc().ChInfo[1].rate = 200;
+  Doc().ChInfo[0].startOffset = 100 * 60;
+  Doc().ChInfo[1].startOffset = 200 * 60;
+  EpochSeconds = 30;
+  struct Case { const char* what; int form; long long value; std::uint16_t clock; std::string expected; };
+  const Case cases[] = {
+      {"epoch 0", 0, 0, 1, "14/03/2024 22:06:09"},
+      {"epoch 0 elapsed", 0, 0, 0, "01.00:00:00"},
+      {"range start", 1, 0, 1, "14/03/2024  22:06:09.000"},
+      {"half a second before it", 1, -500, 1, "14/03/2024  22:06:08.500"},
+      {"the recording's start", 1, -60000, 1, "14/03/2024  22:05:09.000"},
+      {"before the range, elapsed", 1, -1500, 0, "-01.00:00:01.500"},
+      {"a sample of the faster channel", 2, 200 * 61 + 50, 1, "14/03/2024  22:06:10.250"},
+      {"the same, elapsed", 2, 200 * 61 + 50, 0, "01 00:00:01.250"},
+      {"a sample before the range", 2, 100, 1, "14/03/2024  22:05:09.500"},
+      {"the same, elapsed", 2, 100, 0, "-01 00:00:59.500"},
+  };
+  for (const Case& c : cases) {
+    ClockTimeDisplay = c.clock;
+    std::string out = "old";
+    if (c.form == 0) Doc().GetEpochTimeString(static_cast<unsigned>(c.value), out);
+    if (c.form == 1) Doc().GetMSecTimeString(c.clock, c.value, &out);
+    if (c.form == 2) Doc().GetSampleTimeString(static_cast<int>(c.value), 1, out);
+    EXPECT_EQ(out, c.expected) << c.what;
+  }
+}
+
 TEST_F(OpenTest, StageNamesFollowTheStageType) {
   StageTypeParam& st = Doc().Params.stageType;
   for (int k = 0; k < 4; ++k)
