@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "app/document/analysis_clock.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/stored_settings/frame_globals.h"
 #include "app/frame/lyr_splitter_wnd.h"
@@ -257,6 +258,12 @@ void CMainFrame::HandleNavigationKey(std::uint32_t message, std::uintptr_t wPara
     }
 
     // 7. Score the current epoch and move on; not while a work that holds the recording runs.
+    // Nor while the analysis range is chosen: the page then shows the whole recording, not the
+    // range the stage table counts from, and a key scores nothing there, as a click does nothing.
+    if (code != 0 && AnalysisRangeDlg != nullptr) {
+      ui::MessageBeep(ui::MB_ICONEXCLAMATION);
+      code = 0;
+    }
     if (code != 0 && ScrollDirection == 0 && !IsReportDlgOpen() && ui::ChangeHeldDuringWork()) {
       ui::RefuseDuringWork();
       code = 0;
@@ -361,7 +368,8 @@ void CMainFrame::SetPageByEpoch(std::int32_t page, std::int32_t epoch) {
   TrendFollowsCurrentEpoch(*this);
   UpdateFrameBarTime();
   if (LyrWorkspaceDummyView* ws = WorkspaceView()) ws->Invalidate();
-  FollowVideo();
+  // The page was drawn before the film's mark moved to the new epoch: the mark is drawn now.
+  FollowVideo(true);
 }
 
 void CMainFrame::JumpToEpoch(std::int32_t epoch, int restore) {
@@ -416,14 +424,12 @@ void CMainFrame::FollowVideo(bool drawPositionMark) {
   if (VideoFollowsWave == 0) return;
   CQLM2_AnalyzerDoc* doc = GetDocument();
   if (doc == nullptr) return;
-  // The fastest channel's clock, shifted by its start offset.
-  int best = -1;
-  for (int c = 0; c < doc->RecordInfo.channelCount && c < static_cast<int>(doc->ChInfo.size()); ++c) {
-    if (best < 0 || doc->ChInfo[c].rate > doc->ChInfo[best].rate) best = c;
-  }
-  if (best < 0 || doc->ChInfo[best].rate <= 0) return;
-  const double r = doc->ChInfo[best].rate;
-  VideoTimeOfEpoch = (doc->ChInfo[best].startOffset + static_cast<double>(doc->CurrentEpoch) * EpochSeconds * r) / r;
+  // The film runs on the recording's clock: the epoch's start, moved from the analysed clock.
+  // Nothing to time it without a channel that has a rate.
+  std::uint32_t rate = 0;
+  std::int16_t fastest = -1;
+  if (GetMaxChannelRate(&rate, &fastest) == 0 || rate == 0) return;
+  VideoTimeOfEpoch = analysisclock::ToRecordingSeconds(*doc, static_cast<double>(doc->CurrentEpoch) * EpochSeconds);
   if (LyrWorkspaceDummyView* ws = WorkspaceView()) {
     // While the page follows the video, the video leads: it is not sent back to the epoch.
     if (ws->FollowingVideo) return;

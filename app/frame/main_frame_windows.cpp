@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "app/frame/lyr_dlg_wave_detect.h"
+#include "app/document/analysis_clock.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/stored_settings/frame_globals.h"
 #include "app/frame/lyr_dlg_analysis_range.h"
@@ -77,6 +78,19 @@ void CMainFrame::MapWindowCommands() {
 
 // ---- Analysis range -------------------------------------------------------------------------
 
+namespace {
+
+// What hangs on the analysis range is renewed wherever the range changes, as a result file's
+// opening renews it: the workspace's lists of times and the span of the film that the page
+// follows (the film keeps its picture; its mark moves with the page's clock). True when a
+// bound film took the span.
+bool RenewWhatHangsOnTheRange(CMainFrame& frame) {
+  if (LyrWorkspaceDummyView* ws = frame.WorkspaceView()) ws->RefreshResultPanes(0);
+  return frame.SetVideoAnalysisSpan();
+}
+
+}  // namespace
+
 void CMainFrame::OnAnalysisRange() {
   CQLM2_AnalyzerDoc* doc = GetDocument();
   if (BringOpenDialogToFront(AnalysisRangeDlg) || !doc) return;
@@ -98,6 +112,7 @@ void CMainFrame::OnAnalysisRange() {
       return;
     }
     ShowRangeFromStart();
+    RenewWhatHangsOnTheRange(*this);
     dlg->SetCloseCallback([this](int code) { EndAnalysisRange(code); });
     AnalysisRangeDlg = dlg;
     if (!dlg->CreateModeless(this)) {
@@ -125,21 +140,23 @@ void CMainFrame::EndAnalysisRange(int result) {
           }
           ws->Invalidate();
         }
-        if (VideoLibraryBound != 0) {
-          // The video follows the analysed start; nothing to show without a channel to time it.
-          std::uint32_t rate = 0;
-          std::int16_t channel = -1;
-          if (GetMaxChannelRate(&rate, &channel) != 0) {
-            VideoTimeOfEpoch = static_cast<double>(doc->ChInfo[static_cast<std::size_t>(channel)].startOffset) / rate;
-            if (LyrWorkspaceDummyView* ws = WorkspaceView()) ws->VideoPane.ShowVideoAtTime(VideoTimeOfEpoch);
+        // The film goes to the analysed start, and the mark on the page with it; nothing to
+        // show without a channel to time it.
+        if (RenewWhatHangsOnTheRange(*this) && VideoLibraryBound != 0) {
+          VideoTimeOfEpoch = analysisclock::ToRecordingSeconds(*doc, 0.0);
+          if (LyrWorkspaceDummyView* ws = WorkspaceView()) {
+            ws->VideoSyncTime = analysisclock::ToAnalysedSeconds(*doc, VideoTimeOfEpoch);
+            ws->VideoPane.ShowVideoAtTime(VideoTimeOfEpoch);
           }
         }
       }
     } else {
       // The dialog gave the channels their start and length back: the tables and the pages
-      // follow them again (the stage records are kept as they are).
+      // follow them again (the stage records are kept as they are), and so does what hangs on
+      // the range; the film keeps its picture.
       doc->Init4ChangeEpochTime(epochs, EpochSeconds, doc->RecordInfo.channelCount, 0);
       ShowRangeFromStart();
+      RenewWhatHangsOnTheRange(*this);
     }
   }
   ui::EndWindow(AnalysisRangeDlg);

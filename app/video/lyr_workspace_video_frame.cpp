@@ -139,14 +139,13 @@ void LyrWorkspaceVideoTimeView::ShowTime(int force) {
   CVPInfoExchange* video = video_;
   CQLM2_AnalyzerDoc* doc = DocOf(CQLM2_AnalyzerDoc::MainFrame());
   if (video == nullptr || !video->IsBound() || doc == nullptr || DocumentLoaded == 0) return;
-  // The picture's moment on the wave page: the page starts at the span's start on the video
-  // clock. In clock time the page names that start by the recording's start date and time plus
-  // the document's start offset (where the results' span begins), so the clock does the same:
-  // the picture's recording time, whatever span the results were saved over. Elapsed time
-  // counts from the span's start, as the page's does.
-  const double fromSpanStart = video->CurrentTime - video->AnalysisStartSeconds;
-  double t = std::max(fromSpanStart, 0.0);
-  if (ClockTimeDisplay == 1) t = std::max(analysisclock::ToRecordingSeconds(*doc, fromSpanStart), 0.0);
+  // The picture's moment, named as the wave page names it. The film runs on the recording's
+  // clock: in clock time the clock is the picture's recording time, whatever span the page
+  // follows; elapsed time counts from the analysed range's start, as the page's does (0 before
+  // it).
+  const double t = std::max(ClockTimeDisplay == 1 ? video->CurrentTime
+                                                  : analysisclock::ToAnalysedSeconds(*doc, video->CurrentTime),
+                            0.0);
   const std::string text = FormatClock(t, ClockTimeDisplay == 1, doc->RecordInfo.startDateTime);
   if (text == LastText && force == 0) return;
   LastText = text;
@@ -460,7 +459,9 @@ void LyrWorkspaceVideoFrame::OnSkip(bool forward) {
   if (VideoSynchronised()) {
     // The wave move must not move the video back: the flag is off meanwhile.
     SetVideoSynchronised(false);
-    SyncWaveToVideo(std::max(s - Video->AnalysisStartSeconds, 0.0));
+    // The picture's moment on the page's clock, before the span's start too: the page then
+    // waits at the span's first epoch with no mark on it.
+    SyncWaveToVideo(s - Video->AnalysisStartSeconds);
     SetVideoSynchronised(true);
   }
   Video->ShowVideoAtTime(s);

@@ -91,7 +91,7 @@ TEST_F(NavTest, DerivedEpochFollowsTheDirectionOfThePageMove) {
 }
 
 TEST_F(NavTest, VideoFollowsOnlyWhenAsked) {
-  Doc().ChInfo[0].startOffset = 50;  // half a second at 100 samples/s
+  Doc().ChInfo[0].startOffset = 100 * 60;  // the analysed range starts a minute in
   GoTo(3);
   Frame().VideoTimeOfEpoch = -1.0;
   Frame().VideoFollowsWave = 0;
@@ -100,5 +100,5 @@ TEST_F(NavTest, VideoFollowsOnlyWhenAsked) {
   EXPECT_EQ(Frame().VideoTimeOfEpoch, -1.0);
   Frame().VideoFollowsWave = 1;
   Frame().JumpToEpoch(17, 1);
-  EXPECT_DOUBLE_EQ(Frame().VideoTimeOfEpoch, 17 * 30 + 0.5);
+  EXPECT_DOUBLE_EQ(Frame().VideoTimeOfEpoch, 17 * 30 + 60);
 }

@@ -8,13 +8,17 @@
 // the span's nearer edge with no mark on it. A file opened while the film stands elsewhere
 // leaves the film there, and the mark only where the new page shows its moment. An auto-play
 // entry that starts outside the span is told with its times and the span's, in either language,
-// and plays.
+// and plays. The analysis range changed in its window renews the span as a result file does:
+// every road after it (the bar's page button, the wheel, the slider, playing, the skip button)
+// keeps the film, the page and the clock on one moment, the mark shown at once.
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/frame/lyr_dlg_analysis_range.h"
+#include "app/frame/lyr_frame_bar.h"
 #include "app/frame/window_command_states.h"
 #include "app/raw/raw_dummy_view.h"
 #include "app/video/cvp_info_exchange.h"
@@ -22,9 +26,11 @@
 #include "app/video/lyr_workspace_video_frame.h"
 #include "app/video/video_player_abi.h"
 #include "app/video/video_player_library_name.h"
+#include "app/widgets/lyr_dlg_time_point.h"
 #include "app_shell/app_fixture.h"
 #include "platform/system/dynamic_library.h"
 #include "platform/system/file_io.h"
+#include "platform/testing/ui_testing_input.h"
 #include "platform/ui/control_bar.h"
 #include "sample_recording.h"
 #include "video_fixture.h"
@@ -39,6 +45,8 @@ constexpr double kEarlySpanEnd = 240;
 constexpr double kNightEnd = 360;
 constexpr int kMiddleRawRow = 2;           // the page the video mark is drawn on
 constexpr int kVideoPaneNumber = 12;
+constexpr int kLaterFirstEpoch = 10;       // results saved from epoch 10 on (300 s)
+constexpr int kNextPageButton = 32795;     // "->" of the epoch tool bar
 
 class ResultSpanClock : public AppTest {
  protected:
@@ -50,6 +58,7 @@ class ResultSpanClock : public AppTest {
     raf_ = dir_ + "/night_from_epoch_2.raf";
     wholeRaf_ = dir_ + "/night_whole.raf";
     earlyEndRaf_ = dir_ + "/night_epochs_2_to_7.raf";
+    tenthRaf_ = dir_ + "/night_from_epoch_10.raf";
     // One film over the whole six minutes, from the recording's first sample.
     SampleVideoSpec film;
     film.path = dir_ + "/night/night.avi";
@@ -71,6 +80,7 @@ class ResultSpanClock : public AppTest {
     ASSERT_EQ(Frame().WriteResultAnalysisFile(raw_, raf_, kFirstEpoch, epochs - 1, Doc().ResultMemos), 1);
     ASSERT_EQ(Frame().WriteResultAnalysisFile(raw_, wholeRaf_, 0, epochs - 1, Doc().ResultMemos), 1);
     ASSERT_EQ(Frame().WriteResultAnalysisFile(raw_, earlyEndRaf_, kFirstEpoch, kEarlyLastEpoch, Doc().ResultMemos), 1);
+    ASSERT_EQ(Frame().WriteResultAnalysisFile(raw_, tenthRaf_, kLaterFirstEpoch, epochs - 1, Doc().ResultMemos), 1);
     const auto& s = Doc().RecordInfo.startDateTime;
     ASSERT_EQ((std::array<int, 3>{s[3], s[4], s[5]}), (std::array<int, 3>{22, 0, 0})) << "the night starts at 22:00:00";
     Stop();
@@ -133,27 +143,47 @@ class ResultSpanClock : public AppTest {
     std::snprintf(text, sizeof text, "%02d:%02d:%02d", (base + t) / 3600 % 24, (base + t) / 60 % 60, (base + t) % 60);
     return text;
   }
-  // The centre of the red mark the page draws when painted afresh (-1: none). The mark is a line
-  // of pure red over the page's whole height, 3 pixels wide. VideoMarkX, cleared first, must
-  // name the same x.
-  int MarkDrawnByRepaint() {
+  LyrRawAreaView* MiddlePage() {
     LyrRawFrame* row = Frame().RawView()->Row(kMiddleRawRow);
-    LyrRawAreaView* view = row != nullptr ? row->AreaView() : nullptr;
-    if (view == nullptr) return -2;
-    ws()->VideoMarkX = 0xFFFF;
-    const draw::Image image = testhooks::RenderWindow(*view);
-    const draw::Rect page = view->GetPageRect(nullptr);
+    return row != nullptr ? row->AreaView() : nullptr;
+  }
+  // The centre of the red mark in a picture of the middle page (-1: none). The mark is a line of
+  // pure red over the page's whole height, 3 pixels wide.
+  int MarkIn(const draw::Image& image) {
+    const draw::Rect page = MiddlePage()->GetPageRect(nullptr);
     std::vector<int> red;
     for (int x = page.left; x < page.right && x < image.Width(); ++x) {
       bool full = true;
       for (const int y : {page.top + 1, (page.top + page.bottom) / 2, page.bottom - 2})
-        full = full && image.GetPixel(x, y) == draw::Rgb(255, 0, 0);
+        full = full && y < image.Height() && image.GetPixel(x, y) == draw::Rgb(255, 0, 0);
       if (full) red.push_back(x);
     }
-    const int x = red.empty() ? -1 : (red.front() + red.back()) / 2;
     EXPECT_LE(red.size(), 3u) << "one mark";
+    return red.empty() ? -1 : (red.front() + red.back()) / 2;
+  }
+  // The centre of the red mark the page draws when painted afresh (-1: none). VideoMarkX,
+  // cleared first, must name the same x.
+  int MarkDrawnByRepaint() {
+    LyrRawAreaView* view = MiddlePage();
+    if (view == nullptr) return -2;
+    ws()->VideoMarkX = 0xFFFF;
+    const int x = MarkIn(testhooks::RenderWindow(*view));
     EXPECT_EQ(ws()->VideoMarkX == 0xFFFF ? -1 : ws()->VideoMarkX, x) << "the mark the repaint drew";
     return x;
+  }
+  // The picture shown is frame f: the page shows the mark at its moment now, as the move left
+  // it on the screen (no repaint asked for by the test), or none where the page does not show
+  // that moment.
+  void ExpectMarkShownAtOnce(std::int64_t f) {
+    const double fromSpan = static_cast<double>(f) * kFilmFrameSeconds - spanStart_;
+    const bool onPage = fromSpan >= 0 && fromSpan < spanEnd_ - spanStart_ &&
+                        static_cast<int>(fromSpan / PageSeconds) == Doc().CurrentPage;
+    const int shown = MarkIn(testhooks::ShownImage(*MiddlePage()));
+    if (onPage) {
+      EXPECT_NEAR(shown, PageX(fromSpan), 1) << "the mark shown on the page now";
+    } else {
+      EXPECT_EQ(shown, -1) << "a mark shown on a moment the picture does not show";
+    }
   }
   // The x on the page of a moment `seconds` after the span's start (the page is the current one).
   int PageX(double seconds) {
@@ -213,7 +243,40 @@ class ResultSpanClock : public AppTest {
     testhooks::ProcessMessages();
   }
 
-  std::string dir_, raw_, raf_, wholeRaf_, earlyEndRaf_;
+  // The Analysis range window, opened by its command: the page shows the whole night meanwhile.
+  LyrDlgAnalysisRange* OpenRangeWindow() {
+    EXPECT_TRUE(ui::ExecuteCommand(Frame(), ID_ANALYSIS_RANGE));
+    testhooks::ProcessMessages();
+    return Frame().AnalysisRangeDlg;
+  }
+  // Its start typed as the user types it, and OK clicked (the question that the results will be
+  // made anew, when it comes, answered OK).
+  void TypeStartAndClickOk(LyrDlgAnalysisRange& dlg, const std::string& start) {
+    ASSERT_TRUE(testhooks::TypeIntoTimeField(*dlg.StartPanel(), IDC_TP_TIME, start, true));
+    testhooks::ProcessMessages();
+    if (Doc().ScreeningMarker != -1 || ResultModifiedState == 2) testhooks::AnswerMessageBox(ui::IDOK);
+    ASSERT_TRUE(testhooks::ClickControlWithMouse(dlg, ui::IDOK));
+    testhooks::ProcessMessages();
+    ASSERT_EQ(Frame().AnalysisRangeDlg, nullptr) << testing::PrintToString(BoxTexts());
+  }
+  // A button of the epoch tool bar clicked with the mouse, once the bar's states were updated.
+  void ClickEpochBar(int id) {
+    Frame().EpochBar->OnUpdateCmdUI(&Frame());
+    ASSERT_TRUE(testhooks::ClickControlWithMouse(*Frame().EpochBar, id));
+    testhooks::ProcessMessages();
+  }
+  // The video bar's skip back clicked, the film standing.
+  void SkipBack() {
+    ws()->VideoPane.Bar().OnUpdateCmdUI(&ws()->VideoPane);
+    ASSERT_TRUE(testhooks::ClickControl(ws()->VideoPane.Bar(), static_cast<int>(LyrWorkspaceDlgVideoBar::kSkipBack)));
+    testhooks::ProcessMessages();
+  }
+  // The picture at the start of an epoch of the analysed range.
+  std::int64_t FrameOfEpoch(int epoch) const {
+    return static_cast<std::int64_t>((spanStart_ + epoch * EpochSeconds) / kFilmFrameSeconds);
+  }
+
+  std::string dir_, raw_, raf_, wholeRaf_, earlyEndRaf_, tenthRaf_;
   double spanStart_ = kSpanStart;
   double spanEnd_ = kNightEnd;
   sys::DynamicLibrary player_;
@@ -391,6 +454,118 @@ TEST_F(ResultSpanClock, ResultFileOpenedWhileTheFilmStandsElsewhereMarksOnlyTheP
     ASSERT_EQ(Doc().CurrentEpoch, 0);
     ASSERT_EQ(Doc().CurrentPage, 0);
     ExpectOneMoment(c.frame, false);
+    player_.Unload();
+    Stop();
+  }
+}
+
+// The analysis range changed in its window (the start typed, OK clicked) over the whole night,
+// and over results saved from epoch 10 that the tool bar's button opened: while the window is
+// open the film follows the whole night; after OK it shows the range's first moment, and the
+// clock, the page and the picture name one moment on every road (the bar's "->", a click on the
+// slider's track, the wheel over the page, playing, the video bar's skip back), the mark on the
+// page at the picture's moment as soon as the road ends, or nowhere.
+TEST_F(ResultSpanClock, RangeChangedInItsWindowKeepsTheFilmThePageAndTheClockOnOneMoment) {
+  const struct {
+    const char* name;
+    bool laterResults;  // results from epoch 10 opened first
+    const char* typed;  // the start typed into the window
+    double rangeStart;
+    int clock;
+  } cases[] = {
+      {"range 60 s in, clock time", false, "22:01:00", 60.0, 1},
+      {"range 15 s in, elapsed time", false, "00:00:15", 15.0, 0},
+      {"results from epoch 10, then the range 60 s in", true, "22:01:00", 60.0, 1},
+      {"results from epoch 10, then the whole night", true, "22:00:00", 0.0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testhooks::Reset();
+    testhooks::HoldClockTimers(true);
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(OpenInPages(raw_, 30, 60));
+    ClockTimeDisplay = c.clock;
+    ASSERT_TRUE(Video().IsBound());
+    if (c.laterResults) {
+      ASSERT_NO_FATAL_FAILURE(OpenByToolBar(tenthRaf_));
+      ASSERT_DOUBLE_EQ(Video().AnalysisStartSeconds, kLaterFirstEpoch * 30.0);
+    } else {
+      Frame().WorkspaceTabs.SelectPane(kVideoPaneNumber);
+      Frame().WorkspaceTabs.ShowSelectedPane(kVideoPaneNumber);
+      testhooks::ProcessMessages();
+    }
+    ASSERT_EQ(Frame().VideoFollowsWave, 1);
+
+    // The window open: the page and the film over the whole night.
+    LyrDlgAnalysisRange* dlg = OpenRangeWindow();
+    ASSERT_NE(dlg, nullptr);
+    spanStart_ = 0.0;
+    spanEnd_ = kNightEnd;
+    ASSERT_NO_FATAL_FAILURE(ClickEpochBar(kNextPageButton));
+    ASSERT_EQ(Doc().CurrentEpoch, 2);
+    ExpectOneMoment(FrameOfEpoch(2));
+
+    ASSERT_NO_FATAL_FAILURE(TypeStartAndClickOk(*dlg, c.typed));
+    spanStart_ = c.rangeStart;
+    spanEnd_ = c.rangeStart + Doc().RecordSeconds;
+    ASSERT_EQ(Doc().RecordSeconds, static_cast<int>((kNightEnd - c.rangeStart) / 30) * 30);
+    EXPECT_DOUBLE_EQ(Video().AnalysisStartSeconds, spanStart_);
+    EXPECT_DOUBLE_EQ(Video().AnalysisEndSeconds, spanEnd_);
+    // The film at the range's first moment.
+    ASSERT_EQ(Doc().CurrentEpoch, 0);
+    ExpectMarkShownAtOnce(FrameOfEpoch(0));
+    ExpectOneMoment(FrameOfEpoch(0));
+
+    // "->" twice: a page of two epochs each time.
+    for (const int epoch : {2, 4}) {
+      SCOPED_TRACE(epoch);
+      ASSERT_NO_FATAL_FAILURE(ClickEpochBar(kNextPageButton));
+      ASSERT_EQ(Doc().CurrentEpoch, epoch);
+      ExpectMarkShownAtOnce(FrameOfEpoch(epoch));
+      ExpectOneMoment(FrameOfEpoch(epoch));
+    }
+    // A click on the slider's track left of the thumb: a twentieth of the range back, to the
+    // previous page's last epoch.
+    {
+      SCOPED_TRACE("slider");
+      Frame().EpochBar->SliderPauseMs = 0;
+      const ui::Rect track = Frame().EpochBar->Item(LyrFrameBar::kSlider).GetRectInOwner();
+      ASSERT_TRUE(testhooks::MouseClick(*Frame().EpochBar, {track.left + 3, (track.top + track.bottom) / 2}));
+      testhooks::ProcessMessages();
+      ASSERT_EQ(Doc().CurrentEpoch, 3);
+      ExpectMarkShownAtOnce(FrameOfEpoch(3));
+      ExpectOneMoment(FrameOfEpoch(3));
+    }
+    // The wheel over the page, a notch back: the previous page's last epoch.
+    {
+      SCOPED_TRACE("wheel");
+      ui::Window& page = *Frame().RawView();
+      ASSERT_TRUE(testhooks::TurnWheel(page, page.GetClientRect().CenterPoint(), 120));
+      testhooks::ProcessMessages();
+      ASSERT_EQ(Doc().CurrentEpoch, 1);
+      ExpectMarkShownAtOnce(FrameOfEpoch(1));
+      ExpectOneMoment(FrameOfEpoch(1));
+    }
+    // Playing: the page follows the picture inside the range and waits at its edge outside it.
+    ASSERT_NO_FATAL_FAILURE(BindPlayer());
+    ASSERT_TRUE(testhooks::ClickControl(ws()->VideoPane.Bar(), static_cast<int>(LyrWorkspaceDlgVideoBar::kRunStop)));
+    for (const std::int64_t f : {FrameOfEpoch(1) + 3, FrameOfEpoch(5) + 7, std::int64_t{20}, FrameOfEpoch(2)}) {
+      SCOPED_TRACE(f);
+      ASSERT_NO_FATAL_FAILURE(PlayerReaches(f));
+      ExpectMarkShownAtOnce(f);
+      ExpectOneMoment(f);
+    }
+    ws()->VideoPane.SetPlaying();
+    testhooks::ProcessMessages();
+    ASSERT_FALSE(ws()->VideoPane.Playing);
+    // The video bar's skip back: the start of the stretch the film plays, the range's first
+    // moment.
+    {
+      SCOPED_TRACE("skip back");
+      ASSERT_NO_FATAL_FAILURE(SkipBack());
+      ExpectMarkShownAtOnce(FrameOfEpoch(0));
+      ExpectOneMoment(FrameOfEpoch(0));
+    }
     player_.Unload();
     Stop();
   }
