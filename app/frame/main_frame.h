@@ -409,9 +409,11 @@ class CMainFrame : public ui::Frame, public DocumentFrame {
   // resume the results are cleared for the new settings. 1 ok, 0 when the tables or
   // the page cannot be made.
   int ApplyScreeningToCurrentFile(int n, int resume, int staging);
-  // After the analysed range's start was set by a screening condition or a batch: the lists
-  // of times (the event list) and the film's span follow it.
-  void FollowAnalysisRangeStart();
+  // Wherever the analysed range changes (its window, a screening condition, a batch), what
+  // hangs on it is renewed as a result file's opening renews it: the lists of times (the event
+  // list) and the span of the film that the page follows (the film keeps its picture; its mark
+  // moves with the page's clock). True when a bound film took the span.
+  bool FollowAnalysisRangeStart();
   // Pauses (stop != 0) or resumes the screening step timer.
   void StartStopScreeningTimer(int stop);
   // Ends a run at once (the progress window's "Stop"), keeping what was screened.

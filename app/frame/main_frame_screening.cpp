@@ -412,10 +412,10 @@ int CMainFrame::ApplyScreeningToCurrentFile(int n, int resume, int staging) {
   return 1;
 }
 
-void CMainFrame::FollowAnalysisRangeStart() {
+bool CMainFrame::FollowAnalysisRangeStart() {
   // The event list names its events on the range's clock, and a bound film covers the range.
   if (LyrWorkspaceDummyView* ws = WorkspaceView()) ws->RefreshResultPanes(0);
-  SetVideoAnalysisSpan();
+  return SetVideoAnalysisSpan();
 }
 
 void CMainFrame::AdjustAnalysisSettings() {

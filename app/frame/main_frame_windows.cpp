@@ -78,19 +78,6 @@ void CMainFrame::MapWindowCommands() {
 
 // ---- Analysis range -------------------------------------------------------------------------
 
-namespace {
-
-// What hangs on the analysis range is renewed wherever the range changes, as a result file's
-// opening renews it: the workspace's lists of times and the span of the film that the page
-// follows (the film keeps its picture; its mark moves with the page's clock). True when a
-// bound film took the span.
-bool RenewWhatHangsOnTheRange(CMainFrame& frame) {
-  if (LyrWorkspaceDummyView* ws = frame.WorkspaceView()) ws->RefreshResultPanes(0);
-  return frame.SetVideoAnalysisSpan();
-}
-
-}  // namespace
-
 void CMainFrame::OnAnalysisRange() {
   CQLM2_AnalyzerDoc* doc = GetDocument();
   if (BringOpenDialogToFront(AnalysisRangeDlg) || !doc) return;
@@ -112,7 +99,7 @@ void CMainFrame::OnAnalysisRange() {
       return;
     }
     ShowRangeFromStart();
-    RenewWhatHangsOnTheRange(*this);
+    FollowAnalysisRangeStart();
     dlg->SetCloseCallback([this](int code) { EndAnalysisRange(code); });
     AnalysisRangeDlg = dlg;
     if (!dlg->CreateModeless(this)) {
@@ -142,7 +129,7 @@ void CMainFrame::EndAnalysisRange(int result) {
         }
         // The film goes to the analysed start, and the mark on the page with it; nothing to
         // show without a channel to time it.
-        if (RenewWhatHangsOnTheRange(*this) && VideoLibraryBound != 0) {
+        if (FollowAnalysisRangeStart() && VideoLibraryBound != 0) {
           VideoTimeOfEpoch = analysisclock::ToRecordingSeconds(*doc, 0.0);
           if (LyrWorkspaceDummyView* ws = WorkspaceView()) {
             ws->VideoSyncTime = analysisclock::ToAnalysedSeconds(*doc, VideoTimeOfEpoch);
@@ -156,7 +143,7 @@ void CMainFrame::EndAnalysisRange(int result) {
       // the range; the film keeps its picture.
       doc->Init4ChangeEpochTime(epochs, EpochSeconds, doc->RecordInfo.channelCount, 0);
       ShowRangeFromStart();
-      RenewWhatHangsOnTheRange(*this);
+      FollowAnalysisRangeStart();
     }
   }
   ui::EndWindow(AnalysisRangeDlg);
