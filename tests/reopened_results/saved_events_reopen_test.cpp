@@ -530,7 +530,7 @@ TEST_F(ReopenedResults, EventsComeBackAsSavedAndASaveAfterTheOpenWritesTheSameTa
       {"a found obstructive apnea turned into a hypopnea", History::kObstructiveMadeHypopnea, false},
       {"an obstructive apnea added on plain breathing", History::kObstructiveAdded, false},
       {"a found leg movement cleared and one added", History::kLegs, false},
-      {"snores and arousals set and partly cleared", History::kSnoreAndArousal, false},
+      {"snores and arousals set by hand, one of each cleared", History::kSnoreAndArousal, false},
       {"scored by hand only, never screened", History::kHandOnly, false},
       {"screened, then the tables emptied by Data Processing", History::kEmptiedByDataProcessing, false},
       {"a screening stopped half-way", History::kScreeningStopped, false},
@@ -580,15 +580,29 @@ TEST_F(ReopenedResults, EventsComeBackAsSavedAndASaveAfterTheOpenWritesTheSameTa
         ASSERT_NO_FATAL_FAILURE(Edit(kCmdLmLeftClear, a, b));
         const auto [c0, c1] = QuietStretch(&SleepDstrbTables::LMLeft, 10, {"leg_movement"}, 2.0, 20.0);
         ASSERT_NO_FATAL_FAILURE(Edit(kCmdLmLeft, c0, c1));
+        EXPECT_EQ(Doc().RecognitionTables.LMLeft()[static_cast<std::size_t>((a + b) * 5)], 0);
+        EXPECT_EQ(Doc().RecognitionTables.LMLeft()[static_cast<std::size_t>((c0 + c1) * 5)], 1);
         break;
       }
       case History::kSnoreAndArousal: {
-        const auto [a, b] = QuietStretch(&SleepDstrbTables::Snore, 10, {}, 8.0, 10.0);
-        ASSERT_NO_FATAL_FAILURE(Edit(kCmdSnore, a, b));
-        ASSERT_NO_FATAL_FAILURE(Edit(kCmdSnoreClear, a + 2.0, a + 4.0));
-        const auto [c0, c1] = QuietStretch(&SleepDstrbTables::ArousalRecognize, 10, {}, 8.0, 10.0);
-        ASSERT_NO_FATAL_FAILURE(Edit(kCmdArousal, c0, c1));
-        ASSERT_NO_FATAL_FAILURE(Edit(kCmdArousalClear, c0 + 3.0, c0 + 5.0));
+        // Two of each set by hand, the second cleared again (a clear takes the run it touches).
+        SleepDstrbTables& t = Doc().RecognitionTables;
+        const struct {
+          std::uint32_t set, clear;
+          std::vector<std::uint8_t>& (SleepDstrbTables::*table)();
+        } kinds[] = {{kCmdSnore, kCmdSnoreClear, &SleepDstrbTables::Snore},
+                     {kCmdArousal, kCmdArousalClear, &SleepDstrbTables::ArousalRecognize}};
+        for (const auto& k : kinds) {
+          const auto [a, b] = QuietStretch(k.table, 10, {}, 8.0, 10.0);
+          ASSERT_NO_FATAL_FAILURE(Edit(k.set, a, a + 3.0));
+          ASSERT_NO_FATAL_FAILURE(Edit(k.set, a + 5.0, b));
+          ASSERT_NO_FATAL_FAILURE(Edit(k.clear, a + 5.0, b));
+          const std::vector<std::uint8_t>& table = (t.*k.table)();
+          const std::vector<std::uint8_t> stretch(table.begin() + static_cast<std::ptrdiff_t>(a * 10),
+                                                  table.begin() + static_cast<std::ptrdiff_t>(b * 10));
+          ASSERT_EQ(RunsOf(stretch, 1).size(), 1u);
+          EXPECT_EQ(RunsOf(stretch, 1)[0].end, 30u);
+        }
         break;
       }
       case History::kEmptiedByDataProcessing:
@@ -651,7 +665,7 @@ TEST_F(ReopenedResults, EventsComeBackAsSavedAndASaveAfterTheOpenWritesTheSameTa
     const EventSections once = EventSectionsOf(FileBytes(first)), twice = EventSectionsOf(FileBytes(second));
     ASSERT_EQ(once.fault, "");
     ASSERT_EQ(twice.fault, "");
-    EXPECT_FALSE(once.recognition.empty());
+    EXPECT_FALSE(once.recognition.empty() || once.arousal.empty() || once.snore.empty());
     EXPECT_TRUE(once.recognition == twice.recognition) << "section 8, the recognition tables";
     EXPECT_TRUE(once.arousal == twice.arousal) << "section 10, the arousal tables";
     EXPECT_TRUE(once.snore == twice.snore) << "section 11, the snore table";
