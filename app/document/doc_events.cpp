@@ -69,6 +69,9 @@ int CQLM2_AnalyzerDoc::SetNewRcgnzSleepDstrb(int epochCount) {
   const int lm = n * LyrEpochParameter::GetRprsntNumLM(EpochSeconds);
   const int snore = n * LyrEpochParameter::GetRprsntNumSnore(EpochSeconds);
   const int arousal = n * LyrEpochParameter::GetRprsntNumArousal(EpochSeconds);
+  // The breaths' peak tables were made from values that are emptied with the tables: the trend
+  // shows no amplitude of them until the breaths are recognised again.
+  t.FreeRespPeakTables();
   t.AllocateRespRcgnz(ch, resp);
   t.AllocateAirFlow(ch, resp);
   t.AllocateRespC(ch, resp);

@@ -227,11 +227,7 @@ void SleepDstrbTables::AllocateArousalPageTbl(const SleepDstrbChannels& ch, int 
   if (!arousalPage_.Reset(static_cast<std::size_t>(entries))) Report("CQLM2_AnalyzerDoc::AllocateArousalPageTbl");
 }
 
-void SleepDstrbTables::FreeRcgnzSleepDstrb() {
-  FreeRespRcgnz();
-  FreeAirFlow();
-  FreeRespC();
-  FreeRespA();
+void SleepDstrbTables::FreeRespPeakTables() {
   FreeAirFlowPeakTopTbl();
   FreeAirFlowPeakBottomTbl();
   FreeRespCPeakTopTbl();
@@ -241,6 +237,14 @@ void SleepDstrbTables::FreeRcgnzSleepDstrb() {
   FreeAirFlowPPAmpTbl();
   FreeRespCPPAmpTbl();
   FreeRespAPPAmpTbl();
+}
+
+void SleepDstrbTables::FreeRcgnzSleepDstrb() {
+  FreeRespRcgnz();
+  FreeAirFlow();
+  FreeRespC();
+  FreeRespA();
+  FreeRespPeakTables();
   FreeLMRcgnz();
   FreeLMLeft();
   FreeLMRight();

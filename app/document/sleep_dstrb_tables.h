@@ -128,6 +128,8 @@ class SleepDstrbTables {
   void FreeAirFlowPPAmpTbl() { Release(airFlowPPAmp_); }
   void FreeRespCPPAmpTbl() { Release(respCPPAmp_); }
   void FreeRespAPPAmpTbl() { Release(respAPPAmp_); }
+  // The peak and peak-to-peak tables of the three respiration channels.
+  void FreeRespPeakTables();
   void FreeLMRcgnz() { Release(lmRcgnz_); }
   void FreeLMLeft() { Release(lmLeft_); }
   void FreeLMRight() { Release(lmRight_); }

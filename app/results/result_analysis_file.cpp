@@ -337,8 +337,10 @@ BodyStatus ReadBody(const ResultFileDocument& doc, const RafHead& head, std::spa
   SetDefaultWaveFormRecognitionParam(1, &p.waveForm, docChannels);
   SetDefaultMarkTypeParam(1, &p.markType, docChannels);
 
-  // The respiratory events are recognised again from the loaded values, and the LF/HF table
-  // is computed from the loaded beats.
+  // The respiratory events, the flatness tables and the limb-movement, arousal and snore tables
+  // are the ones the file holds, as the user saved them. What the file does not store is made
+  // from the loaded values: the breaths' peak and peak-to-peak tables (nothing where no value
+  // was measured), and the LF/HF table from the loaded beats.
   RespRecognitionSources rs;
   rs.param = &p.sleepDstrb;
   rs.epochs = &r.epochs;
@@ -346,6 +348,7 @@ BodyStatus ReadBody(const ResultFileDocument& doc, const RafHead& head, std::spa
   rs.epochSeconds = e;
   rs.epochCount = d;
   rs.report = failed;
+  rs.peakTablesOnly = true;
   LyrRecgnizeSleepDisturbanceResp(rs).Recognize();
   const int ecg = p.sleepDstrb.ecgChannel;
   if (ecg >= 0 && ecg < docChannels && t.ECGRcgnz().count > 0) {

@@ -389,8 +389,11 @@ int WriteResultFile(ResultFileDocument& doc, const ResultWriteRequest& req, Resu
     return told(kIdsErrorSavingFile, reason);
   }
   // Saved when the file holds the whole night; a part of it leaves unsaved results unsaved, the
-  // epochs outside the span being in no file.
-  const bool wholeNight = req.startEpoch == 0 && req.endEpoch + 1 >= doc.epochs.EpochCount() && req.selectedCount == 0;
+  // epochs outside the span being in no file. The night is the analysed range: the tables of
+  // results opened from a later epoch hold the recording's epochs past the range's end too.
+  const int analysedEpochs = EpochSeconds > 0 ? doc.analysedSeconds / EpochSeconds : 0;
+  const int nightEpochs = analysedEpochs > 0 ? std::min(analysedEpochs, doc.epochs.EpochCount()) : doc.epochs.EpochCount();
+  const bool wholeNight = req.startEpoch == 0 && req.endEpoch + 1 >= nightEpochs && req.selectedCount == 0;
   if (wholeNight || ResultSaveState != 2) ResultSaveState = 1;
   doc.resultPath = req.path;
 

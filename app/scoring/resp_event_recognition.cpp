@@ -378,7 +378,7 @@ void Resp::Run() {
   std::vector<std::uint8_t>* flagTables[3] = {&t.AirFlow(), &t.RespC(), &t.RespA()};
   RespPeakTable* ppTables[3] = {&t.AirFlowPPAmp(), &t.RespCPPAmp(), &t.RespAPPAmp()};
 
-  std::vector<float> values(n), upper(n), lower(n);
+  std::vector<float> values(n), upper(src_.peakTablesOnly ? 0 : n), lower(src_.peakTablesOnly ? 0 : n);
   std::array<std::vector<float>, 3> amplitude;
   std::vector<RespPeakEntry> tops, bottoms;
 
@@ -421,6 +421,7 @@ void Resp::Run() {
     const std::size_t ppCount = std::min(pp.size(), ppTable.entries.size());
     std::copy_n(pp.begin(), ppCount, ppTable.entries.begin());
     ppTable.count = static_cast<std::int32_t>(ppCount);
+    if (src_.peakTablesOnly) continue;
 
     BuildEnvelope(tops, upper);
     BuildEnvelope(bottoms, lower);
@@ -436,6 +437,8 @@ void Resp::Run() {
     MarkFlatRuns(amp, threshold, points(rec.values[kRespHypopneaMinS]), kFlatHypopnea, Head(*flagTables[k], n64),
                  points(kEdgeSearchS), static_cast<float>(GetFullScaleAmplitude(prm, k)));
   }
+
+  if (src_.peakTablesOnly) return;
 
   AlignAmplitudeMarkers({std::span<float>(amplitude[0]), std::span<float>(amplitude[1]),
                          std::span<float>(amplitude[2])});

@@ -23,6 +23,9 @@ struct RespRecognitionSources {
   int epochSeconds = 30;
   int epochCount = 0;                       // recording seconds / epoch seconds
   std::int32_t* recognisedWord = nullptr;   // the respiration-recognised word, or null
+  // Only the peak and peak-to-peak tables are made from the values: the flatness tables, the
+  // event codes and the recognised word are left as they are (the events a result file holds).
+  bool peakTablesOnly = false;
   tablemem::FailureReporter report = nullptr;  // shown by the window code; may be empty
 };
 
@@ -47,7 +50,8 @@ class LyrRecgnizeSleepDisturbanceResp {
   explicit LyrRecgnizeSleepDisturbanceResp(const RespRecognitionSources& src) : src_(src) {}
 
   // The whole run: peak and amplitude tables rewritten, flatness and event marks
-  // added, the recognised word set. Missing inputs skip the run or the kind.
+  // added, the recognised word set. Missing inputs skip the run or the kind. With
+  // peakTablesOnly the run ends after the peak and amplitude tables.
   void Recognize();
 
   // --- steps over arrays --------------------------------------------------------------
