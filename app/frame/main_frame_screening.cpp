@@ -291,7 +291,7 @@ void CMainFrame::RunSleepDisturbanceRecognition(int arg) {
     ls.peaks = std::span<const std::int32_t>(t.ECGRcgnz().positions.data(),
                                              static_cast<std::size_t>(std::max(t.ECGRcgnz().count, 0)));
     ls.samplingRate = doc->ChInfo[static_cast<std::size_t>(ecg)].rate;
-    ls.fftPoints = 64 << std::min<int>(p.lfhfPointsIndex, 3);
+    ls.fftPoints = LfHfFftPoints(p.lfhfPointsIndex);
     ls.epochCount = epochs;
     ls.epochSeconds = EpochSeconds;
     ls.lf = t.ECGLF();

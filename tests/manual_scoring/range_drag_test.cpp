@@ -33,6 +33,7 @@
 #include "sample_recording.h"
 #include "sample_settings.h"
 #include "tests/app_shell/app_fixture.h"
+#include "tests/app_shell/result_roads.h"
 
 namespace {
 
@@ -165,32 +166,12 @@ class RangeDrag : public AppTest {
     ASSERT_TRUE(OpenInThirtySecondPages(Night()));
     ASSERT_EQ(Doc().RecordInfo.startDateTime[3], 22) << "the night starts at 22:00:00";
   }
-  // The Analysis range window, its start typed in seconds from the recording's start, OK.
-  void SetRangeStart(int seconds) {
-    Frame().OnAnalysisRange();
-    LyrDlgAnalysisRange* range = Frame().AnalysisRangeDlg;
-    ASSERT_NE(range, nullptr);
-    range->StartPanel()->SetSeconds(seconds);
-    ASSERT_TRUE(range->ClickButton(ui::IDOK));
-    testhooks::ProcessMessages();
-    ASSERT_EQ(Frame().AnalysisRangeDlg, nullptr);
-  }
-  // A result file opened with the standard tool bar's button.
-  void OpenResultByToolBar(const std::string& path) {
-    testhooks::AnswerFileDialog(ui::IDOK, {path});
-    auto* bar = dynamic_cast<ui::ToolBar*>(Frame().StandardBar);
-    ASSERT_NE(bar, nullptr);
-    bar->OnUpdateCmdUI(&Frame());
-    ASSERT_TRUE(bar->PressButton(ID_RESULT_FILE_OPEN));
-    testhooks::ProcessMessages();
-    ASSERT_EQ(Frame().ResultFilePath, path) << testing::PrintToString(BoxTexts());
-  }
   // The result file saved by the program from epoch 10 of a range 60 s in.
   std::string ResultFromEpochTen() {
     const std::string raf = *folder_ + "/from_epoch_10.raf";
     if (std::filesystem::exists(raf)) return raf;
     StartOnNight();
-    SetRangeStart(kResultRangeStart);
+    resultroads::SetAnalysisRangeStart(Frame(), kResultRangeStart);
     const int epochs = Doc().EpochTables.EpochCount();
     EXPECT_EQ(Frame().WriteResultAnalysisFile(Night(), raf, kResultFirstEpoch, epochs - 1, Doc().ResultMemos), 1);
     CloseRecordingWithCtrlHeld();
@@ -227,8 +208,8 @@ class RangeDrag : public AppTest {
     if (c.road == RangeRoad::MultiScreening) raf = MultiScreeningResult();
     testhooks::Reset();
     StartOnNight();
-    if (c.road == RangeRoad::AnalysisRangeWindow) SetRangeStart(c.startSeconds);
-    if (!raf.empty()) OpenResultByToolBar(raf);
+    if (c.road == RangeRoad::AnalysisRangeWindow) resultroads::SetAnalysisRangeStart(Frame(), c.startSeconds);
+    if (!raf.empty()) resultroads::OpenResultByToolBar(Frame(), raf);
     ASSERT_EQ(Doc().ChInfo[0].startOffset, c.startSeconds * kNightRate) << "the range starts where the case says";
     OfferMarksAndSeizures();
   }
@@ -495,7 +476,7 @@ TEST_F(RangeDrag, SavedAndOpenedAgainTheScoringStandsWhereItWasDragged) {
 
     testhooks::Reset();
     StartOnNight();
-    OpenResultByToolBar(saved);
+    resultroads::OpenResultByToolBar(Frame(), saved);
     ASSERT_EQ(Doc().ChInfo[0].startOffset, rs * kNightRate) << "the saved range starts where it did";
     for (const auto& [row, from, to] : dragged) {
       const DragRow& d = *row;

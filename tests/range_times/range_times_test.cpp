@@ -53,6 +53,7 @@
 #include "sample_recording.h"
 #include "sample_settings.h"
 #include "tests/app_shell/app_fixture.h"
+#include "tests/app_shell/result_roads.h"
 
 namespace {
 
@@ -166,27 +167,9 @@ class RangeTimes : public AppTest {
     ASSERT_EQ(ScreeningRunning, 0);
   }
 
-  // The Analysis range window opened from the menu command, its start set, OK.
-  void SetRangeStart(int seconds) {
-    ASSERT_TRUE(ui::ExecuteCommand(Frame(), ID_ANALYSIS_RANGE));
-    LyrDlgAnalysisRange* range = Frame().AnalysisRangeDlg;
-    ASSERT_NE(range, nullptr);
-    range->StartPanel()->SetSeconds(seconds);
-    ASSERT_TRUE(range->ClickButton(ui::IDOK));
-    testhooks::ProcessMessages();
-    ASSERT_EQ(Frame().AnalysisRangeDlg, nullptr);
-  }
 
   // The result file opened with the standard tool bar's button.
-  void OpenResultsByToolBar() {
-    testhooks::AnswerFileDialog(ui::IDOK, {Results()});
-    auto* bar = dynamic_cast<ui::ToolBar*>(Frame().StandardBar);
-    ASSERT_NE(bar, nullptr);
-    bar->OnUpdateCmdUI(&Frame());
-    ASSERT_TRUE(bar->PressButton(ID_RESULT_FILE_OPEN));
-    testhooks::ProcessMessages();
-    ASSERT_EQ(Frame().ResultFilePath, Results()) << testing::PrintToString(BoxTexts());
-  }
+  void OpenResultsByToolBar() { resultroads::OpenResultByToolBar(Frame(), Results()); }
 
   // Seconds of the recording before the analysed range, as the case set it, and the range's end
   // after the analysed length the program holds.
@@ -448,7 +431,7 @@ TEST_F(RangeTimes, EveryTimePrintedOrListedNamesTheMomentOfItsData) {
     ASSERT_NO_FATAL_FAILURE(StartOnNight(c.pageSeconds));
     if (c.rangeStart >= 0) {
       if (c.rangeStart > 0) {
-        ASSERT_NO_FATAL_FAILURE(SetRangeStart(c.rangeStart));
+        ASSERT_NO_FATAL_FAILURE(resultroads::SetAnalysisRangeStart(Frame(), c.rangeStart));
       }
       start_ = c.rangeStart;
       ASSERT_NO_FATAL_FAILURE(Screen());

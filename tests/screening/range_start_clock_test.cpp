@@ -27,6 +27,7 @@
 #include "platform/ui/control_bar.h"
 #include "platform/ui/user_stand_in.h"
 #include "screening_fixture.h"
+#include "tests/app_shell/result_roads.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ StoredRange ReadStoredRange(const std::string& path) {
 // The recording's events as the sample writer puts them: "Lights off" at the first sample and
 // "Lights on" at the last. The rows Search > Event shows for a range from `rangeStart`: the table
 // number, the epoch of the range, the recording time of the event ("dd/mm/yyyy  hh:mm:ss.mmm")
-// and the name; an event before the range is not listed.
+// and the name; an event before the range or past its last whole epoch is not listed.
 std::vector<std::string> ExpectedEventRows(int rangeStart, int rate, int seconds, int startHour) {
   struct Event {
     const char* name;
@@ -70,6 +71,8 @@ std::vector<std::string> ExpectedEventRows(int rangeStart, int rate, int seconds
     const std::int64_t p = events[i].sample;
     if (p < static_cast<std::int64_t>(rangeStart) * rate) continue;
     const std::int64_t ms = p * 1000 / rate;
+    // Past the range's last whole epoch the event lies outside what was analysed.
+    if ((ms / 1000 - rangeStart) / 30 >= (seconds - rangeStart) / 30) continue;
     const std::int64_t clock = startHour * 3600 + ms / 1000;
     char text[96];
     std::snprintf(text, sizeof text, "%3d | %lld | 12/04/2024  %02lld:%02lld:%02lld.%03lld | %s", i + 1,
@@ -126,16 +129,6 @@ class RangeStartClock : public ScreeningTest {
     ASSERT_EQ(Frame().ResultFilePath, path) << testing::PrintToString(BoxTexts());
   }
 
-  // The result file opened with the standard tool bar's button.
-  void OpenByToolBar(const std::string& path) {
-    testhooks::AnswerFileDialog(ui::IDOK, {path});
-    auto* bar = dynamic_cast<ui::ToolBar*>(Frame().StandardBar);
-    ASSERT_NE(bar, nullptr);
-    bar->OnUpdateCmdUI(&Frame());
-    ASSERT_TRUE(bar->PressButton(ID_RESULT_FILE_OPEN));
-    testhooks::ProcessMessages();
-    ASSERT_EQ(Frame().ResultFilePath, path) << testing::PrintToString(BoxTexts());
-  }
 
   // A generated day of one animal (EEG, EMG, locomotion) for the multi-screening.
   std::string WriteDay() {
@@ -266,7 +259,7 @@ TEST_F(RangeStartClock, ResultFilesKeepTheRangeStartAndOpenWithTheRangesEpochs) 
                                                                static_cast<std::uint16_t>(row.minute),
                                                                static_cast<std::uint16_t>(row.second)}));
     // Opened again: the range and its epochs, the tables holding exactly those.
-    OpenByToolBar(raf);
+    resultroads::OpenResultByToolBar(Frame(), raf);
     const CQLM2_AnalyzerDoc& d = Doc();
     EXPECT_EQ(analysisclock::RangeStartSeconds(d), row.startSeconds);
     EXPECT_EQ(d.RecordSeconds, row.epochs * 30);

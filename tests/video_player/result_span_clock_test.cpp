@@ -28,6 +28,7 @@
 #include "app/video/video_player_library_name.h"
 #include "app/widgets/lyr_dlg_time_point.h"
 #include "app_shell/app_fixture.h"
+#include "app_shell/result_roads.h"
 #include "platform/system/dynamic_library.h"
 #include "platform/system/file_io.h"
 #include "platform/testing/ui_testing_input.h"
@@ -231,13 +232,8 @@ class ResultSpanClock : public AppTest {
 
   // The result file opened with the tool bar's button, and the video pane brought forward.
   void OpenByToolBar(const std::string& results) {
-    testhooks::AnswerFileDialog(ui::IDOK, {results});
-    auto* bar = dynamic_cast<ui::ToolBar*>(Frame().StandardBar);
-    ASSERT_NE(bar, nullptr);
-    bar->OnUpdateCmdUI(&Frame());
-    ASSERT_TRUE(bar->PressButton(ID_RESULT_FILE_OPEN));
-    testhooks::ProcessMessages();
-    ASSERT_EQ(Frame().ResultFilePath, results) << testing::PrintToString(BoxTexts());
+    resultroads::OpenResultByToolBar(Frame(), results);
+    if (testing::Test::HasFatalFailure()) return;
     Frame().WorkspaceTabs.SelectPane(kVideoPaneNumber);
     Frame().WorkspaceTabs.ShowSelectedPane(kVideoPaneNumber);
     testhooks::ProcessMessages();

@@ -1,0 +1,48 @@
+#pragma once
+// The roads a user takes to change the analysed range: a result file opened by the standard tool
+// bar's button, and the Analysis range window's start typed and OK.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/frame/lyr_dlg_analysis_range.h"
+#include "app/frame/main_frame.h"
+#include "app/frame/window_command_states.h"
+#include "platform/testing/ui_testing.h"
+#include "platform/ui/command.h"
+#include "platform/ui/control_bar.h"
+#include "platform/ui/messages.h"
+
+namespace resultroads {
+
+inline std::vector<std::string> ShownBoxTexts() {
+  std::vector<std::string> texts;
+  for (const auto& box : testhooks::ShownMessageBoxes()) texts.push_back(box.text);
+  return texts;
+}
+
+// The result file `path` opened with the standard tool bar's button, its file dialog answered.
+inline void OpenResultByToolBar(CMainFrame& frame, const std::string& path) {
+  testhooks::AnswerFileDialog(ui::IDOK, {path});
+  auto* bar = dynamic_cast<ui::ToolBar*>(frame.StandardBar);
+  ASSERT_NE(bar, nullptr);
+  bar->OnUpdateCmdUI(&frame);
+  ASSERT_TRUE(bar->PressButton(ID_RESULT_FILE_OPEN));
+  testhooks::ProcessMessages();
+  ASSERT_EQ(frame.ResultFilePath, path) << testing::PrintToString(ShownBoxTexts());
+}
+
+// The Analysis range window opened by its command, its start typed in seconds from the
+// recording's start, OK.
+inline void SetAnalysisRangeStart(CMainFrame& frame, int seconds) {
+  ASSERT_TRUE(ui::ExecuteCommand(frame, ID_ANALYSIS_RANGE));
+  LyrDlgAnalysisRange* range = frame.AnalysisRangeDlg;
+  ASSERT_NE(range, nullptr);
+  range->StartPanel()->SetSeconds(seconds);
+  ASSERT_TRUE(range->ClickButton(ui::IDOK));
+  testhooks::ProcessMessages();
+  ASSERT_EQ(frame.AnalysisRangeDlg, nullptr);
+}
+
+}  // namespace resultroads
