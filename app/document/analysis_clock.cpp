@@ -7,19 +7,16 @@
 
 namespace analysisclock {
 
-std::int64_t RangeStartSeconds(const CQLM2_AnalyzerDoc& doc) {
-  const int count = std::max(doc.RecordInfo.channelCount, 1);
-  for (int c = 0; c < count && c < static_cast<int>(doc.ChInfo.size()); ++c) {
-    const LyrChInfo& ch = doc.ChInfo[static_cast<std::size_t>(c)];
-    if (ch.rate > 0) return ch.startOffset / ch.rate;
-  }
-  return 0;
-}
-
 std::int64_t RangeStartSeconds(std::span<const LyrChInfo> channels) {
   for (const LyrChInfo& ch : channels)
     if (ch.rate > 0) return ch.startOffset / ch.rate;
   return 0;
+}
+
+std::int64_t RangeStartSeconds(const CQLM2_AnalyzerDoc& doc) {
+  // The recording's channels (the first record when it names none).
+  const int count = std::clamp(doc.RecordInfo.channelCount, 1, static_cast<int>(doc.ChInfo.size()));
+  return RangeStartSeconds(std::span<const LyrChInfo>(doc.ChInfo.data(), static_cast<std::size_t>(count)));
 }
 
 std::int64_t ToAnalysed(const CQLM2_AnalyzerDoc& doc, std::int64_t recordingPosition, std::int64_t perSecond) {
