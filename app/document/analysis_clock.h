@@ -7,10 +7,12 @@
 // place where a position or a time moves from one clock to the other: a table is indexed, and a
 // time printed, only on its own clock.
 #include <cstdint>
+#include <optional>
 #include <span>
 
 class CQLM2_AnalyzerDoc;
 class LyrChInfo;
+class LyrRecordInfo;
 
 namespace analysisclock {
 
@@ -28,5 +30,20 @@ std::int64_t ToRecording(const CQLM2_AnalyzerDoc& doc, std::int64_t analysedPosi
 // Seconds, from one clock to the other.
 double ToAnalysedSeconds(const CQLM2_AnalyzerDoc& doc, double recordingSeconds);
 double ToRecordingSeconds(const CQLM2_AnalyzerDoc& doc, double analysedSeconds);
+
+// A moment on the calendar: the date and the time of day.
+struct Moment {
+  int year = 2000, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+};
+// Seconds from 1 January 1970 00:00:00 to a moment, and back (the calendar's own count, no
+// time zone).
+std::int64_t SecondsOf(const Moment& m);
+Moment MomentAt(std::int64_t seconds);
+// The recording's start date and time plus seconds on the recording's clock (negative too),
+// carried through days, months and years.
+Moment MomentOf(const LyrRecordInfo& record, std::int64_t recordingSeconds);
+// The moment an epoch of `epochSeconds` (counted on the analysed clock) starts at, as the
+// clock-time labels name it; none when the recording has no start time.
+std::optional<Moment> EpochMoment(const CQLM2_AnalyzerDoc& doc, std::int64_t epoch, std::int64_t epochSeconds);
 
 }  // namespace analysisclock

@@ -1,8 +1,8 @@
 // Counts, indexes and printable times of the recording's epochs, pages and samples.
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "app/document/analysis_clock.h"
 #include "app/document/qlm2_analyzer_doc.h"
@@ -28,25 +28,15 @@ long long FloorDiv(long long a, long long b) {
   return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
-// Recording start plus seconds, as a calendar time: date in the user's short form, a gap
-// of `gap` blanks, then "HH:MM:SS".
-std::string ClockLabel(const LyrRecordInfo& r, long long seconds, int gap) {
-  using namespace std::chrono;
-  const year_month_day ymd{year{r.startDateTime[0]}, month{r.startDateTime[1]}, day{r.startDateTime[2]}};
-  long long t = static_cast<long long>(sys_days{ymd}.time_since_epoch().count()) * 86400 +
-                r.startDateTime[3] * 3600LL + r.startDateTime[4] * 60LL + r.startDateTime[5] + seconds;
-  const long long days = t >= 0 ? t / 86400 : (t - 86399) / 86400;
-  const long long rest = t - days * 86400;
-  const year_month_day d{sys_days{std::chrono::days{days}}};
+// A moment as a label: date in the user's short form, a gap of `gap` blanks, then "HH:MM:SS".
+std::string ClockLabel(const analysisclock::Moment& m, int gap) {
   char text[64];
-  const int y = static_cast<int>(d.year());
-  const unsigned mo = static_cast<unsigned>(d.month()), da = static_cast<unsigned>(d.day());
   if (res::CurrentLanguage() == res::Language::Japanese)
-    std::snprintf(text, sizeof text, "%04d/%02u/%02u%*s%02lld:%02lld:%02lld", y, mo, da, gap, "", rest / 3600,
-                  rest / 60 % 60, rest % 60);
+    std::snprintf(text, sizeof text, "%04d/%02d/%02d%*s%02d:%02d:%02d", m.year, m.month, m.day, gap, "", m.hour,
+                  m.minute, m.second);
   else
-    std::snprintf(text, sizeof text, "%02u/%02u/%04d%*s%02lld:%02lld:%02lld", da, mo, y, gap, "", rest / 3600,
-                  rest / 60 % 60, rest % 60);
+    std::snprintf(text, sizeof text, "%02d/%02d/%04d%*s%02d:%02d:%02d", m.day, m.month, m.year, gap, "", m.hour,
+                  m.minute, m.second);
   return text;
 }
 
@@ -86,11 +76,9 @@ float* CQLM2_AnalyzerDoc::GetChDataPtr(short kind, unsigned channel, float* slot
 void CQLM2_AnalyzerDoc::GetEpochTimeString(unsigned epoch, std::string& out) {
   out.clear();
   const long long elapsed = static_cast<long long>(EpochSeconds) * epoch;
-  if (ClockTimeDisplay != 0 && RecordInfo.startTimeValid != 0) {
-    out = ClockLabel(RecordInfo, analysisclock::ToRecording(*this, elapsed, 1), 1);
-  } else {
-    out = ElapsedLabel(elapsed);
-  }
+  const std::optional<analysisclock::Moment> moment =
+      ClockTimeDisplay != 0 ? analysisclock::EpochMoment(*this, epoch, EpochSeconds) : std::nullopt;
+  out = moment ? ClockLabel(*moment, 1) : ElapsedLabel(elapsed);
 }
 
 void CQLM2_AnalyzerDoc::GetSampleTimeString(int sampleIndex, unsigned channel, std::string& out) {
@@ -123,7 +111,8 @@ std::string CQLM2_AnalyzerDoc::MomentLabel(std::int64_t ms, bool clock, int gap,
     ms += StartMilliseconds();
     const long long seconds = FloorDiv(ms, 1000);
     std::snprintf(fraction, sizeof fraction, ".%03d", static_cast<int>(ms - seconds * 1000));
-    return ClockLabel(RecordInfo, analysisclock::ToRecording(*this, seconds, 1), gap) + fraction;
+    return ClockLabel(analysisclock::MomentOf(RecordInfo, analysisclock::ToRecording(*this, seconds, 1)), gap) +
+           fraction;
   }
   // Elapsed from the analysed start; a moment before it is the span before it, after a minus.
   const char* sign = ms < 0 ? "-" : "";

@@ -149,6 +149,8 @@ void CMainFrame::OnDataProcessing() {
   doc->SetPageData();
   RefreshAllViews(-1);
   UpdateFrameBarTime();
+  // The tables were made anew: the workspace's panes follow what they hold.
+  RedrawWorkspaceViews();
   WriteResumeFile();
 }
 

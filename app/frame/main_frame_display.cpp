@@ -149,7 +149,11 @@ void CMainFrame::OnEpochTime() {
   UpdateFrameBarTime();
   if (LyrTrendDummyView* trend = TrendView()) trend->Invalidate();
   if (EpochBar != nullptr) EpochBar->FillPageCombo();
-  if (LyrWorkspaceDummyView* ws = WorkspaceView()) ws->Invalidate();
+  // New tables of epochs of the new length: the stage graph's table follows them.
+  if (LyrWorkspaceDummyView* ws = WorkspaceView()) {
+    ws->Invalidate();
+    ws->StagesChanged();
+  }
   WriteResumeFile();
 }
 

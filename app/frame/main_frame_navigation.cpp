@@ -285,13 +285,15 @@ void CMainFrame::HandleNavigationKey(std::uint32_t message, std::uintptr_t wPara
       }
       JumpToEpoch(E + 1, 1);
       ResultModifiedState = 2;
-      if (LyrWorkspaceDummyView* ws = WorkspaceView())
+      if (LyrWorkspaceDummyView* ws = WorkspaceView()) {
         if (LyrWorkspaceMarkView* marks = ws->MarkView()) {
           if (doc->Marks.MarksPresent() == 1 &&
               (ws->CurrentPane == LyrWorkspaceDummyView::kMarkListPane || WorkspaceTabs.MarkWindowDocked == 0))
             marks->MarkForRefill();
           marks->UpdateMarkList();
         }
+        ws->StagesChanged();
+      }
     }
 
     // 8. Stage labels of the middle row; throttle auto-repeat.

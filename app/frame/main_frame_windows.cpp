@@ -344,7 +344,9 @@ void CMainFrame::RedrawWorkspaceViews() {
   LyrWorkspaceDummyView* ws = WorkspaceView();
   if (ws == nullptr) return;
   ws->Invalidate();
-  // The logic rows follow a changed stage type, logic or screening.
+  // The logic rows follow a changed stage type, logic or screening; the stage graph's table
+  // follows the stages.
   ws->UpdateLogicList(0);
+  ws->StagesChanged();
   if (ui::Window* pane = WorkspaceTabs.PaneWindow(WorkspaceTabs.CurrentPane)) pane->Invalidate();
 }

@@ -262,6 +262,10 @@ std::string LyrUtilityHypnogramFrame::GetEpochTimeString(int file, std::int32_t 
   return Files.GetEpochTimeString(file, epoch, TimeScale(), ShortDate);
 }
 
+std::optional<analysisclock::Moment> LyrUtilityHypnogramFrame::GetEpochMoment(int file, std::int32_t epoch) const {
+  return Files.GetEpochMoment(file, epoch, TimeScale());
+}
+
 std::string LyrUtilityHypnogramFrame::FileNameOf(int file) const {
   const UtilityResultFileRec* f = Files.File(file);
   return f != nullptr ? sys::FileNameOf(f->path) : std::string();

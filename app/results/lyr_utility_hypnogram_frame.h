@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,8 @@ class LyrUtilityHypnogramFrame : public ui::Frame, public LyrSplitterOwner {
   using TimeParts = UtilityTimeParts;
   TimeParts GetEpochTimeParts(int file, std::int32_t epoch) const;
   std::string GetEpochTimeString(int file, std::int32_t epoch) const;
+  // The moment of the epoch's start while the window shows clock time; none in elapsed time.
+  std::optional<analysisclock::Moment> GetEpochMoment(int file, std::int32_t epoch) const;
   // The file's name with its extension.
   std::string FileNameOf(int file) const;
 

@@ -290,6 +290,7 @@ void LyrUtilityStageGraphDummyView::BindViews() {
       return owner->GetStage(slot, st.stageType, e, 0);
     };
     g->Utility.epochLabel = [owner, slot](int e) { return owner->GetEpochTimeString(slot, e); };
+    g->Utility.epochMoment = [owner, slot](int e) { return owner->GetEpochMoment(slot, e); };
   }
 }
 

@@ -221,6 +221,14 @@ UtilityTimeParts UtilityResultFiles::GetEpochTimeParts(int slot, std::int32_t ep
           std::to_string(t[3]), std::to_string(t[4]), std::to_string(t[5])};
 }
 
+std::optional<analysisclock::Moment> UtilityResultFiles::GetEpochMoment(int slot, std::int32_t epoch,
+                                                                       const UtilityTimeScale& scale) const {
+  const UtilityResultFileRec* f = File(slot);
+  if (f == nullptr || !scale.clock) return std::nullopt;
+  const auto t = EpochInstant(*f, epoch, true);
+  return analysisclock::Moment{t[0], t[1], t[2], t[3], t[4], t[5]};
+}
+
 std::string UtilityResultFiles::GetEpochTimeString(int slot, std::int32_t epoch, const UtilityTimeScale& scale,
                                                    const std::function<std::string(int, int, int)>& shortDate) const {
   const UtilityResultFileRec* f = File(slot);

@@ -10,9 +10,11 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/document/analysis_clock.h"
 #include "app/document/analysis_param_blocks.h"
 #include "app/document/ch_info.h"
 #include "app/document/epoch_record.h"
@@ -97,6 +99,10 @@ class UtilityResultFiles {
   // Time of an epoch's start: clock mode the file's start plus epoch x epochTime; elapsed mode
   // 1 November 2000 00:00:00 plus the same seconds, so the day number starts at 1.
   UtilityTimeParts GetEpochTimeParts(int slot, std::int32_t epoch, const UtilityTimeScale& scale) const;
+  // The same instant as a moment of the calendar in clock mode; none in elapsed mode and for
+  // an empty slot.
+  std::optional<analysisclock::Moment> GetEpochMoment(int slot, std::int32_t epoch,
+                                                      const UtilityTimeScale& scale) const;
   // The epoch's label: clock mode `shortDate` of the day then "  %H:%M:%S", elapsed mode
   // "%d.%H:%M:%S". `shortDate` turns year, month, day into the locale's short date (by
   // default as the language's date pickers show it).

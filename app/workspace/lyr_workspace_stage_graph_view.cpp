@@ -79,6 +79,13 @@ std::string LyrWorkspaceStageGraphView::LabelOf(int epoch) const {
   return label;
 }
 
+std::optional<analysisclock::Moment> LyrWorkspaceStageGraphView::FirstMoment() const {
+  if (UtilityMode != 0) return Utility.epochMoment ? Utility.epochMoment(FirstEpoch) : std::nullopt;
+  const CQLM2_AnalyzerDoc* doc = Doc();
+  if (doc == nullptr || ClockTimeDisplay == 0) return std::nullopt;
+  return analysisclock::EpochMoment(*doc, FirstEpoch, EpochSeconds);
+}
+
 StageGraphTable LyrWorkspaceStageGraphView::Count() const {
   const StageTypeParam* block = StageType();
   const int type = block != nullptr ? block->stageType : 0;
@@ -229,19 +236,19 @@ void LyrWorkspaceStageGraphView::DrawGraph(draw::Dc& dc, const ui::Rect& area) {
       const long long s = k * interval;
       xTick(g.left + static_cast<int>(k * width / n), s / 86400 + 1, (s / 3600) % 24, (s % 3600) / 60, true);
     }
-  } else {
-    const CQLM2_AnalyzerDoc* doc = UtilityMode == 0 ? Doc() : nullptr;
-    const bool clock = ClockTimeDisplay != 0 && doc != nullptr && doc->RecordInfo.startTimeValid != 0;
-    long long a0 = static_cast<long long>(t.epochSeconds) * FirstEpoch;
-    if (clock) a0 += doc->RecordInfo.startTimeOfDayMs / 1000;
-    const long long startDay = clock ? doc->RecordInfo.startDateTime[2] : 1;
+  } else if (const std::optional<analysisclock::Moment> first = FirstMoment()) {
+    // Each tick names the moment of the recording it stands at: the day of the month, the hour
+    // of the day and the minute, on the calendar from the plot's left edge.
+    const long long a0 = analysisclock::SecondsOf(*first);
     for (long long a = (a0 + interval - 1) / interval * interval; a < a0 + span; a += interval) {
-      const int x = g.left + static_cast<int>((a - a0) * width / span);
-      if (clock)
-        xTick(x, a / 86400 + startDay, (a / 3600) % 24, (a % 3600) / 60, false);
-      else
-        xTick(x, a / 86400 + 1, a / 3600, (a % 3600) / 60, false);
+      const analysisclock::Moment m = analysisclock::MomentAt(a);
+      xTick(g.left + static_cast<int>((a - a0) * width / span), m.day, m.hour, m.minute, false);
     }
+  } else {
+    // Without clock time: counted from the analysed start, as the elapsed labels are.
+    const long long a0 = static_cast<long long>(t.epochSeconds) * FirstEpoch;
+    for (long long a = (a0 + interval - 1) / interval * interval; a < a0 + span; a += interval)
+      xTick(g.left + static_cast<int>((a - a0) * width / span), a / 86400 + 1, a / 3600, (a % 3600) / 60, false);
   }
 
   if (!print) return;
@@ -260,29 +267,50 @@ void LyrWorkspaceStageGraphView::DrawGraph(draw::Dc& dc, const ui::Rect& area) {
   }
 }
 
-bool LyrWorkspaceStageGraphView::FindStageGraph(int mode, WorkspaceTextOut* out) {
+void LyrWorkspaceStageGraphView::FillTable(bool always) {
+  if (!IsWindow()) return;
+  const StageGraphTable t = Count();
+  const StageTypeParam* block = StageType();
+  const std::vector<std::string> names = block != nullptr ? StageGraphItemNames(*block) : std::vector<std::string>{};
+  std::vector<std::string> titles{res::LoadString(IDS_SG_TIME)};
+  for (int i = 0; i < kStageGraphItems; ++i)
+    if (StageItemFlags[static_cast<std::size_t>(i)] != 0)
+      titles.push_back(i < static_cast<int>(names.size()) ? names[static_cast<std::size_t>(i)] : std::string());
+  std::vector<std::string> cells;
+  std::vector<std::int32_t> starts;
+  for (int div = 0; div < t.Divisions(); ++div) {
+    starts.push_back(t.DivisionFirstEpoch(div));
+    cells.push_back(LabelOf(t.DivisionFirstEpoch(div)));
+    for (int item : t.shownItems) cells.push_back(t.Value(div, item, StageGraphYUnit));
+  }
+  DivisionStarts = std::move(starts);
+  if (!always && titles == shownTitles_ && cells == shownCells_) return;
+  ui::Control list = List();
+  list.SetRedraw(false);
+  list.DeleteAllItems();
+  while (list.GetColumnCount() > 0 && list.DeleteColumn(0)) {
+  }
+  list.SetFullRowSelect(true);
+  list.SetGridLines(true);
+  list.InsertColumn(0, titles[0], 100);
+  for (std::size_t c = 1; c < titles.size(); ++c) list.InsertColumn(static_cast<int>(c), titles[c], 30);
+  list.AppendRows(cells, static_cast<int>(titles.size()));
+  // Titles and cells shown whole.
+  list.AutoSizeColumns();
+  list.SetRedraw(true);
+  shownTitles_ = std::move(titles);
+  shownCells_ = std::move(cells);
+}
+
+void LyrWorkspaceStageGraphView::RefreshTable() {
+  if (UtilityMode != 0 || !IsWindow()) return;
+  FillTable(false);
+  Invalidate();
+}
+
+bool LyrWorkspaceStageGraphView::FindStageGraph(int, WorkspaceTextOut* out) {
   const StageGraphTable t = Count();
   const char d = WorkspaceDelimiter();
-  ui::Control list = List();
-  if (mode == 2) {
-    DivisionStarts.assign(static_cast<std::size_t>(t.Divisions()), 0);
-    list.SetFullRowSelect(true);
-    list.SetGridLines(true);
-    list.SetRedraw(false);
-    list.DeleteAllItems();
-    std::vector<std::string> cells;
-    const int columns = 1 + static_cast<int>(t.shownItems.size());
-    for (int div = 0; div < t.Divisions(); ++div) {
-      DivisionStarts[static_cast<std::size_t>(div)] = t.DivisionFirstEpoch(div);
-      cells.push_back(LabelOf(t.DivisionFirstEpoch(div)));
-      for (int item : t.shownItems) cells.push_back(t.Value(div, item, StageGraphYUnit));
-    }
-    list.AppendRows(cells, columns);
-    // Titles and cells shown whole.
-    list.AutoSizeColumns();
-    list.SetRedraw(true);
-    return true;
-  }
   for (int div = 0; div < t.Divisions(); ++div) {
     std::string line = LabelOf(t.DivisionFirstEpoch(div));
     line += d;
@@ -303,16 +331,7 @@ int LyrWorkspaceStageGraphView::OutputText(int mode) {
   if (mode == 2) {
     TimeHeader = 0;
     if (!IsWindow()) return 0;
-    ui::Control list = List();
-    list.DeleteAllItems();
-    while (list.GetColumnCount() > 0 && list.DeleteColumn(0)) {
-    }
-    list.SetFullRowSelect(true);
-    list.InsertColumn(0, res::LoadString(IDS_SG_TIME), 100);
-    int col = 1;
-    for (int i = 0; i < kStageGraphItems; ++i)
-      if (StageItemFlags[static_cast<std::size_t>(i)] != 0) list.InsertColumn(col++, nameOf(i), 30);
-    FindStageGraph(2, nullptr);
+    FillTable(true);
     return 1;
   }
   const char d = WorkspaceDelimiter();

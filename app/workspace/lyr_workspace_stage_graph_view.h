@@ -7,9 +7,11 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/document/analysis_clock.h"
 #include "app/workspace/stage_graph_table.h"
 #include "app/workspace/workspace_list_pane.h"
 
@@ -25,6 +27,9 @@ class LyrWorkspaceStageGraphView : public LyrWorkspaceListPane {
     int lastEpoch = -1;
     std::function<int(int)> stageOf;
     std::function<std::string(int)> epochLabel;
+    // The moment an epoch starts at while the file's labels show clock time; none in elapsed
+    // time.
+    std::function<std::optional<analysisclock::Moment>(int)> epochMoment;
   };
 
   int OnCreate() override;
@@ -40,6 +45,9 @@ class LyrWorkspaceStageGraphView : public LyrWorkspaceListPane {
   // the output failed, 2 when nothing was written after the user was told why (no stage item
   // chosen, or stopped at the line limit). The time-header flag is cleared in every mode.
   int OutputText(int mode);
+  // The stages or their times may have changed: the table is refilled when its rows differ
+  // from what the graph counts now, and the graph is repainted.
+  void RefreshTable();
   // The numbers as drawn and listed.
   StageGraphTable Count() const;
   // Draws the graph into an area (the print rectangle or the client area).
@@ -76,9 +84,17 @@ class LyrWorkspaceStageGraphView : public LyrWorkspaceListPane {
   const StageTypeParam* StageType() const;
   int EpochSecondsOf() const;
   std::string LabelOf(int epoch) const;
+  // The moment of the graph's first epoch when the axis names clock times (recording-time
+  // mode, clock time shown and known).
+  std::optional<analysisclock::Moment> FirstMoment() const;
+  // Columns and rows of the table as counted now; `always` refills even when they are shown.
+  void FillTable(bool always);
   // The table's rows: into the list (mode 2) or as lines of out; false when out stopped.
   bool FindStageGraph(int mode, WorkspaceTextOut* out);
   void PrintHeader(draw::Dc& dc, const ui::Rect& page);
   bool printing_ = false;
   bool monochrome_ = false;
+  // The titles and cells the table shows.
+  std::vector<std::string> shownTitles_;
+  std::vector<std::string> shownCells_;
 };

@@ -69,6 +69,10 @@ class LyrWorkspaceDummyView : public ui::View {
   // After results were opened, written or cleared: the event list, the data information and
   // the logic rows (1: the logic columns made anew).
   void RefreshResultPanes(int rebuildLogicColumns);
+  // The stages or the times they are listed at changed (scored, screened, opened, emptied, a
+  // new range or epoch length): the stage graph's table is refilled to match its graph, and
+  // the graph is repainted.
+  void StagesChanged();
   // Refills the logic pane's rows (1: its columns first).
   void UpdateLogicList(int rebuildColumns);
   // The stage type changed: the stage search offers its stages.

@@ -10,6 +10,7 @@
 #include "app/workspace/lyr_workspace_logic_view.h"
 #include "app/workspace/lyr_workspace_search_views.h"
 #include "app/workspace/lyr_workspace_mark_view.h"
+#include "app/workspace/lyr_workspace_stage_graph_view.h"
 #include "app/workspace/workspace_placeholder_panes.h"
 #include "app/workspace/workspace_dummy_view.h"
 #include "platform/system/file_system.h"
@@ -67,6 +68,12 @@ void LyrWorkspaceDummyView::RefreshResultPanes(int rebuildLogicColumns) {
   if (tabs->SearchStrip && tabs->SearchStrip->EventPane) tabs->SearchStrip->EventPane->UpdateEventList();
   if (tabs->DataInfoPane) tabs->DataInfoPane->UpdateDataInfo();
   if (tabs->LogicPane) tabs->LogicPane->UpdateLogicList(rebuildLogicColumns);
+  StagesChanged();
+}
+
+void LyrWorkspaceDummyView::StagesChanged() {
+  LyrWorkspaceAreaTabCtrl* tabs = TabsOf();
+  if (tabs != nullptr && tabs->StageGraphPane) tabs->StageGraphPane->RefreshTable();
 }
 
 void LyrWorkspaceDummyView::UpdateLogicList(int rebuildColumns) {

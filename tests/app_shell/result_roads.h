@@ -1,6 +1,7 @@
 #pragma once
-// The roads a user takes to change the analysed range: a result file opened by the standard tool
-// bar's button, and the Analysis range window's start typed and OK.
+// The roads a user takes to change the analysed range and its results: a result file opened by
+// the standard tool bar's button, the Analysis range window's start typed and OK, and a screening
+// of the range carried to its end.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +9,10 @@
 
 #include "app/frame/lyr_dlg_analysis_range.h"
 #include "app/frame/main_frame.h"
+#include "app/frame/navigation_state.h"
 #include "app/frame/window_command_states.h"
+#include "app/scoring/lyr_dlg_screening.h"
+#include "app/stored_settings/frame_globals.h"
 #include "platform/testing/ui_testing.h"
 #include "platform/ui/command.h"
 #include "platform/ui/control_bar.h"
@@ -43,6 +47,20 @@ inline void SetAnalysisRangeStart(CMainFrame& frame, int seconds) {
   ASSERT_TRUE(range->ClickButton(ui::IDOK));
   testhooks::ProcessMessages();
   ASSERT_EQ(frame.AnalysisRangeDlg, nullptr);
+}
+
+// Sleep > Screening..., the stages and parameters screened, the run carried to its end.
+inline void Screen(CMainFrame& frame) {
+  frame.OnScreening();
+  LyrDlgScreening* dlg = frame.ScreeningDlg;
+  ASSERT_NE(dlg, nullptr);
+  ASSERT_TRUE(dlg->ClickButton(IDC_SCR_STAGE_PARAMETER));
+  for (int ticks = 0; frame.IsTimerArmed(kTimerScreeningStep) && ticks < 100000; ++ticks)
+    ASSERT_TRUE(testhooks::FireTimer(frame, kTimerScreeningStep));
+  testhooks::ProcessMessages();
+  if (frame.ScreeningDlg != nullptr) frame.CloseScreeningSettingDlgs();
+  testhooks::ProcessMessages();
+  ASSERT_EQ(ScreeningRunning, 0);
 }
 
 }  // namespace resultroads

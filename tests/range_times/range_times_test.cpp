@@ -154,19 +154,7 @@ class RangeTimes : public AppTest {
   }
 
   // Sleep > Screening..., the stages and parameters screened, the run carried to its end.
-  void Screen() {
-    Frame().OnScreening();
-    LyrDlgScreening* dlg = Frame().ScreeningDlg;
-    ASSERT_NE(dlg, nullptr);
-    ASSERT_TRUE(dlg->ClickButton(IDC_SCR_STAGE_PARAMETER));
-    for (int ticks = 0; Frame().IsTimerArmed(kTimerScreeningStep) && ticks < 100000; ++ticks)
-      ASSERT_TRUE(testhooks::FireTimer(Frame(), kTimerScreeningStep));
-    testhooks::ProcessMessages();
-    if (Frame().ScreeningDlg != nullptr) Frame().CloseScreeningSettingDlgs();
-    testhooks::ProcessMessages();
-    ASSERT_EQ(ScreeningRunning, 0);
-  }
-
+  void Screen() { resultroads::Screen(Frame()); }
 
   // The result file opened with the standard tool bar's button.
   void OpenResultsByToolBar() { resultroads::OpenResultByToolBar(Frame(), Results()); }

@@ -19,6 +19,9 @@ struct Options {
   int channels = 0;       // 0: the kind's montage (12 human, 3 animal)
   int rateHz = 0;         // 0: 256 Hz
   std::uint32_t seed = 1;
+  // The recording's start: 12 April 2024 at 22:00 (human) or 07:00 (animal) unless set here
+  // (month 0: that default; a start hour of -1 the kind's).
+  int startMonth = 0, startDay = 0, startHour = -1, startMinute = 0;
   // Animal kind only: A > 0 writes A animals side by side, each of EEG, EMG and locomotion
   // (activity bursts while awake) following a hypnogram of its own.
   int animals = 0;

@@ -119,9 +119,10 @@ bool WriteSampleRecording(const Options& options, const std::string& path, std::
   g1.wordA = 16;
   g1.startTimeFlag = 1;
   g1.year = 2024;
-  g1.month = 4;
-  g1.day = 12;
-  g1.hour = options.kind == Kind::Human ? 22 : 7;
+  g1.month = static_cast<std::uint16_t>(options.startMonth > 0 ? options.startMonth : 4);
+  g1.day = static_cast<std::uint16_t>(options.startMonth > 0 ? options.startDay : 12);
+  g1.hour = static_cast<std::uint16_t>(options.startHour >= 0 ? options.startHour : options.kind == Kind::Human ? 22 : 7);
+  g1.minute = static_cast<std::uint16_t>(options.startMinute);
   FynFileWriteRaw w(staging.c_str());
   std::uint64_t end = 0;
   bool ok = w.CreateNewFile() == 0 && w.WriteIDBlock(&id, &end) == 0 && w.WriteHeader(&header, nullptr, &end) == 0 &&
