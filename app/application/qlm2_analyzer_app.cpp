@@ -19,6 +19,7 @@
 #include "app/document/resume_file.h"
 #include "app/document/settings_startup.h"
 #include "app/frame/remote_screening.h"
+#include "app/scoring/lyr_multi_screening.h"
 #include "platform/system/copy_data_channel.h"
 #include "platform/res/resource_store.h"
 #include "platform/system/file_system.h"
@@ -203,6 +204,8 @@ void CQLM2_AnalyzerApp::KeepAtSuddenEnd() {
   // it under way.
   if (suddenEndKept_) return;
   suddenEndKept_ = true;
+  // A Multi-screening stopped where it stands leaves no unfinished file, as one that stops does.
+  LyrMultiScreening::RemoveUnfinishedFiles();
   if (CMainFrame* frame = MainFrame()) frame->EndWithoutQuestions();
   SaveRecentFileList(RecentFiles());
 }

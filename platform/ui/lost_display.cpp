@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <QGuiApplication>
+#include <QThread>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <atomic>
@@ -80,6 +81,10 @@ void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const Q
   if (g_previousHandler != nullptr) g_previousHandler(type, context, message);
   else std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, message).toLocal8Bit().constData());
   if (g_state.load() == 0 && !ConnectionBroken()) return;
+  // The user-interface thread finds the loss as it reads the display, between two messages it
+  // handles: the keeping runs there, and nothing else changes the work meanwhile.
+  if (QCoreApplication::instance() == nullptr || QThread::currentThread() != QCoreApplication::instance()->thread())
+    return;
   bool armed = false;
   {
     std::lock_guard lock(g_handlerLock);

@@ -366,13 +366,17 @@ TEST(KeptScoringNotice, NamesTheToolBarButtonInBothLanguages) {
 // the program ends by itself, with status 1 and without waiting for anyone, keeps the scoring
 // as an end request does and gives the recording back; the next start names the kept file,
 // which reads back with the three stages. With no box up, and with the save question of an open
-// up at that moment (in Japanese).
+// up at that moment (in Japanese). A TERM sent as the server ends, whichever the program finds
+// first, makes no second keeping.
 TEST_F(SuddenEnd, ALostDisplayKeepsTheScoringAsAnEndRequestDoes) {
   struct Case {
     const char* what;
     bool boxUp;
     const char* lang;
-  } cases[] = {{"no box up", false, "en_US.UTF-8"}, {"a box up", true, "ja_JP.UTF-8"}};
+    bool termToo;
+  } cases[] = {{"no box up", false, "en_US.UTF-8", false},
+               {"a box up", true, "ja_JP.UTF-8", false},
+               {"a TERM as the server ends", true, "en_US.UTF-8", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string night = WriteNight(std::string("shown") + (c.boxUp ? "1" : "0") + ".fyd");
@@ -393,9 +397,10 @@ TEST_F(SuddenEnd, ALostDisplayKeepsTheScoringAsAnEndRequestDoes) {
       const std::vector<std::string> shown = x.WindowsOf(program.Pid());
       ASSERT_FALSE(shown.empty());
       x.Tool("xdotool windowfocus --sync " + shown.front());
-      // Three epochs scored as stage 2 by the keypad (Num Lock on), then Ctrl+O: the save
-      // question shows once the keys before it are handled.
-      x.Tool("xdotool key Num_Lock KP_2 KP_2 KP_2 ctrl+o");
+      // Three epochs scored as stages 1, 2 and 3 by the keypad (Num Lock on; a key's release
+      // drops the presses of that key still queued, as auto-repeat makes them), then Ctrl+O:
+      // the save question shows once the keys before it are handled.
+      x.Tool("xdotool key Num_Lock KP_1 KP_2 KP_3 ctrl+o");
       std::vector<std::string> withBox;
       for (int turn = 0; turn < 6000 && withBox.size() <= shown.size(); ++turn) {
         withBox = x.WindowsOf(program.Pid());
@@ -409,10 +414,18 @@ TEST_F(SuddenEnd, ALostDisplayKeepsTheScoringAsAnEndRequestDoes) {
         ASSERT_EQ(x.WindowsOf(program.Pid()).size(), shown.size()) << "the question did not go";
       }
       ASSERT_TRUE(sys::IsReadOnly(night));
+      fs::remove(settings);
       x.End();
-      const int status = program.WaitForEnd();
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << status;
+      if (c.termToo) {
+        const int status = program.End(SIGTERM);
+        EXPECT_TRUE(WIFEXITED(status)) << "ended by the program, not by the signal: " << status;
+      } else {
+        const int status = program.WaitForEnd();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << status;
+      }
     }
+    EXPECT_TRUE(fs::exists(settings)) << "the settings written as at every end";
+    EXPECT_EQ(FilesEndingIn(keptFolder, ".notice").size(), 1u);
     EXPECT_FALSE(sys::IsReadOnly(night)) << "given back by the program itself";
     const std::vector<std::string> kept = FilesEndingIn(keptFolder, ".raf");
     ASSERT_EQ(kept.size(), 1u);
@@ -432,10 +445,13 @@ TEST_F(SuddenEnd, ALostDisplayKeepsTheScoringAsAnEndRequestDoes) {
     sys::FollowEnvironmentLocale();
     ASSERT_NE(app_->OpenDocumentFile(night), nullptr);
     ASSERT_EQ(Frame().OpenResultFile(kept[0]), CMainFrame::ResultFileOpening::Opened);
-    // Each of the three the stage the keypad's 2 gives, read back alike; the next one unscored.
-    const std::uint8_t stage = Doc().EpochTables.GetStage(0, 0, 0);
-    EXPECT_NE(stage, 0);
-    for (int epoch = 1; epoch < 3; ++epoch) EXPECT_EQ(Doc().EpochTables.GetStage(0, epoch, 0), stage) << epoch;
+    // The three stages, each its own, read back; the next epoch unscored.
+    const CQLM2_AnalyzerDoc& doc = Doc();
+    const std::vector<int> stages = {doc.EpochTables.GetStage(0, 0, 0), doc.EpochTables.GetStage(0, 1, 0),
+                                     doc.EpochTables.GetStage(0, 2, 0)};
+    EXPECT_TRUE(stages[0] != 0 && stages[0] != stages[1] && stages[1] != stages[2] && stages[0] != stages[2] &&
+                stages[1] != 0 && stages[2] != 0)
+        << testing::PrintToString(stages);
     EXPECT_EQ(Doc().EpochTables.GetStage(0, 3, 0), 0) << "the fourth epoch was not scored";
     CloseRecordingWithCtrlHeld();
     Stop();
