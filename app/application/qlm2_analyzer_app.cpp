@@ -19,6 +19,7 @@
 #include "app/document/resume_file.h"
 #include "app/document/settings_startup.h"
 #include "app/frame/remote_screening.h"
+#include "app/scoring/lyr_multi_screening.h"
 #include "platform/system/copy_data_channel.h"
 #include "platform/res/resource_store.h"
 #include "platform/system/file_system.h"
@@ -58,6 +59,9 @@ bool CQLM2_AnalyzerApp::InitInstance() {
   // Logout, shutdown and the signals that ask a program to end end this one as File > Exit
   // does, without a question (acted on by the message loop, once the start is done).
   ui::SetEndRequestHandler([this](int) { EndOnRequest(); });
+  // A display that is gone ends the program where it stands: what an end request keeps is kept
+  // there and then, without a loop or a box.
+  ui::SetLostDisplayHandler([this] { KeepAtSuddenEnd(); });
   // Every typed number of every dialog is checked by the platform before the dialog takes it.
   InstallDialogFieldRules();
   SetRecentFiles(LoadRecentFileList(), kRecentFileCount);
@@ -195,13 +199,23 @@ void CQLM2_AnalyzerApp::TellDamagedSettingsFile() {
   ui::MessageBox(text, ui::MB_OK | ui::MB_ICONEXCLAMATION);
 }
 
+void CQLM2_AnalyzerApp::KeepAtSuddenEnd() {
+  // Once, whichever end comes first: a display lost while an end request is being kept finds
+  // it under way.
+  if (suddenEndKept_) return;
+  suddenEndKept_ = true;
+  // A Multi-screening stopped where it stands leaves no unfinished file, as one that stops does.
+  LyrMultiScreening::RemoveUnfinishedFiles();
+  if (CMainFrame* frame = MainFrame()) frame->EndWithoutQuestions();
+  SaveRecentFileList(RecentFiles());
+}
+
 int CQLM2_AnalyzerApp::ExitInstance() {
   // A second request while this runs is not acted on: the handler stays until the end is kept.
-  if (endRequested_) {
-    if (CMainFrame* frame = MainFrame()) frame->EndWithoutQuestions();
-  }
+  if (endRequested_) KeepAtSuddenEnd();
+  ui::SetLostDisplayHandler(nullptr);
   ui::SetEndRequestHandler(nullptr);
-  SaveRecentFileList(RecentFiles());
+  if (!suddenEndKept_) SaveRecentFileList(RecentFiles());
   return ui::App::ExitInstance();
 }
 

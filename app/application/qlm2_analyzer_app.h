@@ -77,6 +77,11 @@ class CQLM2_AnalyzerApp : public ui::App, public ProgramServices {
   // Exit keeps is kept, without a question (ExitInstance).
   void EndOnRequest();
   bool endRequested_ = false;
+  // An end the user did not choose (an end request, a lost display): the unsaved scoring kept
+  // and a changed calibration named for the next start, the settings and the recently-used
+  // list written, the recording let go. Once.
+  void KeepAtSuddenEnd();
+  bool suddenEndKept_ = false;
   std::vector<std::string> givenBack_;
   std::string commandLineFile_;
   void OpenRecentFile(std::uint32_t id);

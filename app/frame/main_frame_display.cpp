@@ -299,6 +299,14 @@ bool CMainFrame::EndProgram(const std::function<bool()>& onceAgreed, bool writeS
     const bool goOn = AskBeforeClosingRecording(host, calibration, CloseReason::Close,
                                                 doc == nullptr || doc->CalibrationWritesBack());
     if (doc != nullptr) doc->CalibrationChanged = calibration;
+    if (ui::QuitRequested()) {
+      // Asked from outside to end while the questions showed: the answers the boxes gave as they
+      // ended were not the user's. The end keeps what is unsaved as an end request does, and
+      // names the calibration that nothing wrote.
+      if (doc != nullptr) doc->CalibrationChanged = calibrationBefore;
+      if (resultsBefore == 2) ResultModifiedState = resultsBefore;
+      return false;
+    }
     if (!goOn) return false;
   }
   if (onceAgreed && !onceAgreed()) {

@@ -15,15 +15,17 @@ namespace {
 
 constexpr std::uint32_t kIdsScoringKept = 61771;
 constexpr std::uint32_t kIdsScoringNotKept = 61772;
+constexpr std::uint32_t kIdsCalibrationNotKept = 61775;
 constexpr const char* kNoticeExtension = ".notice";
 // What an earlier version left beside the program: the notice's text itself.
 constexpr const char* kOlderNoticeName = "QLM2_Analyzer.kept";
 
-// A notice: "K" or "F" (kept, failed), the recording, and the kept file or the reason, each
-// ending with a NUL, so that any path reads back whole. The message is made at the next start,
-// in the language of that start.
-std::string NoticeText(bool kept, const std::string& recording, const std::string& detail) {
-  std::string text(kept ? "K" : "F");
+// A notice: records of three fields, each field ending with a NUL, so that any path reads back
+// whole: "K" or "F" (scoring kept, failed), the recording, and the kept file or the reason; "C"
+// (a changed calibration not kept), the recording, and nothing. The message is made at the next
+// start, in the language of that start.
+std::string NoticeText(const char* kind, const std::string& recording, const std::string& detail) {
+  std::string text(kind);
   text.push_back('\0');
   text += recording;
   text.push_back('\0');
@@ -49,8 +51,19 @@ std::string MessageOf(const std::string& notice) {
     fields.push_back(notice.substr(from, nul - from));
     from = nul + 1;
   }
-  if (fields.size() != 3 || (fields[0] != "K" && fields[0] != "F")) return {};
-  return Filled(fields[0] == "K" ? kIdsScoringKept : kIdsScoringNotKept, fields[1], fields[2]);
+  if (fields.empty() || fields.size() % 3 != 0) return {};
+  std::string message;
+  for (std::size_t at = 0; at < fields.size(); at += 3) {
+    const std::string& kind = fields[at];
+    if (kind != "K" && kind != "F" && kind != "C") return {};
+    // The calibration's line follows the scoring's words, on a line of its own.
+    const std::string text = Filled(kind == "K"   ? kIdsScoringKept
+                                    : kind == "F" ? kIdsScoringNotKept
+                                                  : kIdsCalibrationNotKept,
+                                    fields[at + 1], fields[at + 2]);
+    message += (message.empty() ? "" : "\n") + text;
+  }
+  return message;
 }
 
 std::string Stamp() {
@@ -66,25 +79,29 @@ std::vector<std::string> KeptScoringFolders() {
   return {sys::UserDataFolder() + "/Kept scoring", sys::PathBesideProgram("Kept scoring")};
 }
 
-void KeepScoring(const std::string& recording, const std::string& fileTitle,
-                 const std::function<bool(const std::string& path, std::string* failure)>& write) {
+void KeepScoring(const std::string& recording, const std::string& fileTitle, const KeptScoringWriter& write,
+                 bool calibrationNotKept) {
   const std::string stamp = Stamp();
   std::string notice;
-  std::string failure;
-  for (const std::string& folder : KeptScoringFolders()) {
-    if (!sys::CreateFolders(folder)) {
-      if (failure.empty()) failure = sys::LastFileError().Message();
-      continue;
+  if (write) {
+    std::string failure;
+    for (const std::string& folder : KeptScoringFolders()) {
+      if (!sys::CreateFolders(folder)) {
+        if (failure.empty()) failure = sys::LastFileError().Message();
+        continue;
+      }
+      const std::string path = folder + "/" + fileTitle + stamp + ".raf";
+      std::string why;
+      if (write(path, &why)) {
+        notice = NoticeText("K", recording, path);
+        break;
+      }
+      if (failure.empty()) failure = why;
     }
-    const std::string path = folder + "/" + fileTitle + stamp + ".raf";
-    std::string why;
-    if (write(path, &why)) {
-      notice = NoticeText(true, recording, path);
-      break;
-    }
-    if (failure.empty()) failure = why;
+    if (notice.empty()) notice = NoticeText("F", recording, failure);
   }
-  if (notice.empty()) notice = NoticeText(false, recording, failure);
+  if (calibrationNotKept) notice += NoticeText("C", recording, {});
+  if (notice.empty()) return;
   // Two copies of the program ended by one logout each leave their own notice.
   const std::string name = stamp + "-" + std::to_string(::getpid()) + kNoticeExtension;
   for (const std::string& folder : KeptScoringFolders())

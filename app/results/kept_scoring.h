@@ -11,11 +11,15 @@
 // The folders tried in turn, for the kept files and their notices.
 std::vector<std::string> KeptScoringFolders();
 
-// Writes the scoring of `recording` through `write` (the result file's path in, success out)
-// into the first folder that takes it, and leaves the notice of it (or of the failure, with
-// the reason `write` left in *failure) for the next start.
-void KeepScoring(const std::string& recording, const std::string& fileTitle,
-                 const std::function<bool(const std::string& path, std::string* failure)>& write);
+// Writes a result file at `path`; false with the reason in *failure when it could not.
+using KeptScoringWriter = std::function<bool(const std::string& path, std::string* failure)>;
+
+// Writes the scoring of `recording` through `write` (none: no scoring to keep) into the first
+// folder that takes it, and leaves the notice of it (or of the failure, with the reason `write`
+// left in *failure) for the next start. A calibration changed in the recording and written
+// nowhere is named in the same notice. Every file is written beside and renamed into place.
+void KeepScoring(const std::string& recording, const std::string& fileTitle, const KeptScoringWriter& write,
+                 bool calibrationNotKept = false);
 
 // The notices left by earlier runs, removed, as the text of one message in the language in
 // use; empty when there is none.

@@ -121,17 +121,21 @@ class QuietResultUi : public ResultFileUi {
 
 void CMainFrame::EndWithoutQuestions() {
   CQLM2_AnalyzerDoc* d = GetDocument();
-  if (d != nullptr && DocumentLoaded != 0 && ResultModifiedState == 2) {
+  if (d != nullptr && DocumentLoaded != 0) {
     const int epochs = d->EpochTables.EpochCount();
-    if (epochs > 0) {
-      KeepScoring(d->RecordInfo.path, FileTitle(d->RecordInfo.path), [&](const std::string& path, std::string* failure) {
+    KeptScoringWriter write;
+    if (ResultModifiedState == 2 && epochs > 0) {
+      write = [&](const std::string& path, std::string* failure) {
         QuietResultUi quiet;
         if (WriteResultAnalysisFile(d->RecordInfo.path, path, 0, epochs - 1, d->ResultMemos, nullptr, false, &quiet))
           return true;
         *failure = quiet.last;
         return false;
-      });
+      };
     }
+    // A changed calibration goes into the recording only when the user says so: here it is lost,
+    // and the next start says so.
+    KeepScoring(d->RecordInfo.path, FileTitle(d->RecordInfo.path), write, d->CalibrationChanged != 0);
   }
   WriteResumeFile();
   if (d != nullptr) d->LetGoAtExit();

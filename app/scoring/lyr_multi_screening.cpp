@@ -147,6 +147,19 @@ LyrMultiScreening::LyrMultiScreening(LyrMultiScreeningSetting& settings) : setti
 
 LyrMultiScreening::~LyrMultiScreening() { EndProgress(); }
 
+namespace {
+// The unfinished files of the recording being processed, and how many of them are finished.
+std::vector<std::string>* g_unfinishedParts = nullptr;
+std::size_t* g_stagedParts = nullptr;
+}  // namespace
+
+void LyrMultiScreening::RemoveUnfinishedFiles() {
+  if (g_unfinishedParts == nullptr || g_stagedParts == nullptr) return;
+  for (std::size_t k = *g_stagedParts; k < g_unfinishedParts->size(); ++k) sys::DeleteFile((*g_unfinishedParts)[k]);
+  g_unfinishedParts = nullptr;
+  g_stagedParts = nullptr;
+}
+
 void LyrMultiScreening::SetStepObserver(std::function<void(LyrMultiScreening&, int)> observer) {
   StepObserver() = std::move(observer);
 }
@@ -641,9 +654,17 @@ bool LyrMultiScreening::ProcessRecording(int /*index*/, Recording& rec) {
   struct RemoveUnfinished {
     std::vector<std::string>& parts;
     std::size_t& staged;
+    RemoveUnfinished(std::vector<std::string>& p, std::size_t& s) : parts(p), staged(s) {
+      g_unfinishedParts = &parts;
+      g_stagedParts = &staged;
+    }
     ~RemoveUnfinished() {
+      g_unfinishedParts = nullptr;
+      g_stagedParts = nullptr;
       for (std::size_t k = staged; k < parts.size(); ++k) sys::DeleteFile(parts[k]);
     }
+    RemoveUnfinished(const RemoveUnfinished&) = delete;
+    RemoveUnfinished& operator=(const RemoveUnfinished&) = delete;
   } removeUnfinished{parts, staged};
 
   Tables t;

@@ -71,6 +71,9 @@ class LyrMultiScreening {
   // Watches the runs: called at every progress step with the run and the step's number (a
   // watcher may cancel the run through its progress window). An empty function ends it.
   static void SetStepObserver(std::function<void(LyrMultiScreening&, int step)> observer);
+  // Removes the unfinished files of the recording a run is on, as its end would: for an end
+  // of the program that comes where the run stands and does not return to it (a lost display).
+  static void RemoveUnfinishedFiles();
 
   // Range of one recording: start s0 and end s1 in seconds from its start; false when the
   // start lies at or beyond the end of the recording.

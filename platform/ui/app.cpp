@@ -387,7 +387,14 @@ void PostQuitMessage(int code) {
 
 bool QuitRequested() { return g_quitRequested; }
 
+void MarkQuitRequested() {
+  g_quitRequested = true;
+  g_exitCode = 1;
+}
+
 bool PumpPendingMessages() {
+  // The events of a display that is gone are not read: the toolkit would end the process.
+  if (DisplayLost()) return false;
   EnsureToolkit();
   ++g_pumpDepth;
   struct Leave {

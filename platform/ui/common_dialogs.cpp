@@ -135,6 +135,7 @@ void FileDialog::SetPreview(Window* panel, std::function<void(const std::string&
 }
 
 int FileDialog::DoModal() {
+  if (DisplayLost()) return IDCANCEL;
   const std::uint64_t contents = DocumentContentsGeneration();
   const int answer = Ask();
   // The file was chosen for what was open when the dialog opened.
@@ -283,6 +284,7 @@ std::string FileDialog::GetFolderPath() const {
 namespace {
 
 int AskForFolder(Window* parent, std::string_view title, std::string& folder) {
+  if (DisplayLost()) return IDCANCEL;
   if (const auto a = StandInAnswer(parent, {CommonDialogStart::Kind::Folder, folder, {}, {}, 0, false})) {
     if (a->result != IDOK || a->paths.empty()) return IDCANCEL;
     folder = a->paths.front();

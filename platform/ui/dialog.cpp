@@ -332,6 +332,8 @@ void Dialog::TakeFieldRules() {
 }
 
 int Dialog::DoModal() {
+  // Nobody is there to answer it once the display is gone.
+  if (DisplayLost()) return IDCANCEL;
   state_->modal = true;
   state_->ended = false;
   state_->endCode = 0;

@@ -134,6 +134,8 @@ int MessageBox(Window* owner, std::string_view text, std::string_view caption, s
     collector->Add(std::string(text));
     return IDOK;
   }
+  // Nobody is there to read it once the display is gone.
+  if (DisplayLost()) return SafeAnswer(buttons);
   EnsureToolkit();
   // The window that raised the box gets the keyboard back when it closes (the window system
   // gives it to the box's owner).

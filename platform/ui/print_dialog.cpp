@@ -187,6 +187,7 @@ void PrintDialog::SetPageRange(int minPage, int maxPage) {
 }
 
 int PrintDialog::DoModal() {
+  if (DisplayLost()) return IDCANCEL;
   const std::uint64_t contents = DocumentContentsGeneration();
   const int answer = Ask();
   if (answer == IDOK && !ContentsStillOpen(contents, parent_)) return IDCANCEL;

@@ -81,6 +81,9 @@ void ForgetEndOf(const Window* window);
 bool IsLiveWindow(const Window* w);
 // While set, a timer armed with a period (not 0) does not run on the clock: it stays armed until
 // it is fired by hand or killed (the tests' clock that stands still).
+// Every loop ends and no new one starts, the toolkit left alone (its display is gone).
+void MarkQuitRequested();
+
 void HoldClockTimers(bool hold);
 bool ClockTimersHeld();
 

@@ -3,6 +3,7 @@
 // its permissions back, the settings and the recently-used list are written, and scoring not
 // yet saved is kept in the user's data folder and told at the next start. A program that is
 // killed leaves its recording read-only; the next start gives it back.
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -14,6 +15,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <sstream>
 
 #include "app/document/import_plugin.h"
 #include "app/document/recent_file_store.h"
@@ -24,6 +26,8 @@
 #include "app/scoring/lyr_dlg_multi_screening.h"
 #include "app/scoring/lyr_multi_screening.h"
 #include "open_save_fixture.h"
+#include "sample_settings.h"
+#include "tests/support/child_program.h"
 #include "platform/system/file_io.h"
 #include "platform/system/file_system.h"
 #include "platform/system/program_folder.h"
@@ -52,7 +56,9 @@ std::vector<std::string> FilesEndingIn(const std::string& folder, const std::str
 // Killed and reaped when the test ends, whatever the test asserted.
 class RunningProgram {
  public:
-  RunningProgram(const std::string& folder, const std::vector<std::string>& arguments) {
+  // `environment` ("NAME=value") is put in place of the variables of those names.
+  RunningProgram(const std::string& folder, const std::vector<std::string>& arguments,
+                 const std::vector<std::string>& environment = {}) {
     const char* bin = std::getenv("QLM_BIN_DIR");
     if (bin == nullptr) return;
     // Beside the program are its settings: a copy of it runs in the test's folder.
@@ -69,6 +75,11 @@ class RunningProgram {
                                     "XDG_DATA_HOME=" + folder + "/data-home", "XDG_RUNTIME_DIR=" + runtime_,
                                     "LANG=en_US.UTF-8"};
     if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
+    for (const std::string& e : environment) {
+      const std::string name = e.substr(0, e.find('=') + 1);
+      std::erase_if(env, [&name](const std::string& v) { return v.starts_with(name); });
+      env.push_back(e);
+    }
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -94,6 +105,7 @@ class RunningProgram {
   RunningProgram& operator=(const RunningProgram&) = delete;
 
   bool Started() const { return pid_ > 0; }
+  pid_t Pid() const { return pid_; }
   // Waits for the program's socket (its start is done), or its end. A minute is the bound of a
   // program that hangs, not a time the test counts on.
   bool WaitUntilListening() {
@@ -121,6 +133,13 @@ class RunningProgram {
     if (exited >= 0) ::close(exited);
     return listening;
   }
+  // Waits for the end the program comes to itself; the wait status, or -1 after a minute (the
+  // bound of a program that hangs).
+  int WaitForEnd() {
+    int status = -1;
+    if (pid_ > 0 && childprog::EndsWithin(pid_, 60000, &status)) pid_ = -1;
+    return status;
+  }
   // Sends the signal and waits for the end; the wait status.
   int End(int signalNumber) {
     int status = -1;
@@ -133,6 +152,68 @@ class RunningProgram {
   std::string runtime_;
   pid_t pid_ = -1;
   int watch_ = -1;
+};
+
+// An X server of the test's own (Xvfb, on a display number free now), which the test ends under
+// the program as a display is lost: a dropped remote display, a display server that crashed, a
+// logout that ends the server first.
+class OwnXServer {
+ public:
+  OwnXServer() {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const int spawned = childprog::Spawn(
+        &pid_, "Xvfb", {"Xvfb", "-displayfd", "3", "-screen", "0", "1366x768x24", "-nolisten", "tcp"}, {}, {}, &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    if (spawned != 0) pid_ = -1;
+    // The server writes its number once it takes connections; a minute bounds one that never does.
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    char c = 0;
+    while (pid_ > 0 && ::poll(&p, 1, 60000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(fds[0]);
+    if (!number.empty()) display_ = ":" + number;
+  }
+  ~OwnXServer() { End(); }
+  OwnXServer(const OwnXServer&) = delete;
+  OwnXServer& operator=(const OwnXServer&) = delete;
+
+  const std::string& Display() const { return display_; }
+  // What the X tool prints, run on this server; a minute bounds a tool that waits for ever.
+  std::string Tool(const std::string& command) const {
+    std::string out;
+    if (FILE* p = ::popen(("DISPLAY=" + display_ + " timeout 60 " + command + " 2>/dev/null").c_str(), "r")) {
+      char buf[256];
+      while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
+      ::pclose(p);
+    }
+    return out;
+  }
+  // The visible windows of the process.
+  std::vector<std::string> WindowsOf(pid_t pid) const {
+    std::vector<std::string> ids;
+    std::istringstream lines(Tool("xdotool search --onlyvisible --pid " + std::to_string(pid)));
+    for (std::string line; std::getline(lines, line);)
+      if (!line.empty()) ids.push_back(line);
+    return ids;
+  }
+  void End() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
 };
 
 // Each signal, sent to this program while a scored night is open and not saved. The first
@@ -196,6 +277,61 @@ TEST_F(SuddenEnd, SignalKeepsWhatExitKeepsAndTheScoringIsToldAtTheNextStart) {
   }
 }
 
+// A calibration changed in the open recording and not yet written into it, when the program is
+// asked to end: nothing writes it, and the next start names it beside the kept scoring, whether
+// the request came while the calibration question of File > Exit showed or with no box up.
+TEST_F(SuddenEnd, ACalibrationNoEndWroteIsNamedAtTheNextStart) {
+  struct Case {
+    const char* what;
+    bool duringTheQuestion;
+  } cases[] = {{"no box up", false}, {"the calibration question up", true}};
+  const std::string question = "The calibration has changed. Save the change?";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(Start());
+    EpochSeconds = 30;
+    PageSeconds = 30;
+    const std::string night = WriteNight(std::string("calibrated") + (c.duringTheQuestion ? "1" : "0") + ".fyd");
+    ASSERT_NE(app_->OpenDocumentFile(night), nullptr);
+    const std::string before = Bytes(night);
+    Doc().ChInfo[1].calibration.calibrated = 1;
+    Doc().ChInfo[1].calibration.topValue = 250.0;
+    Doc().CalibrationChanged = 1;
+    Doc().Params.stageType.stageType = 0;
+    testhooks::SendToolkitKey(Frame(), ui::VK_NUMPAD0 + 2);
+    ASSERT_EQ(ResultModifiedState, 2);
+    testhooks::Reset();
+    if (c.duringTheQuestion) {
+      testhooks::WatchMessageBoxes([&question](const std::string& text) {
+        if (text == question) {
+          ASSERT_EQ(::raise(SIGTERM), 0);
+          testhooks::ProcessMessages();  // handled by the box's loop
+        }
+      });
+      ui::ExecuteCommand(Frame(), ui::ID_APP_EXIT);
+      testhooks::WatchMessageBoxes({});
+    } else {
+      ASSERT_EQ(::raise(SIGTERM), 0);
+    }
+    testhooks::ProcessMessages();
+    ASSERT_TRUE(ui::QuitRequested());
+    Stop();
+    EXPECT_EQ(Bytes(night), before) << "the calibration was not written";
+    const std::vector<std::string> kept = FilesEndingIn(sys::UserDataFolder() + "/Kept scoring", ".raf");
+    ASSERT_EQ(kept.size(), 1u);
+
+    testhooks::Reset();
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(BoxTexts().size(), 1u);
+    EXPECT_NE(BoxTexts()[0].find(kept[0]), std::string::npos) << BoxTexts()[0];
+    EXPECT_NE(BoxTexts()[0].find("\nThe calibration changed in " + night + " was not kept."), std::string::npos)
+        << BoxTexts()[0];
+    Stop();
+    fs::remove(kept[0]);
+    testhooks::Reset();
+  }
+}
+
 // The English notice names the command as the window has it: the tool bar's second button.
 TEST(KeptScoringNotice, NamesTheToolBarButtonInBothLanguages) {
   testhooks::TempProgramFolder folder;
@@ -217,6 +353,111 @@ TEST(KeptScoringNotice, NamesTheToolBarButtonInBothLanguages) {
   });
   const std::string failed = TakeKeptScoringNotices();
   EXPECT_NE(failed.find("could not be kept:\ndisk full"), std::string::npos) << failed;
+  // Only a calibration to name: its line alone, in the language of the start that tells it.
+  KeepScoring("/data/night.fyd", "night", {}, true);
+  res::SetLanguage(res::Language::Japanese);
+  EXPECT_EQ(TakeKeptScoringNotices(), "/data/night.fyd で変更した校正値は保存されませんでした。");
+  res::SetLanguage(res::Language::English);
+  KeepScoring("/data/night.fyd", "night", {}, false);
+  EXPECT_EQ(TakeKeptScoringNotices(), "") << "nothing to tell, no notice";
+}
+
+// The X server the program shows on ends while three epochs scored by the keypad are unsaved:
+// the program ends by itself, with status 1 and without waiting for anyone, keeps the scoring
+// as an end request does and gives the recording back; the next start names the kept file,
+// which reads back with the three stages. With no box up, and with the save question of an open
+// up at that moment (in Japanese). A TERM sent as the server ends, whichever the program finds
+// first, makes no second keeping.
+TEST_F(SuddenEnd, ALostDisplayKeepsTheScoringAsAnEndRequestDoes) {
+  struct Case {
+    const char* what;
+    bool boxUp;
+    const char* lang;
+    bool termToo;
+  } cases[] = {{"no box up", false, "en_US.UTF-8", false},
+               {"a box up", true, "ja_JP.UTF-8", false},
+               {"a TERM as the server ends", true, "en_US.UTF-8", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string night = WriteNight(std::string("shown") + (c.boxUp ? "1" : "0") + ".fyd");
+    const std::string keptFolder = folder_->Path() + "/data-home/QLM2_Analyzer/Kept scoring";
+    // The settings a new user pages and scores the sample with: 30-s epochs and its stages.
+    const std::string settings = folder_->Path() + "/QLM2_Analyzer.RSM";
+    fs::remove(settings);
+    std::string error;
+    ASSERT_TRUE(samples::WriteSampleSettings(samples::Kind::Human, settings, &error)) << error;
+    {
+      OwnXServer x;
+      ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start (scripts/deps.sh installs it)";
+      RunningProgram program(folder_->Path(), {night},
+                             {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + x.Display(), std::string("LANG=") + c.lang});
+      ASSERT_TRUE(program.Started());
+      ASSERT_TRUE(program.WaitUntilListening()) << "the program did not start on the night";
+      x.Tool("xdotool search --sync --onlyvisible --pid " + std::to_string(program.Pid()));
+      const std::vector<std::string> shown = x.WindowsOf(program.Pid());
+      ASSERT_FALSE(shown.empty());
+      x.Tool("xdotool windowfocus --sync " + shown.front());
+      // Three epochs scored as stages 1, 2 and 3 by the keypad (Num Lock on; a key's release
+      // drops the presses of that key still queued, as auto-repeat makes them), then Ctrl+O:
+      // the save question shows once the keys before it are handled.
+      x.Tool("xdotool key Num_Lock KP_1 KP_2 KP_3 ctrl+o");
+      std::vector<std::string> withBox;
+      for (int turn = 0; turn < 6000 && withBox.size() <= shown.size(); ++turn) {
+        withBox = x.WindowsOf(program.Pid());
+        if (withBox.size() <= shown.size()) ::poll(nullptr, 0, 10);
+      }
+      ASSERT_GT(withBox.size(), shown.size()) << "the save question did not show";
+      if (!c.boxUp) {
+        x.Tool("xdotool key Escape");
+        for (int turn = 0; turn < 6000 && x.WindowsOf(program.Pid()).size() > shown.size(); ++turn)
+          ::poll(nullptr, 0, 10);
+        ASSERT_EQ(x.WindowsOf(program.Pid()).size(), shown.size()) << "the question did not go";
+      }
+      ASSERT_TRUE(sys::IsReadOnly(night));
+      fs::remove(settings);
+      x.End();
+      if (c.termToo) {
+        const int status = program.End(SIGTERM);
+        EXPECT_TRUE(WIFEXITED(status)) << "ended by the program, not by the signal: " << status;
+      } else {
+        const int status = program.WaitForEnd();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << status;
+      }
+    }
+    EXPECT_TRUE(fs::exists(settings)) << "the settings written as at every end";
+    EXPECT_EQ(FilesEndingIn(keptFolder, ".notice").size(), 1u);
+    EXPECT_FALSE(sys::IsReadOnly(night)) << "given back by the program itself";
+    const std::vector<std::string> kept = FilesEndingIn(keptFolder, ".raf");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(FilesEndingIn(keptFolder, ".tmp").empty());
+
+    // The next start names the kept file; it reads back with the three stages.
+    setenv("LANG", c.lang, 1);
+    sys::FollowEnvironmentLocale();
+    testhooks::PlaceUserDataFolder(folder_->Path() + "/data-home/QLM2_Analyzer");
+    testhooks::Reset();
+    ASSERT_TRUE(Start());
+    std::vector<std::string> boxes = BoxTexts();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_NE(boxes.back().find(kept[0]), std::string::npos) << boxes.back();
+    EXPECT_NE(boxes.back().find(night), std::string::npos) << boxes.back();
+    setenv("LANG", "en_US.UTF-8", 1);
+    sys::FollowEnvironmentLocale();
+    ASSERT_NE(app_->OpenDocumentFile(night), nullptr);
+    ASSERT_EQ(Frame().OpenResultFile(kept[0]), CMainFrame::ResultFileOpening::Opened);
+    // The three stages, each its own, read back; the next epoch unscored.
+    const CQLM2_AnalyzerDoc& doc = Doc();
+    const std::vector<int> stages = {doc.EpochTables.GetStage(0, 0, 0), doc.EpochTables.GetStage(0, 1, 0),
+                                     doc.EpochTables.GetStage(0, 2, 0)};
+    EXPECT_TRUE(stages[0] != 0 && stages[0] != stages[1] && stages[1] != stages[2] && stages[0] != stages[2] &&
+                stages[1] != 0 && stages[2] != 0)
+        << testing::PrintToString(stages);
+    EXPECT_EQ(Doc().EpochTables.GetStage(0, 3, 0), 0) << "the fourth epoch was not scored";
+    CloseRecordingWithCtrlHeld();
+    Stop();
+    fs::remove_all(keptFolder);
+    testhooks::Reset();
+  }
 }
 
 // A killed program leaves its recording read-only; the next start gives the earlier
