@@ -10,14 +10,13 @@
 #include "app/frame/lyr_frame_bar.h"
 #include "app/frame/window_command_states.h"
 #include "app/raw/raw_dummy_view.h"
-#include "app/scoring/lyr_dlg_multi_screening.h"
-#include "app/scoring/lyr_dlg_multi_screening_range.h"
 #include "app/video/cvp_info_exchange.h"
 #include "app/video/lyr_workspace_dlg_video_bar.h"
 #include "app/video/lyr_workspace_video_frame.h"
 #include "app/video/video_player_abi.h"
 #include "app/video/video_player_library_name.h"
 #include "app_shell/app_fixture.h"
+#include "app_shell/result_roads.h"
 #include "platform/system/dynamic_library.h"
 #include "platform/system/file_io.h"
 #include "platform/ui/command.h"
@@ -72,25 +71,7 @@ class BatchRangeFilm : public AppTest {
 
   // Sleep > "Multi-screening...", "Set time": "Scheduled time" 07:01:00, OK; "Start Screening".
   void MultiScreenFromOneMinuteIn() {
-    ASSERT_TRUE(ui::ExecuteCommand(Frame(), ID_MULTI_SCREENING));
-    LyrDlgMultiScreening* dlg = Frame().MultiScreeningDlg;
-    ASSERT_NE(dlg, nullptr);
-    testhooks::ScriptDialog(IDD_MS_RANGE, [](ui::Dialog& d) {
-      EXPECT_TRUE(d.ClickButton(IDC_MSR_START_SCHEDULED));
-      ui::DateTime t;
-      t.year = 2024;
-      t.month = 4;
-      t.day = 12;
-      t.hour = 7;
-      t.minute = 1;
-      d.Item(IDC_MSR_START_TIME).SetDateTime(t);
-      d.ClickButton(ui::IDOK);
-    });
-    ASSERT_TRUE(dlg->ClickButton(IDC_MS_SET_TIME));
-    testhooks::Reset();
-    ASSERT_TRUE(dlg->ClickButton(ui::IDOK));  // "Start Screening"
-    testhooks::ProcessMessages();
-    ASSERT_EQ(BoxTexts(), std::vector<std::string>{"Complete multi-screening!"});
+    ASSERT_EQ(resultroads::MultiScreenFrom(Frame(), 7, 1), std::vector<std::string>{"Complete multi-screening!"});
   }
 
   // The frame bar names the range's epoch `epoch`, with the time the document gives it.
