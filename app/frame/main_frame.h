@@ -484,6 +484,10 @@ class CMainFrame : public ui::Frame, public DocumentFrame {
   void EndAnalysisRange(int result);
   // The first epoch of the analysed range made current everywhere, its pages read anew.
   void ShowRangeFromStart();
+  // A range just set (the Analysis Range window's OK, a batch's scheduled start) shown from its
+  // first epoch: the pages and the bar's time, what hangs on the range, and a bound film at the
+  // range's start with its mark on the page, before any move.
+  void ShowNewRangeFromStart();
   void OnEpochJump();
   void OnWaveDetectSetting();
   void CloseWaveDetectDlg();

@@ -118,7 +118,6 @@ void CMainFrame::EndAnalysisRange(int result) {
     if (result == 1) {
       if (doc->Init4ChangeEpochTime(epochs, EpochSeconds, doc->RecordInfo.channelCount, 1) != 0 &&
           doc->AllocateMark() != 0) {
-        ShowRangeFromStart();
         // The marks were made anew: the mark list empties with them.
         if (LyrWorkspaceDummyView* ws = WorkspaceView()) {
           if (LyrWorkspaceMarkView* marks = ws->MarkView()) {
@@ -127,15 +126,7 @@ void CMainFrame::EndAnalysisRange(int result) {
           }
           ws->Invalidate();
         }
-        // The film goes to the analysed start, and the mark on the page with it; nothing to
-        // show without a channel to time it.
-        if (FollowAnalysisRangeStart() && VideoLibraryBound != 0) {
-          VideoTimeOfEpoch = analysisclock::ToRecordingSeconds(*doc, 0.0);
-          if (LyrWorkspaceDummyView* ws = WorkspaceView()) {
-            ws->VideoSyncTime = analysisclock::ToAnalysedSeconds(*doc, VideoTimeOfEpoch);
-            ws->VideoPane.ShowVideoAtTime(VideoTimeOfEpoch);
-          }
-        }
+        ShowNewRangeFromStart();
       }
     } else {
       // The dialog gave the channels their start and length back: the tables and the pages
@@ -153,6 +144,21 @@ void CMainFrame::EndAnalysisRange(int result) {
   RefreshAllViews(-1);
   UpdateParameterBar();
   if (ScreeningDlg) ScreeningDlg->EndAnalysisRange(result);
+}
+
+void CMainFrame::ShowNewRangeFromStart() {
+  CQLM2_AnalyzerDoc* doc = GetDocument();
+  if (!doc) return;
+  ShowRangeFromStart();
+  // The film goes to the analysed start, and the mark on the page with it; nothing to show
+  // without a channel to time it.
+  if (FollowAnalysisRangeStart() && VideoLibraryBound != 0) {
+    VideoTimeOfEpoch = analysisclock::ToRecordingSeconds(*doc, 0.0);
+    if (LyrWorkspaceDummyView* ws = WorkspaceView()) {
+      ws->VideoSyncTime = analysisclock::ToAnalysedSeconds(*doc, VideoTimeOfEpoch);
+      ws->VideoPane.ShowVideoAtTime(VideoTimeOfEpoch);
+    }
+  }
 }
 
 void CMainFrame::ShowRangeFromStart() {

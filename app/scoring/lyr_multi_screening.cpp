@@ -451,8 +451,9 @@ bool LyrMultiScreening::OpenRecording(int index, Recording* rec) {
     return false;
   }
   ResultModifiedState = 0;
-  // The recording's range now starts at s0: what hangs on the start follows it.
-  if (CMainFrame* frame = CQLM2_AnalyzerDoc::MainFrame()) frame->FollowAnalysisRangeStart();
+  // The recording's range now starts at s0: the page, the bar's time, the film and what else
+  // hangs on the start follow it at once.
+  if (CMainFrame* frame = CQLM2_AnalyzerDoc::MainFrame()) frame->ShowNewRangeFromStart();
 
   EpochCount = epochs;
   BlockCount = mstrend::BlockCount(rec->rangeSeconds, e);

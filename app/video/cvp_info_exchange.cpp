@@ -391,6 +391,22 @@ int CVPInfoExchange::FindPlayRange(std::int16_t mode, double t, double& start, d
   return 1;
 }
 
+int CVPInfoExchange::FindJoinedRange(std::int16_t mode, double t, double& start, double& end) {
+  double s = 0.0, e = 0.0;
+  if (mode == 1) {
+    if (FindPlayRange(1, t, s, e) == 0 || s - t >= kJoinGapSeconds) return 0;
+  } else if (mode == 2) {
+    // The search for a previous range may give the range that holds t (clamped to the span, it
+    // can even start at t): that range has not ended, and stepping back into it would jump ahead.
+    if (FindPlayRange(2, t, s, e) == 0 || e > t || t - e >= kJoinGapSeconds) return 0;
+  } else {
+    return 0;
+  }
+  start = s;
+  end = e;
+  return 1;
+}
+
 int CVPInfoExchange::OpenFileAt(double t) {
   if (!bound_) return 0;
   const int i = FindVideoFileIndex(t);
@@ -510,8 +526,19 @@ int CVPInfoExchange::OpenVideo(int reload) {
 }
 
 void CVPInfoExchange::NoPicture() {
+  noPicture_ = true;
   ShowVideo(0);
   H().ShowNoPicture();
+}
+
+void CVPInfoExchange::PutPlayerAt(const std::int64_t& start, const std::int64_t& stop) {
+  noPicture_ = false;
+  if (dll_.SetPositions) dll_.SetPositions(&start, &stop, 0);
+}
+
+bool CVPInfoExchange::ShowsPicture() {
+  double s = 0.0, e = 0.0;
+  return bound_ && !noPicture_ && FindPlayRange(0, CurrentTime, s, e) != 0;
 }
 
 void CVPInfoExchange::SetVideoWindowPosition() {
@@ -565,7 +592,7 @@ int CVPInfoExchange::SetPlayPositions(int mode) {
   const std::int64_t stopFrame = FrameOf(E - F.startTime);
   if (mode == 2) {
     if (dll_.SetOneShot) dll_.SetOneShot(0, 0);
-    if (dll_.SetPositions) dll_.SetPositions(&startFrame, &stopFrame, 0);
+    PutPlayerAt(startFrame, stopFrame);
     H().RefreshPanes();
     return 1;
   }
@@ -589,7 +616,7 @@ int CVPInfoExchange::SetPlayPositions(int mode) {
     if (lastFrameBefore && G.startTime + TimeOf(g) >= time - 1e-9) --g;
     g = std::max<std::int64_t>(g, 0);
     const std::int64_t next = g + 1;
-    if (dll_.SetPositions) dll_.SetPositions(&g, &next, 0);
+    PutPlayerAt(g, next);
     if (dll_.VideoPause) dll_.VideoPause(0);
     const double frameStart = G.startTime + TimeOf(g);
     CurrentTime = lastFrameBefore ? std::min(frameStart, time) : std::max(frameStart, time);
@@ -598,13 +625,13 @@ int CVPInfoExchange::SetPlayPositions(int mode) {
   if (mode == 0) {
     const std::int64_t c = shown + 1;
     if (F.startTime + TimeOf(c) < re - 1e-9) {
-      if (dll_.SetPositions) dll_.SetPositions(&c, &stopFrame, 0);
+      PutPlayerAt(c, stopFrame);
       if (dll_.VideoPause) dll_.VideoPause(0);
       CurrentTime = F.startTime + TimeOf(c);
       stepShown_ = true;
     } else {
       double ns = 0.0, ne = 0.0;
-      if (FindPlayRange(1, CurrentTime, ns, ne) != 0 && ns - CurrentTime < kJoinGapSeconds) {
+      if (FindJoinedRange(1, CurrentTime, ns, ne) != 0) {
         jumpTo(ns, false);
       } else {
         NoPicture();
@@ -613,13 +640,13 @@ int CVPInfoExchange::SetPlayPositions(int mode) {
   } else {
     const std::int64_t c = shown - 1;
     if (c >= 0 && F.startTime + TimeOf(c + 1) > rs + 1e-9) {
-      if (dll_.SetPositions) dll_.SetPositions(&c, &stopFrame, 0);
+      PutPlayerAt(c, stopFrame);
       if (dll_.VideoPause) dll_.VideoPause(0);
       CurrentTime = std::max(F.startTime + TimeOf(c), rs);
       stepShown_ = true;
     } else {
       double ps = 0.0, pe = 0.0;
-      if (FindPlayRange(2, CurrentTime, ps, pe) != 0 && CurrentTime - pe < kJoinGapSeconds) {
+      if (FindJoinedRange(2, CurrentTime, ps, pe) != 0) {
         jumpTo(pe, true);
       } else {
         NoPicture();
@@ -678,7 +705,7 @@ void CVPInfoExchange::ShowVideoAtTime(double t) {
       // The frame whose time span holds t; the current time stays t, inside that span.
       const std::int64_t f = FrameOf(t - F.startTime);
       const std::int64_t g = f + 1;
-      if (dll_.SetPositions) dll_.SetPositions(&f, &g, 0);
+      PutPlayerAt(f, g);
       if (dll_.VideoPause) dll_.VideoPause(0);
       SetVideoWindowPosition();
       H().ShowSurfacePane();

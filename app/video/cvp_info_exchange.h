@@ -210,6 +210,14 @@ class CVPInfoExchange {
   // mode 0 containing, 1 next, 2 previous range of t, clamped to the limits. 1 with the
   // stretch (video clock) in start and end, else 0.
   int FindPlayRange(std::int16_t mode, double t, double& start, double& end);
+  // The range a frame step from t's range passes to: mode 1 the next one, starting less than
+  // 2 s after t; mode 2 the previous one, that ended at or before t and less than 2 s before it.
+  // 1 with its stretch, else 0 (the step then leaves no picture).
+  int FindJoinedRange(std::int16_t mode, double t, double& start, double& end);
+  // Whether the surface shows a picture: the current time lies in a play range, and no step or
+  // show left the no-picture state since a frame was last put at the player. (A step past the
+  // span's edge leaves no picture while the film itself runs on there.)
+  bool ShowsPicture();
   // Index of the record that shows t, -1 when none.
   int FindVideoFileIndex(double t) const;
   // mode 2 play from here, 0 one frame forward, 1 one frame back.
@@ -286,6 +294,8 @@ class CVPInfoExchange {
   double TimeOf(std::int64_t frame);
   bool UpdateTimeFromPlayer();
   void NoPicture();
+  // Puts the player at frames [start, stop): the picture shown comes from there.
+  void PutPlayerAt(const std::int64_t& start, const std::int64_t& stop);
   void SyncWave(double seconds);
   void ReopenPlayer();
   void RemoveCutFiles();
@@ -305,6 +315,8 @@ class CVPInfoExchange {
   bool autoPlayUnreadable_ = false;
   // Whether the last frame step left a picture shown (else the no-picture state).
   bool stepShown_ = false;
+  // The no-picture state, from NoPicture until a frame is put at the player again.
+  bool noPicture_ = false;
 };
 
 // ---- Stored forms ----

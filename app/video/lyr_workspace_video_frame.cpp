@@ -37,8 +37,6 @@ constexpr draw::ColorRef kStillBlue = draw::Rgb(0, 0, 255);
 constexpr int kScrollBarHeight = 17;
 constexpr int kVideoPaneId = 12;
 constexpr int kMarkPaneId = 11;
-// A frame step may reach a range that ended or starts less than this before or after.
-constexpr double kStepGapSeconds = 2.0;
 
 int PostTo(void* window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
   return static_cast<ui::Window*>(window)->PostMessage(message, wParam, lParam) ? 1 : 0;
@@ -87,8 +85,7 @@ VideoPaneLayout LayoutVideoPanes(int width, int height, const VideoBarFlags& fla
 void LyrWorkspaceVideoVideoView::OnPaint(draw::Dc& dc) {
   const ui::Rect client = GetClientRect();
   CVPInfoExchange* video = video_;
-  double s = 0.0, e = 0.0;
-  if (video != nullptr && video->IsBound() && video->FindPlayRange(0, video->CurrentTime, s, e) != 0) {
+  if (video != nullptr && video->ShowsPicture()) {
     dc.FillSolidRect(client, draw::Rgb(0, 0, 0));
     video->ShowVideo(1);
     QlmNativeDc handle{&dc, &DrawBits};
@@ -247,8 +244,7 @@ void LyrWorkspaceVideoBaseView::Relayout() {
 
 void LyrWorkspaceVideoBaseView::ShowVideoOrStill() {
   CVPInfoExchange* video = video_;
-  double s = 0.0, e = 0.0;
-  const bool inRange = video != nullptr && video->IsBound() && video->FindPlayRange(0, video->CurrentTime, s, e) != 0;
+  const bool inRange = video != nullptr && video->ShowsPicture();
   if (surface_ && surface_->IsWindow()) {
     surface_->ShowWindow(inRange || !still_ ? ui::SW_SHOW : ui::SW_HIDE);
     surface_->Invalidate();
@@ -412,20 +408,16 @@ void LyrWorkspaceVideoFrame::MapTransportCommands() {
   });
   MapUpdate(Bar::kFrameBack, [this](ui::CmdUI& c) {
     double s = 0.0, e = 0.0;
-    bool ok = VideoReady() && Video->FindPlayRange(0, Video->CurrentTime, s, e) != 0;
-    if (!ok && VideoReady() && Video->FindPlayRange(2, Video->CurrentTime, s, e) != 0)
-      ok = Video->CurrentTime - e < kStepGapSeconds;
-    c.Enable(ok);
+    c.Enable(VideoReady() && (Video->FindPlayRange(0, Video->CurrentTime, s, e) != 0 ||
+                              Video->FindJoinedRange(2, Video->CurrentTime, s, e) != 0));
   });
   MapCommand(Bar::kFrameForward, [this] {
     if (VideoReady()) Video->StepFrame(5);
   });
   MapUpdate(Bar::kFrameForward, [this](ui::CmdUI& c) {
     double s = 0.0, e = 0.0;
-    bool ok = VideoReady() && Video->FindPlayRange(0, Video->CurrentTime, s, e) != 0;
-    if (!ok && VideoReady() && Video->FindPlayRange(1, Video->CurrentTime, s, e) != 0)
-      ok = s - Video->CurrentTime < kStepGapSeconds;
-    c.Enable(ok);
+    c.Enable(VideoReady() && (Video->FindPlayRange(0, Video->CurrentTime, s, e) != 0 ||
+                              Video->FindJoinedRange(1, Video->CurrentTime, s, e) != 0));
   });
   MapCommand(Bar::kMark, [this] { ShowMarkMenu(); });
   MapUpdate(Bar::kMark, [this](ui::CmdUI& c) {

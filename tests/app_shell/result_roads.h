@@ -1,7 +1,7 @@
 #pragma once
 // The roads a user takes to change the analysed range and its results: a result file opened by
-// the standard tool bar's button, the Analysis range window's start typed and OK, and a screening
-// of the range carried to its end.
+// the standard tool bar's button, the Analysis range window's start typed and OK, a screening of
+// the range carried to its end, and a Multi-screening of the open recording from a scheduled start.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,8 +11,11 @@
 #include "app/frame/main_frame.h"
 #include "app/frame/navigation_state.h"
 #include "app/frame/window_command_states.h"
+#include "app/scoring/lyr_dlg_multi_screening.h"
+#include "app/scoring/lyr_dlg_multi_screening_range.h"
 #include "app/scoring/lyr_dlg_screening.h"
 #include "app/stored_settings/frame_globals.h"
+#include "app/widgets/lyr_dlg_time_point.h"
 #include "platform/testing/ui_testing.h"
 #include "platform/ui/command.h"
 #include "platform/ui/control_bar.h"
@@ -61,6 +64,32 @@ inline void Screen(CMainFrame& frame) {
   if (frame.ScreeningDlg != nullptr) frame.CloseScreeningSettingDlgs();
   testhooks::ProcessMessages();
   ASSERT_EQ(ScreeningRunning, 0);
+}
+
+// Sleep > "Multi-screening..." over the open recording; "Set time": "Scheduled time" hh:mm:00
+// (on 12 April 2024, a date the run does not use), OK; "Start Screening". The texts of the
+// messages the run showed.
+inline std::vector<std::string> MultiScreenFrom(CMainFrame& frame, int hour, int minute) {
+  EXPECT_TRUE(ui::ExecuteCommand(frame, ID_MULTI_SCREENING));
+  LyrDlgMultiScreening* dlg = frame.MultiScreeningDlg;
+  EXPECT_NE(dlg, nullptr);
+  if (dlg == nullptr) return {};
+  testhooks::ScriptDialog(IDD_MS_RANGE, [hour, minute](ui::Dialog& d) {
+    EXPECT_TRUE(d.ClickButton(IDC_MSR_START_SCHEDULED));
+    ui::DateTime t;
+    t.year = 2024;
+    t.month = 4;
+    t.day = 12;
+    t.hour = hour;
+    t.minute = minute;
+    d.Item(IDC_MSR_START_TIME).SetDateTime(t);
+    d.ClickButton(ui::IDOK);
+  });
+  EXPECT_TRUE(dlg->ClickButton(IDC_MS_SET_TIME));
+  testhooks::Reset();
+  EXPECT_TRUE(dlg->ClickButton(ui::IDOK));  // "Start Screening"
+  testhooks::ProcessMessages();
+  return ShownBoxTexts();
 }
 
 }  // namespace resultroads

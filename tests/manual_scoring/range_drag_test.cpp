@@ -457,9 +457,8 @@ TEST_F(RangeDrag, SavedAndOpenedAgainTheScoringStandsWhereItWasDragged) {
     };
     std::vector<Dragged> dragged;
     for (const DragRow& d : kDrags) {
-      // The detected-wave flags are kept by the edition that has them only; the respiratory
-      // events are recognised anew from the saved air flow values when the file is opened.
-      if (d.table == Table::Seizure || d.table == Table::Resp ||
+      // The detected-wave flags are kept by the edition that has them only.
+      if ((d.table == Table::Seizure && !WaveDetectAvailable()) ||
           (!c.sleepDisturbanceRoles && NeedsSleepDisturbanceRoles(d.table)))
         continue;
       const auto [from, to] = Stretch(d, rs, PageSeconds);

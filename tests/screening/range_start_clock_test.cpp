@@ -16,8 +16,6 @@
 #include "app/frame/window_command_states.h"
 #include "app/results/lyr_dlg_result_file.h"
 #include "app/results/result_file_layout.h"
-#include "app/scoring/lyr_dlg_multi_screening.h"
-#include "app/scoring/lyr_dlg_multi_screening_range.h"
 #include "app/widgets/lyr_dlg_time_point.h"
 #include "app/workspace/lyr_workspace_area_tab_ctrl.h"
 #include "app/workspace/lyr_workspace_search_views.h"
@@ -146,26 +144,7 @@ class RangeStartClock : public ScreeningTest {
   // Multi-screening of the open day, its analysis range starting at the scheduled time
   // 07:mm:00 set in its "Analysis Range" window; the result file it leaves.
   std::string MultiScreenFrom(int minute) {
-    Frame().OpenMultiScreeningDlg();
-    LyrDlgMultiScreening* dlg = Frame().MultiScreeningDlg;
-    EXPECT_NE(dlg, nullptr);
-    if (dlg == nullptr) return {};
-    testhooks::ScriptDialog(IDD_MS_RANGE, [minute](ui::Dialog& d) {
-      EXPECT_TRUE(d.ClickButton(IDC_MSR_START_SCHEDULED));
-      ui::DateTime t;
-      t.year = 2024;
-      t.month = 4;
-      t.day = 12;
-      t.hour = 7;
-      t.minute = minute;
-      d.Item(IDC_MSR_START_TIME).SetDateTime(t);
-      d.ClickButton(ui::IDOK);
-    });
-    EXPECT_TRUE(dlg->ClickButton(IDC_MS_SET_TIME));
-    testhooks::Reset();
-    EXPECT_TRUE(dlg->ClickButton(ui::IDOK));  // "Start Screening"
-    testhooks::ProcessMessages();
-    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Complete multi-screening!"});
+    EXPECT_EQ(resultroads::MultiScreenFrom(Frame(), 7, minute), std::vector<std::string>{"Complete multi-screening!"});
     testhooks::Reset();
     return OutPath("day_01.raf");
   }

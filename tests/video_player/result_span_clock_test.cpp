@@ -111,12 +111,7 @@ class ResultSpanClock : public AppTest {
     testhooks::ProcessMessages();
   }
   // The frame number the video surface shows (-1: none readable).
-  int Shown() {
-    testhooks::ProcessMessages();
-    LyrWorkspaceVideoBaseView* base = ws()->VideoPane.Base();
-    if (base == nullptr || base->Surface() == nullptr || !base->Surface()->IsWindowVisible()) return -1;
-    return video_fixture::FrameCodeOf(testhooks::RenderWindow(*base->Surface()));
-  }
+  int Shown() { return video_fixture::PictureShown(ws()->VideoPane); }
   std::string ClockLine() {
     LyrWorkspaceVideoTimeView* line = ws()->VideoPane.TimeBar();
     return line != nullptr ? line->LastText : std::string("(no clock line)");
@@ -151,16 +146,7 @@ class ResultSpanClock : public AppTest {
   // The centre of the red mark in a picture of the middle page (-1: none). The mark is a line of
   // pure red over the page's whole height, 3 pixels wide.
   int MarkIn(const draw::Image& image) {
-    const draw::Rect page = MiddlePage()->GetPageRect(nullptr);
-    std::vector<int> red;
-    for (int x = page.left; x < page.right && x < image.Width(); ++x) {
-      bool full = true;
-      for (const int y : {page.top + 1, (page.top + page.bottom) / 2, page.bottom - 2})
-        full = full && y < image.Height() && image.GetPixel(x, y) == draw::Rgb(255, 0, 0);
-      if (full) red.push_back(x);
-    }
-    EXPECT_LE(red.size(), 3u) << "one mark";
-    return red.empty() ? -1 : (red.front() + red.back()) / 2;
+    return video_fixture::RedMarkCentre(image, MiddlePage()->GetPageRect(nullptr));
   }
   // The centre of the red mark the page draws when painted afresh (-1: none). VideoMarkX,
   // cleared first, must name the same x.
@@ -563,6 +549,73 @@ TEST_F(ResultSpanClock, RangeChangedInItsWindowKeepsTheFilmThePageAndTheClockOnO
       ExpectOneMoment(FrameOfEpoch(0));
     }
     player_.Unload();
+    Stop();
+  }
+}
+
+// The video bar's "<" at the first frame of the stretch the film plays: at the range's first
+// frame (the film runs on before it) there is no picture, the clock names the moment a frame
+// back and the page stays at the range's first epoch; at a play range's first frame the
+// previous play range's last frame when that range ended less than 2 s before, else no picture.
+// Never a step forward.
+TEST_F(ResultSpanClock, OneFrameBackAtTheFirstFrameOfTheStretchGoesBackOrShowsNoPicture) {
+  const struct {
+    const char* name;
+    double rangeStart;  // the analysis range's start, s
+    std::vector<std::pair<double, double>> playRanges;
+    int epoch;       // of the range, made current: the film shows its first frame
+    int frameAfter;  // the frame shown after "<"; -1: no picture
+  } rows[] = {
+      {"the range's first frame, range 60 s in", 60.0, {{0.0, 360.0}}, 0, -1},
+      {"the range's first frame, range 15 s in", 15.0, {{0.0, 360.0}}, 0, -1},
+      {"a play range's first frame, the previous one ending 1 s before", 0.0, {{0.0, 119.0}, {120.0, 360.0}}, 4, 237},
+      {"a play range's first frame, the previous one ending 5 s before", 0.0, {{0.0, 115.0}, {120.0, 360.0}}, 4, -1},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    ASSERT_TRUE(sys::WriteFileAtomic(dir_ + "/night/night.hdr",
+                                     EncodeRangeFile(0, {{0.0, 360.0, "night/night.avi", r.playRanges}})));
+    testhooks::Reset();
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(OpenInPages(raw_, 30, 60));
+    ASSERT_TRUE(Video().IsBound());
+    Frame().WorkspaceTabs.SelectPane(kVideoPaneNumber);
+    Frame().WorkspaceTabs.ShowSelectedPane(kVideoPaneNumber);
+    if (r.rangeStart > 0) {
+      ASSERT_NO_FATAL_FAILURE(resultroads::SetAnalysisRangeStart(Frame(), static_cast<int>(r.rangeStart)));
+    }
+    spanStart_ = r.rangeStart;
+    spanEnd_ = kNightEnd;
+    Frame().JumpToEpoch(r.epoch, 1);
+    testhooks::ProcessMessages();
+    const std::int64_t first = FrameOfEpoch(r.epoch);
+    ASSERT_EQ(Shown(), first);
+
+    ws()->VideoPane.Bar().OnUpdateCmdUI(&ws()->VideoPane);
+    ASSERT_TRUE(ws()->VideoPane.Bar().Item(LyrWorkspaceDlgVideoBar::kFrameBack).IsEnabled());
+    ASSERT_TRUE(testhooks::ClickControl(ws()->VideoPane.Bar(), static_cast<int>(LyrWorkspaceDlgVideoBar::kFrameBack)));
+    testhooks::ProcessMessages();
+    const double back = static_cast<double>(first - 1) * kFilmFrameSeconds;  // a frame before
+    if (r.frameAfter >= 0) {
+      ExpectOneMoment(r.frameAfter);
+    } else {
+      EXPECT_EQ(Shown(), -1) << "no picture";
+      // The surface's blue, or the still pane's in its place.
+      LyrWorkspaceVideoBaseView* base = ws()->VideoPane.Base();
+      ASSERT_NE(base, nullptr);
+      ui::Window* shown = base->Surface() != nullptr && base->Surface()->IsWindowVisible()
+                              ? static_cast<ui::Window*>(base->Surface())
+                              : static_cast<ui::Window*>(base->Still());
+      ASSERT_NE(shown, nullptr);
+      const draw::Image blue = testhooks::RenderWindow(*shown);
+      const draw::ColorRef middle = blue.GetPixel(blue.Width() / 2, blue.Height() / 2);
+      EXPECT_TRUE(middle == draw::Rgb(0, 0, 250) || middle == draw::Rgb(0, 0, 255)) << "the blue of no picture";
+      EXPECT_NEAR(Video().CurrentTime, back, 1e-6);
+      const std::string clock = ClockLine();
+      EXPECT_EQ(clock.substr(clock.size() - 8), TimeOfDay(back)) << clock;
+      // The page goes with the moment a frame back, waiting at the range's first epoch before it.
+      EXPECT_EQ(Doc().CurrentEpoch, static_cast<int>(std::max(back - r.rangeStart, 0.0) / EpochSeconds));
+    }
     Stop();
   }
 }

@@ -62,12 +62,7 @@ class VideoFileOpen : public AppTest, public ::testing::WithParamInterface<Rate>
     return s.path;
   }
   // The frame number the video surface shows (-1: none readable).
-  int Shown() {
-    testhooks::ProcessMessages();
-    LyrWorkspaceVideoBaseView* base = ws_->VideoPane.Base();
-    if (base == nullptr || base->Surface() == nullptr || !base->Surface()->IsWindowVisible()) return -1;
-    return video_fixture::FrameCodeOf(testhooks::RenderWindow(*base->Surface()));
-  }
+  int Shown() { return video_fixture::PictureShown(ws_->VideoPane); }
   static ui::CmdUI Update(ui::CommandTarget& target, std::uint32_t id) {
     ui::CmdUI c(id);
     target.OnCmdMsg(id, ui::CmdMode::Update, &c);

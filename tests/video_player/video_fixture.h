@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "app/video/lyr_workspace_video_frame.h"
 #include "app/video/video_player_abi.h"
 #include "app/video/video_player_library_name.h"
 #include "platform/draw/image.h"
 #include "platform/system/dynamic_library.h"
+#include "platform/testing/ui_testing.h"
 #include "sample_recording.h"
 #include "sample_video.h"
 
@@ -127,6 +129,28 @@ inline int FrameCodeOf(const draw::Image& img) {
       p[2] = static_cast<std::uint8_t>(draw::GetRValue(c));
     }
   return ReadFrameCode(bits.data(), img.Width(), img.Height(), img.Width() * 4);
+}
+
+// The frame number the video window's surface shows (-1: none readable, or no picture shown).
+inline int PictureShown(LyrWorkspaceVideoFrame& pane) {
+  testhooks::ProcessMessages();
+  LyrWorkspaceVideoBaseView* base = pane.Base();
+  if (base == nullptr || base->Surface() == nullptr || !base->Surface()->IsWindowVisible()) return -1;
+  return FrameCodeOf(testhooks::RenderWindow(*base->Surface()));
+}
+
+// The centre x of the video mark in a picture of the wave page, `page` its page rectangle: a
+// line of pure red over the page's whole height, 3 pixels wide. -1: none.
+inline int RedMarkCentre(const draw::Image& image, const draw::Rect& page) {
+  std::vector<int> red;
+  for (int x = page.left; x < page.right && x < image.Width(); ++x) {
+    bool full = true;
+    for (const int y : {page.top + 1, (page.top + page.bottom) / 2, page.bottom - 2})
+      full = full && y < image.Height() && image.GetPixel(x, y) == draw::Rgb(255, 0, 0);
+    if (full) red.push_back(x);
+  }
+  EXPECT_LE(red.size(), 3u) << "one mark";
+  return red.empty() ? -1 : (red.front() + red.back()) / 2;
 }
 
 }  // namespace video_fixture
