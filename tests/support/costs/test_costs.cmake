@@ -1,27 +1,56 @@
-# The seconds the long tests took (sanitizer build, two at a time, on a shared machine), for CTest to
-# start the longest first: a run on few cores then ends with short tests side by side, not with
-# one long test alone. Only their order matters; a test added or grown long belongs here.
+# What the long test programs take, in seconds, on a calm machine: `./test.sh`'s own build (the
+# sanitizers) under `ctest -j 8` on 8 cores with nothing else running. CTest starts the longest
+# first, so that a run on few cores ends with short tests side by side, not with one long test
+# alone. Each one's bound is eight times its seconds, never under 600 s (the bound the others keep):
+# a bound is only the bound of a program that never answers, and a busy shared machine takes
+# several times as long as a calm one (beside 8 busy processes and a build, four to five times).
+# A test added or grown long belongs here, with the seconds it now takes.
 # (Read by CTest when it runs, after every folder's tests are known; a name not found is passed over.)
-set_tests_properties(hostile_fields PROPERTIES COST 220)
-set_tests_properties(screen_fit PROPERTIES COST 150)
-set_tests_properties(real_ecg PROPERTIES COST 135)
-set_tests_properties(sample_night PROPERTIES COST 135)
-set_tests_properties(desktop_windows PROPERTIES COST 130)
-set_tests_properties(histories PROPERTIES COST 130)
-set_tests_properties(app_shell PROPERTIES COST 130)
-set_tests_properties(screen_fit_desktop_fonts PROPERTIES COST 110)
-set_tests_properties(random_user_without_manager PROPERTIES COST 100)
-set_tests_properties(random_user PROPERTIES COST 90)
-set_tests_properties(manual_scoring PROPERTIES COST 90)
-set_tests_properties(sample_night_beat_table PROPERTIES COST 70)
-set_tests_properties(settings PROPERTIES COST 65)
-set_tests_properties(typed_texts PROPERTIES COST 60)
-set_tests_properties(stored_limits PROPERTIES COST 60)
-set_tests_properties(video_player PROPERTIES COST 70)
-set_tests_properties(range_times PROPERTIES COST 50)
-set_tests_properties(reopened_results PROPERTIES COST 70)
-set_tests_properties(screening PROPERTIES COST 45)
-set_tests_properties(open_save PROPERTIES COST 45)
-set_tests_properties(menu_sweep PROPERTIES COST 45)
-set_tests_properties(multiscreening PROPERTIES COST 40)
-set_tests_properties(limits_table PROPERTIES COST 35)
+set(qlm_calm_seconds
+  hostile_fields 249
+  random_user 188
+  sample_night 157
+  random_user_without_manager 147
+  real_ecg 136
+  histories 135
+  screen_fit 127
+  desktop_windows 122
+  screen_fit_desktop_fonts 110
+  video_player 92
+  stored_limits 76
+  sample_night_beat_table 75
+  app_shell_windows_of_their_own 74
+  app_shell_unsaved_state 74
+  range_times 70
+  manual_scoring 67
+  typed_texts 64
+  open_save 60
+  screening 59
+  settings 56
+  reopened_results 56
+  menu_sweep 52
+  limits_table 51
+  multiscreening 46
+  avi_film 46
+  app_shell 42
+  navigation 35
+  hostile_paths 35
+  desktop_windows_without_manager 32
+  desktop_windows_desktop_fonts 26
+  release_libraries 24
+  open_recording 23
+  floors_include_forms 21
+  workspace_spectra 21
+)
+list(LENGTH qlm_calm_seconds qlm_count)
+math(EXPR qlm_last "${qlm_count} - 1")
+foreach(qlm_at RANGE 0 ${qlm_last} 2)
+  math(EXPR qlm_next "${qlm_at} + 1")
+  list(GET qlm_calm_seconds ${qlm_at} qlm_test)
+  list(GET qlm_calm_seconds ${qlm_next} qlm_seconds)
+  math(EXPR qlm_bound "8 * ${qlm_seconds}")
+  if(qlm_bound LESS 600)
+    set(qlm_bound 600)
+  endif()
+  set_tests_properties(${qlm_test} PROPERTIES COST ${qlm_seconds} TIMEOUT ${qlm_bound})
+endforeach()
