@@ -3,11 +3,15 @@
 # given again: COPIES copies of a benchmark program of this project, each started again as it ends, and
 # a build of the program from nothing (without the compiler cache) with BUILD_JOBS jobs, started again
 # as it ends. With a command after `--` the load runs while the command runs, and the script ends with
-# the command's status; without one it runs until it is stopped (Ctrl+C).
+# the command's status; without one it runs until it is stopped (Ctrl+C). The load runs in the
+# caller's session, so that the processor is shared thread by thread between it and the command (a
+# session of its own would be weighed as one, against the command's session as one).
 #
 #   scripts/busy_machine.sh -- ./test.sh
 #   COPIES=8 BUILD_JOBS=8 BENCH=build-test/bin/bench_dsp scripts/busy_machine.sh
 set -uo pipefail
+# Each loop in a process group of its own, to be stopped whole.
+set -m
 here=$(cd "$(dirname "$0")/.." && pwd)
 COPIES=${COPIES:-8}
 BUILD_JOBS=${BUILD_JOBS:-$(nproc)}
@@ -31,10 +35,10 @@ stop() {
 trap 'stop; exit 130' INT TERM
 
 for ((i = 0; i < COPIES; i++)); do
-  setsid bash -c 'while :; do "$0" --benchmark_min_time=2 >/dev/null 2>&1 || sleep 1; done' "$BENCH" &
+  bash -c 'while :; do "$0" --benchmark_min_time=2 >/dev/null 2>&1 || sleep 1; done' "$BENCH" &
   pids+=($!)
 done
-setsid bash -c '
+bash -c '
   while :; do
     rm -rf "$1/build"
     CCACHE_DISABLE=1 cmake -S "$0" -B "$1/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQLM_BUILD_TESTS=OFF \
