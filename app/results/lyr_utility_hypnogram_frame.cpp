@@ -51,6 +51,9 @@ int MulDiv(int a, int b, int c) { return c != 0 ? static_cast<int>(static_cast<l
 LyrUtilityHypnogramFrame::LyrUtilityHypnogramFrame(ui::Window* owner) : owner_(owner) {
   // The user works in this window until it is closed.
   if (owner_ != nullptr && owner_->IsWindow()) owner_->EnableWindow(false);
+  // Its close box is its File > Exit, also while the program's work lets the user act (a film
+  // being made): the main window it holds comes back to end that work.
+  SetCloseBoxCommand(ID_UTILITY_EXIT);
   MapCommands();
 }
 

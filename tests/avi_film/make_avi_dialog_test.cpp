@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "app/frame/window_command_states.h"
+#include "app/results/lyr_utility_hypnogram_frame.h"
 #include "app/video/avi_film_file.h"
 #include "app/video/lyr_dlg_make_avi.h"
 #include "app/trend/trend_dummy_view.h"
@@ -790,4 +791,33 @@ TEST_F(MakeAvi, FloatingWindowsCloseBoxesDockThemDuringTheFilmWhichIsWrittenWhol
   EXPECT_EQ(film.width, width);
   EXPECT_EQ(film.height, height);
   EXPECT_EQ(Doc().GetPathName(), night);
+}
+
+// The result files' comparison opened while a film is made holds the main window (greyed) until
+// it closes, as ever: its close box closes it during the film as its File > Exit does, and the
+// main window's Exit then ends the film and the program. (Refused as waiting for the work, the
+// film could only end at its longest length: nothing the user can reach ended it.)
+TEST_F(MakeAvi, TheComparisonWindowClosesDuringTheFilmAndExitThenEndsIt) {
+  const std::string path = folder_->Path() + "/held.avi";
+  StartFilm(path);
+  ASSERT_TRUE(menuwalk::ClickBarCommand(Frame(), ID_RESULT_FILE_COMPARE));
+  testhooks::ProcessMessages();
+  ui::Frame* utility = Frame().ResultCompareFrame;
+  ASSERT_NE(utility, nullptr);
+  EXPECT_FALSE(Frame().IsWindowEnabled()) << "the main window is held while the comparison is open";
+  EXPECT_FALSE(menuwalk::ClickBarCommand(Frame(), ui::ID_APP_EXIT)) << "the held main window takes no click";
+  testhooks::CloseTopLevel(testhooks::NativeWindowId(*utility));
+  testhooks::ProcessMessages();
+  EXPECT_TRUE(BoxTexts().empty()) << "the close box refused during the film";
+  ASSERT_EQ(Frame().ResultCompareFrame, nullptr);
+  EXPECT_TRUE(Frame().IsWindowEnabled());
+  EXPECT_EQ(Frame().AviRunning, 1) << "the film goes on meanwhile";
+  ASSERT_TRUE(menuwalk::ClickBarCommand(Frame(), ui::ID_APP_EXIT));
+  EXPECT_EQ(Frame().AviRunning, 0) << "Exit asks the film to end";
+  if (Frame().MakeAviDlg != nullptr) Frame().OnTimer(kTimerAviCapture);
+  testhooks::ProcessMessages();
+  EXPECT_EQ(Frame().MakeAviDlg, nullptr);
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"The AVI file was created."}));
+  EXPECT_TRUE(ui::QuitRequested()) << "the program ends after the film";
+  EXPECT_TRUE(ReadFilmLayout(path).valid);
 }

@@ -183,6 +183,8 @@ inline Outcome RunChild(const std::string& self, const std::vector<std::string>&
     o.detail = o.lost;
   } else if (o.kind.empty() && o.noExit) {
     o.kind = "File > Exit did not end the program";
+    // What the run wrote of its end's steps and the program's state.
+    if (const std::size_t at = errors.find("random user: File > Exit"); at != std::string::npos) o.detail = errors.substr(at);
   } else if (o.kind.empty() && hang) {
     o.kind = "hang: no answer for " + hangText;
   } else if (o.kind.empty() && (code == 124 || code == 128 + 9 || code == 137)) {

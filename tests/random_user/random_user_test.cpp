@@ -37,6 +37,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -1105,7 +1106,8 @@ class RandomUserChild : public history::Histories {
     }
     if (own - endingSince_ > kEndSeconds) {
       Log("NOEXIT\t" + std::to_string(kEndSeconds) + " s");
-      std::fprintf(stderr, "random user: File > Exit did not end the program within %d s\n", kEndSeconds);
+      std::fprintf(stderr, "random user: File > Exit did not end the program within %d s\n%s", kEndSeconds,
+                   EndState().c_str());
       std::fflush(nullptr);
       std::_Exit(4);
     }
@@ -1116,7 +1118,7 @@ class RandomUserChild : public history::Histories {
       busy_ = false;
       ++endSteps_;
       if (testhooks::ShownPopupMenu()) {
-        Log("X\tEscape on the context menu");
+        EndLog("Escape on the context menu");
         testhooks::ChooseInShownPopupMenu(-1);
       } else if (const std::uint64_t modal = testhooks::ActiveModalNativeId(); modal != 0) {
         // In turn: its default answer (Return; a box only), Escape, its close box. The turn is
@@ -1131,17 +1133,17 @@ class RandomUserChild : public history::Histories {
         switch (answersOf_[answered]++ % 3) {
           case 0:
             if (box) {
-              Log("X\tReturn in the modal box");
+              EndLog("Return in the modal box");
               testhooks::SendKeyToTopLevel(modal, ui::VK_RETURN);
               break;
             }
             [[fallthrough]];
           case 1:
-            Log("X\tEscape in the modal window");
+            EndLog("Escape in the modal window");
             testhooks::SendKeyToTopLevel(modal, ui::VK_ESCAPE);
             break;
           default:
-            Log("X\tthe close box of the modal window");
+            EndLog("the close box of the modal window");
             testhooks::CloseTopLevel(modal);
             break;
         }
@@ -1162,18 +1164,40 @@ class RandomUserChild : public history::Histories {
             if (d->Item(id).Kind() == ui::ControlKind::Button && d->Item(id).IsEnabled() && d->Item(id).IsVisible())
               lastButton = id;
         if (other != nullptr && turn % 3 == 0) {
-          Log("X\tclose \"" + other->title + "\" by its close box");
+          EndLog("close \"" + other->title + "\" by its close box");
           testhooks::CloseTopLevel(other->w.nativeId);
         } else if (other != nullptr && turn % 3 == 1 && lastButton != 0) {
-          Log("X\tpress the last button of \"" + other->title + "\"");
+          EndLog("press the last button of \"" + other->title + "\"");
           testhooks::ClickControl(*other->w.window, lastButton);
         } else {
-          Log("X\tFile > Exit in the main window");
+          EndLog("File > Exit in the main window");
           menuwalk::ClickBarCommand(Frame(), ui::ID_APP_EXIT);
         }
       }
       testhooks::ProcessMessages();
     });
+  }
+
+  // What stood in the way of the end, for the report: the user's last steps, the windows shown
+  // and what the program was doing.
+  std::string EndState() {
+    std::ostringstream s;
+    s << "the end's last steps (" << endSteps_ << " in all):\n";
+    for (const std::string& step : endLog_) s << "  " << step << "\n";
+    s << "windows shown:";
+    for (const Top& t : Tops()) s << " \"" << t.title << "\"" << (t.w.isMain ? " (main)" : "") << (t.w.window ? "" : " (box)");
+    CMainFrame& f = Frame();
+    s << "\nmodal window " << testhooks::ActiveModalNativeId() << ", work \"" << WorkName() << "\", work pumps "
+      << ui::WorkPumpDepth() << ", recording " << DocumentLoaded << ", screening " << ScreeningRunning
+      << ", Multi-screening window " << (f.MultiScreeningDlg != nullptr) << ", film window " << (f.MakeAviDlg != nullptr)
+      << " capturing " << f.AviRunning << ", windows holding the recording " << f.DialogsHoldRecording()
+      << ", results changed " << ResultModifiedState << "\n";
+    return s.str();
+  }
+  void EndLog(const std::string& step) {
+    Log("X\t" + step);
+    if (endLog_.size() == 24) endLog_.pop_front();
+    endLog_.push_back(step + (lastBox_.empty() ? "" : " (last box: \"" + lastBox_ + "\")"));
   }
 
   // The watchdog's state lives as long as the program: it outlives the run's fixture.
@@ -1206,6 +1230,7 @@ class RandomUserChild : public history::Histories {
   int endSteps_ = 0, exitTries_ = 0;
   std::string lastBox_;                  // the text of the last box shown
   std::map<std::string, int> answersOf_;  // at the end: answers given to each box or dialog
+  std::deque<std::string> endLog_;        // the end's last steps
   ProgramClock clock_;
   double lastReached_ = 0, endingSince_ = 0, longestUnreached_ = 0;  // the program's own seconds
   double lastTurnOwn_ = 0, longestStill_ = 0, longestStillOwn_ = 0;
