@@ -168,10 +168,17 @@ struct VideoDecoder::Impl {
   std::int64_t current = -1;
   std::vector<std::uint8_t> picture;
   // AVI carries no presentation times: its pictures are numbered by the index, in order of
-  // the chunks that hold one, counting on from the first packet read after a seek.
+  // the chunks that hold one. A decoder that reorders pictures (B-frames) gives each one out
+  // a fixed number of chunks later than its place in showing order, and after a seek drops the
+  // pictures that lean on frames before the key frame; so the first picture after a seek is
+  // numbered by the chunk whose packet brought it out, less that delay (measured on the file's
+  // first picture), and the pictures after it count on from there.
   bool sequential = false;
   std::vector<std::int64_t> pictureChunks;
+  std::int64_t outputDelay = 0;
   bool needBase = true;
+  std::int64_t firstChunk = 0;
+  bool sentSinceSeek = false;
   std::int64_t nextNumber = 0;
 
   ~Impl() { Close(); }
@@ -194,8 +201,24 @@ struct VideoDecoder::Impl {
     picture.clear();
     sequential = false;
     pictureChunks.clear();
+    outputDelay = 0;
     needBase = true;
+    firstChunk = 0;
+    sentSinceSeek = false;
     nextNumber = 0;
+  }
+
+  // Index of the picture chunk stamped `ts`.
+  std::int64_t ChunkAt(std::int64_t ts) const {
+    return std::lower_bound(pictureChunks.begin(), pictureChunks.end(), ts) - pictureChunks.begin();
+  }
+
+  // Index of the chunk whose packet brought a picture out of the decoder: past the last chunk
+  // for the pictures given out at the file's end; -1 when the decoder does not tell.
+  std::int64_t BringingChunk(const AVFrame& frame) const {
+    if (frame.pkt_dts != AV_NOPTS_VALUE) return ChunkAt(frame.pkt_dts);
+    if (demuxEnded) return static_cast<std::int64_t>(pictureChunks.size());
+    return -1;
   }
 
   // The next picture in presentation order, or null at the end (or on a hard error).
@@ -213,10 +236,10 @@ struct VideoDecoder::Impl {
         continue;
       }
       if (packet->stream_index == stream && packet->size > 0) {
-        if (needBase) {
+        if (needBase && !sentSinceSeek) {
           const std::int64_t ts = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
-          nextNumber = std::lower_bound(pictureChunks.begin(), pictureChunks.end(), ts) - pictureChunks.begin();
-          needBase = false;
+          firstChunk = ChunkAt(ts);
+          sentSinceSeek = true;
         }
         avcodec_send_packet(codec, packet);
       }
@@ -226,7 +249,14 @@ struct VideoDecoder::Impl {
 
   // Frame number of a decoded picture (the first one fixes the time origin).
   std::int64_t NumberOf(const AVFrame& frame) {
-    if (sequential) return nextNumber++;
+    if (sequential) {
+      if (needBase) {
+        const std::int64_t bringing = BringingChunk(frame);
+        nextNumber = bringing >= 0 ? bringing - outputDelay : firstChunk;
+        needBase = false;
+      }
+      return nextNumber++;
+    }
     const std::int64_t ts = frame.best_effort_timestamp;
     if (ts == AV_NOPTS_VALUE) return lastDecoded + 1;
     if (firstTimestamp == AV_NOPTS_VALUE) firstTimestamp = ts;
@@ -243,6 +273,7 @@ struct VideoDecoder::Impl {
     lastDecoded = -1;
     demuxEnded = false;
     needBase = true;
+    sentSinceSeek = false;
   }
 
   bool SeekBefore(std::int64_t frame) {
@@ -406,8 +437,10 @@ struct VideoDecoder::Impl {
       sequential = !pictureChunks.empty();
     }
 
-    // Frame 0: the first decoded picture fixes the time origin and the picture size.
+    // Frame 0: the first decoded picture fixes the time origin (and, in AVI, the decoder's
+    // delay) and the picture size.
     FramePtr first = DecodeOne();
+    if (first && sequential) outputDelay = std::max<std::int64_t>(BringingChunk(*first), 0);
     if (!first || first->width <= 0 || first->height <= 0) return false;
     if (first->width > kMaxPictureSide || first->height > kMaxPictureSide) return false;
     width = first->width;

@@ -217,7 +217,7 @@ TEST_P(PlayerLibrary, MeasuresShowsStepsAndConvertsFrames) {
     EXPECT_EQ(cur, f);
     EXPECT_EQ(st, f + 1);
     if (f + 1 < c.frames) {
-      ASSERT_EQ(dll->StepFrame(1, 0), 1);
+      EXPECT_EQ(dll->StepFrame(1, 0), 1);
       EXPECT_EQ(Shown(), f + 1);
     }
   }
@@ -340,6 +340,74 @@ TEST_F(PlayerRun, PicturesOfWidthsOutsideWholeBlocksComeWhole) {
       // The last row's right end is the picture's bottom-right quarter, not the next row's start.
       EXPECT_TRUE(Near(dc.At(width - 2, 98), SampleQuarterColour(3))) << std::hex << dc.At(width - 2, 98);
     }
+  }
+}
+
+// AVI films whose pictures are stored out of showing order (B-frames; MPEG-4's groups are open, so
+// the two B-frames shown before each key frame are stored after it and cannot be decoded after a
+// seek to it), at a low rate and without: every frame, reached by time from far away in the film
+// (forwards and backwards, further than the player keeps or decodes on, so each one seeks), shows
+// its own picture, and so do the frame steps from it.
+TEST_F(PlayerRun, ReorderedAviFramesShowThePictureOfTheirTime) {
+  struct Film {
+    const char* name;
+    const char* codec;
+    int rate;
+    int bFrames;
+  };
+  const Film films[] = {{"reordered5.avi", "mpeg4", 5, 2},
+                        {"reordered25.avi", "mpeg4", 25, 2},
+                        {"in_order5.avi", "mpeg4", 5, 0},
+                        {"reordered_h264.avi", "libx264", 5, 2}};
+  constexpr int kFrames = 160;
+  for (const Film& film : films) {
+    SCOPED_TRACE(film.name);
+    SampleVideoSpec s;
+    s.path = film.name;
+    s.codec = film.codec;
+    s.rateNum = film.rate;
+    s.frames = kFrames;
+    s.keyInterval = 15;
+    s.bFrames = film.bFrames;
+    const std::string path = Sample(s);
+    ASSERT_EQ(dll->SetPlayMPEGFile(path.c_str(), &surfaceWindow, 0), 1);
+    double length = 0.0;
+    ASSERT_EQ(dll->GetMPEGFileDurationTimeSec(path.c_str(), &length, 0), 1);
+    const double fd = 1.0 / film.rate;
+    EXPECT_NEAR(length, kFrames * fd, 1e-6);
+    // Every frame once, each 77 frames on from the one before (or 83 back); what a put or a
+    // step showed instead of the frame due is listed as the steps that lead to it.
+    std::vector<std::string> wrong;
+    const auto expect = [&](const std::string& how, std::int64_t due) {
+      const int shown = Shown();
+      if (shown != due) wrong.push_back(how + ": frame " + std::to_string(shown) + " for " + std::to_string(due));
+    };
+    std::int64_t from = 0;
+    for (int i = 1; i <= kFrames; ++i) {
+      const std::int64_t f = (i * 77) % kFrames;
+      const std::string put = "put at " + std::to_string(f) + " from " + std::to_string(from);
+      std::int64_t at = -1;
+      ASSERT_EQ(dll->ConvertTime2Frame((static_cast<double>(f) + 0.5) * fd, &at, 0), 1);
+      ASSERT_EQ(at, f);
+      const std::int64_t stop = kFrames - 1;
+      ASSERT_EQ(dll->SetPositions(&at, &stop, 0), 1);
+      dll->VideoPause(0);
+      expect(put, f);
+      if (f + 1 < kFrames) {
+        EXPECT_EQ(dll->StepFrame(1, 0), 1) << put;
+        expect(put + ", a step on", f + 1);
+        EXPECT_EQ(dll->StepFrame(-1, 0), 1) << put;
+        expect(put + ", a step on and back", f);
+      }
+      if (f > 0) {
+        EXPECT_EQ(dll->StepFrame(-1, 0), 1) << put;
+        expect(put + ", a step back", f - 1);
+      }
+      from = f;
+    }
+    std::string first;
+    for (std::size_t k = 0; k < std::min<std::size_t>(wrong.size(), 8); ++k) first += "\n  " + wrong[k];
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " wrong pictures, the first:" << first;
   }
 }
 
