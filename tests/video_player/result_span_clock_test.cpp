@@ -67,7 +67,6 @@ class ResultSpanClock : public AppTest {
     film.rateNum = 2;
     film.frames = 720;
     film.keyInterval = 10;
-    film.bFrames = 0;
     std::filesystem::create_directories(dir_ + "/night");
     std::string error;
     ASSERT_TRUE(WriteSampleVideo(film, &error)) << error;
