@@ -308,18 +308,18 @@ void LyrWorkspaceStageGraphView::RefreshTable() {
   Invalidate();
 }
 
-bool LyrWorkspaceStageGraphView::FindStageGraph(int, WorkspaceTextOut* out) {
+bool LyrWorkspaceStageGraphView::WriteTableLines(WorkspaceTextOut& out) {
   const StageGraphTable t = Count();
   const char d = WorkspaceDelimiter();
   for (int div = 0; div < t.Divisions(); ++div) {
     std::string line = LabelOf(t.DivisionFirstEpoch(div));
     line += d;
     for (int item : t.shownItems) (line += t.Value(div, item, StageGraphYUnit)) += d;
-    out->Put(line + "\n");
-    ++out->Lines;
-    if (out->CheckMaxLine(TextOutputMaxLine, UtilityMode == 0 ? Doc() : nullptr, this, &OutputPath) == 0) return false;
+    out.Put(line + "\n");
+    ++out.Lines;
+    if (out.CheckMaxLine(TextOutputMaxLine, UtilityMode == 0 ? Doc() : nullptr, this, &OutputPath) == 0) return false;
   }
-  return !out->Failed();
+  return !out.Failed();
 }
 
 int LyrWorkspaceStageGraphView::OutputText(int mode) {
@@ -365,7 +365,7 @@ int LyrWorkspaceStageGraphView::OutputText(int mode) {
   out.Put(heading + "\n");
   ++out.Lines;
   bool ok = !out.Failed();
-  if (ok && out.CheckMaxLine(TextOutputMaxLine, doc, this, &OutputPath) != 0) ok = FindStageGraph(mode, &out);
+  if (ok && out.CheckMaxLine(TextOutputMaxLine, doc, this, &OutputPath) != 0) ok = WriteTableLines(out);
   if (!out.Finish()) ok = false;
   return ok ? 1 : out.Stopped() ? 2 : 0;
 }

@@ -89,8 +89,8 @@ class LyrWorkspaceStageGraphView : public LyrWorkspaceListPane {
   std::optional<analysisclock::Moment> FirstMoment() const;
   // Columns and rows of the table as counted now; `always` refills even when they are shown.
   void FillTable(bool always);
-  // The table's rows: into the list (mode 2) or as lines of out; false when out stopped.
-  bool FindStageGraph(int mode, WorkspaceTextOut* out);
+  // The table's rows as lines of out; false when out stopped.
+  bool WriteTableLines(WorkspaceTextOut& out);
   void PrintHeader(draw::Dc& dc, const ui::Rect& page);
   bool printing_ = false;
   bool monochrome_ = false;
