@@ -34,8 +34,9 @@ bool LyrDlgDetectList::OnInitDialog() {
   list.InsertColumn(3, res::LoadString(IDS_SD_COL_DURATION), 40);
   start_ = std::make_unique<LyrDlgTimePointCompact>(this);
   end_ = std::make_unique<LyrDlgTimePointCompact>(this);
-  start_->CreatePanel(this);
-  end_->CreatePanel(this);
+  // The two panels lie in their frames in the window, not in windows of their own.
+  start_->CreatePanel(this, IDC_DL_START_FRAME);
+  end_->CreatePanel(this, IDC_DL_END_FRAME);
   for (LyrDlgTimePointCompact* p : {start_.get(), end_.get()}) {
     p->m_pDoc = m_pDoc;
     p->SetTimeMode(static_cast<std::int16_t>(ClockTimeDisplay));
@@ -91,6 +92,10 @@ void LyrDlgDetectList::OnFind() {
     list.SetItemText(row, 2, r.latency);
     list.SetItemText(row, 3, r.duration);
   }
+}
+
+void LyrDlgDetectList::ClearRows() {
+  if (IsWindow()) Item(IDC_DL_LIST).DeleteAllItems();
 }
 
 void LyrDlgDetectList::OnListClick() {

@@ -33,6 +33,9 @@ class LyrDlgDetectList : public ui::Dialog {
   void OnOK() override { EndDialog(ui::IDOK); }
 
   void OnFind();
+  // The rows go: they name epochs of tables that are gone (a recording closed, an epoch length
+  // changed); Find lists anew.
+  void ClearRows();
   void OnOutput();
   // Writes the list file; false when it cannot be created.
   bool WriteList(const std::string& path);

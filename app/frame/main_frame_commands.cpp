@@ -9,6 +9,7 @@
 #include "app/stored_settings/frame_globals.h"
 #include "app/widgets/lyr_dlg_time_point.h"
 #include "app/frame/lyr_frame_bar.h"
+#include "app/frame/lyr_dlg_detect_list.h"
 #include "app/frame/main_frame.h"
 #include "app/stored_settings/program_settings.h"
 #include "app/widgets/shared_dialog_strings.h"
@@ -415,4 +416,6 @@ void CMainFrame::ReleaseVideoBeforeClose() {
 void CMainFrame::ClearWorkspaceLists() {
   if (WorkspaceTabs.ZoomPane != nullptr) WorkspaceTabs.ZoomPane->ResetZoom();
   if (LyrWorkspaceDummyView* ws = WorkspaceView()) ws->ClearRecordingLists();
+  // The wave detect list's rows name epochs of the recording that goes.
+  if (WaveDetectListDlg != nullptr) WaveDetectListDlg->ClearRows();
 }

@@ -22,6 +22,7 @@
 #include "app/trend/lyr_trend_frame.h"
 #include "app/trend/trend_dummy_view.h"
 #include "app/workspace/lyr_workspace_frame.h"
+#include "app/workspace/lyr_workspace_mark_view.h"
 #include "app/workspace/workspace_dummy_view.h"
 #include "platform/draw/dc.h"
 #include "platform/draw/gdi.h"
@@ -149,9 +150,14 @@ void CMainFrame::OnEpochTime() {
   UpdateFrameBarTime();
   if (LyrTrendDummyView* trend = TrendView()) trend->Invalidate();
   if (EpochBar != nullptr) EpochBar->FillPageCombo();
-  // New tables of epochs of the new length: the stage graph's table follows them.
-  if (LyrWorkspaceDummyView* ws = WorkspaceView()) {
+  // The workspace's lists follow the epochs: new tables of the new length empty the lists whose
+  // rows name old epochs and refill the others; the same length refills the event and mark lists.
+  if (EpochSeconds != oldEpoch) {
+    ListsFollowNewTables();
+  } else if (LyrWorkspaceDummyView* ws = WorkspaceView()) {
     ws->Invalidate();
+    ws->RefreshEventList();
+    if (LyrWorkspaceMarkView* marks = ws->MarkView()) marks->Refill();
     ws->StagesChanged();
   }
   WriteResumeFile();

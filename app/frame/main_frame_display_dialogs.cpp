@@ -143,6 +143,8 @@ void CMainFrame::OnDisplayOption() {
   UpdateFrameBarTime();
   RedrawTrendViews(1);
   RedrawWorkspaceViews();
+  // The subject's name may be hidden or shown now.
+  if (LyrWorkspaceDummyView* ws = WorkspaceView()) ws->RefreshDataInfo();
   WriteResumeFile();
 }
 

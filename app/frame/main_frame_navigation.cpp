@@ -284,16 +284,10 @@ void CMainFrame::HandleNavigationKey(std::uint32_t message, std::uintptr_t wPara
         trend->DrawCursor();
       }
       JumpToEpoch(E + 1, 1);
+      // On the last epoch the jump moves nothing: the bar's stage boxes show the scored stage.
+      UpdateFrameBarTime();
       ResultModifiedState = 2;
-      if (LyrWorkspaceDummyView* ws = WorkspaceView()) {
-        if (LyrWorkspaceMarkView* marks = ws->MarkView()) {
-          if (doc->Marks.MarksPresent() == 1 &&
-              (ws->CurrentPane == LyrWorkspaceDummyView::kMarkListPane || WorkspaceTabs.MarkWindowDocked == 0))
-            marks->MarkForRefill();
-          marks->UpdateMarkList();
-        }
-        ws->StagesChanged();
-      }
+      if (LyrWorkspaceDummyView* ws = WorkspaceView()) ws->StagesScored();
     }
 
     // 8. Stage labels of the middle row; throttle auto-repeat.

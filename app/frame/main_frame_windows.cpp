@@ -118,14 +118,8 @@ void CMainFrame::EndAnalysisRange(int result) {
     if (result == 1) {
       if (doc->Init4ChangeEpochTime(epochs, EpochSeconds, doc->RecordInfo.channelCount, 1) != 0 &&
           doc->AllocateMark() != 0) {
-        // The marks were made anew: the mark list empties with them.
-        if (LyrWorkspaceDummyView* ws = WorkspaceView()) {
-          if (LyrWorkspaceMarkView* marks = ws->MarkView()) {
-            marks->MarkForRefill();
-            marks->UpdateMarkList();
-          }
-          ws->Invalidate();
-        }
+        // The tables and marks were made anew: the lists follow them.
+        ListsFollowNewTables();
         ShowNewRangeFromStart();
       }
     } else {
@@ -344,6 +338,18 @@ void CMainFrame::OpenMultiScreeningDlg() {
 
 void CMainFrame::RedrawTrendViews(int all) {
   if (LyrTrendDummyView* trend = TrendView()) trend->RedrawPanes(all);
+}
+
+void CMainFrame::ListsFollowNewTables() {
+  if (LyrWorkspaceDummyView* ws = WorkspaceView()) {
+    ws->Invalidate();
+    ws->EpochTablesReplaced();
+  }
+  if (WaveDetectListDlg != nullptr) WaveDetectListDlg->ClearRows();
+}
+
+void CMainFrame::WorkspaceFollowsScoring() {
+  if (LyrWorkspaceDummyView* ws = WorkspaceView()) ws->StagesScored();
 }
 
 void CMainFrame::RedrawWorkspaceViews() {

@@ -99,6 +99,7 @@ void LyrRawAreaView::SetStageByKey(std::int32_t, std::int32_t startPos, std::int
     frame->RefreshAllViews(static_cast<std::int16_t>(row));
   }
   frame->UpdateFrameBarTime();
-  // The workspace's mark list follows the scored stages.
+  // The workspace's mark list and stage table follow the scored stages.
   frame->RedrawWorkspaceViews();
+  frame->WorkspaceFollowsScoring();
 }

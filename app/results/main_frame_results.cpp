@@ -99,6 +99,8 @@ int CMainFrame::SaveResultFile() {
     return 0;
   ResultFilePath = dlg.GetPathName();
   if (LearningSampleMode != 0) WriteMsfFile(ResultFilePath, dlg.m_StartEpoch, dlg.m_EndEpoch);
+  // The data information names the result file just written.
+  if (LyrWorkspaceDummyView* ws = WorkspaceView()) ws->RefreshDataInfo();
   return 1;
 }
 
@@ -251,7 +253,7 @@ CMainFrame::ResultFileOpening CMainFrame::ReplaceResults(const std::function<std
   // The logic pane comes forward with the results' logic; the other lists follow them.
   WorkspaceTabs.SelectPane(4);
   WorkspaceTabs.ShowSelectedPane(4);
-  if (LyrWorkspaceDummyView* ws = WorkspaceView()) ws->RefreshResultPanes(0);
+  if (LyrWorkspaceDummyView* ws = WorkspaceView()) ws->ResultFileOpened();
   if (LyrTrendDummyView* trend = TrendView()) {
     trend->AfterResultFileOpened();
     // The cursor is placed anew on the first epoch, its values taken from the results read.

@@ -36,7 +36,6 @@ constexpr draw::ColorRef kNoPictureBlue = draw::Rgb(0, 0, 250);
 constexpr draw::ColorRef kStillBlue = draw::Rgb(0, 0, 255);
 constexpr int kScrollBarHeight = 17;
 constexpr int kVideoPaneId = 12;
-constexpr int kMarkPaneId = 11;
 
 int PostTo(void* window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
   return static_cast<ui::Window*>(window)->PostMessage(message, wParam, lParam) ? 1 : 0;
@@ -593,8 +592,7 @@ void LyrWorkspaceVideoFrame::SetMarkRange(double start, double end, int index) {
         if (LyrWorkspaceMarkView* list = ws->MarkView()) {
           list->FollowMarkTypes();
           // A hidden list is refilled when it is shown next.
-          list->MarkForRefill();
-          if (Main->WorkspaceTabs.CurrentPane == kMarkPaneId) list->UpdateMarkList();
+          list->Follow();
         }
       }
     }

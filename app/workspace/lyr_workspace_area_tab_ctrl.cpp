@@ -241,14 +241,6 @@ void LyrWorkspaceAreaTabCtrl::OnSelChange() {
   if (frame != nullptr)
     if (LyrTrendDummyView* trend = frame->TrendView())
       if (LyrTrendInfoAreaView* info = trend->InfoArea()) info->EnableThresholdEdit();
-  if (CurrentPane == LyrWorkspaceDummyView::kMarkListPane && MarkWindowDocked != 0 && frame != nullptr) {
-    if (LyrWorkspaceDummyView* ws = frame->WorkspaceView()) {
-      if (LyrWorkspaceMarkView* marks = ws->MarkView()) {
-        marks->MarkForRefill();
-        marks->UpdateMarkList();
-      }
-    }
-  }
 }
 
 int LyrWorkspaceAreaTabCtrl::TabOfPane(int id) {
@@ -301,6 +293,9 @@ void LyrWorkspaceAreaTabCtrl::ShowSelectedPane(int id) {
   LyrWorkspaceDummyView* ws = frame != nullptr && &frame->WorkspaceTabs == this ? frame->WorkspaceView() : nullptr;
   if (ws != nullptr && ws->VideoPane.IsWindow()) VideoWindowFloating = ws->VideoPane.Docked == 0 ? 1 : 0;
   VideoWindowShown = (id == 12 || VideoWindowFloating != 0) ? 1 : 0;
+  // The mark list comes forward with the marks in force, however its tab was brought forward.
+  if (ws != nullptr && id == LyrWorkspaceDummyView::kMarkListPane && MarkWindowDocked != 0)
+    if (LyrWorkspaceMarkView* marks = ws->MarkView()) marks->Refill();
   if (ws != nullptr) {
     const bool cameBack = ws->VideoPane.VideoShowingFlag == 0 && VideoWindowShown != 0;
     ws->VideoPane.VideoShowingFlag = VideoWindowShown;

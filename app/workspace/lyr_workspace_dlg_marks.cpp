@@ -271,12 +271,7 @@ void LyrWorkspaceDlgMarkType::AfterChange() {
   if (pane == nullptr) return;
   pane->UpdateMarkTypeFlags();
   pane->FillMarkTypeList();
-  const bool seen = frame != nullptr && (frame->WorkspaceTabs.CurrentPane == 11 ||
-                                         frame->WorkspaceTabs.MarkWindowDocked == 0 || WorkspaceWindowDockState == 0);
-  if (seen) {
-    pane->MarkForRefill();
-    pane->UpdateMarkList();
-  }
+  pane->Follow();
 }
 
 int LyrWorkspaceDlgMarkType::ApplyMarkTypes() {

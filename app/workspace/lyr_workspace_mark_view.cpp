@@ -111,7 +111,13 @@ void LyrWorkspaceMarkView::FollowMarkTypes() {
 void LyrWorkspaceMarkView::UpdateMarkList() {
   ++Updates;
   CQLM2_AnalyzerDoc* doc = Doc();
-  if (doc == nullptr || doc->Marks.FlagLength() <= 0 || RefreshPending != 1) return;
+  if (RefreshPending != 1) return;
+  if (doc == nullptr || doc->Marks.FlagLength() <= 0) {
+    if (List().GetCount() > 0) ClearList();
+    listedRuns_.clear();
+    RefreshPending = 0;
+    return;
+  }
   ++Refills;
   ui::WaitCursor wait;
   int exist = 0;
@@ -141,12 +147,39 @@ void LyrWorkspaceMarkView::UpdateMarkList() {
   list.AutoSizeColumns();
   list.SetRedraw(true);
   list.Invalidate();
+  listedRuns_ = runs;
   RefreshPending = 0;
 }
 
 void LyrWorkspaceMarkView::ClearList() {
   List().DeleteAllItems();
   List().Invalidate();
+  listedRuns_.clear();
+}
+
+bool LyrWorkspaceMarkView::Seen() const {
+  const CMainFrame* frame = MainFrame();
+  if (frame == nullptr) return false;
+  return frame->WorkspaceTabs.MarkWindowDocked == 0 ||
+         frame->WorkspaceTabs.CurrentPane == LyrWorkspaceDummyView::kMarkListPane;
+}
+
+void LyrWorkspaceMarkView::Follow() {
+  if (Seen()) MarkForRefill();
+  UpdateMarkList();
+}
+
+void LyrWorkspaceMarkView::FollowScoring() {
+  const CQLM2_AnalyzerDoc* doc = Doc();
+  if (doc != nullptr && doc->Marks.MarksPresent() == 1)
+    Follow();
+  else
+    UpdateMarkList();
+}
+
+void LyrWorkspaceMarkView::Refill() {
+  MarkForRefill();
+  UpdateMarkList();
 }
 
 void LyrWorkspaceMarkView::AppendEndMarks() {
@@ -164,11 +197,11 @@ void LyrWorkspaceMarkView::DeleteSelectedMarks() {
   if (doc == nullptr) return;
   const std::vector<int> rows = List().GetSelectedIndexes();
   if (List().GetCount() == 0 || rows.empty()) return;
-  const std::vector<MarkRun> runs = FindMarkRuns(doc->Marks, ShownFlags);
+  // Each selected row's own run: its type's points over the stretch the row shows, no other.
   for (int row : rows)
-    if (row >= 0 && row < static_cast<int>(runs.size())) {
-      const MarkRun& r = runs[static_cast<std::size_t>(row)];
-      doc->Marks.SetPoints(r.type, r.first, r.first + r.length, 0);
+    if (row >= 0 && row < static_cast<int>(listedRuns_.size())) {
+      const MarkRun& r = listedRuns_[static_cast<std::size_t>(row)];
+      doc->Marks.SetPoints(r.type, r.first, std::min(r.first + r.length, doc->Marks.FlagLength()), 0);
     }
   if (CMainFrame* frame = MainFrame()) frame->RedrawRawFrames(-1);
   RefreshPending = 1;

@@ -7,8 +7,10 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "app/document/mark_table.h"
+#include "app/workspace/mark_runs.h"
 #include "app/workspace/workspace_list_pane.h"
 #include "platform/ui/dock_frame.h"
 
@@ -44,9 +46,21 @@ class LyrWorkspaceMarkView : public LyrWorkspaceListPane {
   void FollowMarkTypes();
   // Sets the refresh-pending flag: the next UpdateMarkList rebuilds the list.
   void MarkForRefill() { RefreshPending = 1; }
-  // Rebuilds the list when a refill is pending and the recording has a mark table.
+  // Rebuilds the list when a refill is pending; without a mark table (no recording, or tables
+  // made anew) a pending list is emptied, so no row names a mark that is gone.
   void UpdateMarkList();
+  // The rows go (a recording closed or replaced).
   void ClearList();
+  // The list is in sight: its window floats, or its tab is the workspace's pane in front.
+  bool Seen() const;
+  // Marks or the stages they are listed with changed: the list is rebuilt now where it is seen;
+  // a hidden one is rebuilt when its pane comes forward.
+  void Follow();
+  // Epochs were scored by hand: with marks in the table the list follows (its stage column).
+  void FollowScoring();
+  // The results as a whole were replaced (opened, screened, new tables): rebuilt now, seen
+  // or not.
+  void Refill();
   // Closes the marks left open when screening ends.
   void AppendEndMarks();
   void EnableMarkButton(bool enable);
@@ -63,6 +77,8 @@ class LyrWorkspaceMarkView : public LyrWorkspaceListPane {
 
  private:
   void OnFloat();
+  // The runs the rows show, row by row: a row's command acts on the run it names.
+  std::vector<MarkRun> listedRuns_;
   // The types that were listed in the document when the type list was last filled.
   std::array<bool, kMarkTypeCount> filledTypes_{};
   bool filled_ = false;

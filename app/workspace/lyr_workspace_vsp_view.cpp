@@ -170,6 +170,15 @@ int LyrWorkspaceVSPView::Apply(int start, int end, int withSleepTotals, const Ly
   return 1;
 }
 
+void LyrWorkspaceVSPView::ClearEpisodes() {
+  Divisions.clear();
+  if (!IsWindow()) return;
+  List().DeleteAllItems();
+  SummaryList().DeleteAllItems();
+  List().Invalidate();
+  SummaryList().Invalidate();
+}
+
 namespace {
 // "hh:mm:ss" of a duration.
 std::string Duration(long long seconds) {

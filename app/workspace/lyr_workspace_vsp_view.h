@@ -36,6 +36,9 @@ class LyrWorkspaceVSPView : public LyrWorkspaceListPane {
   // the clipboard. 1 done, 0 failed (the caller reports it).
   int OutputText(int kind, int toClipboard, const std::string& path, int start, int end, int withSleepTotals);
   int EpisodeRows() const { return IsWindow() ? List().GetCount() : 0; }
+  // The last computation is dropped with the recording or the epoch tables it counted: both
+  // lists are emptied, so no row names an epoch of tables that are gone.
+  void ClearEpisodes();
   ui::Control SummaryList() const { return Item(kSummaryId); }
 
   std::int32_t RangeStart = 0;

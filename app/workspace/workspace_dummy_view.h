@@ -58,21 +58,35 @@ class LyrWorkspaceDummyView : public ui::View {
   // Set while the wave page follows the video: the epoch jump then leaves the video alone.
   bool FollowingVideo = false;
   // --- What opening and closing a recording ask of the panes (workspace_recording_panes.cpp) ---
-  // Closing: the data-information list, the logic list and the eight list controls of the
-  // panes are emptied.
+  // Closing: the data-information list, the logic list, the list controls of the search panes,
+  // the mark list and the vigilance-state rows are emptied.
   void ClearRecordingLists();
   // Opening: the free search's channel combo, the stage search's combos and the mark pane's
   // type flags and list are filled for the new recording.
   void FillRecordingControls();
   // Opened: the event list, the data-information view and the logic list follow the recording.
   void RefreshRecordingViews();
-  // After results were opened, written or cleared: the event list, the data information and
-  // the logic rows (1: the logic columns made anew).
+  // After results were screened, written or cleared: the event list, the data information,
+  // the logic rows (1: the logic columns made anew), the stage graph's table and the mark list.
   void RefreshResultPanes(int rebuildLogicColumns);
+  // A result file was opened: the lists above, and the stage search's combos and the mark
+  // types follow the stage type and mark settings the file brought.
+  void ResultFileOpened();
+  // The epoch length changed: the tables were made anew. Lists whose rows name epochs of the
+  // old tables are emptied (the free, stage and artifact searches, the vigilance-state rows);
+  // the event list, the mark list and the stage graph's table are refilled.
+  void EpochTablesReplaced();
+  // Epochs were scored by hand (a key, a drag's command): the mark list's stage column and the
+  // stage graph's table follow.
+  void StagesScored();
   // The stages or the times they are listed at changed (scored, screened, opened, emptied, a
   // new range or epoch length): the stage graph's table is refilled to match its graph, and
   // the graph is repainted.
   void StagesChanged();
+  // The data information anew (a result file written, names hidden or shown).
+  void RefreshDataInfo();
+  // The event search list anew.
+  void RefreshEventList();
   // Refills the logic pane's rows (1: its columns first).
   void UpdateLogicList(int rebuildColumns);
   // The stage type changed: the stage search offers its stages.
@@ -101,8 +115,6 @@ class LyrWorkspaceDummyView : public ui::View {
   std::string VideoSetPath;
   // Set while the workspace has an operation pending that blocks some commands.
   int PendingFlag = 0;
-  // The pane shown in the workspace (11: the mark list).
-  int CurrentPane = 0;
   int VideoCursorDraws = 0;
   // The mark list (the view of the mark window in pane 11); null before the panes exist.
   LyrWorkspaceMarkView* MarkView() const;

@@ -11,6 +11,7 @@
 #include "app/workspace/lyr_workspace_search_views.h"
 #include "app/workspace/lyr_workspace_mark_view.h"
 #include "app/workspace/lyr_workspace_stage_graph_view.h"
+#include "app/workspace/lyr_workspace_vsp_view.h"
 #include "app/workspace/workspace_placeholder_panes.h"
 #include "app/workspace/workspace_dummy_view.h"
 #include "platform/system/file_system.h"
@@ -25,21 +26,47 @@ LyrWorkspaceAreaTabCtrl* TabsOf() {
 }
 }  // namespace
 
+namespace {
+// Empties the search panes' result lists (with the event list when `withEvents`).
+void ClearSearchLists(LyrWorkspaceAreaTabCtrl& tabs, bool withEvents) {
+  if (!tabs.SearchStrip) return;
+  LyrWorkspaceAreaSearchTabCtrl& s = *tabs.SearchStrip;
+  for (LyrWorkspaceListPane* pane : {static_cast<LyrWorkspaceListPane*>(s.FreePane.get()),
+                                     static_cast<LyrWorkspaceListPane*>(s.StagePane.get()),
+                                     withEvents ? static_cast<LyrWorkspaceListPane*>(s.EventPane.get()) : nullptr,
+                                     static_cast<LyrWorkspaceListPane*>(s.ArtifactPane.get())})
+    if (pane != nullptr && pane->IsWindow()) pane->List().DeleteAllItems();
+}
+}  // namespace
+
 void LyrWorkspaceDummyView::ClearRecordingLists() {
   ++ListClears;
-  if (LyrWorkspaceMarkView* marks = MarkView()) marks->MarkForRefill();
+  if (LyrWorkspaceMarkView* marks = MarkView()) {
+    marks->ClearList();
+    marks->MarkForRefill();
+  }
   LyrWorkspaceAreaTabCtrl* tabs = TabsOf();
   if (tabs == nullptr) return;
   if (tabs->DataInfoPane) tabs->DataInfoPane->ClearList();
   if (tabs->LogicPane) tabs->LogicPane->ClearList();
-  if (tabs->SearchStrip) {
-    LyrWorkspaceAreaSearchTabCtrl& s = *tabs->SearchStrip;
-    for (LyrWorkspaceListPane* pane : {static_cast<LyrWorkspaceListPane*>(s.FreePane.get()),
-                                       static_cast<LyrWorkspaceListPane*>(s.StagePane.get()),
-                                       static_cast<LyrWorkspaceListPane*>(s.EventPane.get()),
-                                       static_cast<LyrWorkspaceListPane*>(s.ArtifactPane.get())})
-      if (pane != nullptr && pane->IsWindow()) pane->List().DeleteAllItems();
+  if (tabs->VSPPane) tabs->VSPPane->ClearEpisodes();
+  ClearSearchLists(*tabs, true);
+}
+
+void LyrWorkspaceDummyView::EpochTablesReplaced() {
+  LyrWorkspaceAreaTabCtrl* tabs = TabsOf();
+  if (tabs != nullptr) {
+    ClearSearchLists(*tabs, false);
+    if (tabs->VSPPane) tabs->VSPPane->ClearEpisodes();
   }
+  RefreshEventList();
+  if (LyrWorkspaceMarkView* marks = MarkView()) marks->Refill();
+  StagesChanged();
+}
+
+void LyrWorkspaceDummyView::StagesScored() {
+  if (LyrWorkspaceMarkView* marks = MarkView()) marks->FollowScoring();
+  StagesChanged();
 }
 
 void LyrWorkspaceDummyView::FillRecordingControls() {
@@ -65,15 +92,35 @@ void LyrWorkspaceDummyView::RefreshRecordingViews() {
 void LyrWorkspaceDummyView::RefreshResultPanes(int rebuildLogicColumns) {
   LyrWorkspaceAreaTabCtrl* tabs = TabsOf();
   if (tabs == nullptr) return;
-  if (tabs->SearchStrip && tabs->SearchStrip->EventPane) tabs->SearchStrip->EventPane->UpdateEventList();
-  if (tabs->DataInfoPane) tabs->DataInfoPane->UpdateDataInfo();
+  RefreshEventList();
+  RefreshDataInfo();
   if (tabs->LogicPane) tabs->LogicPane->UpdateLogicList(rebuildLogicColumns);
+  if (LyrWorkspaceMarkView* marks = MarkView()) marks->Refill();
   StagesChanged();
+}
+
+void LyrWorkspaceDummyView::ResultFileOpened() {
+  if (LyrWorkspaceMarkView* marks = MarkView()) {
+    marks->UpdateMarkTypeFlags();
+    marks->FillMarkTypeList();
+  }
+  StageTypeChanged();
+  RefreshResultPanes(0);
 }
 
 void LyrWorkspaceDummyView::StagesChanged() {
   LyrWorkspaceAreaTabCtrl* tabs = TabsOf();
   if (tabs != nullptr && tabs->StageGraphPane) tabs->StageGraphPane->RefreshTable();
+}
+
+void LyrWorkspaceDummyView::RefreshDataInfo() {
+  LyrWorkspaceAreaTabCtrl* tabs = TabsOf();
+  if (tabs != nullptr && tabs->DataInfoPane) tabs->DataInfoPane->UpdateDataInfo();
+}
+
+void LyrWorkspaceDummyView::RefreshEventList() {
+  LyrWorkspaceAreaTabCtrl* tabs = TabsOf();
+  if (tabs != nullptr && tabs->SearchStrip && tabs->SearchStrip->EventPane) tabs->SearchStrip->EventPane->UpdateEventList();
 }
 
 void LyrWorkspaceDummyView::UpdateLogicList(int rebuildColumns) {

@@ -11,6 +11,7 @@
 #include "app/frame/main_frame.h"
 #include "app/frame/navigation_state.h"
 #include "app/frame/window_command_states.h"
+#include "app/results/lyr_dlg_result_file.h"
 #include "app/scoring/lyr_dlg_multi_screening.h"
 #include "app/scoring/lyr_dlg_multi_screening_range.h"
 #include "app/scoring/lyr_dlg_screening.h"
@@ -38,6 +39,24 @@ inline void OpenResultByToolBar(CMainFrame& frame, const std::string& path) {
   ASSERT_TRUE(bar->PressButton(ID_RESULT_FILE_OPEN));
   testhooks::ProcessMessages();
   ASSERT_EQ(frame.ResultFilePath, path) << testing::PrintToString(ShownBoxTexts());
+}
+
+// File > Result Analysis File Save... to `path`, from epoch `first` to the last one proposed.
+inline void SaveByMenu(CMainFrame& frame, const std::string& path, int first = 0) {
+  testhooks::ChooseCommonDialogAnswers([&frame, path, first](const ui::CommonDialogStart&) {
+    auto* panel = dynamic_cast<LyrResultRangePanel*>(frame.GetChild(IDD_RESULT_FILE_RANGE));
+    EXPECT_NE(panel, nullptr);
+    if (panel != nullptr && first != 0) panel->StartPanel()->SetEpoch(first);
+    ui::CommonDialogAnswer answer;
+    answer.result = ui::IDOK;
+    answer.paths = {path};
+    return answer;
+  });
+  ASSERT_TRUE(ui::ExecuteCommand(frame, ID_RESULT_FILE_SAVE));
+  testhooks::ProcessMessages();
+  const std::vector<std::string> boxes = ShownBoxTexts();
+  testhooks::Reset();
+  ASSERT_EQ(frame.ResultFilePath, path) << testing::PrintToString(boxes);
 }
 
 // The Analysis range window opened by its command, its start typed in seconds from the

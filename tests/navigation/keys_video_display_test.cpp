@@ -52,10 +52,12 @@ TEST_F(NavTest, ScoringRefillsTheMarkListOnlyWhenItMustFollow) {
     int markWindowDocked;
     int refills;
   };
-  for (const Case& c : {Case{1, LyrWorkspaceDummyView::kMarkListPane, 1, 1}, Case{1, 3, 1, 0}, Case{1, 3, 0, 1},
+  for (const Case& c : {Case{1, LyrWorkspaceDummyView::kMarkListPane, 1, 1}, Case{1, 0, 1, 0}, Case{1, 0, 0, 1},
                         Case{0, LyrWorkspaceDummyView::kMarkListPane, 0, 0}}) {
+    // The pane in front as a click on its tab leaves it (tab 7: Mark, tab 0: DataInfo).
+    ASSERT_TRUE(Frame().WorkspaceTabs.ClickTab(c.pane == LyrWorkspaceDummyView::kMarkListPane ? 7 : 0));
+    ASSERT_EQ(Frame().WorkspaceTabs.CurrentPane, c.pane);
     Doc().Marks.SetMarksPresent(c.marksPresent);
-    ws->CurrentPane = c.pane;
     Frame().WorkspaceTabs.MarkWindowDocked = c.markWindowDocked;
     marks->RefreshPending = 0;
     const int updates = marks->Updates;

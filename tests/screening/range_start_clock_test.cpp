@@ -110,22 +110,6 @@ class RangeStartClock : public ScreeningTest {
     ASSERT_EQ(Frame().AnalysisRangeDlg, nullptr);
   }
 
-  // File > Result Analysis File Save... to `path`, from epoch `first` to the last one proposed.
-  void Save(const std::string& path, int first) {
-    testhooks::ChooseCommonDialogAnswers([this, path, first](const ui::CommonDialogStart&) {
-      auto* panel = dynamic_cast<LyrResultRangePanel*>(Frame().GetChild(IDD_RESULT_FILE_RANGE));
-      EXPECT_NE(panel, nullptr);
-      if (panel != nullptr && first != 0) panel->StartPanel()->SetEpoch(first);
-      ui::CommonDialogAnswer answer;
-      answer.result = ui::IDOK;
-      answer.paths = {path};
-      return answer;
-    });
-    ASSERT_TRUE(ui::ExecuteCommand(Frame(), ID_RESULT_FILE_SAVE));
-    testhooks::ProcessMessages();
-    testhooks::Reset();
-    ASSERT_EQ(Frame().ResultFilePath, path) << testing::PrintToString(BoxTexts());
-  }
 
 
   // A generated day of one animal (EEG, EMG, locomotion) for the multi-screening.
@@ -180,7 +164,7 @@ TEST_F(RangeStartClock, ResultFilesKeepTheRangeStartAndOpenWithTheRangesEpochs) 
         SetRangeStart(screening, row.start);
         ASSERT_TRUE(screening.ClickButton(ui::IDCANCEL));
         testhooks::ProcessMessages();
-        Save(raf, 0);
+        ASSERT_NO_FATAL_FAILURE(resultroads::SaveByMenu(Frame(), raf, 0));
         break;
       }
       case Road::SaveFromEpoch10: {
@@ -188,7 +172,7 @@ TEST_F(RangeStartClock, ResultFilesKeepTheRangeStartAndOpenWithTheRangesEpochs) 
         SetRangeStart(screening, "22:00:00");
         ASSERT_TRUE(screening.ClickButton(ui::IDCANCEL));
         testhooks::ProcessMessages();
-        Save(raf, 10);
+        ASSERT_NO_FATAL_FAILURE(resultroads::SaveByMenu(Frame(), raf, 10));
         break;
       }
       case Road::ScreeningCondition: {
