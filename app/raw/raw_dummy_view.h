@@ -132,6 +132,9 @@ class LyrRawAreaView : public ui::View {
   // The row view that holds a point given in this view's client coordinates (this one when
   // none does), and the point in its coordinates.
   LyrRawAreaView* RowUnder(ui::Point client, ui::Point* local);
+  // A point given in this view's client coordinates, in those of the row where the drag's
+  // anchor went down (the anchor's own); the point itself when that row is this one or gone.
+  ui::Point OnAnchorFooting(ui::Point client) const;
   void PreviewButtonDown(ui::Point client);
   void PreviewMouseMove(std::uint32_t flags, ui::Point client);
   void PreviewButtonUp(ui::Point client);

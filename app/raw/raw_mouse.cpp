@@ -281,6 +281,14 @@ LyrRawAreaView* LyrRawAreaView::RowUnder(ui::Point client, ui::Point* local) {
   return this;
 }
 
+ui::Point LyrRawAreaView::OnAnchorFooting(ui::Point client) const {
+  const int row = RawSelection.rangeRow;
+  if (row == rowIndex_ || row < 0 || row >= kRawSelectionRows) return client;
+  const LyrRawAreaView* pressed = RowView(row);
+  if (pressed == nullptr || !pressed->IsWindow() || !IsWindow()) return client;
+  return pressed->ScreenToClient(ClientToScreen(client));
+}
+
 // ---- Drawing over the page ----------------------------------------------------------------
 
 void LyrRawAreaView::DrawTimeCursor(int x, int previousX) {
@@ -425,9 +433,12 @@ void LyrRawAreaView::OnMouseMove(std::uint32_t flags, ui::Point client) {
     return;
   }
   if (RawSelection.pressState == 0) return;
+  // A press becomes a drag once the pointer is well clear of the anchor in both directions;
+  // from then on the bands follow the pointer wherever it goes, so that they always show the
+  // stretch a release there would take.
+  if (RawSelection.pressState == 1 && !rawmouse::IsDrag(RawSelection.anchor, OnAnchorFooting(client))) return;
   ui::Point local;
   LyrRawAreaView* target = RowUnder(client, &local);
-  if (!rawmouse::IsDrag(RawSelection.anchor, local)) return;
   RawSelection.pressState = 2;
   target->DragTo(local);
 }
@@ -465,6 +476,7 @@ void LyrRawAreaView::OnLButtonUp(std::uint32_t, ui::Point client) {
   if (RawSelection.pressState == 1) {
     target->ClickEpoch(local);
   } else if (RawSelection.pressState == 2) {
+    target->DragTo(local);  // the bands end where the range does while the popup is open
     const int reference = ReferenceChannel();
     RawSelection.endChannel = reference;
     RawSelection.endSample = target->SampleAtX(reference, local.x);
@@ -472,7 +484,10 @@ void LyrRawAreaView::OnLButtonUp(std::uint32_t, ui::Point client) {
       std::swap(RawSelection.startSample, RawSelection.endSample);
       std::swap(RawSelection.startChannel, RawSelection.endChannel);
     }
-    if (local.x != RawSelection.anchor.x && local.y != RawSelection.anchor.y) target->ShowEventPopup();
+    // The release point is weighed against the anchor in the anchor row's coordinates: a release
+    // at the anchor's height in another row lies a row away from it.
+    const ui::Point released = OnAnchorFooting(client);
+    if (released.x != RawSelection.anchor.x && released.y != RawSelection.anchor.y) target->ShowEventPopup();
     if (RawSelection.pressState == 2) {
       InvertRangeBands();
       RawSelection.rangeRow = -1;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -598,6 +599,127 @@ TEST_F(RangeDrag, TheSimpleSpectrumIsTakenWhereTheSpanBoxStands) {
     Frame().WorkspaceTabs.ShowSelectedPane(0);
     CloseRecordingWithCtrlHeld();
     Stop();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// While the button is held the toolkit sends every move and the release to the row where the
+// button went down, in that row's client coordinates: a point of another row lies above or below
+// its client area. A drag shown by its bands opens the popup wherever it is let go on the waves,
+// in any row and at any height, except on the anchor's column or on the anchor's own height in
+// its row; the stage and the SAS event it sets run between the samples under the two points, as
+// the bands showed them.
+TEST_F(RangeDrag, ADragLetGoInAnyRowOpensThePopupOnTheStretchItsBandsShowed) {
+  struct Case {
+    const char* what;
+    int pressRow;
+    double pressAt;  // of the page's width
+    int releaseRow;
+    double releaseAt;
+    int dy;  // release height in its row against the anchor's in its own
+    bool popup;
+  };
+  const Case cases[] = {
+      {"within the row, a pixel below the anchor's height", 2, 0.2, 2, 0.7, 1, true},
+      {"within the row, a pixel above the anchor's height, leftwards", 2, 0.8, 2, 0.3, -1, true},
+      {"within the row at the anchor's own height", 2, 0.2, 2, 0.7, 0, false},
+      {"into the next row at the same height", 2, 0.7, 3, 0.3, 0, true},
+      {"into the next row a pixel below", 2, 0.6, 3, 0.4, 1, true},
+      {"into the row after the next at the same height", 1, 0.6, 3, 0.4, 0, true},
+      {"up into the row above at the same height", 2, 0.3, 1, 0.7, 0, true},
+      {"up two rows a pixel above", 3, 0.2, 1, 0.8, -1, true},
+      {"the anchor's column in the next row", 2, 0.5, 3, 0.5, 0, false},
+      {"the anchor's column in the row above", 2, 0.5, 1, 0.5, 7, false},
+  };
+  // The stage and the SAS event of each drag, turn about, so that each writes something new.
+  struct Commands {
+    std::uint32_t stage;
+    int stageCode;
+    std::uint32_t sas;
+    int sasCode;
+  };
+  const Commands kCommands[] = {{32810, 1, rawevents::kCmdOsas, 1}, {32814, 5, rawevents::kCmdCsas, 3}};
+  constexpr int kPage = 10;  // rows 1 to 3 show pages 9 to 11 of the analysed range
+  const RangeCase& range = kRangeCases[2];  // 60 s in
+  ASSERT_NO_FATAL_FAILURE(OpenWithRange(range));
+  ASSERT_NO_FATAL_FAILURE(UsePages(kLayouts[0]));
+  const int rs = range.startSeconds;
+  ASSERT_NO_FATAL_FAILURE(ShowPage(kPage));
+
+  int popups = 0;
+  std::array<draw::Rect, kRawSelectionRows> shownBands{};
+  testhooks::WatchPopupMenus([&] {
+    ++popups;
+    shownBands = RawSelection.band;
+  });
+  const draw::Rect page = Row(2).GetPageRect(nullptr);
+  const int y = BandMiddle(2, kAirflow);
+  const auto hasEdge = [](const draw::Rect& band, int x) { return band.left == x || band.right == x; };
+  const auto xAt = [&](double part) { return page.left + static_cast<int>(part * (page.right - page.left)); };
+  // The moment of the recording at a column of a row.
+  const auto momentAt = [&](int row, int x) {
+    return rs + (kPage + row - 2) * PageSeconds + double(x - page.left) * PageSeconds / (page.right - page.left + 1);
+  };
+
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    for (bool sas : {false, true}) {
+      if (sas && !c.popup) continue;  // nothing to choose
+      SCOPED_TRACE(testing::Message() << c.what << (sas ? ", SAS" : ", stage"));
+      ASSERT_NO_FATAL_FAILURE(ShowPage(kPage));
+      const Commands& k = kCommands[i % std::size(kCommands)];
+      LyrRawAreaView& pressed = Row(c.pressRow);
+      const ui::Point anchor{xAt(c.pressAt), y};
+      const ui::Point releaseInRow{xAt(c.releaseAt), y + c.dy};
+      const ui::Point release = pressed.ScreenToClient(Row(c.releaseRow).ClientToScreen(releaseInRow));
+      ASSERT_EQ(release.y - releaseInRow.y == 0, c.releaseRow == c.pressRow) << "the rows lie one above the other";
+      // On the way the pointer passes well clear of the anchor, so that the press is a drag.
+      const ui::Point detour{(anchor.x + release.x) / 2 + 15, (anchor.y + release.y) / 2 + 12};
+      const std::vector<std::uint8_t> stagesBefore = TableOf(Table::Stage);
+      const std::vector<std::uint8_t> respBefore = TableOf(Table::Resp);
+      const int popupsBefore = popups;
+      if (c.popup) testhooks::AnswerPopupMenu(sas ? k.sas : k.stage);
+      pressed.SendMessage(ui::WM_LBUTTONDOWN, ui::MK_LBUTTON, At(anchor.x, anchor.y));
+      pressed.SendMessage(ui::WM_MOUSEMOVE, ui::MK_LBUTTON, At(detour.x, detour.y));
+      ASSERT_EQ(RawSelection.pressState, 2) << "the press became a drag";
+      pressed.SendMessage(ui::WM_MOUSEMOVE, ui::MK_LBUTTON, At(release.x, release.y));
+      const draw::Rect& following = RawSelection.band[static_cast<std::size_t>(c.releaseRow)];
+      EXPECT_TRUE(hasEdge(following, releaseInRow.x))
+          << "the band under the pointer shows " << following.left << ".." << following.right
+          << ", the pointer is at " << releaseInRow.x;
+      pressed.SendMessage(ui::WM_LBUTTONUP, 0, At(release.x, release.y));
+
+      EXPECT_EQ(RawSelection.pressState, 0);
+      for (const draw::Rect& band : RawSelection.band) EXPECT_EQ(band, draw::Rect{}) << "a band was left";
+      EXPECT_EQ(Doc().CurrentPage, kPage) << "a drag is no click";
+      if (!c.popup) {
+        EXPECT_EQ(popups, popupsBefore) << "a popup opened";
+        EXPECT_EQ(TableOf(Table::Stage), stagesBefore);
+        EXPECT_EQ(TableOf(Table::Resp), respBefore);
+        continue;
+      }
+      ASSERT_EQ(popups, popupsBefore + 1) << "no popup opened";
+      // The bands as the popup opened: the anchor's row from the anchor's column, the release
+      // row up to the release column.
+      EXPECT_TRUE(hasEdge(shownBands[static_cast<std::size_t>(c.pressRow)], anchor.x))
+          << "the anchor's row shows " << shownBands[static_cast<std::size_t>(c.pressRow)].left << ".."
+          << shownBands[static_cast<std::size_t>(c.pressRow)].right << ", the anchor is at " << anchor.x;
+      EXPECT_TRUE(hasEdge(shownBands[static_cast<std::size_t>(c.releaseRow)], releaseInRow.x))
+          << "the release row shows " << shownBands[static_cast<std::size_t>(c.releaseRow)].left << ".."
+          << shownBands[static_cast<std::size_t>(c.releaseRow)].right << ", the release is at " << releaseInRow.x;
+      // The stretch between the moments under the two points, whichever comes first.
+      const double a = momentAt(c.pressRow, anchor.x);
+      const double b = momentAt(c.releaseRow, releaseInRow.x);
+      const double from = std::min(a, b), to = std::max(a, b);
+      if (sas) {
+        EXPECT_TRUE(HoldsExactly(Table::Resp, k.sasCode, from, to, rs));
+      } else {
+        EXPECT_TRUE(StagesHold(stagesBefore, k.stageCode, from, to, rs));
+      }
+    }
   }
 }
 
