@@ -238,6 +238,9 @@ CMainFrame::ResultFileOpening CMainFrame::ReplaceResults(const std::function<std
    private:
     ui::Window* w_;
   } above(autoPlay ? this : nullptr);
+  // The epochs the lists name before the open: the file may bring another length or range.
+  const std::int32_t epochBefore = EpochSeconds;
+  const std::int64_t rangeBefore = analysisclock::RangeStartSeconds(*d);
   if (!OpenResultProcess(doc, path, boxes)) return ResultFileOpening::NotOpened;
   ReadResultCompanionFiles(doc, path, boxes);
   d->CurrentEpoch = 0;
@@ -254,6 +257,8 @@ CMainFrame::ResultFileOpening CMainFrame::ReplaceResults(const std::function<std
   WorkspaceTabs.SelectPane(4);
   WorkspaceTabs.ShowSelectedPane(4);
   if (LyrWorkspaceDummyView* ws = WorkspaceView()) ws->ResultFileOpened();
+  // Epochs of another length or from another start: lists whose rows named the old epochs go.
+  if (EpochSeconds != epochBefore || analysisclock::RangeStartSeconds(*d) != rangeBefore) ListsFollowNewTables();
   if (LyrTrendDummyView* trend = TrendView()) {
     trend->AfterResultFileOpened();
     // The cursor is placed anew on the first epoch, its values taken from the results read.

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/document/analysis_clock.h"
 #include "app/document/resume_file.h"
 #include "app/document/seizure_finding.h"
 #include "app/document/stage_names.h"
@@ -181,9 +182,11 @@ class WorkspaceLists : public AppTest {
   Rows EventRowsOfDocument() {
     Rows rows;
     const int epochs = Doc().EpochTables.EpochCount();
+    const long long start = analysisclock::RangeStartSeconds(Doc());
     for (const auto& ev : Doc().Events) {
-      const int epoch = ev.position / Doc().EventRate / EpochSeconds;
-      if (epoch >= epochs) continue;
+      const long long seconds = ev.position / Doc().EventRate - start;
+      const int epoch = static_cast<int>(seconds / EpochSeconds);
+      if (seconds < 0 || epoch >= epochs) continue;
       rows.push_back({std::to_string(epoch), Doc().EventNames[static_cast<std::size_t>(ev.type)]});
     }
     return rows;
@@ -397,6 +400,20 @@ TEST_F(WorkspaceLists, ANewEpochLengthRenewsEveryListThatNamesEpochs) {
   ASSERT_NO_FATAL_FAILURE(SetEpochLength(kEpochRadio30, 30));
   EXPECT_EQ(MarkRowsShown(), MarkRowsOfDocument());
   EXPECT_EQ(MarkRowsShown(), Rows{});
+  EXPECT_EQ(RowsOf(Events().List(), {1, 3}), EventRowsOfDocument());
+
+  // A new analysed range (the Analysis range window, 60 s in) makes new tables as well.
+  ASSERT_TRUE(testhooks::ClickControl(*Frame().WaveDetectListDlg, ui::IDOK));
+  testhooks::ProcessMessages();
+  ASSERT_EQ(Frame().WaveDetectListDlg, nullptr);
+  ASSERT_NO_FATAL_FAILURE(resultroads::Screen(Frame()));
+  ASSERT_GT(SearchFirstStage(), 0);
+  testhooks::AnswerMessageBox(ui::IDNO);  // the screened stages given up
+  testhooks::AnswerMessageBox(ui::IDOK);
+  ASSERT_NO_FATAL_FAILURE(resultroads::SetAnalysisRangeStart(Frame(), 60));
+  testhooks::Reset();
+  ASSERT_EQ(analysisclock::RangeStartSeconds(Doc()), 60);
+  EXPECT_EQ(StageSearch().List().GetCount(), 0);
   EXPECT_EQ(RowsOf(Events().List(), {1, 3}), EventRowsOfDocument());
 }
 
