@@ -9,6 +9,9 @@ PACKAGES=(
   libedf-dev libfftw3-dev
   python3 python3-numpy python3-scipy
   xvfb xauth imagemagick openbox xdotool x11-utils
+  # A compositor of the tests' own, with its X server, and the toolkit's Wayland plug-in: the
+  # program started as a Wayland desktop starts it.
+  weston xwayland qt6-wayland
   libxlsxwriter-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   # The program's fonts (English, Japanese; README "Fonts"), and a font common on desktops

@@ -174,10 +174,13 @@ void CQLM2_AnalyzerApp::TellGivenBackRecordings() {
 void CQLM2_AnalyzerApp::TellKeptScoring() {
   // Asked to end during the start: the notice waits for a start that can show it.
   if (endRequested_) return;
-  const std::string notice = CMainFrame::TakeKeptScoringNotice();
-  if (notice.empty()) return;
-  ui::MessageBeep(ui::MB_ICONEXCLAMATION);
-  ui::MessageBox(notice, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+  // An end while the box is up (a request, which ends its loop) leaves the notice for the next
+  // start; a lost display ends the program inside the box.
+  CMainFrame::TellKeptScoringNotice([this](const std::string& notice) {
+    ui::MessageBeep(ui::MB_ICONEXCLAMATION);
+    ui::MessageBox(notice, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    return !endRequested_ && !ui::QuitRequested() && !ui::DisplayLost();
+  });
 }
 
 void CQLM2_AnalyzerApp::EndOnRequest() {

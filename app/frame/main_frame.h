@@ -189,8 +189,9 @@ class CMainFrame : public ui::Frame, public DocumentFrame {
   // user's data folder "Kept scoring" (the program's folder when that fails) and the next
   // start tells where (KeptScoringNotice).
   void EndWithoutQuestions();
-  // The notice a start after such an end shows, taken (once); empty when there is none.
-  static std::string TakeKeptScoringNotice();
+  // The notice a start after such an end shows, given to `tell` when there is one; removed once
+  // `tell` says its box was answered (TellKeptScoringNotices).
+  static void TellKeptScoringNotice(const std::function<bool(const std::string& message)>& tell);
   // Writes the result file of epochs first..last of the recording (app/results).
   // A selection (channel flags, with their count) stores only those channels; beside a raw
   // output the range starts at 0, as the new raw file begins at the range.

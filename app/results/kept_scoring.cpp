@@ -108,12 +108,15 @@ void KeepScoring(const std::string& recording, const std::string& fileTitle, con
     if (sys::CreateFolders(folder) && sys::WriteFileAtomic(folder + "/" + name, notice)) return;
 }
 
-std::string TakeKeptScoringNotices() {
+void TellKeptScoringNotices(const std::function<bool(const std::string& message)>& tell) {
   std::vector<std::string> messages;
+  // Only the notices read here are removed: one that another copy of the program leaves while
+  // the box is up waits for its own telling.
+  std::vector<std::string> read;
   const std::string older = sys::PathBesideProgram(kOlderNoticeName);
   if (auto text = sys::ReadWholeFile(older)) {
     messages.push_back(*text);
-    sys::DeleteFile(older);
+    read.push_back(older);
   }
   for (const std::string& folder : KeptScoringFolders()) {
     for (const sys::FoundFile& f : sys::FindFiles(folder + "/*" + kNoticeExtension)) {
@@ -121,10 +124,12 @@ std::string TakeKeptScoringNotices() {
       if (auto text = sys::ReadWholeFile(f.path)) {
         if (std::string message = MessageOf(*text); !message.empty()) messages.push_back(message);
       }
-      sys::DeleteFile(f.path);
+      read.push_back(f.path);
     }
   }
   std::string all;
   for (const std::string& m : messages) all += (all.empty() ? "" : "\n\n") + m;
-  return all;
+  // A notice that tells nothing this program can read is not kept for ever.
+  if (!all.empty() && !tell(all)) return;
+  for (const std::string& path : read) sys::DeleteFile(path);
 }

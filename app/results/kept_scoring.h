@@ -21,6 +21,8 @@ using KeptScoringWriter = std::function<bool(const std::string& path, std::strin
 void KeepScoring(const std::string& recording, const std::string& fileTitle, const KeptScoringWriter& write,
                  bool calibrationNotKept = false);
 
-// The notices left by earlier runs, removed, as the text of one message in the language in
-// use; empty when there is none.
-std::string TakeKeptScoringNotices();
+// The notices left by earlier runs, given to `tell` as the text of one message in the language
+// in use (not called when there is none). They are removed once `tell` returns true (the user
+// answered the box that showed them); false (the program ended while the box was up) leaves
+// them for the next start.
+void TellKeptScoringNotices(const std::function<bool(const std::string& message)>& tell);

@@ -143,7 +143,9 @@ void CMainFrame::EndWithoutQuestions() {
   if (d != nullptr) d->LetGoAtExit();
 }
 
-std::string CMainFrame::TakeKeptScoringNotice() { return TakeKeptScoringNotices(); }
+void CMainFrame::TellKeptScoringNotice(const std::function<bool(const std::string& message)>& tell) {
+  TellKeptScoringNotices(tell);
+}
 
 int CMainFrame::WriteMsfFile(const std::string& resultPath, int first, int last) {
   CQLM2_AnalyzerDoc* d = GetDocument();

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <signal.h>
 
 #include <cerrno>
 #include <mutex>
@@ -25,6 +26,27 @@ ProgramStarter StartHandler() {
   std::lock_guard lock(gMutex);
   return gStartHandler;
 }
+
+// What a started program begins with: the default action of a write to a pipe whose reader is
+// gone (this program ignores it), as a program started from a terminal has.
+class DefaultSignals {
+ public:
+  DefaultSignals() {
+    posix_spawnattr_init(&attr_);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attr_, &defaults);
+    posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSIGDEF);
+  }
+  ~DefaultSignals() { posix_spawnattr_destroy(&attr_); }
+  DefaultSignals(const DefaultSignals&) = delete;
+  DefaultSignals& operator=(const DefaultSignals&) = delete;
+  const posix_spawnattr_t* Get() const { return &attr_; }
+
+ private:
+  posix_spawnattr_t attr_;
+};
 
 bool IsUrl(const std::string& s) {
   for (const char* scheme : {"http://", "https://", "mailto:", "file://"})
@@ -62,7 +84,8 @@ int StartProcess(const std::string& program, const std::vector<std::string>& arg
     posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
   }
   pid_t pid = 0;
-  const int rc = ::posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  const DefaultSignals signals;
+  const int rc = ::posix_spawnp(&pid, program.c_str(), &actions, signals.Get(), argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return rc;
   // The program runs on its own; a small thread collects its exit so it leaves no zombie.
@@ -95,7 +118,8 @@ int StartWatchedProcess(const std::string& program, const std::vector<std::strin
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
   pid_t pid = 0;
-  const int rc = ::posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  const DefaultSignals signals;
+  const int rc = ::posix_spawnp(&pid, program.c_str(), &actions, signals.Get(), argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(fds[1]);
   if (rc != 0) {

@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -61,6 +62,8 @@ namespace {
 App* g_app = nullptr;
 int g_argc = 1;
 std::vector<std::string> g_argStore{"QLM2_Analyzer"};
+// What the toolkit is given: the command line, and the platform the program chose for it.
+std::vector<std::string> g_toolkitArgStore;
 std::vector<char*> g_argv;
 QApplication* g_qapp = nullptr;
 bool g_haveArgs = false;
@@ -351,6 +354,23 @@ void SetStillLook() {
 }
 }  // namespace
 
+namespace {
+// The platform the program runs on when the user chose none (the toolkit's variable or its
+// "-platform" argument): X wherever an X server is named, a Wayland desktop's too (XWayland);
+// Wayland when that server cannot be reached. The toolkit's Wayland platform ends the process
+// when the compositor goes, and its public interface gives no way to see the connection's state;
+// the X platform's loss is seen and the work kept (SetLostDisplayHandler). Without an X server
+// the toolkit chooses, Wayland included.
+const char* ChosenPlatform() {
+  const char* chosen = std::getenv("QT_QPA_PLATFORM");
+  if (chosen != nullptr && *chosen != '\0') return nullptr;
+  for (std::size_t i = 1; i < g_argStore.size(); ++i)
+    if (g_argStore[i] == "-platform" || g_argStore[i] == "--platform") return nullptr;
+  const char* display = std::getenv("DISPLAY");
+  return display != nullptr && *display != '\0' ? "xcb;wayland" : nullptr;
+}
+}  // namespace
+
 void EnsureToolkit() {
   if (QApplication::instance()) {
     if (!g_dispatcher) {
@@ -371,9 +391,12 @@ void EnsureToolkit() {
     draw::EnsureQtApp();
   } else {
     g_argv.clear();
-    for (auto& a : g_argStore) g_argv.push_back(a.data());
+    g_toolkitArgStore = g_argStore;
+    if (const char* platform = ChosenPlatform())
+      g_toolkitArgStore.insert(g_toolkitArgStore.begin() + 1, {"-platform", platform});
+    for (auto& a : g_toolkitArgStore) g_argv.push_back(a.data());
     g_argv.push_back(nullptr);
-    g_argc = static_cast<int>(g_argStore.size());
+    g_argc = static_cast<int>(g_toolkitArgStore.size());
     g_qapp = new QApplication(g_argc, g_argv.data());
   }
   EnsureToolkit();
@@ -661,6 +684,11 @@ void App::SetRecentFiles(std::vector<std::string> files, std::size_t maxEntries)
 }
 
 int RunApplication(App& app, int argc, char** argv) {
+  // Nothing the program writes to ends it when its reader is gone (an error output piped into a
+  // logger that ended, a socket closed at the other end): the write fails and the program goes
+  // on, or keeps its work at an end it did not choose. The programs it starts get the default
+  // back (sys::StartProcess).
+  ::signal(SIGPIPE, SIG_IGN);
   g_argStore.clear();
   for (int i = 0; i < argc; ++i) g_argStore.emplace_back(argv[i] ? argv[i] : "");
   if (g_argStore.empty()) g_argStore.emplace_back("QLM2_Analyzer");

@@ -5,7 +5,10 @@
 // which asks the connection itself whether it is broken, and then runs the program's keeping
 // there and then: no loop turns after it, no box shows, and the process ends with status 1
 // without running the static destructors under the threads that still work. An exit() reached
-// without the warning (Xlib's own handler) runs the keeping from the handler at exit.
+// without the warning (Xlib's own handler) runs the keeping from the handler at exit. The warning
+// is written once the work is kept, so an error output that takes nothing holds nothing back.
+// On a Wayland desktop the program shows on its X server (RunApplication): the compositor that
+// ends takes that server with it, and the loss comes here as any lost X display does.
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -19,6 +22,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -55,6 +59,20 @@ bool ConnectionBroken() {
   ::_exit(1);
 }
 
+// What the toolkit warns of while the keeping runs on its thread, written once the work is kept:
+// an error output that cannot take it (a pipe whose reader stopped reading) holds nothing back.
+std::string g_heldMessages;
+
+void WriteMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (g_previousHandler != nullptr) g_previousHandler(type, context, message);
+  else std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, message).toLocal8Bit().constData());
+}
+
+void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  g_heldMessages += qFormatLogMessage(type, context, message).toLocal8Bit().toStdString();
+  g_heldMessages += '\n';
+}
+
 // Keeps once, then ends the process. A second thread that finds the loss meanwhile waits for the
 // end; the keeping thread itself, warned again by what it calls, goes on.
 void KeepAndEnd() {
@@ -74,23 +92,29 @@ void KeepAndEnd() {
   }
   if (handler) handler();
   g_state = 2;
+  // A write that cannot be made fails quietly: the program ignores SIGPIPE.
+  if (!g_heldMessages.empty()) std::fputs(g_heldMessages.c_str(), stderr);
   EndNow();
 }
 
+bool KeepingHere() { return g_state.load() == 1 && g_keeper.load() == std::this_thread::get_id(); }
+
 void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (g_previousHandler != nullptr) g_previousHandler(type, context, message);
-  else std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, message).toLocal8Bit().constData());
-  if (g_state.load() == 0 && !ConnectionBroken()) return;
+  if (KeepingHere()) return HoldMessage(type, context, message);
   // The user-interface thread finds the loss as it reads the display, between two messages it
   // handles: the keeping runs there, and nothing else changes the work meanwhile.
-  if (QCoreApplication::instance() == nullptr || QThread::currentThread() != QCoreApplication::instance()->thread())
-    return;
+  const bool lost = g_state.load() != 0 || ConnectionBroken();
+  const bool onWindowThread = QCoreApplication::instance() != nullptr &&
+                              QThread::currentThread() == QCoreApplication::instance()->thread();
   bool armed = false;
-  {
+  if (lost && onWindowThread) {
     std::lock_guard lock(g_handlerLock);
     armed = static_cast<bool>(g_handler);
   }
-  if (armed || g_state.load() != 0) KeepAndEnd();
+  if (!lost || !onWindowThread || !(armed || g_state.load() != 0)) return WriteMessage(type, context, message);
+  // The work is kept first, whatever becomes of the warning.
+  HoldMessage(type, context, message);
+  KeepAndEnd();
 }
 
 void OnExit() {

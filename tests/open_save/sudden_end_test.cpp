@@ -15,6 +15,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <sstream>
 
 #include "app/document/import_plugin.h"
@@ -56,9 +59,11 @@ std::vector<std::string> FilesEndingIn(const std::string& folder, const std::str
 // Killed and reaped when the test ends, whatever the test asserted.
 class RunningProgram {
  public:
-  // `environment` ("NAME=value") is put in place of the variables of those names.
+  // `environment` ("NAME=value") is put in place of the variables of those names; a bare "NAME"
+  // leaves the variable out. `actions` set up the program's standard files.
   RunningProgram(const std::string& folder, const std::vector<std::string>& arguments,
-                 const std::vector<std::string>& environment = {}) {
+                 const std::vector<std::string>& environment = {},
+                 const posix_spawn_file_actions_t* actions = nullptr) {
     const char* bin = std::getenv("QLM_BIN_DIR");
     if (bin == nullptr) return;
     // Beside the program are its settings: a copy of it runs in the test's folder.
@@ -76,9 +81,9 @@ class RunningProgram {
                                     "LANG=en_US.UTF-8"};
     if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
     for (const std::string& e : environment) {
-      const std::string name = e.substr(0, e.find('=') + 1);
+      const std::string name = e.substr(0, e.find('=')) + "=";
       std::erase_if(env, [&name](const std::string& v) { return v.starts_with(name); });
-      env.push_back(e);
+      if (e.find('=') != std::string::npos) env.push_back(e);
     }
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
@@ -92,7 +97,7 @@ class RunningProgram {
     // command line's recording open), and that is the event waited for.
     watch_ = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     if (watch_ >= 0) ::inotify_add_watch(watch_, runtime_.c_str(), IN_CREATE | IN_MOVED_TO);
-    if (posix_spawn(&pid_, program_.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+    if (posix_spawn(&pid_, program_.c_str(), actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
   }
   ~RunningProgram() {
     if (pid_ > 0) {
@@ -154,10 +159,51 @@ class RunningProgram {
   int watch_ = -1;
 };
 
-// An X server of the test's own (Xvfb, on a display number free now), which the test ends under
-// the program as a display is lost: a dropped remote display, a display server that crashed, a
-// logout that ends the server first.
-class OwnXServer {
+// A display server of the test's own, which the test ends under the program as a display is
+// lost: a dropped remote display, a display server that crashed, a logout that ends the server
+// first. The program shows on its X display, where the X tools act.
+class OwnDisplay {
+ public:
+  virtual ~OwnDisplay() = default;
+  // Empty when the server did not start.
+  const std::string& Display() const { return display_; }
+  // The variables the program is started with, as the desktop of this server gives them.
+  virtual std::vector<std::string> ProgramEnvironment() const = 0;
+  virtual void End() = 0;
+  // What the X tool prints, run on this server; a minute bounds a tool that waits for ever.
+  std::string Tool(const std::string& command) const {
+    std::string out;
+    if (FILE* p = ::popen(("DISPLAY=" + display_ + " timeout 60 " + command + " 2>/dev/null").c_str(), "r")) {
+      char buf[256];
+      while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
+      ::pclose(p);
+    }
+    return out;
+  }
+  // The visible windows of the process.
+  std::vector<std::string> WindowsOf(pid_t pid) const {
+    std::vector<std::string> ids;
+    std::istringstream lines(Tool("xdotool search --onlyvisible --pid " + std::to_string(pid)));
+    for (std::string line; std::getline(lines, line);)
+      if (!line.empty()) ids.push_back(line);
+    return ids;
+  }
+
+ protected:
+  void EndServer() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+  }
+
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+// An X server (Xvfb, on a display number free now).
+class OwnXServer : public OwnDisplay {
  public:
   OwnXServer() {
     int fds[2];
@@ -180,40 +226,67 @@ class OwnXServer {
     ::close(fds[0]);
     if (!number.empty()) display_ = ":" + number;
   }
-  ~OwnXServer() { End(); }
+  ~OwnXServer() override { End(); }
   OwnXServer(const OwnXServer&) = delete;
   OwnXServer& operator=(const OwnXServer&) = delete;
 
-  const std::string& Display() const { return display_; }
-  // What the X tool prints, run on this server; a minute bounds a tool that waits for ever.
-  std::string Tool(const std::string& command) const {
-    std::string out;
-    if (FILE* p = ::popen(("DISPLAY=" + display_ + " timeout 60 " + command + " 2>/dev/null").c_str(), "r")) {
-      char buf[256];
-      while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
-      ::pclose(p);
+  std::vector<std::string> ProgramEnvironment() const override { return {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + display_}; }
+  void End() override { EndServer(); }
+};
+
+// A Wayland compositor (weston's headless back end) with its X server (XWayland), as a Wayland
+// desktop gives them: its socket, the X display it serves, no platform chosen for the toolkit.
+// Its files (socket, log) are in a folder of its own.
+class OwnCompositor : public OwnDisplay {
+ public:
+  explicit OwnCompositor(const std::string& folder) : runtime_(folder + "/compositor") {
+    std::error_code ec;
+    fs::remove_all(runtime_, ec);
+    fs::create_directories(runtime_);
+    fs::permissions(runtime_, fs::perms::owner_all);
+    // The X servers' socket folder, as an X server makes it where none is yet.
+    if (!fs::exists("/tmp/.X11-unix", ec) && fs::create_directory("/tmp/.X11-unix", ec))
+      fs::permissions("/tmp/.X11-unix", static_cast<fs::perms>(01777), ec);
+    const std::string log = runtime_ + "/weston.log";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const int spawned = childprog::Spawn(&pid_, "weston",
+                                         {"weston", "--backend=headless-backend.so", "--socket=wayland-qlm",
+                                          "--xwayland", "--no-config", "--idle-time=0", "--log=" + log},
+                                         {"XDG_RUNTIME_DIR=", "WAYLAND_", "DISPLAY="},
+                                         {"XDG_RUNTIME_DIR=" + runtime_}, &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) pid_ = -1;
+    // The compositor says which X display it serves once it listens there; a minute bounds one
+    // that never does.
+    const std::string listening = "xserver listening on display ";
+    for (int turn = 0; pid_ > 0 && turn < 6000 && display_.empty(); ++turn) {
+      std::ifstream in(log, std::ios::binary);
+      const std::string text(std::istreambuf_iterator<char>(in), {});
+      if (const std::size_t at = text.find(listening); at != std::string::npos && fs::exists(Socket(), ec)) {
+        const std::size_t end = text.find_first_of("\r\n", at);
+        if (end != std::string::npos) display_ = text.substr(at + listening.size(), end - at - listening.size());
+      }
+      if (display_.empty()) {
+        if (::waitpid(pid_, nullptr, WNOHANG) == pid_) pid_ = -1;
+        else ::poll(nullptr, 0, 10);
+      }
     }
-    return out;
   }
-  // The visible windows of the process.
-  std::vector<std::string> WindowsOf(pid_t pid) const {
-    std::vector<std::string> ids;
-    std::istringstream lines(Tool("xdotool search --onlyvisible --pid " + std::to_string(pid)));
-    for (std::string line; std::getline(lines, line);)
-      if (!line.empty()) ids.push_back(line);
-    return ids;
+  ~OwnCompositor() override { End(); }
+  OwnCompositor(const OwnCompositor&) = delete;
+  OwnCompositor& operator=(const OwnCompositor&) = delete;
+
+  std::vector<std::string> ProgramEnvironment() const override {
+    return {"QT_QPA_PLATFORM", "XDG_SESSION_TYPE=wayland", "WAYLAND_DISPLAY=" + Socket(), "DISPLAY=" + display_};
   }
-  void End() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
-    }
-    pid_ = -1;
-  }
+  void End() override { EndServer(); }
 
  private:
-  pid_t pid_ = -1;
-  std::string display_;
+  std::string Socket() const { return runtime_ + "/wayland-qlm"; }
+  std::string runtime_;
 };
 
 // Each signal, sent to this program while a scored night is open and not saved. The first
@@ -223,7 +296,8 @@ TEST_F(SuddenEnd, SignalKeepsWhatExitKeepsAndTheScoringIsToldAtTheNextStart) {
   struct Case {
     int signalNumber;
     bool programFolderWritable;
-  } cases[] = {{SIGTERM, false}, {SIGINT, true}, {SIGHUP, true}};
+    bool termWhileTold;
+  } cases[] = {{SIGTERM, false, false}, {SIGINT, true, false}, {SIGHUP, true, true}};
   const std::string blocked = folder_->WriteFile("blocked", "a file, not a folder") + "/program";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.signalNumber);
@@ -259,6 +333,21 @@ TEST_F(SuddenEnd, SignalKeepsWhatExitKeepsAndTheScoringIsToldAtTheNextStart) {
     EXPECT_TRUE(FilesEndingIn(folder_->Path() + "/Kept scoring", ".raf").empty());
     fs::rename(kept[0], kept[0] + ".seen");
 
+    // A start ended by a request while its notice is up leaves the notice for the next.
+    if (c.termWhileTold) {
+      testhooks::WatchMessageBoxes([&kept](const std::string& text) {
+        if (text.find(kept[0]) != std::string::npos) {
+          ASSERT_EQ(::raise(SIGTERM), 0);
+          testhooks::ProcessMessages();  // handled by the box's loop
+        }
+      });
+      ASSERT_TRUE(Start());
+      testhooks::WatchMessageBoxes({});
+      ASSERT_EQ(BoxTexts().size(), 1u);
+      ASSERT_TRUE(ui::QuitRequested());
+      Stop();
+      testhooks::Reset();
+    }
     // The next start, in Japanese, says where the scoring is and how to open it, once.
     setenv("LANG", "ja_JP.UTF-8", 1);
     sys::FollowEnvironmentLocale();
@@ -332,6 +421,16 @@ TEST_F(SuddenEnd, ACalibrationNoEndWroteIsNamedAtTheNextStart) {
   }
 }
 
+// What a start shows of the notices left, its box answered (empty: no box).
+std::string ToldNotices() {
+  std::string shown;
+  TellKeptScoringNotices([&shown](const std::string& message) {
+    shown = message;
+    return true;
+  });
+  return shown;
+}
+
 // The English notice names the command as the window has it: the tool bar's second button.
 TEST(KeptScoringNotice, NamesTheToolBarButtonInBothLanguages) {
   testhooks::TempProgramFolder folder;
@@ -339,44 +438,80 @@ TEST(KeptScoringNotice, NamesTheToolBarButtonInBothLanguages) {
     return sys::WriteFileAtomic(path, "scoring");
   });
   res::SetLanguage(res::Language::English);
-  const std::string en = TakeKeptScoringNotices();
+  const std::string en = ToldNotices();
   EXPECT_NE(en.find("/data/night.fyd"), std::string::npos) << en;
   EXPECT_NE(en.find(folder.Path() + "/user-data/Kept scoring/night_"), std::string::npos) << en;
   EXPECT_NE(en.find("\"Result Analysis File Open\" button, the second button of the standard tool bar"),
             std::string::npos)
       << en;
-  EXPECT_EQ(TakeKeptScoringNotices(), "") << "told once";
+  EXPECT_EQ(ToldNotices(), "") << "told once";
   // A scoring that no folder takes: the reason is told.
   KeepScoring("/data/night.fyd", "night", [](const std::string&, std::string* failure) {
     *failure = "disk full";
     return false;
   });
-  const std::string failed = TakeKeptScoringNotices();
+  const std::string failed = ToldNotices();
   EXPECT_NE(failed.find("could not be kept:\ndisk full"), std::string::npos) << failed;
   // Only a calibration to name: its line alone, in the language of the start that tells it.
   KeepScoring("/data/night.fyd", "night", {}, true);
   res::SetLanguage(res::Language::Japanese);
-  EXPECT_EQ(TakeKeptScoringNotices(), "/data/night.fyd で変更した校正値は保存されませんでした。");
+  EXPECT_EQ(ToldNotices(), "/data/night.fyd で変更した校正値は保存されませんでした。");
   res::SetLanguage(res::Language::English);
   KeepScoring("/data/night.fyd", "night", {}, false);
-  EXPECT_EQ(TakeKeptScoringNotices(), "") << "nothing to tell, no notice";
+  EXPECT_EQ(ToldNotices(), "") << "nothing to tell, no notice";
 }
 
-// The X server the program shows on ends while three epochs scored by the keypad are unsaved:
+// A notice whose box the program ended under is told again at the next start, the older notice
+// beside the program too; once its box is answered it is gone. A notice left while the box is
+// up is not taken with the ones it showed.
+TEST(KeptScoringNotice, StaysUntilItsBoxIsAnswered) {
+  testhooks::TempProgramFolder folder;
+  res::SetLanguage(res::Language::English);
+  ASSERT_TRUE(sys::WriteFileAtomic(sys::PathBesideProgram("QLM2_Analyzer.kept"), "an earlier version's notice"));
+  KeepScoring("/data/night.fyd", "night", [](const std::string& path, std::string*) {
+    return sys::WriteFileAtomic(path, "scoring");
+  });
+  std::vector<std::string> shown;
+  for (int start = 0; start < 2; ++start)
+    TellKeptScoringNotices([&shown](const std::string& message) {
+      shown.push_back(message);
+      return false;  // the program ended with the box up
+    });
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1], shown[0]);
+  EXPECT_NE(shown[0].find("an earlier version's notice"), std::string::npos) << shown[0];
+  EXPECT_NE(shown[0].find("/data/night.fyd"), std::string::npos) << shown[0];
+
+  TellKeptScoringNotices([](const std::string&) {
+    // Another copy of the program, ended meanwhile, leaves a notice of its own.
+    using namespace std::string_literals;
+    return sys::WriteFileAtomic(KeptScoringFolders()[0] + "/20240101-000000-1.notice", "C\0/data/other.fyd\0\0"s);
+  });
+  EXPECT_EQ(ToldNotices(), "The calibration changed in /data/other.fyd was not kept.");
+  EXPECT_EQ(ToldNotices(), "");
+}
+
+// The display the program shows on ends while three epochs scored by the keypad are unsaved:
 // the program ends by itself, with status 1 and without waiting for anyone, keeps the scoring
 // as an end request does and gives the recording back; the next start names the kept file,
 // which reads back with the three stages. With no box up, and with the save question of an open
 // up at that moment (in Japanese). A TERM sent as the server ends, whichever the program finds
-// first, makes no second keeping.
+// first, makes no second keeping. Its error output a pipe whose reader ended before the display
+// (a logger that ended with a remote session) holds nothing back. On a Wayland desktop the
+// compositor that ends is lost as an X server is.
 TEST_F(SuddenEnd, ALostDisplayKeepsTheScoringAsAnEndRequestDoes) {
   struct Case {
     const char* what;
     bool boxUp;
     const char* lang;
     bool termToo;
-  } cases[] = {{"no box up", false, "en_US.UTF-8", false},
-               {"a box up", true, "ja_JP.UTF-8", false},
-               {"a TERM as the server ends", true, "en_US.UTF-8", true}};
+    bool errorOutputGone;
+    bool wayland;
+  } cases[] = {{"no box up", false, "en_US.UTF-8", false, false, false},
+               {"a box up", true, "ja_JP.UTF-8", false, false, false},
+               {"a TERM as the server ends", true, "en_US.UTF-8", true, false, false},
+               {"the error output's reader gone", false, "en_US.UTF-8", false, true, false},
+               {"a Wayland compositor", false, "en_US.UTF-8", false, false, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string night = WriteNight(std::string("shown") + (c.boxUp ? "1" : "0") + ".fyd");
@@ -387,35 +522,56 @@ TEST_F(SuddenEnd, ALostDisplayKeepsTheScoringAsAnEndRequestDoes) {
     std::string error;
     ASSERT_TRUE(samples::WriteSampleSettings(samples::Kind::Human, settings, &error)) << error;
     {
-      OwnXServer x;
-      ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start (scripts/deps.sh installs it)";
-      RunningProgram program(folder_->Path(), {night},
-                             {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + x.Display(), std::string("LANG=") + c.lang});
+      std::unique_ptr<OwnDisplay> x;
+      if (c.wayland) x = std::make_unique<OwnCompositor>(folder_->Path());
+      else x = std::make_unique<OwnXServer>();
+      ASSERT_FALSE(x->Display().empty()) << (c.wayland ? "weston with XWayland did not start" : "Xvfb did not start")
+                                         << " (scripts/deps.sh installs it)";
+      std::vector<std::string> environment = x->ProgramEnvironment();
+      environment.push_back(std::string("LANG=") + c.lang);
+      int errorOutput[2] = {-1, -1};
+      ASSERT_EQ(::pipe2(errorOutput, O_CLOEXEC), 0);
+      posix_spawn_file_actions_t actions;
+      posix_spawn_file_actions_init(&actions);
+      posix_spawn_file_actions_adddup2(&actions, errorOutput[1], 1);
+      posix_spawn_file_actions_adddup2(&actions, errorOutput[1], 2);
+      RunningProgram program(folder_->Path(), {night}, environment, c.errorOutputGone ? &actions : nullptr);
+      posix_spawn_file_actions_destroy(&actions);
+      ::close(errorOutput[1]);
       ASSERT_TRUE(program.Started());
       ASSERT_TRUE(program.WaitUntilListening()) << "the program did not start on the night";
-      x.Tool("xdotool search --sync --onlyvisible --pid " + std::to_string(program.Pid()));
-      const std::vector<std::string> shown = x.WindowsOf(program.Pid());
-      ASSERT_FALSE(shown.empty());
-      x.Tool("xdotool windowfocus --sync " + shown.front());
+      x->Tool("xdotool search --sync --onlyvisible --pid " + std::to_string(program.Pid()));
+      const std::vector<std::string> shown = x->WindowsOf(program.Pid());
+      ASSERT_FALSE(shown.empty()) << "no window of the program on the display";
+      // A compositor gives the keyboard to no X window without a seat of its own: there the keys
+      // are sent to the window itself.
+      auto keys = [&x, &c](const std::string& window, const std::string& names) {
+        x->Tool("xdotool key " + (c.wayland ? "--window " + window + " " : std::string()) + names);
+      };
+      if (!c.wayland) x->Tool("xdotool windowfocus --sync " + shown.front());
       // Three epochs scored as stages 1, 2 and 3 by the keypad (Num Lock on; a key's release
       // drops the presses of that key still queued, as auto-repeat makes them), then Ctrl+O:
       // the save question shows once the keys before it are handled.
-      x.Tool("xdotool key Num_Lock KP_1 KP_2 KP_3 ctrl+o");
+      keys(shown.front(), "Num_Lock KP_1 KP_2 KP_3 ctrl+o");
       std::vector<std::string> withBox;
       for (int turn = 0; turn < 6000 && withBox.size() <= shown.size(); ++turn) {
-        withBox = x.WindowsOf(program.Pid());
+        withBox = x->WindowsOf(program.Pid());
         if (withBox.size() <= shown.size()) ::poll(nullptr, 0, 10);
       }
       ASSERT_GT(withBox.size(), shown.size()) << "the save question did not show";
       if (!c.boxUp) {
-        x.Tool("xdotool key Escape");
-        for (int turn = 0; turn < 6000 && x.WindowsOf(program.Pid()).size() > shown.size(); ++turn)
+        std::string box;
+        for (const std::string& w : withBox)
+          if (std::find(shown.begin(), shown.end(), w) == shown.end()) box = w;
+        keys(box, "Escape");
+        for (int turn = 0; turn < 6000 && x->WindowsOf(program.Pid()).size() > shown.size(); ++turn)
           ::poll(nullptr, 0, 10);
-        ASSERT_EQ(x.WindowsOf(program.Pid()).size(), shown.size()) << "the question did not go";
+        ASSERT_EQ(x->WindowsOf(program.Pid()).size(), shown.size()) << "the question did not go";
       }
       ASSERT_TRUE(sys::IsReadOnly(night));
       fs::remove(settings);
-      x.End();
+      ::close(errorOutput[0]);  // the reader ends first
+      x->End();
       if (c.termToo) {
         const int status = program.End(SIGTERM);
         EXPECT_TRUE(WIFEXITED(status)) << "ended by the program, not by the signal: " << status;

@@ -1,8 +1,15 @@
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/system/clock.h"
 #include "platform/system/dynamic_library.h"
@@ -34,6 +41,44 @@ TEST(Process, StartsWithoutWaitingAndReportsFailures) {
   EXPECT_EQ(sys::StartProcess("/nonexistent/CSVBOOK", {}), ENOENT);
   EXPECT_EQ(sys::StartProcess("/tmp", {}), EACCES);
   EXPECT_EQ(sys::StartProcess("/bin/true", {}, "/nonexistent"), ENOENT);
+}
+
+// The program ignores SIGPIPE; what it starts begins with the default action, by either road.
+TEST(Process, StartedProgramsGetTheDefaultActionOfABrokenPipe) {
+  struct Case {
+    const char* what;
+    std::function<int(const std::vector<std::string>&)> start;
+  } cases[] = {{"StartProcess", [](const auto& args) { return sys::StartProcess("sh", args); }},
+               {"StartWatchedProcess",
+                [](const auto& args) { return sys::StartWatchedProcess("sh", args, [](int, std::string) {}); }}};
+  struct sigaction ignore {}, before {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &before), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The child writes its ignored signals into a pipe it inherits; its end is the pipe's end.
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    const std::string command = "grep '^SigIgn:' /proc/self/status >&" + std::to_string(fds[1]);
+    const int started = c.start({"-c", command});
+    ::close(fds[1]);
+    ASSERT_EQ(started, 0);
+    std::string line;
+    char buffer[256];
+    pollfd p{fds[0], POLLIN, 0};
+    // A minute bounds a child that never writes.
+    while (::poll(&p, 1, 60000) > 0) {
+      const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      line.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fds[0]);
+    ASSERT_TRUE(line.starts_with("SigIgn:")) << line;
+    const unsigned long long ignored = std::stoull(line.substr(7), nullptr, 16);
+    EXPECT_EQ(ignored & (1ull << (SIGPIPE - 1)), 0u) << line;
+  }
+  ::sigaction(SIGPIPE, &before, nullptr);
 }
 
 TEST(Process, OpenDocumentChecksTheFileAndCanBeRedirected) {
