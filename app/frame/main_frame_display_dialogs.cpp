@@ -156,6 +156,8 @@ void CMainFrame::OnStageType() {
   if (doc != nullptr) doc->Params.stageType.Sanitize();
   if (LyrWorkspaceDummyView* ws = WorkspaceView()) ws->StageTypeChanged();
   RefreshAllViews(-1);
+  // The bar's stage boxes name the stages by the type now in force.
+  UpdateFrameBarTime();
   RedrawTrendViews(1);
   RedrawWorkspaceViews();
   WriteResumeFile();

@@ -89,7 +89,7 @@ class LyrWorkspaceDummyView : public ui::View {
   void RefreshEventList();
   // Refills the logic pane's rows (1: its columns first).
   void UpdateLogicList(int rebuildColumns);
-  // The stage type changed: the stage search offers its stages.
+  // The stage type changed: the stage search offers its stages, the mark list names them.
   void StageTypeChanged();
   // Non-zero when the recording has a video set: its range file in the folder named after it.
   int FindVideoRangeFile(const std::string& recordingPath) const;

@@ -131,6 +131,8 @@ void LyrWorkspaceDummyView::UpdateLogicList(int rebuildColumns) {
 void LyrWorkspaceDummyView::StageTypeChanged() {
   LyrWorkspaceAreaTabCtrl* tabs = TabsOf();
   if (tabs != nullptr && tabs->SearchStrip && tabs->SearchStrip->StagePane) tabs->SearchStrip->StagePane->FillStageCombos();
+  // The mark list's stage column names the stages by the new type.
+  if (LyrWorkspaceMarkView* marks = MarkView()) marks->Refill();
 }
 
 int LyrWorkspaceDummyView::FindVideoRangeFile(const std::string& recordingPath) const {

@@ -457,14 +457,26 @@ TEST_F(WorkspaceLists, ScoringOnThePageReachesTheMarkListAndTheBar) {
 }
 
 // A result file of another stage type: the stage search offers that type's stages right after
-// the open.
+// the open. Stage type's OK renames the stages in the bar's boxes and the mark list at once.
 TEST_F(WorkspaceLists, TheStageSearchOffersTheStagesOfTheResultsOpened) {
   ASSERT_NO_FATAL_FAILURE(StartOn(Night(), 30));
   ASSERT_NO_FATAL_FAILURE(SetStageType(kStageTypeFour));
   ASSERT_NO_FATAL_FAILURE(resultroads::Screen(Frame()));
   const std::string rx = InFolder("RX.RAF");
   ASSERT_NO_FATAL_FAILURE(resultroads::SaveByMenu(Frame(), rx));
+  // A NonREM epoch ("NR", stage 1 by the other type) on the page, with a mark.
+  int nrem = 0;
+  while (nrem < LastEpoch() && Doc().EpochTables.GetStage(0, nrem, 0) != 3) ++nrem;
+  ASSERT_EQ(Doc().EpochTables.GetStage(0, nrem, 0), 3);
+  Frame().JumpToEpoch(nrem, 0);
+  OfferMarkType();
+  MarkEpoch(nrem);
+  const std::string before = CurrentStageBox();
   ASSERT_NO_FATAL_FAILURE(SetStageType(kStageTypeSeven));
+  EXPECT_NE(StageNameOf(nrem), before);
+  // The bar's box and the mark list name the stages by the new type at once.
+  EXPECT_EQ(CurrentStageBox(), StageNameOf(Doc().CurrentEpoch)) << "after Stage type";
+  EXPECT_EQ(MarkRowsShown(), MarkRowsOfDocument()) << "after Stage type";
   auto offered = [this] {
     std::vector<std::string> names;
     const ui::Control combo = StageSearch().Item(LyrWorkspaceSearchStageView::kStageCombo);
