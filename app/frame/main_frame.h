@@ -563,12 +563,14 @@ class CMainFrame : public ui::Frame, public DocumentFrame {
   // Repaint the trend window (all: its first pane, else each graph) and the workspace panes.
   void RedrawTrendViews(int all);
   void RedrawWorkspaceViews();
-  // Epochs were scored on the page: the workspace's mark list and stage table follow them.
-  void WorkspaceFollowsScoring();
+  // Epochs were scored on the page: the workspace's mark list names their stages (the stage
+  // table follows in RedrawWorkspaceViews).
+  void MarkListFollowsScoring();
   // The epoch tables were made anew (a new epoch length or analysed range): lists whose rows
   // name epochs of the old ones are emptied (the searches, the vigilance-state rows, the wave
-  // detect list), the event, mark and stage graph lists refilled.
-  void ListsFollowNewTables();
+  // detect list), the event, mark and stage graph lists refilled (unless `refill` is false:
+  // the caller refilled them already).
+  void ListsFollowNewTables(bool refill = true);
   // The fastest channel (GetMaxShownChannelRate: among the shown channels), its rate and
   // index. 0, with rate 0 and channel -1, when there is none: callers that divide by the
   // rate have nothing to do then.

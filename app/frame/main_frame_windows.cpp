@@ -340,16 +340,20 @@ void CMainFrame::RedrawTrendViews(int all) {
   if (LyrTrendDummyView* trend = TrendView()) trend->RedrawPanes(all);
 }
 
-void CMainFrame::ListsFollowNewTables() {
+void CMainFrame::ListsFollowNewTables(bool refill) {
   if (LyrWorkspaceDummyView* ws = WorkspaceView()) {
     ws->Invalidate();
-    ws->EpochTablesReplaced();
+    if (refill)
+      ws->EpochTablesReplaced();
+    else
+      ws->DropOldEpochRows();
   }
   if (WaveDetectListDlg != nullptr) WaveDetectListDlg->ClearRows();
 }
 
-void CMainFrame::WorkspaceFollowsScoring() {
-  if (LyrWorkspaceDummyView* ws = WorkspaceView()) ws->StagesScored();
+void CMainFrame::MarkListFollowsScoring() {
+  if (LyrWorkspaceDummyView* ws = WorkspaceView())
+    if (LyrWorkspaceMarkView* marks = ws->MarkView()) marks->FollowScoring();
 }
 
 void CMainFrame::RedrawWorkspaceViews() {

@@ -101,5 +101,5 @@ void LyrRawAreaView::SetStageByKey(std::int32_t, std::int32_t startPos, std::int
   frame->UpdateFrameBarTime();
   // The workspace's mark list and stage table follow the scored stages.
   frame->RedrawWorkspaceViews();
-  frame->WorkspaceFollowsScoring();
+  frame->MarkListFollowsScoring();
 }

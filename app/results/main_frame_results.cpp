@@ -259,8 +259,9 @@ CMainFrame::ResultFileOpening CMainFrame::ReplaceResults(const std::function<std
   WorkspaceTabs.SelectPane(4);
   WorkspaceTabs.ShowSelectedPane(4);
   if (LyrWorkspaceDummyView* ws = WorkspaceView()) ws->ResultFileOpened();
-  // Epochs of another length or from another start: lists whose rows named the old epochs go.
-  if (EpochSeconds != epochBefore || analysisclock::RangeStartSeconds(*d) != rangeBefore) ListsFollowNewTables();
+  // Epochs of another length or from another start: lists whose rows named the old epochs go
+  // (the others were refilled just above).
+  if (EpochSeconds != epochBefore || analysisclock::RangeStartSeconds(*d) != rangeBefore) ListsFollowNewTables(false);
   if (LyrTrendDummyView* trend = TrendView()) {
     trend->AfterResultFileOpened();
     // The cursor is placed anew on the first epoch, its values taken from the results read.

@@ -113,8 +113,7 @@ void LyrWorkspaceMarkView::UpdateMarkList() {
   CQLM2_AnalyzerDoc* doc = Doc();
   if (RefreshPending != 1) return;
   if (doc == nullptr || doc->Marks.FlagLength() <= 0) {
-    if (List().GetCount() > 0) ClearList();
-    listedRuns_.clear();
+    ClearList();
     RefreshPending = 0;
     return;
   }

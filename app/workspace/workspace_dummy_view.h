@@ -76,6 +76,9 @@ class LyrWorkspaceDummyView : public ui::View {
   // old tables are emptied (the free, stage and artifact searches, the vigilance-state rows);
   // the event list, the mark list and the stage graph's table are refilled.
   void EpochTablesReplaced();
+  // Only the emptying of the above: the lists that are refilled were refilled already (a
+  // result file opened).
+  void DropOldEpochRows();
   // Epochs were scored by hand (a key, a drag's command): the mark list's stage column and the
   // stage graph's table follow.
   void StagesScored();

@@ -53,12 +53,15 @@ void LyrWorkspaceDummyView::ClearRecordingLists() {
   ClearSearchLists(*tabs, true);
 }
 
-void LyrWorkspaceDummyView::EpochTablesReplaced() {
+void LyrWorkspaceDummyView::DropOldEpochRows() {
   LyrWorkspaceAreaTabCtrl* tabs = TabsOf();
-  if (tabs != nullptr) {
-    ClearSearchLists(*tabs, false);
-    if (tabs->VSPPane) tabs->VSPPane->ClearEpisodes();
-  }
+  if (tabs == nullptr) return;
+  ClearSearchLists(*tabs, false);
+  if (tabs->VSPPane) tabs->VSPPane->ClearEpisodes();
+}
+
+void LyrWorkspaceDummyView::EpochTablesReplaced() {
+  DropOldEpochRows();
   RefreshEventList();
   if (LyrWorkspaceMarkView* marks = MarkView()) marks->Refill();
   StagesChanged();
