@@ -5,6 +5,8 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config clang
   qt6-base-dev libgl-dev
+  # The toolkit's private headers: the platform's native interface, which gives the Wayland display.
+  qt6-base-private-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libedf-dev libfftw3-dev
   python3 python3-numpy python3-scipy

@@ -357,10 +357,9 @@ void SetStillLook() {
 namespace {
 // The platform the program runs on when the user chose none (the toolkit's variable or its
 // "-platform" argument): X wherever an X server is named, a Wayland desktop's too (XWayland);
-// Wayland when that server cannot be reached. The toolkit's Wayland platform ends the process
-// when the compositor goes, and its public interface gives no way to see the connection's state;
-// the X platform's loss is seen and the work kept (SetLostDisplayHandler). Without an X server
-// the toolkit chooses, Wayland included.
+// Wayland when that server cannot be reached. Without an X server the toolkit chooses, Wayland
+// included. On X and on Wayland alike a lost connection is seen and the work kept
+// (SetLostDisplayHandler).
 const char* ChosenPlatform() {
   const char* chosen = std::getenv("QT_QPA_PLATFORM");
   if (chosen != nullptr && *chosen != '\0') return nullptr;

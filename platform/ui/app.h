@@ -124,11 +124,12 @@ std::size_t PendingMessageCount();
 // dialog's too). Without a handler the signals end the program as the system does.
 void SetEndRequestHandler(std::function<void(int signalNumber)> handler);
 
-// The display connection lost (the X server ended under the program, a dropped remote display):
-// the toolkit ends the process at once. `handler` runs first, on the thread that found the loss,
-// once: no message loop turns any more, no box shows (each gives its safe answer at once), no
-// key counts as held and no window may be touched; the process then ends with status 1. Without
-// a handler the toolkit ends the process as it does.
+// The display connection lost (the X server or the Wayland compositor ended under the program,
+// a dropped remote display): the toolkit ends the process at once. `handler` runs first, once,
+// on the user-interface thread (or the thread that calls exit() for the toolkit; any other
+// thread of the toolkit that found the loss waits for it): no message loop turns any more, no box shows (each gives its safe answer at once), no key
+// counts as held and no window may be touched; the process then ends with status 1 at once,
+// whatever its outputs take. Without a handler the toolkit ends the process as it does.
 void SetLostDisplayHandler(std::function<void()> handler);
 // Whether the display connection was found lost.
 bool DisplayLost();

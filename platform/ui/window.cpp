@@ -302,7 +302,10 @@ std::uint32_t MouseKeyFlags(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons
 
 std::uint32_t VirtualKeyOf(const QKeyEvent* e) {
   int k = e->key();
-  bool keypad = e->modifiers() & Qt::KeypadModifier;
+  // A key of the keypad: the toolkit says so on X, while its Wayland platform gives only the
+  // key's symbol (KP_Space to KP_Equal), as both platforms give it in the native virtual key.
+  const quint32 symbol = e->nativeVirtualKey();
+  bool keypad = (e->modifiers() & Qt::KeypadModifier) || (symbol >= 0xff80 && symbol <= 0xffbd);
   if (k >= Qt::Key_0 && k <= Qt::Key_9) return (keypad ? VK_NUMPAD0 : 0x30) + static_cast<std::uint32_t>(k - Qt::Key_0);
   if (k >= Qt::Key_A && k <= Qt::Key_Z) return 0x41 + static_cast<std::uint32_t>(k - Qt::Key_A);
   if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return VK_F1 + static_cast<std::uint32_t>(k - Qt::Key_F1);

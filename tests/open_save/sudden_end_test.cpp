@@ -289,6 +289,126 @@ class OwnCompositor : public OwnDisplay {
   std::string runtime_;
 };
 
+// A Wayland compositor without an X server for its clients (weston drawing into a window on an
+// Xvfb of its own, where the X tools act as the keyboard the compositor reads), as a Wayland
+// desktop that runs no XWayland gives it: the program is started on the toolkit's Wayland
+// platform, with no X display named. What the compositor tells its clients is followed in its
+// protocol log (the compositor's debug stream), where the test sees which of the program's
+// surfaces has the keyboard.
+class OwnWaylandOnlyCompositor : public OwnDisplay {
+ public:
+  explicit OwnWaylandOnlyCompositor(const std::string& folder) : runtime_(folder + "/wayland-only") {
+    if (output_.Display().empty()) return;
+    std::error_code ec;
+    fs::remove_all(runtime_, ec);
+    fs::create_directories(runtime_);
+    fs::permissions(runtime_, fs::perms::owner_all);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const std::vector<std::string> dropped = {"XDG_RUNTIME_DIR=", "WAYLAND_", "DISPLAY="};
+    const std::vector<std::string> added = {"XDG_RUNTIME_DIR=" + runtime_, "DISPLAY=" + output_.Display()};
+    if (childprog::Spawn(&pid_, "weston",
+                         {"weston", "--backend=x11-backend.so", "--use-pixman", "--width=1366", "--height=768",
+                          "--socket=wayland-qlm-own", "--no-config", "--idle-time=0", "--debug",
+                          "--log=" + runtime_ + "/weston.log"},
+                         dropped, added, &actions) != 0)
+      pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    // The compositor's window on the X server appears once it takes clients; a minute bounds one
+    // that never does.
+    display_ = output_.Display();
+    for (int turn = 0; pid_ > 0 && turn < 6000 && window_.empty(); ++turn) {
+      if (fs::exists(Socket(), ec)) {
+        std::istringstream found(Tool("xdotool search --class weston"));
+        std::getline(found, window_);
+      }
+      if (window_.empty()) {
+        if (::waitpid(pid_, nullptr, WNOHANG) == pid_) pid_ = -1;
+        else ::poll(nullptr, 0, 10);
+      }
+    }
+    if (window_.empty()) {
+      display_.clear();
+      return;
+    }
+    // The protocol log, followed from before any client of the test's connects: a first client
+    // (the compositor's information tool) shows the stream is there.
+    posix_spawn_file_actions_t logActions;
+    posix_spawn_file_actions_init(&logActions);
+    posix_spawn_file_actions_addopen(&logActions, 1, Log().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&logActions, 2, "/dev/null", O_WRONLY, 0);
+    if (childprog::Spawn(&logger_, "weston-debug", {"weston-debug", "proto"}, dropped,
+                         {"XDG_RUNTIME_DIR=" + runtime_, "WAYLAND_DISPLAY=wayland-qlm-own"}, &logActions) != 0)
+      logger_ = -1;
+    posix_spawn_file_actions_destroy(&logActions);
+    bool following = false;
+    for (int turn = 0; logger_ > 0 && turn < 600 && !following; ++turn) {
+      const int ran = std::system(("env -u DISPLAY XDG_RUNTIME_DIR='" + runtime_ +
+                                   "' WAYLAND_DISPLAY=wayland-qlm-own timeout 60 weston-info >/dev/null 2>&1")
+                                      .c_str());
+      (void)ran;
+      following = ReadLog().find("wl_registry") != std::string::npos;
+      if (!following) ::poll(nullptr, 0, 100);
+    }
+    if (!following) {
+      End();
+      display_.clear();
+      return;
+    }
+    // The X server gives the compositor's window its keyboard.
+    Tool("xdotool windowfocus --sync " + window_);
+  }
+  ~OwnWaylandOnlyCompositor() override { End(); }
+  OwnWaylandOnlyCompositor(const OwnWaylandOnlyCompositor&) = delete;
+  OwnWaylandOnlyCompositor& operator=(const OwnWaylandOnlyCompositor&) = delete;
+
+  std::vector<std::string> ProgramEnvironment() const override {
+    return {"QT_QPA_PLATFORM=wayland", "XDG_SESSION_TYPE=wayland", "WAYLAND_DISPLAY=" + Socket(), "DISPLAY"};
+  }
+  void End() override {
+    EndServer();
+    if (logger_ > 0) {
+      ::kill(logger_, SIGTERM);
+      while (::waitpid(logger_, nullptr, 0) < 0 && errno == EINTR) {
+      }
+      logger_ = -1;
+    }
+    output_.End();
+  }
+  // How many times the compositor has given the keyboard to a surface of the client whose
+  // windows carry `appId` (each window that shows, a box, gets it).
+  int KeyboardEntersOf(const std::string& appId) const {
+    const std::string log = ReadLog();
+    const std::size_t named = log.find(".set_app_id(\"" + appId + "\")");
+    if (named == std::string::npos) return 0;
+    const std::size_t lineStart = log.rfind('\n', named) + 1;
+    const std::size_t clientAt = log.find("client ", lineStart);
+    if (clientAt == std::string::npos || clientAt > named) return 0;
+    const std::string client = log.substr(clientAt, log.find(' ', clientAt + 7) - clientAt);
+    int enters = 0;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+      if (line.find(client + " ev wl_keyboard@") != std::string::npos && line.find(".enter(") != std::string::npos)
+        ++enters;
+    return enters;
+  }
+
+ private:
+  std::string Socket() const { return runtime_ + "/wayland-qlm-own"; }
+  std::string Log() const { return runtime_ + "/protocol.log"; }
+  std::string ReadLog() const {
+    std::ifstream in(Log(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  OwnXServer output_;
+  std::string runtime_;
+  std::string window_;
+  pid_t logger_ = -1;
+};
+
 // Each signal, sent to this program while a scored night is open and not saved. The first
 // finds the program's folder unwritable (an install for every user; made so for every user,
 // root included, by a program folder whose parent is a plain file).
@@ -497,23 +617,32 @@ TEST(KeptScoringNotice, StaysUntilItsBoxIsAnswered) {
 // which reads back with the three stages. With no box up, and with the save question of an open
 // up at that moment (in Japanese). A TERM sent as the server ends, whichever the program finds
 // first, makes no second keeping. Its error output a pipe whose reader ended before the display
-// (a logger that ended with a remote session) holds nothing back. On a Wayland desktop the
-// compositor that ends is lost as an X server is.
+// (a logger that ended with a remote session) holds nothing back, nor does one whose reader is
+// there but reads nothing, already full: the program is gone within seconds of the keeping. On a
+// Wayland desktop the compositor that ends is lost as an X server is, on its X server and on the
+// toolkit's Wayland platform alike.
 TEST_F(SuddenEnd, ALostDisplayKeepsTheScoringAsAnEndRequestDoes) {
+  enum class Server { X, Compositor, CompositorWithoutX };
+  enum class ErrorOutput { Kept, ReaderGone, Full };
   struct Case {
     const char* what;
     bool boxUp;
     const char* lang;
     bool termToo;
-    bool errorOutputGone;
-    bool wayland;
-  } cases[] = {{"no box up", false, "en_US.UTF-8", false, false, false},
-               {"a box up", true, "ja_JP.UTF-8", false, false, false},
-               {"a TERM as the server ends", true, "en_US.UTF-8", true, false, false},
-               {"the error output's reader gone", false, "en_US.UTF-8", false, true, false},
-               {"a Wayland compositor", false, "en_US.UTF-8", false, false, true}};
+    ErrorOutput errorOutput;
+    Server server;
+  } cases[] = {{"no box up", false, "en_US.UTF-8", false, ErrorOutput::Kept, Server::X},
+               {"a box up", true, "ja_JP.UTF-8", false, ErrorOutput::Kept, Server::X},
+               {"a TERM as the server ends", true, "en_US.UTF-8", true, ErrorOutput::Kept, Server::X},
+               {"the error output's reader gone", false, "en_US.UTF-8", false, ErrorOutput::ReaderGone, Server::X},
+               {"the error output full, its reader reading nothing", false, "en_US.UTF-8", false, ErrorOutput::Full,
+                Server::X},
+               {"a Wayland compositor", false, "en_US.UTF-8", false, ErrorOutput::Kept, Server::Compositor},
+               {"the toolkit's Wayland platform, a box up", true, "en_US.UTF-8", false, ErrorOutput::Kept,
+                Server::CompositorWithoutX}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    const bool waylandOnly = c.server == Server::CompositorWithoutX;
     const std::string night = WriteNight(std::string("shown") + (c.boxUp ? "1" : "0") + ".fyd");
     const std::string keptFolder = folder_->Path() + "/data-home/QLM2_Analyzer/Kept scoring";
     // The settings a new user pages and scores the sample with: 30-s epochs and its stages.
@@ -523,10 +652,18 @@ TEST_F(SuddenEnd, ALostDisplayKeepsTheScoringAsAnEndRequestDoes) {
     ASSERT_TRUE(samples::WriteSampleSettings(samples::Kind::Human, settings, &error)) << error;
     {
       std::unique_ptr<OwnDisplay> x;
-      if (c.wayland) x = std::make_unique<OwnCompositor>(folder_->Path());
-      else x = std::make_unique<OwnXServer>();
-      ASSERT_FALSE(x->Display().empty()) << (c.wayland ? "weston with XWayland did not start" : "Xvfb did not start")
-                                         << " (scripts/deps.sh installs it)";
+      OwnWaylandOnlyCompositor* compositor = nullptr;
+      if (c.server == Server::Compositor) {
+        x = std::make_unique<OwnCompositor>(folder_->Path());
+      } else if (waylandOnly) {
+        auto own = std::make_unique<OwnWaylandOnlyCompositor>(folder_->Path());
+        compositor = own.get();
+        x = std::move(own);
+      } else {
+        x = std::make_unique<OwnXServer>();
+      }
+      ASSERT_FALSE(x->Display().empty())
+          << (c.server == Server::X ? "Xvfb did not start" : "weston did not start") << " (scripts/deps.sh installs it)";
       std::vector<std::string> environment = x->ProgramEnvironment();
       environment.push_back(std::string("LANG=") + c.lang);
       int errorOutput[2] = {-1, -1};
@@ -535,33 +672,46 @@ TEST_F(SuddenEnd, ALostDisplayKeepsTheScoringAsAnEndRequestDoes) {
       posix_spawn_file_actions_init(&actions);
       posix_spawn_file_actions_adddup2(&actions, errorOutput[1], 1);
       posix_spawn_file_actions_adddup2(&actions, errorOutput[1], 2);
-      RunningProgram program(folder_->Path(), {night}, environment, c.errorOutputGone ? &actions : nullptr);
+      RunningProgram program(folder_->Path(), {night}, environment,
+                             c.errorOutput != ErrorOutput::Kept ? &actions : nullptr);
       posix_spawn_file_actions_destroy(&actions);
-      ::close(errorOutput[1]);
       ASSERT_TRUE(program.Started());
       ASSERT_TRUE(program.WaitUntilListening()) << "the program did not start on the night";
-      x->Tool("xdotool search --sync --onlyvisible --pid " + std::to_string(program.Pid()));
-      const std::vector<std::string> shown = x->WindowsOf(program.Pid());
-      ASSERT_FALSE(shown.empty()) << "no window of the program on the display";
-      // A compositor gives the keyboard to no X window without a seat of its own: there the keys
-      // are sent to the window itself.
-      auto keys = [&x, &c](const std::string& window, const std::string& names) {
-        x->Tool("xdotool key " + (c.wayland ? "--window " + window + " " : std::string()) + names);
+      // The windows the program shows: on X those of its process; on the Wayland platform the
+      // surfaces the compositor gave the keyboard to (the compositor's window has the X keyboard).
+      std::vector<std::string> shown;
+      auto windowCount = [&]() -> std::size_t {
+        if (compositor != nullptr) return static_cast<std::size_t>(compositor->KeyboardEntersOf("QLM2_Analyzer"));
+        return x->WindowsOf(program.Pid()).size();
       };
-      if (!c.wayland) x->Tool("xdotool windowfocus --sync " + shown.front());
+      if (compositor != nullptr) {
+        for (int turn = 0; turn < 6000 && windowCount() == 0; ++turn) ::poll(nullptr, 0, 10);
+        ASSERT_EQ(windowCount(), 1u) << "the program's window did not get the keyboard";
+      } else {
+        x->Tool("xdotool search --sync --onlyvisible --pid " + std::to_string(program.Pid()));
+        shown = x->WindowsOf(program.Pid());
+        ASSERT_FALSE(shown.empty()) << "no window of the program on the display";
+      }
+      const std::size_t shownCount = compositor != nullptr ? 1u : shown.size();
+      // A compositor gives the keyboard to no X window without a seat of its own: there the keys
+      // are sent to the window itself. The compositor without X reads them from its own window.
+      auto keys = [&x, &c](const std::string& window, const std::string& names) {
+        x->Tool("xdotool key " + (c.server == Server::Compositor ? "--window " + window + " " : std::string()) + names);
+      };
+      if (c.server == Server::X) x->Tool("xdotool windowfocus --sync " + shown.front());
       // Three epochs scored as stages 1, 2 and 3 by the keypad (Num Lock on; a key's release
       // drops the presses of that key still queued, as auto-repeat makes them), then Ctrl+O:
       // the save question shows once the keys before it are handled.
-      keys(shown.front(), "Num_Lock KP_1 KP_2 KP_3 ctrl+o");
-      std::vector<std::string> withBox;
-      for (int turn = 0; turn < 6000 && withBox.size() <= shown.size(); ++turn) {
-        withBox = x->WindowsOf(program.Pid());
-        if (withBox.size() <= shown.size()) ::poll(nullptr, 0, 10);
+      keys(shown.empty() ? std::string() : shown.front(), "Num_Lock KP_1 KP_2 KP_3 ctrl+o");
+      std::size_t withBox = 0;
+      for (int turn = 0; turn < 6000 && withBox <= shownCount; ++turn) {
+        withBox = windowCount();
+        if (withBox <= shownCount) ::poll(nullptr, 0, 10);
       }
-      ASSERT_GT(withBox.size(), shown.size()) << "the save question did not show";
+      ASSERT_GT(withBox, shownCount) << "the save question did not show";
       if (!c.boxUp) {
         std::string box;
-        for (const std::string& w : withBox)
+        for (const std::string& w : x->WindowsOf(program.Pid()))
           if (std::find(shown.begin(), shown.end(), w) == shown.end()) box = w;
         keys(box, "Escape");
         for (int turn = 0; turn < 6000 && x->WindowsOf(program.Pid()).size() > shown.size(); ++turn)
@@ -570,7 +720,22 @@ TEST_F(SuddenEnd, ALostDisplayKeepsTheScoringAsAnEndRequestDoes) {
       }
       ASSERT_TRUE(sys::IsReadOnly(night));
       fs::remove(settings);
-      ::close(errorOutput[0]);  // the reader ends first
+      if (c.errorOutput == ErrorOutput::Full) {
+        // Filled through an opening of its own, which alone does not wait: the program's stays as
+        // it was given.
+        const int filler = ::open(("/proc/self/fd/" + std::to_string(errorOutput[1])).c_str(),
+                                  O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(filler, 0);
+        const std::string block(4096, 'x');
+        while (::write(filler, block.data(), block.size()) > 0) {
+        }
+        ::close(filler);
+      } else {
+        ::close(errorOutput[0]);  // the reader ends first
+        errorOutput[0] = -1;
+      }
+      ::close(errorOutput[1]);
+      const auto ended = std::chrono::steady_clock::now();
       x->End();
       if (c.termToo) {
         const int status = program.End(SIGTERM);
@@ -579,6 +744,12 @@ TEST_F(SuddenEnd, ALostDisplayKeepsTheScoringAsAnEndRequestDoes) {
         const int status = program.WaitForEnd();
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << status;
       }
+      // The keeping takes a second or two under the sanitizers; the bound is many times that.
+      if (c.errorOutput == ErrorOutput::Full) {
+        EXPECT_LT(std::chrono::steady_clock::now() - ended, std::chrono::seconds(20))
+            << "the end waited on the full error output";
+      }
+      if (errorOutput[0] >= 0) ::close(errorOutput[0]);
     }
     EXPECT_TRUE(fs::exists(settings)) << "the settings written as at every end";
     EXPECT_EQ(FilesEndingIn(keptFolder, ".notice").size(), 1u);
