@@ -623,7 +623,7 @@ TEST(KeptScoringNotice, StaysUntilItsBoxIsAnswered) {
 // toolkit's Wayland platform alike.
 TEST_F(SuddenEnd, ALostDisplayKeepsTheScoringAsAnEndRequestDoes) {
   enum class Server { X, Compositor, CompositorWithoutX };
-  enum class ErrorOutput { Kept, ReaderGone, Full };
+  enum class ErrorOutput { TheTests, ReaderGone, Full };
   struct Case {
     const char* what;
     bool boxUp;
@@ -631,18 +631,17 @@ TEST_F(SuddenEnd, ALostDisplayKeepsTheScoringAsAnEndRequestDoes) {
     bool termToo;
     ErrorOutput errorOutput;
     Server server;
-  } cases[] = {{"no box up", false, "en_US.UTF-8", false, ErrorOutput::Kept, Server::X},
-               {"a box up", true, "ja_JP.UTF-8", false, ErrorOutput::Kept, Server::X},
-               {"a TERM as the server ends", true, "en_US.UTF-8", true, ErrorOutput::Kept, Server::X},
+  } cases[] = {{"no box up", false, "en_US.UTF-8", false, ErrorOutput::TheTests, Server::X},
+               {"a box up", true, "ja_JP.UTF-8", false, ErrorOutput::TheTests, Server::X},
+               {"a TERM as the server ends", true, "en_US.UTF-8", true, ErrorOutput::TheTests, Server::X},
                {"the error output's reader gone", false, "en_US.UTF-8", false, ErrorOutput::ReaderGone, Server::X},
                {"the error output full, its reader reading nothing", false, "en_US.UTF-8", false, ErrorOutput::Full,
                 Server::X},
-               {"a Wayland compositor", false, "en_US.UTF-8", false, ErrorOutput::Kept, Server::Compositor},
-               {"the toolkit's Wayland platform, a box up", true, "en_US.UTF-8", false, ErrorOutput::Kept,
+               {"a Wayland compositor", false, "en_US.UTF-8", false, ErrorOutput::TheTests, Server::Compositor},
+               {"the toolkit's Wayland platform, a box up", true, "en_US.UTF-8", false, ErrorOutput::TheTests,
                 Server::CompositorWithoutX}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const bool waylandOnly = c.server == Server::CompositorWithoutX;
     const std::string night = WriteNight(std::string("shown") + (c.boxUp ? "1" : "0") + ".fyd");
     const std::string keptFolder = folder_->Path() + "/data-home/QLM2_Analyzer/Kept scoring";
     // The settings a new user pages and scores the sample with: 30-s epochs and its stages.
@@ -655,7 +654,7 @@ TEST_F(SuddenEnd, ALostDisplayKeepsTheScoringAsAnEndRequestDoes) {
       OwnWaylandOnlyCompositor* compositor = nullptr;
       if (c.server == Server::Compositor) {
         x = std::make_unique<OwnCompositor>(folder_->Path());
-      } else if (waylandOnly) {
+      } else if (c.server == Server::CompositorWithoutX) {
         auto own = std::make_unique<OwnWaylandOnlyCompositor>(folder_->Path());
         compositor = own.get();
         x = std::move(own);
@@ -673,7 +672,7 @@ TEST_F(SuddenEnd, ALostDisplayKeepsTheScoringAsAnEndRequestDoes) {
       posix_spawn_file_actions_adddup2(&actions, errorOutput[1], 1);
       posix_spawn_file_actions_adddup2(&actions, errorOutput[1], 2);
       RunningProgram program(folder_->Path(), {night}, environment,
-                             c.errorOutput != ErrorOutput::Kept ? &actions : nullptr);
+                             c.errorOutput != ErrorOutput::TheTests ? &actions : nullptr);
       posix_spawn_file_actions_destroy(&actions);
       ASSERT_TRUE(program.Started());
       ASSERT_TRUE(program.WaitUntilListening()) << "the program did not start on the night";
