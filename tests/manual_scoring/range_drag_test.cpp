@@ -32,11 +32,13 @@
 #include "platform/testing/ui_testing_input.h"
 #include "platform/ui/command.h"
 #include "platform/ui/control_bar.h"
+#include "platform/ui/document.h"
 #include "platform/ui/messages.h"
 #include "sample_recording.h"
 #include "sample_settings.h"
 #include "tests/app_shell/app_fixture.h"
 #include "tests/app_shell/result_roads.h"
+#include "tests/support/remote_request.h"
 
 namespace {
 
@@ -884,6 +886,64 @@ TEST_F(DragHeld, WhatAReleaseSetsAfterThePageMovedUnderTheDragIsWhatItsBandsShow
       Stop();
     }
   }
+}
+
+// A request from another program that comes while the button holds a drag, or a press that may
+// become one, is refused with its cause, and no box takes the release: the recording and its
+// results stay, the drag's release sets the stretch its bands show, and the press's release
+// makes the epoch under it current.
+TEST_F(DragHeld, ARequestWhileTheButtonIsHeldIsRefusedAndTheReleaseActsOnWhatItWasDrawnOver) {
+  constexpr std::uint32_t kStage = 32814;
+  constexpr int kStageCode = 5;
+  const RangeCase& range = kRangeCases[2];
+  ASSERT_NO_FATAL_FAILURE(OpenWithRange(range));
+  ASSERT_NO_FATAL_FAILURE(UseLayout(kHeldLayouts[1]));
+  const int rs = range.startSeconds;
+  const int page = kHeldLayouts[1].page;
+  ASSERT_NO_FATAL_FAILURE(ShowPage(page));
+  ASSERT_TRUE(Frame().IsListeningForRemoteRequests());
+  const std::string recording = Doc().RecordInfo.path;
+  const draw::Rect rect = Row(2).GetPageRect(nullptr);
+  const auto xAt = [&](double part) { return rect.left + static_cast<int>(part * (rect.right - rect.left)); };
+  const auto request = [&](const char* when) {
+    const std::size_t boxes = testhooks::ShownMessageBoxes().size();
+    const std::uint64_t contents = ui::DocumentContentsGeneration();
+    const std::int64_t answer = remotereq::Send(Night());
+    EXPECT_EQ(answer, kRemoteAnswerRefusedDragHeld) << when;
+    EXPECT_TRUE(IsRemoteRefusal(answer)) << when << ": the sender may send it again";
+    EXPECT_EQ(testhooks::ShownMessageBoxes().size(), boxes) << when << ": a box came up under the held button";
+    EXPECT_EQ(ui::DocumentContentsGeneration(), contents) << when << ": the recording was let go of";
+    EXPECT_EQ(Doc().RecordInfo.path, recording);
+    EXPECT_EQ(Doc().CurrentPage, page) << when;
+  };
+
+  // A drag from row 2 into row 3.
+  int popups = 0;
+  std::array<draw::Rect, kRawSelectionRows> shownBands{};
+  testhooks::WatchPopupMenus([&] {
+    ++popups;
+    shownBands = RawSelection.band;
+  });
+  const ui::Point anchor{xAt(0.35), BandMiddle(2, kAirflow)};
+  const ui::Point release = HoldDrag(anchor, {xAt(0.65), BandMiddle(3, kAirflow + 1)});
+  ASSERT_NO_FATAL_FAILURE(request("while a drag is held"));
+  const std::vector<std::uint8_t> stagesBefore = TableOf(Table::Stage);
+  testhooks::AnswerPopupMenu(kStage);
+  Row(2).SendMessage(ui::WM_LBUTTONUP, 0, At(release.x, release.y));
+  ASSERT_EQ(popups, 1) << "the release opened no popup";
+  EXPECT_TRUE(StagesHold(stagesBefore, kStageCode, MomentAt(2, shownBands[2].left, rs),
+                         MomentAt(3, shownBands[3].right, rs), rs));
+  ASSERT_NO_FATAL_FAILURE(RowsShowTheTables("after the drag"));
+
+  // A press that has not moved: its release is a click.
+  const ui::Point press{xAt(0.75), BandMiddle(3, kAirflow)};
+  Row(3).SendMessage(ui::WM_LBUTTONDOWN, ui::MK_LBUTTON, At(press.x, press.y));
+  ASSERT_NO_FATAL_FAILURE(request("while a press is held"));
+  Row(3).SendMessage(ui::WM_LBUTTONUP, 0, At(press.x, press.y));
+  EXPECT_EQ(popups, 1) << "a click opened the popup";
+  const int perPage = PageSeconds / kEpoch;
+  EXPECT_EQ(Doc().CurrentEpoch, (page + 1) * perPage + 7) << "the click made the epoch under it current";
+  CloseRecordingWithCtrlHeld();
 }
 
 }  // namespace
