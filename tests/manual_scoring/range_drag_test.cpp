@@ -28,6 +28,7 @@
 #include "app/settings/lyr_raw_dlg_sleep_disturbance_cnfrm.h"
 #include "app/settings/lyr_raw_dlg_sleep_disturbance_parent.h"
 #include "app/widgets/lyr_dlg_time_point.h"
+#include "platform/res/resource_store.h"
 #include "platform/testing/ui_testing.h"
 #include "platform/testing/ui_testing_input.h"
 #include "platform/ui/command.h"
@@ -911,6 +912,8 @@ TEST_F(DragHeld, ARequestWhileTheButtonIsHeldIsRefusedAndTheReleaseActsOnWhatItW
     const std::int64_t answer = remotereq::Send(Night());
     EXPECT_EQ(answer, kRemoteAnswerRefusedDragHeld) << when;
     EXPECT_TRUE(IsRemoteRefusal(answer)) << when << ": the sender may send it again";
+    EXPECT_NE(res::LoadString(RemoteAnswerTextId(answer)).find("dragging"), std::string::npos)
+        << when << ": the sender is not told why";
     EXPECT_EQ(testhooks::ShownMessageBoxes().size(), boxes) << when << ": a box came up under the held button";
     EXPECT_EQ(ui::DocumentContentsGeneration(), contents) << when << ": the recording was let go of";
     EXPECT_EQ(Doc().RecordInfo.path, recording);
