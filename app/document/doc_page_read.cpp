@@ -220,6 +220,7 @@ int CQLM2_AnalyzerDoc::SetPageData() {
   ui::WaitCursor wait;
   ShiftOfRead shift;
   ++PageReads.fullReloads;
+  ++PageBuffersRead;
   int failed = 0;
   bool readFailed = false;
   for (short kind = 0; kind < LyrRecordInfo::kPageBufferCount; ++kind) {
@@ -820,6 +821,7 @@ int CQLM2_AnalyzerDoc::MovePageRawData(int forward) {
   ui::WaitCursor wait;
   ShiftOfRead shift;
   ++PageReads.edgePageReads;
+  ++PageBuffersRead;
   int lo = 0, hi = 0;
   KeptKinds(PageRows, &lo, &hi);
   auto& slots = RecordInfo.pageBuffers;

@@ -81,6 +81,7 @@ std::uint16_t CQLM2_AnalyzerDoc::ResetMember(std::uint16_t keepSettings) {
   MontageNumber = 0;
   CalibrationNumber = 0;
   for (auto& buffer : RecordInfo.pageBuffers) std::vector<float>().swap(buffer);
+  ++PageBuffersRead;
   RcgnzReady = 0;
   EventRate = 0;
   WorkBlock.fill(0);

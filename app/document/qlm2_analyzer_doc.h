@@ -62,6 +62,9 @@ class CQLM2_AnalyzerDoc : public ui::Document {
     int edgeSpectrumMoves = 0;
     int epochSpectra = 0;
   } PageReads;
+  // Grows each time the page buffers are read anew (SetPageData, MovePageRawData), whatever the
+  // road: a position taken on the rows before is not on the page they show since.
+  std::uint64_t PageBuffersRead = 0;
   // The read of one page slot in a full reload (SetPageData): SetPageRawData(kind) unless
   // replaced by another source of pages; returns a page slot result (page_buffer.h).
   std::function<int(short kind)> PageSlotRead;

@@ -11,6 +11,7 @@
 #include "app/stored_settings/frame_globals.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/remote_screening.h"
+#include "app/raw/raw_mouse.h"
 #include "app/scoring/dsi_silent_open.h"
 #include "app/scoring/lyr_dlg_multi_screening.h"
 #include "platform/res/resource_store.h"
@@ -36,6 +37,7 @@ constexpr std::uint32_t kStrWorkRuns = 63900;
 constexpr std::uint32_t kStrNotOpened = 62318;
 constexpr std::uint32_t kStrWindowModal = 62321;
 constexpr std::uint32_t kStrResultsKept = 62322;
+constexpr std::uint32_t kStrDragHeld = 62323;
 
 }  // namespace
 
@@ -53,8 +55,9 @@ std::intptr_t CMainFrame::OnCopyData(ui::Window* /*sender*/, const ui::CopyData&
   const std::uint16_t result = RunRemoteScreening(request.dataPath, &folderMode, &folderText);
   if (result == 0) {
     // Why the request was not screened follows the error's own words; the user who kept the
-    // results at the save question has just said so, and only the sender is told.
-    if (remoteAnswer_ != kRemoteAnswerRefusedResultsKept)
+    // results at the save question has just said so, and only the sender is told. So is it
+    // while the user holds a drag: a box now would take the release the drag waits for.
+    if (remoteAnswer_ != kRemoteAnswerRefusedResultsKept && remoteAnswer_ != kRemoteAnswerRefusedDragHeld)
       ui::MessageBox(res::LoadString(kStrAutoScreeningError) + remoteNotes_, ui::MB_OK | ui::MB_ICONEXCLAMATION);
     return remoteAnswer_;
   }
@@ -108,6 +111,13 @@ std::uint16_t CMainFrame::RunRemoteScreening(const std::string& dataPath, std::u
     // The windows of their own that keep it are named.
     for (const std::string& title : ui::ShownModelessTitles()) remoteNotes_ += "\n" + title;
     remoteAnswer_ = kRemoteAnswerRefusedWindowModal;
+    return 0;
+  }
+  // The left button holds a drag (or a press that may become one) on the wave page: its release
+  // acts on the recording and results the bands were drawn over, so the request waits its turn.
+  if (RangeDragHeld()) {
+    remoteNotes_ = "\n" + res::LoadString(kStrDragHeld);
+    remoteAnswer_ = kRemoteAnswerRefusedDragHeld;
     return 0;
   }
   // Results not saved are offered for saving before anything of the request runs, whichever

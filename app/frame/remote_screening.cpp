@@ -113,6 +113,7 @@ std::uint32_t RemoteAnswerTextId(std::int64_t answer) {
     case kRemoteAnswerRefusedWindowOpen: return 62316;
     case kRemoteAnswerRefusedWindowModal: return 62321;
     case kRemoteAnswerRefusedResultsKept: return 62322;
+    case kRemoteAnswerRefusedDragHeld: return 62323;
     case kRemoteAnswerNotReceived: return 62301;
     case kRemoteAnswerNotOpened: return 62318;
     case kRemoteAnswerNotInEffect: return 62303;

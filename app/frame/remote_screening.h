@@ -9,11 +9,13 @@
 inline constexpr std::uintptr_t kRemoteScreeningCode = 522;
 // What the program answers the sender: the request was carried out; it was refused (the user
 // may send it again later) because a screening runs, because the Multi-screening window is
-// open, or because another window of the program waits for the user (a dialog, a message box, a
-// file or print dialog, a menu); or it failed, and why: the code was not the request's, the recording could not be
-// opened, the batch failed, or the copies could not be made. kRemoteAnswerFailed is any other
-// failure (the program's message says why). A refusal also answers a request over results not
-// saved that the user kept (Cancel at the save question, or a save that did not happen).
+// open, because another window of the program waits for the user (a dialog, a message box, a
+// file or print dialog, a menu), or because the user holds a drag on the wave page (its command
+// acts on the recording and results it was drawn over); or it failed, and why: the code was not
+// the request's, the recording could not be opened, the batch failed, or the copies could not
+// be made. kRemoteAnswerFailed is any other failure (the program's message says why). A refusal
+// also answers a request over results not saved that the user kept (Cancel at the save
+// question, or a save that did not happen).
 enum RemoteScreeningAnswer : std::intptr_t {
   kRemoteAnswerFailed = 0,
   kRemoteAnswerDone = 1,
@@ -25,11 +27,13 @@ enum RemoteScreeningAnswer : std::intptr_t {
   kRemoteAnswerCopyFailed = 7,
   kRemoteAnswerRefusedWindowModal = 8,
   kRemoteAnswerRefusedResultsKept = 9,
+  kRemoteAnswerRefusedDragHeld = 10,
 };
 // Whether the answer is a refusal (nothing was tried; the request may be sent again).
 inline bool IsRemoteRefusal(std::int64_t answer) {
   return answer == kRemoteAnswerRefusedScreeningRuns || answer == kRemoteAnswerRefusedWindowOpen ||
-         answer == kRemoteAnswerRefusedWindowModal || answer == kRemoteAnswerRefusedResultsKept;
+         answer == kRemoteAnswerRefusedWindowModal || answer == kRemoteAnswerRefusedResultsKept ||
+         answer == kRemoteAnswerRefusedDragHeld;
 }
 // The string-table text that tells the sender's user the answer's cause ("%s" stands for the
 // recording's path, or the result folder for a failed copy); 0 for kRemoteAnswerDone.

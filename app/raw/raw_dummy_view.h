@@ -86,6 +86,9 @@ class LyrRawAreaView : public ui::View {
   void OnEpochNotify(int, int) {}
   // Takes the bands of the drag away from every row.
   static void InvertRangeBands();
+  // Ends a press or drag whose page the rows no longer show (RangeDragHeld), as the right
+  // button's cancel ends it.
+  static void EndDragOffItsPage();
   // Preview pick state (modes 1 to 4), for the windows that asked for the pick.
   int PreviewChannel() const { return previewChannel_; }
   // The recognised waves of the last drawing (null before the first).

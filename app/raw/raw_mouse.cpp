@@ -148,6 +148,11 @@ LyrRawAreaView* RowView(int row) {
 // Colour of an address slot (6 background ... 1 stage in artifact), as the page drawing maps it.
 draw::ColorRef DisplayColour(int slot) { return DisplayColors[static_cast<std::size_t>(6 - slot)]; }
 
+// Whether the rows show the page the press took its sample on.
+bool OnPressedPage(const CQLM2_AnalyzerDoc& doc) {
+  return RawSelection.pageRead == doc.PageBuffersRead && RawSelection.page == doc.CurrentPage;
+}
+
 // No mouse action while nothing is loaded, the row has no page, a screening batch runs, or a
 // batch or analysis window is busy.
 bool MouseAllowed(const LyrRawAreaView& view) {
@@ -196,6 +201,23 @@ ui::Rect OutlinePlace(const draw::Rect& r) {
 }
 
 }  // namespace
+
+bool RangeDragHeld() {
+  if (RawSelection.pressState == 0 || DocumentLoaded == 0) return false;
+  CMainFrame* f = Frame();
+  const CQLM2_AnalyzerDoc* doc = f != nullptr ? f->GetDocument() : nullptr;
+  return doc != nullptr && OnPressedPage(*doc);
+}
+
+void LyrRawAreaView::EndDragOffItsPage() {
+  if (RawSelection.pressState == 0 || RangeDragHeld()) return;
+  InvertRangeBands();
+  RawSelection.rangeRow = -1;
+  RawSelection.pressState = 0;
+  RawSelection.ClearRowEnds();
+  RawSelection.startSample = RawSelection.endSample = -1;
+  RawSelection.startChannel = RawSelection.endChannel = -1;
+}
 
 // ---- Geometry under the pointer -----------------------------------------------------------
 
@@ -300,8 +322,9 @@ void LyrRawAreaView::DrawTimeCursor(int x, int previousX) {
 }
 
 void LyrRawAreaView::DrawMarkings(draw::Dc& dc) {
-  // The drag's band of this row and the spectrum's span box, inverted.
-  if (rowIndex_ >= 0 && rowIndex_ < kRawSelectionRows) {
+  // The drag's band of this row and the spectrum's span box, inverted. A band stands for columns
+  // of the page the drag was pressed on: over another page it shows nothing of the drag.
+  if (rowIndex_ >= 0 && rowIndex_ < kRawSelectionRows && RangeDragHeld()) {
     const draw::Rect& band = RawSelection.band[static_cast<std::size_t>(rowIndex_)];
     if (band.right > band.left) dc.InvertRect(band);
   }
@@ -413,12 +436,16 @@ void LyrRawAreaView::OnLButtonDown(std::uint32_t, ui::Point client) {
     PreviewButtonDown(client);
     return;
   }
+  EndDragOffItsPage();
   if (ChannelAtY(client.x, client.y) < 0 || RawSelection.pressState == 2) return;
   InvertRangeBands();
   RawSelection.rangeRow = rowIndex_;
   RawSelection.pressState = 1;
   RawSelection.anchor = client;
   RawSelection.ClearRowEnds();
+  const CQLM2_AnalyzerDoc* doc = Doc(*this);
+  RawSelection.pageRead = doc->PageBuffersRead;
+  RawSelection.page = doc->CurrentPage;
   const int reference = ReferenceChannel();
   RawSelection.startChannel = reference;
   RawSelection.startSample = SampleAtX(reference, client.x);
@@ -432,6 +459,7 @@ void LyrRawAreaView::OnMouseMove(std::uint32_t flags, ui::Point client) {
     PreviewMouseMove(flags, client);
     return;
   }
+  EndDragOffItsPage();
   if (RawSelection.pressState == 0) return;
   // A press becomes a drag once the pointer is well clear of the anchor in both directions;
   // from then on the bands follow the pointer wherever it goes, so that they always show the
@@ -460,6 +488,13 @@ void LyrRawAreaView::OnLButtonUp(std::uint32_t, ui::Point client) {
   }
   if (RawPreviewMode != 0) {
     PreviewButtonUp(client);
+    return;
+  }
+  // The page moved or was read anew under the held button: the press ended then, and its
+  // release neither clicks nor opens the popup.
+  EndDragOffItsPage();
+  if (RawSelection.pressState == 0) {
+    reset();
     return;
   }
   ui::Point local;

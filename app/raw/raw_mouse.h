@@ -26,6 +26,10 @@ struct RawSelectionState {
   std::int32_t startChannel = -1;
   std::int64_t endSample = -1;
   std::int32_t endChannel = -1;
+  // The page the press took its sample on: the document's page reading and page number then.
+  // The bands are columns of that page; once the rows show another, the press or drag ends.
+  std::uint64_t pageRead = 0;
+  std::int32_t page = -1;
 
   void ClearRowEnds() {
     for (auto& p : rowEnd) p = draw::Point{-1, -1};
@@ -33,6 +37,13 @@ struct RawSelectionState {
 };
 // Program-wide: one selection whatever row holds the pointer.
 extern RawSelectionState RawSelection;
+
+// Whether the left button holds a press or a drag on the page the rows still show: what the
+// release does then acts on the recording and results open now, over the stretch its bands
+// show. A press or drag whose page was moved or read anew (the wheel, a key, the film, a result
+// file or recording opened) is no longer held: it ends at once, as the right button's cancel
+// ends it, its bands are not drawn and its release does nothing.
+bool RangeDragHeld();
 
 // Picks the preview modes hand to the windows that asked for them. The owners of those windows
 // set these; an empty hook answers Cancel (2) or does nothing.

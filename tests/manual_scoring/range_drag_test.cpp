@@ -17,6 +17,7 @@
 #include "app/document/resume_file.h"
 #include "app/document/seizure_finding.h"
 #include "app/frame/lyr_dlg_analysis_range.h"
+#include "app/frame/lyr_frame_bar.h"
 #include "app/frame/window_command_states.h"
 #include "app/raw/lyr_raw_display_dialogs.h"
 #include "app/raw/raw_dummy_view.h"
@@ -27,14 +28,18 @@
 #include "app/settings/lyr_raw_dlg_sleep_disturbance_cnfrm.h"
 #include "app/settings/lyr_raw_dlg_sleep_disturbance_parent.h"
 #include "app/widgets/lyr_dlg_time_point.h"
+#include "platform/res/resource_store.h"
 #include "platform/testing/ui_testing.h"
+#include "platform/testing/ui_testing_input.h"
 #include "platform/ui/command.h"
 #include "platform/ui/control_bar.h"
+#include "platform/ui/document.h"
 #include "platform/ui/messages.h"
 #include "sample_recording.h"
 #include "sample_settings.h"
 #include "tests/app_shell/app_fixture.h"
 #include "tests/app_shell/result_roads.h"
+#include "tests/support/remote_request.h"
 
 namespace {
 
@@ -721,6 +726,227 @@ TEST_F(RangeDrag, ADragLetGoInAnyRowOpensThePopupOnTheStretchItsBandsShowed) {
       }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// What the user does while the left button holds a drag, through the program's own input path.
+enum class WhileHeld { WheelDown, WheelUp, PageDown, DownKey, StageKey, StageKeyOnThePagesLastEpoch };
+struct HeldCase {
+  const char* what;
+  WhileHeld action;
+};
+const HeldCase kWhileHeld[] = {
+    {"one wheel notch down", WhileHeld::WheelDown},
+    {"one wheel notch up", WhileHeld::WheelUp},
+    {"PgDn", WhileHeld::PageDown},
+    {"the Down key", WhileHeld::DownKey},
+    {"a keypad stage key", WhileHeld::StageKey},
+    {"a keypad stage key on the page's last epoch", WhileHeld::StageKeyOnThePagesLastEpoch},
+};
+
+// Three rows of pages of one epoch and of five minutes, and the page the middle row shows.
+struct HeldLayout {
+  const char* name;
+  int pageSeconds;
+  int page;
+};
+const HeldLayout kHeldLayouts[] = {{"30-s pages", 30, 10}, {"5-min pages", 300, 5}};
+
+class DragHeld : public RangeDrag {
+ protected:
+  void UseLayout(const HeldLayout& layout) {
+    const std::vector<PageChoice> choices = PageChoicesForEpoch(kEpoch);
+    const auto at = std::find_if(choices.begin(), choices.end(),
+                                 [&](const PageChoice& c) { return c.seconds == layout.pageSeconds; });
+    ASSERT_NE(at, choices.end()) << layout.pageSeconds << "-s pages are not offered";
+    const PageLayout pages{layout.name, layout.pageSeconds, static_cast<int>(at - choices.begin())};
+    ASSERT_NO_FATAL_FAILURE(UsePages(pages));
+  }
+  // The moment of the recording at a column of a row of the page shown.
+  double MomentAt(int row, int x, int rangeStart) {
+    const draw::Rect page = Row(2).GetPageRect(nullptr);
+    return rangeStart + (Doc().CurrentPage + row - 2) * PageSeconds +
+           double(x - page.left) * PageSeconds / (page.right - page.left + 1);
+  }
+  // Presses on row 2's air flow at `anchor` and moves, by a detour well clear of it, into row 3
+  // at `end`: the press is a drag, and its bands show. Returns the end in row 2's coordinates.
+  ui::Point HoldDrag(ui::Point anchor, ui::Point end) {
+    const ui::Point release = Row(2).ScreenToClient(Row(3).ClientToScreen(end));
+    Row(2).SendMessage(ui::WM_LBUTTONDOWN, ui::MK_LBUTTON, At(anchor.x, anchor.y));
+    Row(2).SendMessage(ui::WM_MOUSEMOVE, ui::MK_LBUTTON, At(anchor.x + 20, anchor.y + 15));
+    Row(2).SendMessage(ui::WM_MOUSEMOVE, ui::MK_LBUTTON, At(release.x, release.y));
+    EXPECT_EQ(RawSelection.pressState, 2) << "the press became a drag";
+    return release;
+  }
+  void Do(WhileHeld action) {
+    switch (action) {
+      case WhileHeld::WheelDown:
+      case WhileHeld::WheelUp:
+        ASSERT_TRUE(testhooks::TurnWheel(Row(2), Row(2).GetClientRect().CenterPoint(),
+                                         action == WhileHeld::WheelDown ? -ui::WHEEL_DELTA : ui::WHEEL_DELTA));
+        break;
+      case WhileHeld::PageDown: testhooks::SendToolkitKey(Frame(), ui::VK_NEXT); break;
+      case WhileHeld::DownKey: testhooks::SendToolkitKey(Frame(), ui::VK_DOWN); break;
+      case WhileHeld::StageKey:
+      case WhileHeld::StageKeyOnThePagesLastEpoch: {
+        const int epoch = Doc().CurrentEpoch;
+        testhooks::SendToolkitKey(Frame(), ui::VK_NUMPAD0 + 1);
+        ASSERT_EQ(Doc().CurrentEpoch, epoch + 1) << "the key scored the epoch and stepped on";
+        break;
+      }
+    }
+    testhooks::ProcessMessages();
+  }
+  // Each row shows what a fresh drawing of it shows: the stages the tables hold, no band.
+  void RowsShowTheTables(const std::string& when) {
+    testhooks::ProcessMessages();
+    for (int r = 1; r <= 3; ++r) {
+      const draw::Image shown = testhooks::ShownImage(Row(r));
+      const draw::Image fresh = testhooks::RenderWindow(Row(r));
+      ASSERT_FALSE(shown.IsNull());
+      ASSERT_EQ(shown.GetSize(), fresh.GetSize());
+      int differ = 0;
+      draw::Point at{-1, -1};
+      for (int y = 0; y < shown.Height(); ++y)
+        for (int x = 0; x < shown.Width(); ++x)
+          if (shown.GetPixel(x, y) != fresh.GetPixel(x, y) && differ++ == 0) at = {x, y};
+      EXPECT_EQ(differ, 0) << "row " << r << " " << when << " does not show what the tables hold: " << differ
+                           << " pixels differ from a fresh drawing, the first at (" << at.x << ", " << at.y << ")";
+    }
+  }
+};
+
+// While the button holds a drag across rows 2 and 3, the wheel, a page or arrow key or a keypad
+// stage key moves the page or scores: what the release sets is exactly the stretch its bands
+// showed as the popup opened (the stage read back from the table), or nothing at all, no popup
+// and no band left; and every row then shows the stages the table holds.
+TEST_F(DragHeld, WhatAReleaseSetsAfterThePageMovedUnderTheDragIsWhatItsBandsShowed) {
+  constexpr std::uint32_t kStage = 32814;
+  constexpr int kStageCode = 5;
+  for (const RangeCase& range : {kRangeCases[0], kRangeCases[2]}) {
+    for (const HeldLayout& layout : kHeldLayouts) {
+      SCOPED_TRACE(testing::Message() << range.name << ", " << layout.name);
+      ASSERT_NO_FATAL_FAILURE(OpenWithRange(range));
+      ASSERT_NO_FATAL_FAILURE(UseLayout(layout));
+      const int rs = range.startSeconds;
+      int popups = 0;
+      std::array<draw::Rect, kRawSelectionRows> shownBands{};
+      testhooks::WatchPopupMenus([&] {
+        ++popups;
+        shownBands = RawSelection.band;
+        testhooks::AnswerPopupMenu(kStage);
+      });
+      for (const HeldCase& c : kWhileHeld) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(ShowPage(layout.page));
+        if (c.action == WhileHeld::StageKeyOnThePagesLastEpoch) {
+          const int perPage = PageSeconds / kEpoch;
+          Frame().JumpToEpoch((layout.page + 1) * perPage - 1, 1);
+        }
+        const draw::Rect page = Row(2).GetPageRect(nullptr);
+        const auto xAt = [&](double part) { return page.left + static_cast<int>(part * (page.right - page.left)); };
+        // A third and two thirds into the page: inside an epoch, never on its edge.
+        const ui::Point anchor{xAt(0.35), BandMiddle(2, kAirflow)};
+        const ui::Point end{xAt(0.65), BandMiddle(3, kAirflow + 1)};
+        const ui::Point release = HoldDrag(anchor, end);
+        ASSERT_NO_FATAL_FAILURE(Do(c.action));
+        const std::vector<std::uint8_t> stagesBefore = TableOf(Table::Stage);
+        const int popupsBefore = popups;
+        // The pointer wiggles on, and the button is let go where it was.
+        Row(2).SendMessage(ui::WM_MOUSEMOVE, ui::MK_LBUTTON, At(release.x + 1, release.y));
+        Row(2).SendMessage(ui::WM_MOUSEMOVE, ui::MK_LBUTTON, At(release.x, release.y));
+        Row(2).SendMessage(ui::WM_LBUTTONUP, 0, At(release.x, release.y));
+        testhooks::ProcessMessages();
+
+        EXPECT_EQ(RawSelection.pressState, 0);
+        for (const draw::Rect& band : RawSelection.band) EXPECT_EQ(band, draw::Rect{}) << "a band was left";
+        if (popups == popupsBefore) {
+          EXPECT_EQ(TableOf(Table::Stage), stagesBefore) << "a release without a popup set stages";
+        } else {
+          ASSERT_EQ(popups, popupsBefore + 1);
+          // The stretch from the left edge of the earliest band to the right edge of the last,
+          // on the page shown.
+          int first = -1, last = -1;
+          for (int r = 0; r < kRawSelectionRows; ++r) {
+            if (shownBands[static_cast<std::size_t>(r)].right <= shownBands[static_cast<std::size_t>(r)].left) continue;
+            if (first < 0) first = r;
+            last = r;
+          }
+          ASSERT_GE(first, 0) << "the popup opened without a band";
+          const double from = MomentAt(first, shownBands[static_cast<std::size_t>(first)].left, rs);
+          const double to = MomentAt(last, shownBands[static_cast<std::size_t>(last)].right, rs);
+          EXPECT_TRUE(StagesHold(stagesBefore, kStageCode, from, to, rs))
+              << "the bands showed " << from << " s to " << to << " s of the recording";
+        }
+        ASSERT_NO_FATAL_FAILURE(RowsShowTheTables("after the release"));
+      }
+      CloseRecordingWithCtrlHeld();
+      Stop();
+    }
+  }
+}
+
+// A request from another program that comes while the button holds a drag, or a press that may
+// become one, is refused with its cause, and no box takes the release: the recording and its
+// results stay, the drag's release sets the stretch its bands show, and the press's release
+// makes the epoch under it current.
+TEST_F(DragHeld, ARequestWhileTheButtonIsHeldIsRefusedAndTheReleaseActsOnWhatItWasDrawnOver) {
+  constexpr std::uint32_t kStage = 32814;
+  constexpr int kStageCode = 5;
+  const RangeCase& range = kRangeCases[2];
+  ASSERT_NO_FATAL_FAILURE(OpenWithRange(range));
+  ASSERT_NO_FATAL_FAILURE(UseLayout(kHeldLayouts[1]));
+  const int rs = range.startSeconds;
+  const int page = kHeldLayouts[1].page;
+  ASSERT_NO_FATAL_FAILURE(ShowPage(page));
+  ASSERT_TRUE(Frame().IsListeningForRemoteRequests());
+  const std::string recording = Doc().RecordInfo.path;
+  const draw::Rect rect = Row(2).GetPageRect(nullptr);
+  const auto xAt = [&](double part) { return rect.left + static_cast<int>(part * (rect.right - rect.left)); };
+  const auto request = [&](const char* when) {
+    const std::size_t boxes = testhooks::ShownMessageBoxes().size();
+    const std::uint64_t contents = ui::DocumentContentsGeneration();
+    const std::int64_t answer = remotereq::Send(Night());
+    EXPECT_EQ(answer, kRemoteAnswerRefusedDragHeld) << when;
+    EXPECT_TRUE(IsRemoteRefusal(answer)) << when << ": the sender may send it again";
+    EXPECT_NE(res::LoadString(RemoteAnswerTextId(answer)).find("dragging"), std::string::npos)
+        << when << ": the sender is not told why";
+    EXPECT_EQ(testhooks::ShownMessageBoxes().size(), boxes) << when << ": a box came up under the held button";
+    EXPECT_EQ(ui::DocumentContentsGeneration(), contents) << when << ": the recording was let go of";
+    EXPECT_EQ(Doc().RecordInfo.path, recording);
+    EXPECT_EQ(Doc().CurrentPage, page) << when;
+  };
+
+  // A drag from row 2 into row 3.
+  int popups = 0;
+  std::array<draw::Rect, kRawSelectionRows> shownBands{};
+  testhooks::WatchPopupMenus([&] {
+    ++popups;
+    shownBands = RawSelection.band;
+  });
+  const ui::Point anchor{xAt(0.35), BandMiddle(2, kAirflow)};
+  const ui::Point release = HoldDrag(anchor, {xAt(0.65), BandMiddle(3, kAirflow + 1)});
+  ASSERT_NO_FATAL_FAILURE(request("while a drag is held"));
+  const std::vector<std::uint8_t> stagesBefore = TableOf(Table::Stage);
+  testhooks::AnswerPopupMenu(kStage);
+  Row(2).SendMessage(ui::WM_LBUTTONUP, 0, At(release.x, release.y));
+  ASSERT_EQ(popups, 1) << "the release opened no popup";
+  EXPECT_TRUE(StagesHold(stagesBefore, kStageCode, MomentAt(2, shownBands[2].left, rs),
+                         MomentAt(3, shownBands[3].right, rs), rs));
+  ASSERT_NO_FATAL_FAILURE(RowsShowTheTables("after the drag"));
+
+  // A press that has not moved: its release is a click.
+  const ui::Point press{xAt(0.75), BandMiddle(3, kAirflow)};
+  Row(3).SendMessage(ui::WM_LBUTTONDOWN, ui::MK_LBUTTON, At(press.x, press.y));
+  ASSERT_NO_FATAL_FAILURE(request("while a press is held"));
+  Row(3).SendMessage(ui::WM_LBUTTONUP, 0, At(press.x, press.y));
+  EXPECT_EQ(popups, 1) << "a click opened the popup";
+  const int perPage = PageSeconds / kEpoch;
+  EXPECT_EQ(Doc().CurrentEpoch, (page + 1) * perPage + 7) << "the click made the epoch under it current";
+  CloseRecordingWithCtrlHeld();
 }
 
 }  // namespace

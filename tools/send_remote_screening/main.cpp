@@ -7,8 +7,8 @@
 // Exit status: 0 when the program screened the recording (and copied it, when asked), 1 when
 // no program answered, 2 on a usage error, 3 when the program refused the request because its
 // Multi-screening window was open, a screening or other work ran, one of its windows waited
-// for the user (a dialog, a message box, a menu), or its user kept results not yet saved at
-// the save question (send it again later), 4 when the
+// for the user (a dialog, a message box, a menu), its user held a drag on the wave page, or its
+// user kept results not yet saved at the save question (send it again later), 4 when the
 // program could not screen or copy the recording. Each refusal and failure is told on the
 // standard error in the program's language, with its cause.
 #include <cstdio>
