@@ -64,9 +64,9 @@ class LyrEpochParameter {
   void SetFailureReporter(tablemem::FailureReporter reporter) { report_ = std::move(reporter); }
 
   // Allocates the tables for epochCount epochs of epochSeconds (0: a length not known),
-  // chCount channels and bandChCount FFT-band channels. withRecords != 0 makes fresh zeroed records; 0 keeps the
-  // records there are, resized to the new epoch count (the first records kept, new
-  // ones zeroed). Flag bytes are made when learningSampleMode is non-zero. The EMG
+  // chCount channels and bandChCount FFT-band channels. withRecords != 0 makes fresh
+  // zeroed records; 0 keeps the records there are, resized to the new epoch count (the
+  // first records kept, new ones zeroed). Flag bytes are made when learningSampleMode is non-zero. The EMG
   // value of every record is set to 0. Returns 1, or 0 after running out of memory
   // (reported; the tables are freed, records only with withRecords; count 0).
   int SetNew(int epochCount, int epochSeconds, int chCount, int bandChCount, int withRecords,
