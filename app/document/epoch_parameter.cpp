@@ -55,10 +55,11 @@ void LyrEpochParameter::Report(const std::string& text) const {
   if (report_) report_(text);
 }
 
-int LyrEpochParameter::SetNew(int epochCount, int /*unused*/, int chCount, int bandChCount,
+int LyrEpochParameter::SetNew(int epochCount, int epochSeconds, int chCount, int bandChCount,
                               int withRecords, int learningSampleMode) {
   FreeAll(withRecords);
   epochCount_ = std::max(epochCount, 0);
+  epochSeconds_ = std::max(epochSeconds, 0);
   chCount_ = std::max(chCount, 0);
   bandChCount_ = std::max(bandChCount, 0);
   const std::size_t n = static_cast<std::size_t>(epochCount_);
@@ -314,6 +315,7 @@ void LyrEpochParameter::Swap(LyrEpochParameter& other) noexcept {
   using std::swap;
   swap(flags_, other.flags_);
   swap(epochCount_, other.epochCount_);
+  swap(epochSeconds_, other.epochSeconds_);
   swap(records_, other.records_);
   swap(rprsntEntries_, other.rprsntEntries_);
   swap(rprsnt_, other.rprsnt_);

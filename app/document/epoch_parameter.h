@@ -63,13 +63,13 @@ class LyrEpochParameter {
   // Where allocation failures are reported (the window code shows the text).
   void SetFailureReporter(tablemem::FailureReporter reporter) { report_ = std::move(reporter); }
 
-  // Allocates the tables for epochCount epochs, chCount channels and bandChCount
-  // FFT-band channels. withRecords != 0 makes fresh zeroed records; 0 keeps the
-  // records there are, resized to the new epoch count (the first records kept, new
-  // ones zeroed). Flag bytes are made when learningSampleMode is non-zero. The EMG
+  // Allocates the tables for epochCount epochs of epochSeconds (0: a length not known),
+  // chCount channels and bandChCount FFT-band channels. withRecords != 0 makes fresh
+  // zeroed records; 0 keeps the records there are, resized to the new epoch count (the
+  // first records kept, new ones zeroed). Flag bytes are made when learningSampleMode is non-zero. The EMG
   // value of every record is set to 0. Returns 1, or 0 after running out of memory
   // (reported; the tables are freed, records only with withRecords; count 0).
-  int SetNew(int epochCount, int unused, int chCount, int bandChCount, int withRecords,
+  int SetNew(int epochCount, int epochSeconds, int chCount, int bandChCount, int withRecords,
              int learningSampleMode = 0);
 
   // Stage slot 0 (current), 1 or 2 of an epoch under a merging mode; 0 when out of range.
@@ -150,6 +150,8 @@ class LyrEpochParameter {
   void FreeAll(int withRecords = 1);
 
   int EpochCount() const { return epochCount_; }
+  // The epoch length in seconds the tables were made for (0: not known).
+  int TableEpochSeconds() const { return epochSeconds_; }
   int ChCount() const { return chCount_; }
   int BandChCount() const { return bandChCount_; }
 
@@ -186,6 +188,7 @@ class LyrEpochParameter {
 
   tablemem::ZeroedTable<std::array<std::uint8_t, 4>> flags_;
   int epochCount_ = 0;
+  int epochSeconds_ = 0;
   tablemem::ZeroedTable<LyrEpochRec> records_;
   bool rprsntEntries_ = false;
   std::array<tablemem::ZeroedTable<float>, kRprsntSlotCount> rprsnt_;

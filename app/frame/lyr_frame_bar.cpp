@@ -269,7 +269,7 @@ std::int32_t LyrFrameBar::GetSelectedPageSeconds() {
   const std::vector<PageChoice> rows = PageChoicesForEpoch(EpochSeconds);
   if (sel >= static_cast<int>(rows.size())) return -1;
   if (rows[static_cast<std::size_t>(sel)].seconds != -1) return rows[static_cast<std::size_t>(sel)].seconds;
-  LyrRawDlgFreePage dlg(Document(), frame_);
+  LyrRawDlgFreePage dlg(Document(), EpochSeconds, frame_);
   return dlg.DoModal() == ui::IDOK ? dlg.PageSecondsResult : -1;
 }
 

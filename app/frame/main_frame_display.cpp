@@ -94,34 +94,43 @@ bool CMainFrame::KeepOrGiveUpUnsavedScoring(bool opensRecording) {
 void CMainFrame::OnEpochTime() {
   CQLM2_AnalyzerDoc* doc = GetDocument();
   WriteResumeFile();
-  const std::int32_t oldEpoch = EpochSeconds;
-  const std::int32_t oldPage = PageSeconds;
-  const std::int64_t t = static_cast<std::int64_t>(oldEpoch) * (doc != nullptr ? doc->CurrentEpoch : 0);
+  // The length the tables were made for: the results in force are saved, and kept at an end
+  // nobody chose, under it until new tables of another length replace them.
+  std::int32_t tablesEpoch = EpochSeconds;
+  std::int64_t t = static_cast<std::int64_t>(EpochSeconds) * (doc != nullptr ? doc->CurrentEpoch : 0);
   bool askedToSave = false;
+  bool tablesRenewed = false;
   for (;;) {
     LyrRawDlgEpoch dlg(doc, this);
     if (dlg.DoModal() != ui::IDOK) return;
     if (DocumentLoaded == 0 || doc == nullptr) {
+      EpochSeconds = dlg.ChosenEpoch;
+      PageSeconds = dlg.ChosenPage;
       // The hypnogram's line spans the same minutes in epochs of the new length.
       SetTrendTimeScale(TrendTimeMinutes);
       RefreshAllViews(-1);
       WriteResumeFile();
       return;
     }
-    if (EpochSeconds == oldEpoch) {
+    if (dlg.ChosenEpoch == tablesEpoch) {
+      EpochSeconds = dlg.ChosenEpoch;
+      PageSeconds = dlg.ChosenPage;
       doc->CurrentEpoch = static_cast<std::int32_t>(t / EpochSeconds);
       doc->CurrentPage = PageSeconds > 0 ? EpochSeconds * doc->CurrentEpoch / PageSeconds : 0;
     } else {
-      // New tables replace the scored ones: unsaved scoring is saved first or given
-      // up on purpose, never dropped without a word. Asked once per change.
+      // New tables replace the scored ones: unsaved scoring is saved first or given up on
+      // purpose, never dropped without a word. Asked once per change, while the lengths in
+      // force are still those of the tables, so that a save (or the keeping at an end nobody
+      // chose) writes them as they are.
       if (!askedToSave) {
         askedToSave = true;
-        if (!KeepOrGiveUpUnsavedScoring()) {
-          EpochSeconds = oldEpoch;
-          PageSeconds = oldPage;
-          return;
-        }
+        if (!KeepOrGiveUpUnsavedScoring()) return;
       }
+      EpochSeconds = dlg.ChosenEpoch;
+      PageSeconds = dlg.ChosenPage;
+      tablesEpoch = EpochSeconds;
+      tablesRenewed = true;
+      t = 0;
       doc->CurrentEpoch = 0;
       doc->CurrentPage = 0;
       // The analysed range keeps its start: the rest of the recording after it.
@@ -152,7 +161,7 @@ void CMainFrame::OnEpochTime() {
   if (EpochBar != nullptr) EpochBar->FillPageCombo();
   // The workspace's lists follow the epochs: new tables of the new length empty the lists whose
   // rows name old epochs and refill the others; the same length refills the event and mark lists.
-  if (EpochSeconds != oldEpoch) {
+  if (tablesRenewed) {
     ListsFollowNewTables();
   } else if (LyrWorkspaceDummyView* ws = WorkspaceView()) {
     ws->Invalidate();

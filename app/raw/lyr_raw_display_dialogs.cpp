@@ -52,7 +52,7 @@ void LyrRawDlgPage::OnPageSelected() {
   }
   // "Free", or an epoch length without a table: a free length, or none.
   ChosenPage = -1;
-  LyrRawDlgFreePage free(doc_, this);
+  LyrRawDlgFreePage free(doc_, EpochSeconds, this);
   if (free.DoModal() == ui::IDOK) ChosenPage = free.PageSecondsResult;
 }
 

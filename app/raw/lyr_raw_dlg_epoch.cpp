@@ -25,8 +25,8 @@ constexpr std::int32_t kLongestPage = 86400;
 
 // ---- Free page -----------------------------------------------------------------
 
-LyrRawDlgFreePage::LyrRawDlgFreePage(CQLM2_AnalyzerDoc* doc, ui::Window* parent)
-    : ui::Dialog(kTemplateId, parent), doc_(doc) {}
+LyrRawDlgFreePage::LyrRawDlgFreePage(CQLM2_AnalyzerDoc* doc, std::int32_t epochSeconds, ui::Window* parent)
+    : ui::Dialog(kTemplateId, parent), doc_(doc), epochSeconds_(epochSeconds) {}
 
 bool LyrRawDlgFreePage::OnInitDialog() {
   // The page length in force, in hours, as the length OK takes untouched (half an hour at least).
@@ -52,7 +52,7 @@ void LyrRawDlgFreePage::OnOK() {
   const std::string text = GetDlgItemText(kHoursEdit);
   double hours = 0;
   if (!ui::ParseNumber(text, &hours)) return;
-  const std::int32_t seconds = FreePageSeconds(hours, doc_ != nullptr ? doc_->RecordSeconds : 0, EpochSeconds);
+  const std::int32_t seconds = FreePageSeconds(hours, doc_ != nullptr ? doc_->RecordSeconds : 0, epochSeconds_);
   if (seconds < 0) return;  // below half an hour the dialog stays open
   PageSecondsResult = seconds;
   EndDialog(ui::IDOK);
@@ -105,12 +105,9 @@ void LyrRawDlgEpoch::OnPageSelected() {
   const std::vector<PageChoice> rows = PageChoicesForEpoch(ChosenEpoch);
   ChosenPage = (sel >= 0 && sel < static_cast<int>(rows.size())) ? rows[static_cast<std::size_t>(sel)].seconds : -1;
   if (ChosenPage != -1) return;
-  // The free length is asked at once; it is taken under the chosen epoch length.
-  const std::int32_t saved = EpochSeconds;
-  EpochSeconds = ChosenEpoch;
-  LyrRawDlgFreePage free(doc_, this);
+  // The free length is asked at once; it is cut to the chosen epoch length.
+  LyrRawDlgFreePage free(doc_, ChosenEpoch, this);
   if (free.DoModal() == ui::IDOK) ChosenPage = free.PageSecondsResult;
-  EpochSeconds = saved;
 }
 
 void LyrRawDlgEpoch::OnOK() {
@@ -124,7 +121,5 @@ void LyrRawDlgEpoch::OnOK() {
     ui::MessageBeep(ui::MB_ICONQUESTION);
     if (ui::MessageBoxId(kStrResultsWillBeCleared, ui::MB_OKCANCEL) != ui::IDOK) return;
   }
-  PageSeconds = ChosenPage;
-  EpochSeconds = ChosenEpoch;
   EndDialog(ui::IDOK);
 }

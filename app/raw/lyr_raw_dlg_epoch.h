@@ -11,7 +11,8 @@ class LyrRawDlgFreePage : public ui::Dialog {
  public:
   static constexpr int kTemplateId = 257;
   static constexpr int kHoursEdit = 1934;
-  LyrRawDlgFreePage(CQLM2_AnalyzerDoc* doc, ui::Window* parent = nullptr);
+  // `epochSeconds`: the epoch length the page is cut to (the one chosen in the Epoch dialog).
+  LyrRawDlgFreePage(CQLM2_AnalyzerDoc* doc, std::int32_t epochSeconds, ui::Window* parent = nullptr);
   bool OnInitDialog() override;
   void OnOK() override;
   // Page length in seconds after OK.
@@ -23,8 +24,12 @@ class LyrRawDlgFreePage : public ui::Dialog {
 
  private:
   CQLM2_AnalyzerDoc* doc_;
+  std::int32_t epochSeconds_;
 };
 
+// OK leaves the two lengths chosen in ChosenEpoch and ChosenPage; the lengths in force change
+// only where the caller takes them (a new epoch length replaces the results, which the caller
+// asks about first).
 class LyrRawDlgEpoch : public ui::Dialog {
  public:
   static constexpr int kTemplateId = 132;

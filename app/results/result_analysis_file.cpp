@@ -205,7 +205,7 @@ BodyStatus ReadBody(const ResultFileDocument& doc, const RafHead& head, std::spa
       ++fftFlags;
       if (c < n) ++storedFft;
     }
-  if (!r.epochs.SetNew(tableEpochs, 0, std::clamp(doc.record.channelCount, 0, 32), fftFlags, 1)) return BodyStatus::kOutOfMemory;
+  if (!r.epochs.SetNew(tableEpochs, e, std::clamp(doc.record.channelCount, 0, 32), fftFlags, 1)) return BodyStatus::kOutOfMemory;
   r.epochs.AllocateRprsntTable();
   for (int slot = 0; slot < kRprsntSlotCount; ++slot)
     if (stored.Slot(slot) >= 0) r.epochs.AllocateRprsntSlot(slot, e);

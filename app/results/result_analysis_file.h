@@ -80,9 +80,12 @@ struct ResultWriteRequest {
   bool besideRawOutput = false;        // stores range start 0 (a raw output begins at the range)
 };
 
-// The whole file for the request; false when the request does not fit the document
-// (range outside the epochs, a selection naming no channel or no recording).
-bool BuildResultFileBytes(const ResultFileDocument& doc, const ResultWriteRequest& req, std::string* out);
+// The whole file for the request; false when the request does not fit the document (range
+// outside the epochs, an epoch length in force other than the one the tables were made for, a
+// selection naming no channel or no recording). `refusal`, when given, then names a range or a
+// length refused (empty for the others).
+bool BuildResultFileBytes(const ResultFileDocument& doc, const ResultWriteRequest& req, std::string* out,
+                          std::string* refusal = nullptr);
 
 // WriteResultFile: builds the file and puts it into place, then writes the two companion
 // files beside it. On success the result state becomes 1 (unsaved results stay unsaved when

@@ -13,6 +13,7 @@
 
 #include "app/document/analysis_clock.h"
 #include "app/document/byte_image.h"
+#include "app/document/filled_string.h"
 #include "app/document/recording_path_limit.h"
 #include "app/document/stored_limits.h"
 #include "app/document/block_readers.h"
@@ -109,13 +110,26 @@ int ClipIntervals(const float* starts, const float* ends, int count, float sr, f
 
 }  // namespace
 
-bool BuildResultFileBytes(const ResultFileDocument& doc, const ResultWriteRequest& req, std::string* out) {
+bool BuildResultFileBytes(const ResultFileDocument& doc, const ResultWriteRequest& req, std::string* out,
+                          std::string* refusal) {
   if (!RecordingPathFitsResultFile(req.rawPath)) return false;
   const int e = EpochSeconds;
   const int chCount = std::clamp(doc.record.channelCount, 0, 32);
   const int docEpochs = doc.epochs.EpochCount();
+  // A file states its epoch length: only the length the tables hold their epochs in.
+  const int tableSeconds = doc.epochs.TableEpochSeconds();
+  if (tableSeconds != 0 && tableSeconds != e) {
+    if (refusal != nullptr)
+      *refusal = FilledString(kIdsSaveLengthNotTables, {std::to_string(e), std::to_string(tableSeconds)});
+    return false;
+  }
   if (e < kMinEpochSeconds || e > kMaxEpochSeconds || chCount == 0) return false;
-  if (req.startEpoch < 0 || req.endEpoch < req.startEpoch || req.endEpoch >= docEpochs) return false;
+  if (req.startEpoch < 0 || req.endEpoch < req.startEpoch || req.endEpoch >= docEpochs) {
+    if (refusal != nullptr)
+      *refusal = FilledString(kIdsSaveSpanOutsideTables, {std::to_string(req.startEpoch), std::to_string(req.endEpoch),
+                                                          std::to_string(docEpochs)});
+    return false;
+  }
 
   // Stored channels, in channel order, and each document channel's stored index.
   std::vector<int> sel;
@@ -375,7 +389,8 @@ int WriteResultFile(ResultFileDocument& doc, const ResultWriteRequest& req, Resu
   }
   std::string file;
   try {
-    if (!BuildResultFileBytes(doc, req, &file)) return told(kIdsErrorSavingFile, {});
+    std::string refusal;
+    if (!BuildResultFileBytes(doc, req, &file, &refusal)) return told(kIdsErrorSavingFile, refusal);
   } catch (const std::bad_alloc&) {
     return told(kIdsFailToGetMemory, {});
   } catch (const std::length_error&) {

@@ -24,6 +24,10 @@ constexpr std::uint32_t kIdsResultFileFilter = 61419;
 constexpr std::uint32_t kIdsResultSettingsDamaged = 61420;
 constexpr std::uint32_t kIdsResultSettingsKept = 61421;
 constexpr std::uint32_t kIdsResultChannelSettings = 61432;
+// Why a save was refused: the span asked for lies outside the tables, or the epoch length in
+// force is not the tables' own.
+constexpr std::uint32_t kIdsSaveSpanOutsideTables = 61443;
+constexpr std::uint32_t kIdsSaveLengthNotTables = 61444;
 // A result file that could not be read at all: its path, then why.
 constexpr std::uint32_t kIdsResultNotRead = 61442;
 constexpr std::uint32_t kIdsSaveChangesAndOpen = 2309;

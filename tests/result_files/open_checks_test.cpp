@@ -190,13 +190,34 @@ TEST_F(RafTest, SaveKeepsThePreviousFileWhenItFails) {
   ResultSaveState = 2;
   a.resultPath = "old";
 
-  ScriptedUi u;
-  ResultWriteRequest bad{a.record.path, file, 0, 4, {}};  // past the last epoch
-  EXPECT_EQ(WriteResultFile(a.doc, bad, u), 0);
-  EXPECT_EQ(u.shown, std::vector<std::string>{S(kIdsErrorSavingFile) + "\n" + file});
-  EXPECT_EQ(FileBytes(file), before);
-  EXPECT_EQ(ResultSaveState, 2);
-  EXPECT_EQ(a.resultPath, "old");
+  // A span past the last epoch, or an epoch length in force other than the tables': refused,
+  // the message naming what was refused, in the language of the run.
+  struct Refused {
+    res::Language language;
+    int endEpoch;
+    int epochSeconds;
+    const char* why;
+  } refused[] = {
+      {res::Language::English, 4, 10, "the span from epoch 0 to epoch 4 lies outside the 4 epochs of the results"},
+      {res::Language::English, 3, 20,
+       "the epoch length in force (20 seconds) is not the length of the results' epochs (10 seconds)"},
+      {res::Language::Japanese, 4, 10, "エポック 0 からエポック 4 までの範囲が、解析結果の 4 エポックの外にあります"},
+      {res::Language::Japanese, 3, 20, "現在のエポック長（20 秒）が解析結果のエポック長（10 秒）と異なります"},
+  };
+  for (const Refused& r : refused) {
+    SCOPED_TRACE(r.why);
+    res::SetLanguage(r.language);
+    EpochSeconds = r.epochSeconds;
+    ScriptedUi u;
+    ResultWriteRequest bad{a.record.path, file, 0, r.endEpoch, {}};
+    EXPECT_EQ(WriteResultFile(a.doc, bad, u), 0);
+    EXPECT_EQ(u.shown, std::vector<std::string>{S(kIdsErrorSavingFile) + "\n" + file + "\n" + r.why});
+    EXPECT_EQ(FileBytes(file), before);
+    EXPECT_EQ(ResultSaveState, 2);
+    EXPECT_EQ(a.resultPath, "old");
+  }
+  res::SetLanguage(res::Language::English);
+  EpochSeconds = 10;
 
   ScriptedUi v;
   ResultWriteRequest nowhere{a.record.path, dir + "/missing/n.raf", 0, 3, {}};

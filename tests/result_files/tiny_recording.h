@@ -53,7 +53,7 @@ struct TinyDoc {
     const int e = EpochSeconds, d = Epochs();
     int fft = 0;
     for (auto f : params.fftBand.channelSwitch) fft += f != 0;
-    epochs.SetNew(d, 0, record.channelCount, fft, 1);
+    epochs.SetNew(d, e, record.channelCount, fft, 1);
     epochs.AllocateRprsntTable();
     const auto& sd = params.sleepDstrb;
     const std::array<int, 10> slotCh{sd.airFlow.channel, sd.chest.channel, sd.abdomen.channel,
