@@ -2,6 +2,7 @@
 #include "app/document/typed_numbers.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "app/document/dialog_fields.h"
 #include "app/document/qlm2_analyzer_doc.h"
@@ -93,6 +94,19 @@ int LyrWorkspaceSearchPane::ShowRows(const SearchRows& rows, bool reportNone) {
   list.SetRedraw(true);
   if (rows.Count() == 0 && reportNone) Tell(kStrNotFound);
   return rows.Count();
+}
+
+void LyrWorkspaceSearchPane::RetimeRows() {
+  CQLM2_AnalyzerDoc* doc = Doc();
+  if (doc == nullptr || !IsWindow()) return;
+  ui::Control list = List();
+  for (int r = 0; r < list.GetCount(); ++r) {
+    const int epoch = std::atoi(list.GetItemText(r, 1).c_str());
+    std::string time;
+    doc->GetEpochTimeString(static_cast<unsigned>(std::max(epoch, 0)), time);
+    list.SetItemText(r, 2, time);
+  }
+  ui::WidenColumnsToRows(*this, kListId, list.GetCount());
 }
 
 LyrWorkspaceSearchPane::Metrics LyrWorkspaceSearchPane::LayoutMetrics(int letters) const {

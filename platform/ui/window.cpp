@@ -487,6 +487,7 @@ Window* Window::GetTopLevel() {
 }
 
 std::intptr_t Window::SendMessage(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
+  const HandlingScope handling;
   const WindowInUseScope inUse(this);
   return WindowProc(msg, wParam, lParam);
 }
