@@ -2,7 +2,6 @@
 #include "app/document/typed_numbers.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "app/document/dialog_fields.h"
 #include "app/document/qlm2_analyzer_doc.h"
@@ -101,7 +100,7 @@ void LyrWorkspaceSearchPane::RetimeRows() {
   if (doc == nullptr || !IsWindow()) return;
   ui::Control list = List();
   for (int r = 0; r < list.GetCount(); ++r) {
-    const int epoch = std::atoi(list.GetItemText(r, 1).c_str());
+    const int epoch = static_cast<int>(WholeNumberOf(list.GetItemText(r, 1), 0));
     std::string time;
     doc->GetEpochTimeString(static_cast<unsigned>(std::max(epoch, 0)), time);
     list.SetItemText(r, 2, time);

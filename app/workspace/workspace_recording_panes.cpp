@@ -124,7 +124,8 @@ void LyrWorkspaceDummyView::FollowResults(unsigned kinds) {
   if ((kinds & kNumbering) != 0 && tabs->VSPPane) tabs->VSPPane->ClearEpisodes();
   if ((kinds & (kResults | kStageNames)) != 0 && tabs->SearchStrip && tabs->SearchStrip->StagePane)
     tabs->SearchStrip->StagePane->FillStageCombos();
-  if ((kinds & (kResults | kMarks)) != 0 && marks != nullptr) {
+  // The mark types listed come with the results' settings (a new mark table keeps them).
+  if ((kinds & kResults) != 0 && marks != nullptr) {
     marks->UpdateMarkTypeFlags();
     marks->FillMarkTypeList();
   }

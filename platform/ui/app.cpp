@@ -557,14 +557,10 @@ int AddAfterHandlingHandler(IdleHandler handler) {
 
 void RemoveAfterHandlingHandler(int token) { AfterHandlingHandlers().erase(token); }
 
-HandlingScope::HandlingScope() { ++g_handlingDepth; }
-
-HandlingScope::~HandlingScope() {
-  if (g_handlingDepth > 1) {
-    --g_handlingDepth;
-    return;
-  }
-  // The handlers run as a handling of their own: what they send to windows runs none again.
+namespace {
+void RunAfterHandlingHandlers() {
+  // Not inside an open menu: the command chosen from it is handled once it has closed.
+  if (qApp != nullptr && QApplication::activePopupWidget() != nullptr) return;
   std::vector<IdleHandler> handlers;
   for (auto& [token, h] : AfterHandlingHandlers()) handlers.push_back(h);
   for (auto& h : handlers) {
@@ -573,6 +569,14 @@ HandlingScope::~HandlingScope() {
     } catch (...) {
     }
   }
+}
+}  // namespace
+
+HandlingScope::HandlingScope() { ++g_handlingDepth; }
+
+HandlingScope::~HandlingScope() {
+  // The handlers run as a handling of their own: what they send to windows runs none again.
+  if (g_handlingDepth == 1) RunAfterHandlingHandlers();
   --g_handlingDepth;
 }
 
