@@ -14,21 +14,20 @@ enum Kind : unsigned {
   kMarks = 1u << 1,       // the mark table made anew or changed
   kEvents = 1u << 2,      // the recording's events
   kResults = 1u << 3,     // the results replaced or initialised as a whole (opened, cleared, re-scored)
-  kNumbering = 1u << 4,   // the epochs numbered anew (another epoch length or analysed start)
+  kNumbering = 1u << 4,   // the epochs numbered anew (another epoch length, analysed start or recording)
   kRange = 1u << 5,       // the analysed range
   kStageNames = 1u << 6,  // the stage type or the stage names
-  kProcessed = 1u << 7,   // the data as processed (Data Processing, Calibration)
+  kProcessed = 1u << 7,   // the per-epoch values of the data as processed made anew (Data Processing, Calibration)
   kClock = 1u << 8,       // the display's clock
-  kRecording = 1u << 9,   // the recording opened or closed
 };
-constexpr int kKindCount = 10;
+constexpr int kKindCount = 9;
 
 // Adds kinds to those to hand over.
 void Raise(unsigned kinds);
 // The kinds raised and not yet handed over.
 unsigned Pending();
-// How many times a kind was raised so far: a view that keeps rows made from the results (a
-// search's rows) notes it, and its rows are of the results in force while it is unchanged.
+// How many times a kind was raised so far: rows made from the results (a search's) are of the
+// results in force while the counts of the kinds that empty them are unchanged.
 std::uint64_t Raised(Kind kind);
 // The follower: handed the kinds raised since the last hand-over.
 void SetFollower(std::function<void(unsigned)> follower);
