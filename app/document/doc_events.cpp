@@ -9,6 +9,7 @@
 #include "app/document/epoch_table_bindings.h"
 #include "app/document/import_plugin.h"
 #include "app/document/qlm2_analyzer_doc.h"
+#include "app/document/result_change.h"
 #include "app/document/seizure_finding.h"
 #include "app/stored_settings/frame_globals.h"
 #include "app/stored_settings/program_settings.h"
@@ -37,6 +38,9 @@ int CQLM2_AnalyzerDoc::Init4ChangeEpochTime(int epochs, int epochSeconds, int ch
     if (SetNewRcgnzSleepDstrb(epochs) == 0) return 0;
     // The Wave detect marks, 10 a second, in the edition that has the feature.
     AllocateSeizureMarks(RecordSeconds);
+    // The per-epoch values are made anew; with the records, the results are initialised.
+    resultchange::Raise(resultchange::kProcessed | resultchange::kStages |
+                        (flag != 0 ? resultchange::kResults : 0u));
     return 1;
   } catch (const std::bad_alloc&) {
     ui::MessageBox(std::string("CQLM2_AnalyzerDoc::Init4ChangeEpochTime\n") + res::LoadString(kFailToGetMemory));

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/document/qlm2_analyzer_doc.h"
+#include "app/document/result_change.h"
 #include "app/document/epoch_values.h"
 
 std::int32_t CQLM2_AnalyzerDoc::GetRecordSec() const {
@@ -22,4 +23,7 @@ std::int32_t CQLM2_AnalyzerDoc::GetDivNum(std::int32_t secondsPerUnit) const {
   return RecordSeconds / secondsPerUnit;
 }
 
-int CQLM2_AnalyzerDoc::AllocateMark() { return Marks.AllocateMark(RecordSeconds); }
+int CQLM2_AnalyzerDoc::AllocateMark() {
+  resultchange::Raise(resultchange::kMarks);
+  return Marks.AllocateMark(RecordSeconds);
+}

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/document/qlm2_analyzer_doc.h"
+#include "app/document/result_change.h"
 #include "app/frame/command_line.h"
 #include "app/stored_settings/frame_globals.h"
 #include "app/frame/lyr_splitter_wnd.h"
@@ -106,9 +107,16 @@ CMainFrame::CMainFrame()
   MapModeCommands();
   MapScreeningCommands();
   MapWorkspaceCommands();
+  // Whatever a command changed in the results, the views follow it when the command ends.
+  resultchange::SetFollower([this](unsigned kinds) { FollowResults(kinds); });
+  afterHandlingToken_ = ui::AddAfterHandlingHandler([this] { FollowResultChanges(); });
+  idleFollowToken_ = ui::AddIdleHandler([this] { FollowResultChanges(); });
 }
 
 CMainFrame::~CMainFrame() {
+  ui::RemoveAfterHandlingHandler(afterHandlingToken_);
+  ui::RemoveIdleHandler(idleFollowToken_);
+  resultchange::SetFollower({});
   // A floating trend window or workspace is docked first: the frame's windows then go down as
   // they were made, inside their panes (a floating one left for last broke the ending).
   LyrTrendDummyView* trend = TrendView();

@@ -566,11 +566,19 @@ class CMainFrame : public ui::Frame, public DocumentFrame {
   // Epochs were scored on the page: the workspace's mark list names their stages (the stage
   // table follows in RedrawWorkspaceViews).
   void MarkListFollowsScoring();
-  // The epoch tables were made anew (a new epoch length or analysed range): lists whose rows
-  // name epochs of the old ones are emptied (the searches, the vigilance-state rows, the wave
-  // detect list), the event, mark and stage graph lists refilled (unless `refill` is false:
-  // the caller refilled them already).
+  // The lists follow the results now, before the command goes on (what the command changed
+  // is handed over by FollowResultChanges; `refill` is kept for callers and means nothing).
   void ListsFollowNewTables(bool refill = true);
+  // Hands the changes of the results raised so far to FollowResults, once: run at the end of
+  // every outermost handling of a message or command, and at idle. Epochs numbered anew
+  // (another epoch length, analysed start or recording than at the last hand-over) are found
+  // here, whichever command made them. Nothing is handed over while a screening runs: its
+  // pause and end bring the views to its results.
+  void FollowResultChanges();
+  // Every list and view that shows results follows the kinds of change (resultchange): the
+  // workspace's lists, the wave detect list, the frame bar's boxes and times, the trend window
+  // and its hypnogram.
+  void FollowResults(unsigned kinds);
   // The fastest channel (GetMaxShownChannelRate: among the shown channels), its rate and
   // index. 0, with rate 0 and channel -1, when there is none: callers that divide by the
   // rate have nothing to do then.
@@ -694,6 +702,16 @@ class CMainFrame : public ui::Frame, public DocumentFrame {
   std::vector<std::int32_t> availableCodes_;
   // The page (and page and epoch length) the per-page arrays were computed for; -1 none.
   std::int64_t pageValuesKey_ = -1;
+  // The handlers that hand the results' changes over, and the numbering the views last
+  // followed (epoch length, analysed start in seconds, recording).
+  int afterHandlingToken_ = 0;
+  int idleFollowToken_ = 0;
+  struct FollowedNumbering {
+    std::int64_t epochSeconds = -1;
+    std::int64_t rangeStart = -1;
+    std::string recording;
+    bool operator==(const FollowedNumbering&) const = default;
+  } followedNumbering_;
   std::int64_t CurrentPageValuesKey();
   std::shared_ptr<ui::CopyDataListener> remoteRequests_;
   std::string remoteNotes_;

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "app/document/qlm2_analyzer_doc.h"
+#include "app/document/result_change.h"
 #include "app/stored_settings/frame_globals.h"
 #include "app/frame/lyr_frame_bar.h"
 #include "app/frame/main_frame.h"
@@ -143,8 +144,8 @@ void CMainFrame::OnDisplayOption() {
   UpdateFrameBarTime();
   RedrawTrendViews(1);
   RedrawWorkspaceViews();
-  // The subject's name may be hidden or shown now.
-  if (LyrWorkspaceDummyView* ws = WorkspaceView()) ws->RefreshDataInfo();
+  // The subject's name may be hidden or shown now, and the lists' times follow the clock.
+  resultchange::Raise(resultchange::kClock);
   WriteResumeFile();
 }
 
@@ -154,7 +155,7 @@ void CMainFrame::OnStageType() {
   LyrRawDlgStage dlg(doc, this);
   if (dlg.DoModal() != ui::IDOK) return;
   if (doc != nullptr) doc->Params.stageType.Sanitize();
-  if (LyrWorkspaceDummyView* ws = WorkspaceView()) ws->StageTypeChanged();
+  resultchange::Raise(resultchange::kStageNames);
   RefreshAllViews(-1);
   // The bar's stage boxes name the stages by the type now in force.
   UpdateFrameBarTime();

@@ -9,6 +9,7 @@
 
 #include "app/document/epoch_table_bindings.h"
 #include "app/document/qlm2_analyzer_doc.h"
+#include "app/document/result_change.h"
 #include "app/document/stored_limits.h"
 #include "app/stored_settings/frame_globals.h"
 #include "app/frame/lyr_frame_bar.h"
@@ -384,6 +385,7 @@ int CMainFrame::ApplyScreeningToCurrentFile(int n, int resume, int staging) {
   if (c.rangeSeconds > 0) {
     for (std::size_t i = 0; i < doc->ChInfo.size(); ++i) doc->ChInfo[i].startOffset = c.channelStart[i];
     doc->RecordSeconds = c.rangeSeconds;
+    resultchange::Raise(resultchange::kRange);
   }
   const int channels = ChannelCount(*doc);
   SetDefaultFFTBandParam(1, &p.fftBand, channels);
@@ -413,8 +415,9 @@ int CMainFrame::ApplyScreeningToCurrentFile(int n, int resume, int staging) {
 }
 
 bool CMainFrame::FollowAnalysisRangeStart() {
-  // The event list names its events on the range's clock, and a bound film covers the range.
-  if (LyrWorkspaceDummyView* ws = WorkspaceView()) ws->RefreshResultPanes(0);
+  // The lists name their events and epochs on the range's clock, and a bound film covers the
+  // range.
+  resultchange::Raise(resultchange::kRange);
   return SetVideoAnalysisSpan();
 }
 
@@ -481,6 +484,8 @@ void CMainFrame::CloseLogicDlg(int code) {
   screening::RescoreByLogic(*doc, LearningSampleMode);
   screening::ApplyLastStage(*doc);
   ResultModifiedState = 2;
+  // Every epoch scored anew: rows made from the stages before are of results no longer in force.
+  resultchange::Raise(resultchange::kResults);
   RedrawRawFrames(-1);
   RedrawPageFFTViews();
   RedrawTrendViews(1);

@@ -7,6 +7,7 @@
 #include "app/frame/lyr_dlg_wave_detect.h"
 #include "app/document/analysis_clock.h"
 #include "app/document/qlm2_analyzer_doc.h"
+#include "app/document/result_change.h"
 #include "app/stored_settings/frame_globals.h"
 #include "app/frame/lyr_dlg_analysis_range.h"
 #include "app/frame/lyr_dlg_detect_list.h"
@@ -118,8 +119,6 @@ void CMainFrame::EndAnalysisRange(int result) {
     if (result == 1) {
       if (doc->Init4ChangeEpochTime(epochs, EpochSeconds, doc->RecordInfo.channelCount, 1) != 0 &&
           doc->AllocateMark() != 0) {
-        // The tables and marks were made anew: the lists follow them.
-        ListsFollowNewTables();
         ShowNewRangeFromStart();
       }
     } else {
@@ -131,6 +130,8 @@ void CMainFrame::EndAnalysisRange(int result) {
       FollowAnalysisRangeStart();
     }
   }
+  // The lists and the trend window follow the range in force, whichever way the window ended.
+  resultchange::Raise(resultchange::kRange);
   ui::EndWindow(AnalysisRangeDlg);
   AnalysisRangeDlg = nullptr;
   RawPreviewMode = 0;
@@ -340,15 +341,31 @@ void CMainFrame::RedrawTrendViews(int all) {
   if (LyrTrendDummyView* trend = TrendView()) trend->RedrawPanes(all);
 }
 
-void CMainFrame::ListsFollowNewTables(bool refill) {
-  if (LyrWorkspaceDummyView* ws = WorkspaceView()) {
-    ws->Invalidate();
-    if (refill)
-      ws->EpochTablesReplaced();
-    else
-      ws->DropOldEpochRows();
+void CMainFrame::ListsFollowNewTables(bool) { FollowResultChanges(); }
+
+void CMainFrame::FollowResultChanges() {
+  if (ScreeningRunning != 0 || !IsWindow()) return;
+  CQLM2_AnalyzerDoc* doc = GetDocument();
+  FollowedNumbering now;
+  if (doc != nullptr && DocumentLoaded != 0) {
+    now.epochSeconds = EpochSeconds;
+    now.rangeStart = analysisclock::RangeStartSeconds(*doc);
+    now.recording = doc->RecordInfo.path;
   }
-  if (WaveDetectListDlg != nullptr) WaveDetectListDlg->ClearRows();
+  if (!(now == followedNumbering_)) {
+    followedNumbering_ = now;
+    resultchange::Raise(resultchange::kNumbering);
+  }
+  resultchange::Deliver();
+}
+
+void CMainFrame::FollowResults(unsigned kinds) {
+  using namespace resultchange;
+  if (LyrWorkspaceDummyView* ws = WorkspaceView()) ws->FollowResults(kinds);
+  // The wave detect rows named marks of the tables made anew.
+  if ((kinds & (kResults | kNumbering)) != 0 && WaveDetectListDlg != nullptr) WaveDetectListDlg->ClearRows();
+  if (DocumentLoaded != 0) UpdateFrameBarTime();
+  if ((kinds & (kResults | kNumbering | kRange | kStageNames | kClock | kProcessed)) != 0) RedrawTrendViews(1);
 }
 
 void CMainFrame::MarkListFollowsScoring() {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/document/analysis_clock.h"
+#include "app/document/result_change.h"
 #include "app/document/epoch_values.h"
 #include "app/document/import_plugin.h"
 #include "app/document/program_services.h"
@@ -240,9 +241,6 @@ CMainFrame::ResultFileOpening CMainFrame::ReplaceResults(const std::function<std
    private:
     ui::Window* w_;
   } above(autoPlay ? this : nullptr);
-  // The epochs the lists name before the open: the file may bring another length or range.
-  const std::int32_t epochBefore = EpochSeconds;
-  const std::int64_t rangeBefore = analysisclock::RangeStartSeconds(*d);
   if (!OpenResultProcess(doc, path, boxes)) return ResultFileOpening::NotOpened;
   ReadResultCompanionFiles(doc, path, boxes);
   d->CurrentEpoch = 0;
@@ -258,10 +256,9 @@ CMainFrame::ResultFileOpening CMainFrame::ReplaceResults(const std::function<std
   // The logic pane comes forward with the results' logic; the other lists follow them.
   WorkspaceTabs.SelectPane(4);
   WorkspaceTabs.ShowSelectedPane(4);
-  if (LyrWorkspaceDummyView* ws = WorkspaceView()) ws->ResultFileOpened();
-  // Epochs of another length or from another start: lists whose rows named the old epochs go
-  // (the others were refilled just above).
-  if (EpochSeconds != epochBefore || analysisclock::RangeStartSeconds(*d) != rangeBefore) ListsFollowNewTables(false);
+  // Every list and view follows the results read when the command ends (epochs of another
+  // length or from another start are found there too).
+  resultchange::Raise(resultchange::kResults | resultchange::kMarks | resultchange::kEvents);
   if (LyrTrendDummyView* trend = TrendView()) {
     trend->AfterResultFileOpened();
     // The cursor is placed anew on the first epoch, its values taken from the results read.
@@ -334,6 +331,6 @@ void CMainFrame::CheckSaveAndClearResult() {
   }
   ResultSaveState = 0;
   RefreshAllViews(-1);
-  if (LyrWorkspaceDummyView* ws = WorkspaceView()) ws->RefreshResultPanes(1);
+  resultchange::Raise(resultchange::kResults);
   if (LyrTrendDummyView* trend = TrendView()) trend->AfterResultsCleared();
 }

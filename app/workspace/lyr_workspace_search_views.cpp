@@ -95,6 +95,19 @@ int LyrWorkspaceSearchPane::ShowRows(const SearchRows& rows, bool reportNone) {
   return rows.Count();
 }
 
+void LyrWorkspaceSearchPane::RetimeRows() {
+  CQLM2_AnalyzerDoc* doc = Doc();
+  if (doc == nullptr || !IsWindow()) return;
+  ui::Control list = List();
+  for (int r = 0; r < list.GetCount(); ++r) {
+    const int epoch = static_cast<int>(WholeNumberOf(list.GetItemText(r, 1), 0));
+    std::string time;
+    doc->GetEpochTimeString(static_cast<unsigned>(std::max(epoch, 0)), time);
+    list.SetItemText(r, 2, time);
+  }
+  ui::WidenColumnsToRows(*this, kListId, list.GetCount());
+}
+
 LyrWorkspaceSearchPane::Metrics LyrWorkspaceSearchPane::LayoutMetrics(int letters) const {
   const ui::Rect r = GetClientRect();
   const ui::Size m = TextSize(std::string(static_cast<std::size_t>(letters), 'M'));

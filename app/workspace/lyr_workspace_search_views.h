@@ -14,6 +14,9 @@ class LyrWorkspaceSearchPane : public LyrWorkspaceListPane {
   // Puts the rows into the list in one step (the list emptied first); with none found, the
   // exclamation sound and "Not found.". Returns the number of rows.
   int ShowRows(const SearchRows& rows, bool reportNone = true);
+  // The rows' times (the third column) anew from their epochs (the second), on the display's
+  // clock now in force.
+  void RetimeRows();
   // Controls column of the pane: x of the column, widths and heights of the layout.
   struct Metrics {
     int x = 0;

@@ -69,16 +69,6 @@ class LyrWorkspaceDummyView : public ui::View {
   // After results were screened, written or cleared: the event list, the data information,
   // the logic rows (1: the logic columns made anew), the stage graph's table and the mark list.
   void RefreshResultPanes(int rebuildLogicColumns);
-  // A result file was opened: the lists above, and the stage search's combos and the mark
-  // types follow the stage type and mark settings the file brought.
-  void ResultFileOpened();
-  // The epoch length changed: the tables were made anew. Lists whose rows name epochs of the
-  // old tables are emptied (the free, stage and artifact searches, the vigilance-state rows);
-  // the event list, the mark list and the stage graph's table are refilled.
-  void EpochTablesReplaced();
-  // Only the emptying of the above: the lists that are refilled were refilled already (a
-  // result file opened).
-  void DropOldEpochRows();
   // Epochs were scored by hand (a key, a drag's command): the mark list's stage column and the
   // stage graph's table follow.
   void StagesScored();
@@ -92,8 +82,12 @@ class LyrWorkspaceDummyView : public ui::View {
   void RefreshEventList();
   // Refills the logic pane's rows (1: its columns first).
   void UpdateLogicList(int rebuildColumns);
-  // The stage type changed: the stage search offers its stages, the mark list names them.
-  void StageTypeChanged();
+  // The lists follow what changed in the results (resultchange kinds): the search rows made
+  // from results no longer in force are emptied (the free search's also when the processed
+  // data changed; the vigilance-state rows when the epochs are numbered anew), the event,
+  // mark, type, data-information, logic and stage graph lists are refilled from the
+  // document, and the search rows' times follow the display's clock.
+  void FollowResults(unsigned kinds);
   // Non-zero when the recording has a video set: its range file in the folder named after it.
   int FindVideoRangeFile(const std::string& recordingPath) const;
   // Opens the recording's video set in the player and brings the video pane forward.

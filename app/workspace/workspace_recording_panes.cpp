@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "app/document/qlm2_analyzer_doc.h"
+#include "app/document/result_change.h"
 #include "app/stored_settings/frame_globals.h"
 #include "app/frame/main_frame.h"
 #include "app/video/cvp_info_exchange.h"
@@ -53,20 +54,6 @@ void LyrWorkspaceDummyView::ClearRecordingLists() {
   ClearSearchLists(*tabs, true);
 }
 
-void LyrWorkspaceDummyView::DropOldEpochRows() {
-  LyrWorkspaceAreaTabCtrl* tabs = TabsOf();
-  if (tabs == nullptr) return;
-  ClearSearchLists(*tabs, false);
-  if (tabs->VSPPane) tabs->VSPPane->ClearEpisodes();
-}
-
-void LyrWorkspaceDummyView::EpochTablesReplaced() {
-  DropOldEpochRows();
-  RefreshEventList();
-  if (LyrWorkspaceMarkView* marks = MarkView()) marks->Refill();
-  StagesChanged();
-}
-
 void LyrWorkspaceDummyView::StagesScored() {
   if (LyrWorkspaceMarkView* marks = MarkView()) marks->FollowScoring();
   StagesChanged();
@@ -102,15 +89,6 @@ void LyrWorkspaceDummyView::RefreshResultPanes(int rebuildLogicColumns) {
   StagesChanged();
 }
 
-void LyrWorkspaceDummyView::ResultFileOpened() {
-  if (LyrWorkspaceMarkView* marks = MarkView()) {
-    marks->UpdateMarkTypeFlags();
-    marks->FillMarkTypeList();
-  }
-  StageTypeChanged();
-  RefreshResultPanes(0);
-}
-
 void LyrWorkspaceDummyView::StagesChanged() {
   LyrWorkspaceAreaTabCtrl* tabs = TabsOf();
   if (tabs != nullptr && tabs->StageGraphPane) tabs->StageGraphPane->RefreshTable();
@@ -131,11 +109,46 @@ void LyrWorkspaceDummyView::UpdateLogicList(int rebuildColumns) {
   if (tabs != nullptr && tabs->LogicPane) tabs->LogicPane->UpdateLogicList(rebuildColumns);
 }
 
-void LyrWorkspaceDummyView::StageTypeChanged() {
+void LyrWorkspaceDummyView::FollowResults(unsigned kinds) {
+  using namespace resultchange;
   LyrWorkspaceAreaTabCtrl* tabs = TabsOf();
-  if (tabs != nullptr && tabs->SearchStrip && tabs->SearchStrip->StagePane) tabs->SearchStrip->StagePane->FillStageCombos();
-  // The mark list's stage column names the stages by the new type.
-  if (LyrWorkspaceMarkView* marks = MarkView()) marks->Refill();
+  if (tabs == nullptr) return;
+  LyrWorkspaceMarkView* marks = MarkView();
+  // Rows whose stage column or epochs named results no longer in force.
+  if ((kinds & (kResults | kNumbering | kStageNames)) != 0) {
+    ClearSearchLists(*tabs, false);
+  } else if ((kinds & kProcessed) != 0 && tabs->SearchStrip && tabs->SearchStrip->FreePane &&
+             tabs->SearchStrip->FreePane->IsWindow()) {
+    tabs->SearchStrip->FreePane->List().DeleteAllItems();
+  }
+  if ((kinds & kNumbering) != 0 && tabs->VSPPane) tabs->VSPPane->ClearEpisodes();
+  if ((kinds & (kResults | kStageNames)) != 0 && tabs->SearchStrip && tabs->SearchStrip->StagePane)
+    tabs->SearchStrip->StagePane->FillStageCombos();
+  // The mark types listed come with the results' settings (a new mark table keeps them).
+  if ((kinds & kResults) != 0 && marks != nullptr) {
+    marks->UpdateMarkTypeFlags();
+    marks->FillMarkTypeList();
+  }
+  if ((kinds & (kResults | kNumbering | kRange | kEvents | kClock)) != 0) RefreshEventList();
+  if (marks != nullptr) {
+    if ((kinds & (kResults | kNumbering | kRange | kMarks | kStageNames | kClock)) != 0)
+      marks->Refill();
+    else if ((kinds & kStages) != 0)
+      marks->FollowScoring();
+  }
+  if ((kinds & (kResults | kNumbering | kRange | kClock)) != 0) RefreshDataInfo();
+  if ((kinds & (kResults | kNumbering | kRange | kStages | kStageNames)) != 0) {
+    if (tabs->LogicPane) tabs->LogicPane->UpdateLogicList((kinds & kResults) != 0 ? 1 : 0);
+    StagesChanged();
+  }
+  if ((kinds & kClock) != 0 && tabs->SearchStrip) {
+    LyrWorkspaceAreaSearchTabCtrl& s = *tabs->SearchStrip;
+    for (LyrWorkspaceSearchPane* pane : {static_cast<LyrWorkspaceSearchPane*>(s.FreePane.get()),
+                                         static_cast<LyrWorkspaceSearchPane*>(s.StagePane.get()),
+                                         static_cast<LyrWorkspaceSearchPane*>(s.ArtifactPane.get())})
+      if (pane != nullptr) pane->RetimeRows();
+  }
+  Invalidate();
 }
 
 int LyrWorkspaceDummyView::FindVideoRangeFile(const std::string& recordingPath) const {

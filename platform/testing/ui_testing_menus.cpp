@@ -365,6 +365,7 @@ std::string ShownControlText(ui::Window& host, int controlId) {
 }
 
 void DropFiles(ui::Frame& frame, const std::vector<std::string>& paths) {
+  const ui::HandlingScope handling;
   frame.SendMessage(ui::WM_DROPFILES, 0, reinterpret_cast<std::intptr_t>(&paths));
 }
 

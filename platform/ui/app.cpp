@@ -38,6 +38,7 @@
 #include <map>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include "platform/draw/dc_qt.h"
 #include "platform/res/resource_store.h"
@@ -109,6 +110,7 @@ class Dispatcher : public QObject {
       g_posted.pop_front();
     }
     if (p.task) {
+      const HandlingScope handling;
       p.task();
     } else if (p.target) {
       Message m{p.target, p.msg, p.wParam, p.lParam, {}, 0};
@@ -536,6 +538,46 @@ int AddIdleHandler(IdleHandler handler) {
 
 void RemoveIdleHandler(int token) { IdleHandlers().erase(token); }
 void RunIdleNow() { RunIdle(); }
+
+namespace {
+int g_handlingDepth = 0;
+int g_nextAfterToken = 1;
+std::map<int, IdleHandler>& AfterHandlingHandlers() {
+  static std::map<int, IdleHandler> handlers;
+  return handlers;
+}
+}  // namespace
+
+int AddAfterHandlingHandler(IdleHandler handler) {
+  const int token = g_nextAfterToken++;
+  AfterHandlingHandlers()[token] = std::move(handler);
+  return token;
+}
+
+void RemoveAfterHandlingHandler(int token) { AfterHandlingHandlers().erase(token); }
+
+namespace {
+void RunAfterHandlingHandlers() {
+  // Not inside an open menu: the command chosen from it is handled once it has closed.
+  if (qApp != nullptr && QApplication::activePopupWidget() != nullptr) return;
+  std::vector<IdleHandler> handlers;
+  for (auto& [token, h] : AfterHandlingHandlers()) handlers.push_back(h);
+  for (auto& h : handlers) {
+    try {
+      h();
+    } catch (...) {
+    }
+  }
+}
+}  // namespace
+
+HandlingScope::HandlingScope() { ++g_handlingDepth; }
+
+HandlingScope::~HandlingScope() {
+  // The handlers run as a handling of their own: what they send to windows runs none again.
+  if (g_handlingDepth == 1) RunAfterHandlingHandlers();
+  --g_handlingDepth;
+}
 
 void MessageBeep(std::uint32_t type) {
   if (g_standIn != nullptr) g_standIn->Beeped(type);

@@ -144,6 +144,21 @@ void RemoveIdleHandler(int token);
 // Runs the idle processing once now (App::OnIdle, then the idle handlers).
 void RunIdleNow();
 
+// Work run each time the outermost handling of what comes from outside ends (a key, a click, a
+// control's or a menu's command, a queued message, a timer, a posted task, a command run by
+// ExecuteCommand; a modal loop's are handled inside the command that opened it): what the
+// handling changed is followed at once, before anything else looks at it.
+int AddAfterHandlingHandler(IdleHandler handler);
+void RemoveAfterHandlingHandler(int token);
+// Held while a message, a command or a posted task is handled.
+class HandlingScope {
+ public:
+  HandlingScope();
+  ~HandlingScope();
+  HandlingScope(const HandlingScope&) = delete;
+  HandlingScope& operator=(const HandlingScope&) = delete;
+};
+
 // Sound of a message type (MB_ICONQUESTION, MB_ICONEXCLAMATION, MB_ICONHAND,
 // MB_ICONASTERISK, MB_OK or MB_SIMPLEBEEP). Tests read the beeps through the testing hooks.
 void MessageBeep(std::uint32_t type);

@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "platform/ui/app.h"
+
 namespace ui {
 
 struct CommandTarget::Map {
@@ -78,7 +80,10 @@ bool CommandTarget::OnNotifyMsg(std::uint32_t id, int code) { return DispatchOwn
 
 bool CommandTarget::OnCmdMsg(std::uint32_t id, CmdMode mode, CmdUI* cmdUI) { return DispatchOwn(id, mode, cmdUI); }
 
-bool ExecuteCommand(CommandTarget& target, std::uint32_t id) { return target.OnCmdMsg(id, CmdMode::Execute, nullptr); }
+bool ExecuteCommand(CommandTarget& target, std::uint32_t id) {
+  const HandlingScope handling;
+  return target.OnCmdMsg(id, CmdMode::Execute, nullptr);
+}
 
 CmdUI QueryCommandState(CommandTarget& target, std::uint32_t id) {
   CmdUI ui(id);

@@ -1,5 +1,6 @@
 // Control bars: the tool bar of command buttons.
 #include "platform/ui/control_bar.h"
+#include "platform/ui/app.h"
 
 #include <QIcon>
 #include <QImage>
@@ -219,6 +220,7 @@ void ToolBar::SetButtonChecked(std::uint32_t id, bool checked) {
 
 bool ToolBar::PressButton(std::uint32_t id) {
   if (!IsButtonEnabled(id) || !tb_->frame) return false;
+  const HandlingScope handling;
   tb_->frame->SendMessage(WM_COMMAND, MakeLong(static_cast<std::uint16_t>(id), BN_CLICKED), 0);
   return true;
 }

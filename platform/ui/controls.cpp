@@ -128,6 +128,7 @@ void SendCommand(Window* host, int id, std::uint16_t code) {
     StopOnUndeclaredCodeEdits(*host);
     if (code == BN_CLICKED && CodeButtonChecks(*host, id) && !CheckTypedFields(*host)) return;
   }
+  const HandlingScope handling;
   host->SendMessage(WM_COMMAND, MakeLong(static_cast<std::uint16_t>(id), code), 0);
 }
 

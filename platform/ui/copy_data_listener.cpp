@@ -1,4 +1,5 @@
 #include "platform/ui/copy_data_listener.h"
+#include "platform/ui/app.h"
 
 #include <QPointer>
 #include <QSocketNotifier>
@@ -61,6 +62,7 @@ struct CopyDataListener::Impl {
         data.dwData = static_cast<std::uintptr_t>(message.code);
         data.cbData = static_cast<std::uint32_t>(message.bytes.size());
         data.lpData = message.bytes.empty() ? nullptr : message.bytes.data();
+        const HandlingScope handling;
         const std::intptr_t result = target->SendMessage(WM_COPYDATA, 0, reinterpret_cast<std::intptr_t>(&data));
         sys::WriteCopyDataAnswer(conn, result);
       }

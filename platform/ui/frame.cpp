@@ -212,7 +212,10 @@ void DispatchMenuCommand(Frame* frame, std::uint32_t id, QAction* action) {
          w = w->parentWidget())
       sources.emplace_back(w);
   ++MenuCommandDepth();
-  frame->SendMessage(WM_COMMAND, MakeLong(static_cast<std::uint16_t>(id), 0), 0);
+  {
+    const HandlingScope handling;
+    frame->SendMessage(WM_COMMAND, MakeLong(static_cast<std::uint16_t>(id), 0), 0);
+  }
   --MenuCommandDepth();
   const bool kept = std::all_of(sources.begin(), sources.end(), [](const QPointer<QObject>& p) { return !p.isNull(); });
   if (UserStandIn* standIn = InstalledUserStandIn()) standIn->MenuCommandRan(id, kept);
@@ -692,7 +695,10 @@ std::uint32_t TrackPopupMenu(Menu& popup, PopupPosition screen, Window* owner, s
   loop.reset();
   if (chosen == 0) return 0;
   if (flags & TPM_RETURNCMD) return chosen;
-  if (owner) owner->SendMessage(WM_COMMAND, MakeLong(static_cast<std::uint16_t>(chosen), 0), 0);
+  if (owner) {
+    const HandlingScope handling;
+    owner->SendMessage(WM_COMMAND, MakeLong(static_cast<std::uint16_t>(chosen), 0), 0);
+  }
   return 1;
 }
 

@@ -122,6 +122,7 @@ class Forwarding : public Base, public ForwardingOwner {
     std::uintptr_t w = MakeLong(static_cast<std::uint16_t>(MouseKeyFlags(e->modifiers(), e->buttons())),
                                 static_cast<std::uint16_t>(static_cast<std::int16_t>(delta)));
     // The window procedure hands an unhandled turn to the parents itself.
+    const HandlingScope handling;
     owner_->SendMessage(WM_MOUSEWHEEL, w, PackPoint(g.x(), g.y()));
     e->accept();
   }
@@ -135,18 +136,21 @@ class Forwarding : public Base, public ForwardingOwner {
     for (const QUrl& url : e->mimeData()->urls())
       if (url.isLocalFile()) paths.push_back(U(url.toLocalFile()));
     e->acceptProposedAction();
+    const HandlingScope handling;
     if (!paths.empty()) owner_->SendMessage(WM_DROPFILES, 0, reinterpret_cast<std::intptr_t>(&paths));
   }
   void closeEvent(QCloseEvent* e) override {
     if (!owner_) return Base::closeEvent(e);
     // The window decides in OnClose; it destroys itself when it agrees.
     e->ignore();
+    const HandlingScope handling;
     owner_->SendMessage(WM_CLOSE);
   }
 
  private:
   void Key(QKeyEvent* e, bool down) {
     if (!owner_) return down ? Base::keyPressEvent(e) : Base::keyReleaseEvent(e);
+    const HandlingScope handling;
     std::uint32_t vk = VirtualKeyOf(e);
     bool alt = e->modifiers() & Qt::AltModifier;
     std::intptr_t l = 1 | (e->isAutoRepeat() ? (1 << 30) : 0) | (down ? 0 : (1u << 31));
@@ -156,6 +160,7 @@ class Forwarding : public Base, public ForwardingOwner {
   }
   void Mouse(std::uint32_t msg, QMouseEvent* e) {
     if (!owner_) return;
+    const HandlingScope handling;
     QPoint p = e->position().toPoint();
     owner_->SendMessage(msg, MouseKeyFlags(e->modifiers(), e->buttons()), PackPoint(p.x(), p.y()));
   }
@@ -182,7 +187,10 @@ class DialogWidget : public Forwarding<QDialog> {
           return;
         }
       }
-      if (Window* w = WindowOfWidget(target)) w->SendMessage(WM_COMMAND, MakeLong(IDCANCEL, BN_CLICKED), 0);
+      if (Window* w = WindowOfWidget(target)) {
+        const HandlingScope handling;
+        w->SendMessage(WM_COMMAND, MakeLong(IDCANCEL, BN_CLICKED), 0);
+      }
       return;
     }
     // Return that the field or list with the focus left unused presses the default button.
@@ -202,9 +210,11 @@ class DialogWidget : public Forwarding<QDialog> {
     Forwarding<QDialog>::keyPressEvent(e);
   }
   void reject() override {
+    const HandlingScope handling;
     if (Window* w = WindowOfWidget(this)) w->SendMessage(WM_COMMAND, MakeLong(IDCANCEL, BN_CLICKED), 0);
   }
   void accept() override {
+    const HandlingScope handling;
     if (Window* w = WindowOfWidget(this)) w->SendMessage(WM_COMMAND, MakeLong(IDOK, BN_CLICKED), 0);
   }
 
@@ -221,8 +231,10 @@ class DialogWidget : public Forwarding<QDialog> {
       if (b->isEnabled()) b->click();
       return;
     }
-    if (Window* w = WindowOfWidget(this); w != nullptr && Control(w, IDOK).Exists())
+    if (Window* w = WindowOfWidget(this); w != nullptr && Control(w, IDOK).Exists()) {
+      const HandlingScope handling;
       w->SendMessage(WM_COMMAND, MakeLong(IDOK, BN_CLICKED), 0);
+    }
   }
 };
 
@@ -285,6 +297,7 @@ bool PreTranslateChain(Message& msg) {
 
 std::intptr_t DispatchQueued(Message& msg) {
   if (!msg.window) return 0;
+  const HandlingScope handling;
   const WindowInUseScope inUse(msg.window);
   if (PreTranslateChain(msg)) return 0;
   return msg.window->SendMessage(msg.message, msg.wParam, msg.lParam);

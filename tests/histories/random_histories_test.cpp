@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "history_fixture.h"
+#include "tests/support/lists_in_force.h"
 
 namespace {
 
@@ -327,6 +328,7 @@ std::vector<std::string> RandomHistories::RunHistory(int length, std::vector<Ste
     // The settings the run holds before an opening: a fresh program starts with them.
     std::map<std::string, std::string> before = TakeSettings();
     const bool floatingBefore = floats_[0].on || floats_[1].on;
+    const listsinforce::Before listsBefore = listsinforce::Before::Now();
     if (!a.run(*this, step)) {
       steps.push_back(step);
       found.push_back("step " + std::to_string(steps.size()) + " (" + step.text + ") did not happen: " +
@@ -334,6 +336,11 @@ std::vector<std::string> RandomHistories::RunHistory(int length, std::vector<Ste
       break;
     }
     steps.push_back(step);
+    // Every list and view that shows results follows the step at once.
+    if (ScreeningRunning == 0)
+      for (const std::string& list : listsinforce::ListsBehind(Frame(), listsBefore))
+        found.push_back("after step " + std::to_string(steps.size()) + " (" + step.text + "): " + list +
+                        " does not show the results in force");
     if (!floatingBefore && (floats_[0].on || floats_[1].on)) layoutBeforeFloat = PaneLayoutOf(before);
     if (step.kind == Step::Other) continue;
     Checkpoint c;

@@ -49,6 +49,8 @@ class NavTest : public AppTest {
     DocumentLoaded = 1;
     Frame().KeyRepeatPauseMs = 0;
     doc.PageReads = {};
+    // The views follow the recording set up here now, as they follow an opening when it ends.
+    Frame().FollowResultChanges();
   }
 
   void GoTo(int epoch) {

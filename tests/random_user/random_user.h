@@ -45,6 +45,7 @@ struct Outcome {
   long slowWriteMs = 0;        // and the time they took
   bool noExit = false;        // File > Exit did not end the program in the time given
   std::string lost;           // what the run's work wrote that was not measured
+  std::string behind;         // the lists that did not show the results in force after an event
   double seconds = 0;
   // The longest the program's event loop stood still, on the clock and in the program's own
   // time, and the longest a modal window went without an event (own time); seconds, -1: not told.
@@ -96,6 +97,8 @@ inline void ReadLog(const std::string& path, Outcome& o, bool* hang, std::string
       o.stillClock = static_cast<double>(std::strtol(at, &at, 10)) / 1000.0;
       o.stillOwn = static_cast<double>(std::strtol(at, &at, 10)) / 1000.0;
       o.unreachedOwn = static_cast<double>(std::strtol(at, &at, 10)) / 1000.0;
+    } else if (line.rfind("LISTS\t", 0) == 0) {
+      o.behind = line.substr(6);
     } else if (line.rfind("LOST\t", 0) == 0) {
       o.lost = line.substr(5);
     } else if (line.rfind("NOEXIT", 0) == 0) {
@@ -178,7 +181,11 @@ inline Outcome RunChild(const std::string& self, const std::vector<std::string>&
   const std::string errors = ReadAll(err);
   const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   o.kind = KindFromErrors(errors, &o.detail);
-  if (o.kind.empty() && !o.lost.empty()) {
+  if (o.kind.empty() && !o.behind.empty()) {
+    o.kind = "a list left behind: " + o.behind;
+    if (const std::size_t at = errors.find("random user: after"); at != std::string::npos)
+      o.detail = errors.substr(at, errors.find('\n', at) - at);
+  } else if (o.kind.empty() && !o.lost.empty()) {
     o.kind = "data lost: a range file rewritten with lengths that were not measured";
     o.detail = o.lost;
   } else if (o.kind.empty() && o.noExit) {

@@ -42,6 +42,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -71,6 +72,7 @@
 #include "platform/ui/message_state.h"
 #include "platform/ui/running_work.h"
 #include "random_user.h"
+#include "tests/support/lists_in_force.h"
 #include "tests/support/menu_commands.h"
 #include "tests/support/value_kinds.h"
 #include "tests/desktop_windows/x_desktop.h"
@@ -973,6 +975,31 @@ class RandomUserChild : public history::Histories {
 
   // ---- The run --------------------------------------------------------------------------------
 
+  // After an event given outside any modal window or work, every list and view that shows
+  // results shows what a fresh fill from the document gives; one that does not ends the run,
+  // named with the event.
+  void CheckLists() {
+    if (!listCheck_) return;
+    if (!running_.empty() || testhooks::ActiveModalNativeId() != 0 || ui::WorkPumpDepth() != 0 || ScreeningRunning != 0) {
+      listCheck_.reset();
+      return;
+    }
+    const ListCheck check = *listCheck_;
+    listCheck_.reset();
+    const std::vector<std::string> behind = listsinforce::ListsBehind(Frame(), check.before);
+    if (behind.empty()) return;
+    Log("LISTS\t" + listsinforce::Joined(behind));
+    std::fprintf(stderr, "random user: after \"%s\": %s do not show the results in force\n", check.event.c_str(),
+                 listsinforce::Joined(behind).c_str());
+    std::fflush(nullptr);
+    std::_Exit(6);
+  }
+  struct ListCheck {
+    listsinforce::Before before;
+    std::string event;
+  };
+  std::optional<ListCheck> listCheck_;
+
   void Log(const std::string& line) {
     const std::string l = line + "\n";
     if (logFd_ >= 0 && ::write(logFd_, l.data(), l.size()) < 0) std::perror("random user log");
@@ -1016,6 +1043,7 @@ class RandomUserChild : public history::Histories {
       return;
     }
     if (busy_) return;
+    CheckLists();
     const double elapsed = std::chrono::duration<double>(now - started_).count();
     // A drawn run lasts until it has given its events (or chosen twice as many: it then fails
     // for giving too few), at whatever pace the machine allows.
@@ -1071,6 +1099,7 @@ class RandomUserChild : public history::Histories {
     busy_ = true;
     testhooks::RunLater(0, [this, e] {
       busy_ = false;
+      const listsinforce::Before before = listsinforce::Before::Now();
       // A file named for the dialog an event opens is for that event alone: not for a dialog
       // that comes after another event given meanwhile (a box answered otherwise first).
       forcedAnswer_.clear();
@@ -1088,6 +1117,9 @@ class RandomUserChild : public history::Histories {
       testhooks::ProcessMessages();
       running_.pop_back();
       if (!given) Log("S\t" + std::to_string(chosen_));
+      // The lists are looked at once the event's handling has ended (the views follow what it
+      // changed then), before the next event.
+      if (given && running_.empty()) listCheck_ = ListCheck{before, e.text};
     });
   }
 

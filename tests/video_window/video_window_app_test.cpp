@@ -86,6 +86,8 @@ class VideoWindowApp : public AppTest {
   static void Run(ui::CommandTarget& target, std::uint32_t id) { target.OnCmdMsg(id, ui::CmdMode::Execute, nullptr); }
   void MarkTypes() {
     ASSERT_EQ(Doc().AllocateMark(), 1);
+    // The views follow the new mark table, as at the end of the command that would make it.
+    Frame().FollowResultChanges();
     Doc().Marks.SetMarksPresent(1);
     for (int t = 0; t < 10; ++t) {
       auto& item = Doc().Params.markType.items[static_cast<std::size_t>(t)];

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <tuple>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,19 +20,26 @@
 #include "app/document/resume_file.h"
 #include "app/document/seizure_finding.h"
 #include "app/document/stage_names.h"
+#include "app/frame/lyr_dlg_calibration.h"
 #include "app/frame/lyr_dlg_detect_list.h"
 #include "app/frame/lyr_frame_bar.h"
 #include "app/frame/window_command_states.h"
 #include "app/raw/lyr_dlg_display_option.h"
+#include "app/raw/lyr_raw_dlg_data_processing.h"
 #include "app/raw/lyr_raw_dlg_epoch.h"
 #include "app/raw/lyr_raw_dlg_stage.h"
 #include "app/raw/raw_dummy_view.h"
+#include "app/scoring/lyr_dlg_screening.h"
+#include "app/settings/lyr_raw_dlg_discussin.h"
+#include "app/settings/lyr_raw_dlg_other.h"
+#include "app/settings/lyr_raw_dlg_wave_form_recognition.h"
 #include "app/workspace/lyr_workspace_area_tab_ctrl.h"
 #include "app/workspace/lyr_workspace_data_info_view.h"
 #include "app/workspace/lyr_workspace_frame.h"
 #include "app/workspace/lyr_workspace_mark_view.h"
 #include "app/workspace/lyr_workspace_search_views.h"
 #include "app/workspace/lyr_workspace_vsp_view.h"
+#include "app/workspace/workspace_searches.h"
 #include "platform/res/resource_store.h"
 #include "platform/system/file_system.h"
 #include "platform/ui/command.h"
@@ -50,6 +58,8 @@ constexpr std::uint32_t kCmdDisplayOption = 32790;
 constexpr std::uint32_t kCmdStageType = 32805;
 constexpr std::uint32_t kCmdVspSetup = 32849;
 constexpr std::uint32_t kCmdVspText = 32850;
+constexpr std::uint32_t kCmdModifyLogic = 32808;
+constexpr std::uint32_t kCmdWaveForm = 32800;
 constexpr std::uint32_t kCmdPopupStage3 = 32814;
 constexpr int kVspSetupTemplate = 185;
 constexpr int kEpochRadio20 = 1042;
@@ -273,6 +283,60 @@ class WorkspaceLists : public AppTest {
   }
   int DetectRows() {
     return Frame().WaveDetectListDlg != nullptr ? Frame().WaveDetectListDlg->Item(IDC_DL_LIST).GetCount() : 0;
+  }
+
+  // Search > Free: the first channel's minimum at least -99999 (every epoch).
+  int SearchFreeEveryEpoch() {
+    LyrWorkspaceSearchFreeView& pane = *Tabs().SearchStrip->FreePane;
+    pane.Item(LyrWorkspaceSearchFreeView::kChannelCombo).SetCurSel(0);
+    pane.Item(LyrWorkspaceSearchFreeView::kModeCombo).SetCurSel(0);
+    pane.Item(LyrWorkspaceSearchFreeView::kValueEdit).SetText("-99999");
+    pane.Item(LyrWorkspaceSearchFreeView::kAtLeastRadio).SetCheck(1);
+    pane.Item(LyrWorkspaceSearchFreeView::kAtMostRadio).SetCheck(0);
+    EXPECT_TRUE(testhooks::ClickControl(pane, LyrWorkspaceSearchFreeView::kSearchButton));
+    testhooks::Reset();
+    return pane.List().GetCount();
+  }
+  // Search > Artifact, Search.
+  int SearchArtifacts() {
+    LyrWorkspaceSearchArtifactView& pane = *Tabs().SearchStrip->ArtifactPane;
+    testhooks::AcceptMessageBoxes(true);
+    EXPECT_TRUE(testhooks::ClickControl(pane, LyrWorkspaceSearchArtifactView::kSearchButton));
+    testhooks::Reset();
+    return pane.List().GetCount();
+  }
+  // The mark list's times against the document's marks on the display's clock now in force.
+  std::vector<std::string> MarkTimesOfDocument() {
+    std::vector<std::string> times;
+    const MarkTable& marks = Doc().Marks;
+    const MarkTypeParam& types = Doc().Params.markType;
+    const int n = marks.FlagLength();
+    for (int p = 0; p < n; ++p)
+      for (int t = 0; t < kMarkTypeCount; ++t) {
+        const MarkTypeParam::Item& item = types.items[static_cast<std::size_t>(t)];
+        const std::uint8_t* flags = marks.Flags(t);
+        if (item.triggerDetect != 1 || item.show != 1 || flags == nullptr || flags[p] != 1) continue;
+        if (p > 0 && flags[p - 1] == 1) continue;
+        std::string label;
+        Doc().GetMSecTimeString(ClockTimeDisplay, static_cast<std::int64_t>(p) * 100, &label);
+        times.push_back(label);
+      }
+    return times;
+  }
+  std::vector<std::string> MarkTimesShown() {
+    std::vector<std::string> times;
+    for (const auto& row : RowsOf(Marks().List(), {1})) times.push_back(row[0]);
+    return times;
+  }
+  // The epoch time of each row of a search list, by its epoch, on the clock now in force.
+  static std::string TimesOffClock(CQLM2_AnalyzerDoc& doc, const ui::Control& list) {
+    std::string wrong;
+    for (int r = 0; r < list.GetCount(); ++r) {
+      std::string time;
+      doc.GetEpochTimeString(static_cast<unsigned>(std::atoi(list.GetItemText(r, 1).c_str())), time);
+      if (list.GetItemText(r, 2) != time) wrong += list.GetItemText(r, 1) + ":" + list.GetItemText(r, 2) + " ";
+    }
+    return wrong;
   }
 
   static std::string* folder_;
@@ -540,6 +604,185 @@ TEST_F(WorkspaceLists, ListsGoWithTheirRecordingAndFollowTheDisplayOption) {
   const std::vector<int>& shown = testhooks::ShownDialogs();
   EXPECT_NE(std::find(shown.begin(), shown.end(), kVspSetupTemplate), shown.end());
   EXPECT_EQ(Vsp().EpisodeRows(), 0);
+}
+
+// Commands that change the results the lists show without a key or a drag, each list read
+// right after the command against the document: the search rows made from results no longer in
+// force are empty (Free, Stage and Artifact after results replaced or initialised or stage
+// names changed; Free after the data's processing or calibration changed), others keep their
+// rows with their times on the display's clock; the event and mark lists, the mark types, the
+// stage search's stages and the bar's stage box name the results in force.
+TEST_F(WorkspaceLists, EveryListFollowsTheResultsInForceRightAfterEachCommand) {
+  ASSERT_NO_FATAL_FAILURE(StartOn(Night(), 30));
+  ASSERT_NO_FATAL_FAILURE(resultroads::Screen(Frame()));
+  const std::string r0 = InFolder("R0_same.RAF");
+  ASSERT_NO_FATAL_FAILURE(resultroads::SaveByMenu(Frame(), r0));
+  OfferMarkType();
+
+  enum : unsigned { kFree = 1, kStage = 2, kArtifact = 4, kAll = 7 };
+  struct Case {
+    const char* what;
+    std::function<void()> command;
+    unsigned emptied;
+    bool floatingMarks = false;
+  };
+  const Case cases[] = {
+      {"result file of the same epoch length",
+       [&] {
+         testhooks::AnswerMessageBox(ui::IDNO);
+         resultroads::OpenResultByToolBar(Frame(), r0);
+       },
+       kAll},
+      {"Screening window's initialisation, mark list docked",
+       [&] {
+         Frame().OnScreening();
+         LyrDlgScreening* dlg = Frame().ScreeningDlg;
+         ASSERT_NE(dlg, nullptr);
+         testhooks::ScriptDialog(IDD_OTHER_SETTINGS, [this](ui::Dialog& d) {
+           Doc().Params.chDispScale.entries[2].word = 1;
+           Doc().Params.chDispScale.entries[2].value = 250.0f + static_cast<float>(Doc().CurrentEpoch);
+           ASSERT_TRUE(d.ClickButton(ui::IDOK));
+         });
+         testhooks::AnswerMessageBox(ui::IDOK);
+         ASSERT_TRUE(dlg->ClickButton(IDC_SCR_OTHER));
+         ASSERT_EQ(Doc().LastScreenedEpoch, -1);
+       },
+       kAll},
+      {"Screening window's initialisation, mark list floating",
+       [&] {
+         Frame().OnScreening();
+         LyrDlgScreening* dlg = Frame().ScreeningDlg;
+         ASSERT_NE(dlg, nullptr);
+         testhooks::ScriptDialog(IDD_OTHER_SETTINGS, [this](ui::Dialog& d) {
+           Doc().Params.chDispScale.entries[2].word = 1;
+           Doc().Params.chDispScale.entries[2].value = 300.0f;
+           ASSERT_TRUE(d.ClickButton(ui::IDOK));
+         });
+         testhooks::AnswerMessageBox(ui::IDOK);
+         ASSERT_TRUE(dlg->ClickButton(IDC_SCR_OTHER));
+       },
+       kAll, true},
+      {"Display option's clock",
+       [&] {
+         const int now = ClockTimeDisplay;
+         testhooks::ScriptDialog(LyrDlgDisplayOption::kTemplateId, [now](ui::Dialog& d) {
+           testhooks::ClickControl(d, now == 0 ? LyrDlgDisplayOption::kTimeReal : LyrDlgDisplayOption::kTimeTotal);
+           d.ClickButton(ui::IDOK);
+         });
+         ASSERT_TRUE(ui::ExecuteCommand(Frame(), kCmdDisplayOption));
+         ASSERT_NE(ClockTimeDisplay, now);
+       },
+       0},
+      {"Stage type",
+       [&] { SetStageType(Doc().Params.stageType.stageType == 0 ? kStageTypeFour : kStageTypeSeven); }, kAll},
+      {"Data Processing",
+       [&] {
+         testhooks::ScriptDialog(IDD_DATA_PROCESSING, [](ui::Dialog& d) {
+           d.ClickButton(LyrRawDlgDataProcessing::kBaseOffsetCheck);
+           d.ClickButton(ui::IDOK);
+         });
+         testhooks::AnswerMessageBox(ui::IDOK);  // the results' tables made anew
+         ASSERT_TRUE(ui::ExecuteCommand(Frame(), ID_DATA_PROCESSING));
+       },
+       kFree},
+      {"Calibration",
+       [&] {
+         testhooks::ScriptDialog(IDD_CALIBRATION, [](ui::Dialog& d) { d.ClickButton(ui::IDOK); });
+         testhooks::AnswerMessageBox(ui::IDOK);
+         ASSERT_TRUE(ui::ExecuteCommand(Frame(), ID_CALIBRATION));
+       },
+       kFree},
+      {"Logic OK",
+       [&] {
+         ASSERT_TRUE(ui::ExecuteCommand(Frame(), kCmdModifyLogic));
+         ASSERT_NE(Frame().LogicDlg, nullptr);
+         ASSERT_TRUE(Frame().LogicDlg->ClickButton(ui::IDOK));
+       },
+       kAll},
+      {"Waveform recognition reset",
+       [&] {
+         ASSERT_TRUE(ui::ExecuteCommand(Frame(), kCmdWaveForm));
+         LyrRawDlgWaveFormRecognition* dlg = Frame().WaveFormRecognitionDlg;
+         ASSERT_NE(dlg, nullptr);
+         const bool high = dlg->IsDlgButtonChecked(LyrRawDlgWaveFormRecognition::kHigh) != 0;
+         testhooks::ClickControl(*dlg, high ? LyrRawDlgWaveFormRecognition::kNormal : LyrRawDlgWaveFormRecognition::kHigh);
+         testhooks::AnswerMessageBox(ui::IDOK);
+         ASSERT_TRUE(dlg->ClickButton(ui::IDOK));
+       },
+       kAll},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Results to act on: a stage given by hand, two marks, the three searches filled, the mark
+    // list docked in front or floating.
+    if (Doc().LastScreenedEpoch == -1) {
+      ASSERT_NO_FATAL_FAILURE(resultroads::Screen(Frame()));
+    }
+    testhooks::Reset();
+    const int last = LastEpoch();
+    Frame().JumpToEpoch(4, 0);
+    testhooks::SendToolkitKey(Frame(), ui::VK_NUMPAD0 + 2);
+    MarkEpoch(4);
+    MarkEpoch(last);
+    for (int e = 6; e < 9; ++e) Doc().EpochTables.SetStage(e, static_cast<std::uint8_t>(Doc().EpochTables.GetStage(0, e, 0) % 20 + 20));
+    Frame().JumpToEpoch(last / 2, 0);
+    const bool floating = Tabs().MarkWindowDocked == 0;
+    if (c.floatingMarks != floating) {
+      ASSERT_TRUE(testhooks::ClickControl(Marks(), LyrWorkspaceMarkView::kFloatId));
+    }
+    if (!c.floatingMarks) {
+      ASSERT_TRUE(Tabs().ClickTab(kMarkTab));
+    }
+    ASSERT_EQ(MarkRowsShown(), MarkRowsOfDocument());
+    LyrWorkspaceSearchPane* panes[] = {Tabs().SearchStrip->FreePane.get(), Tabs().SearchStrip->StagePane.get(),
+                                       Tabs().SearchStrip->ArtifactPane.get()};
+    const int before[] = {SearchFreeEveryEpoch(), SearchFirstStage(), SearchArtifacts()};
+    ASSERT_GT(before[0], 0);
+    ASSERT_GT(before[1], 0);
+    ASSERT_GT(before[2], 0);
+    testhooks::Reset();
+
+    c.command();
+    testhooks::Reset();
+
+    const char* names[] = {"Free", "Stage", "Artifact"};
+    for (int i = 0; i < 3; ++i) {
+      const ui::Control list = panes[i]->List();
+      if ((c.emptied & (1u << i)) != 0) {
+        EXPECT_EQ(list.GetCount(), 0) << names[i] << " search rows of results no longer in force";
+      } else {
+        EXPECT_EQ(list.GetCount(), before[i]) << names[i] << " search rows stay";
+        EXPECT_EQ(TimesOffClock(Doc(), list), "") << names[i] << " search rows' times";
+      }
+    }
+    SearchRows events = ListEvents(Doc());
+    Rows eventRows;
+    for (int r = 0; r < events.Count(); ++r)
+      eventRows.push_back(std::vector<std::string>(events.cells.begin() + r * 4, events.cells.begin() + r * 4 + 4));
+    EXPECT_EQ(RowsOf(Events().List(), {0, 1, 2, 3}), eventRows) << "event list";
+    if (!c.floatingMarks) {
+      ASSERT_TRUE(Tabs().ClickTab(kMarkTab));
+    }
+    EXPECT_EQ(MarkRowsShown(), MarkRowsOfDocument()) << "mark list";
+    EXPECT_EQ(MarkTimesShown(), MarkTimesOfDocument()) << "mark list's times";
+    EXPECT_EQ(MarkTypesShown(), MarkTypesOfDocument()) << "mark type list";
+    const std::string stage = StageNameOf(Doc().CurrentEpoch);
+    EXPECT_EQ(CurrentStageBox(), stage.empty() ? "-" : stage) << "the bar's stage box";
+    auto offered = [this] {
+      std::vector<std::string> names;
+      const ui::Control combo = StageSearch().Item(LyrWorkspaceSearchStageView::kStageCombo);
+      for (int i = 0; i < combo.GetCount(); ++i) names.push_back(combo.GetString(i));
+      return names;
+    };
+    const std::vector<std::string> shown = offered();
+    StageSearch().FillStageCombos();
+    EXPECT_EQ(shown, offered()) << "stage search's stages";
+
+    if (Frame().ScreeningDlg != nullptr) Frame().CloseScreeningSettingDlgs();
+    if (Frame().WaveFormRecognitionDlg != nullptr) Frame().WaveFormRecognitionDlg->ClickButton(ui::IDCANCEL);
+    testhooks::ProcessMessages();
+    testhooks::AnswerMessageBox(ui::IDNO);
+  }
 }
 
 }  // namespace workspacelists
