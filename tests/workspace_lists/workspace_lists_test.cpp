@@ -20,6 +20,7 @@
 #include "app/document/resume_file.h"
 #include "app/document/seizure_finding.h"
 #include "app/document/stage_names.h"
+#include "app/frame/lyr_dlg_analysis_range.h"
 #include "app/frame/lyr_dlg_calibration.h"
 #include "app/frame/lyr_dlg_detect_list.h"
 #include "app/frame/lyr_frame_bar.h"
@@ -49,6 +50,7 @@
 #include "sample_settings.h"
 #include "tests/app_shell/app_fixture.h"
 #include "tests/app_shell/result_roads.h"
+#include "tests/support/lists_in_force.h"
 
 namespace workspacelists {
 
@@ -339,6 +341,40 @@ class WorkspaceLists : public AppTest {
     return wrong;
   }
 
+  // The Screening window's "Analysis range" for its selected condition: its start `seconds`
+  // into the recording, OK; the results' clearing agreed to and unsaved results given up.
+  void SetConditionRangeStart(LyrDlgScreening& screening, int seconds) {
+    if (ResultSaveState == 2 || Doc().LastScreenedEpoch != -1) testhooks::AnswerMessageBox(ui::IDOK);
+    if (ResultModifiedState == 2) testhooks::AnswerMessageBox(ui::IDNO);
+    ASSERT_TRUE(screening.ClickButton(IDC_SCR_ANALYSIS_RANGE));
+    testhooks::ProcessMessages();
+    LyrDlgAnalysisRange* range = Frame().AnalysisRangeDlg;
+    ASSERT_NE(range, nullptr) << testing::PrintToString(BoxTexts());
+    range->StartPanel()->SetSeconds(seconds);
+    ASSERT_TRUE(range->ClickButton(ui::IDOK));
+    testhooks::ProcessMessages();
+    ASSERT_EQ(Frame().AnalysisRangeDlg, nullptr);
+    testhooks::Reset();
+  }
+  // The Screening window's condition `k` given the result file `name`.
+  void NameConditionFile(LyrDlgScreening& screening, int k, const std::string& name) {
+    screening.Item(IDC_SCR_LIST).SetCurSel(k);
+    testhooks::AnswerFileDialog(ui::IDOK, {InFolder(name)});
+    ASSERT_TRUE(screening.ClickButton(IDC_SCR_RESULT_FILE));
+    testhooks::Reset();
+  }
+  // The Screening window's Stage and parameter over every condition, carried to its end.
+  void RunConditions(LyrDlgScreening& screening) {
+    if (ResultSaveState == 2 || Doc().LastScreenedEpoch != -1) testhooks::AnswerMessageBox(ui::IDOK);
+    ASSERT_TRUE(screening.ClickButton(IDC_SCR_STAGE_PARAMETER));
+    for (int ticks = 0; Frame().IsTimerArmed(kTimerScreeningStep) && ticks < 100000; ++ticks)
+      ASSERT_TRUE(testhooks::FireTimer(Frame(), kTimerScreeningStep));
+    testhooks::ProcessMessages();
+    ASSERT_EQ(ScreeningRunning, 0);
+    ASSERT_FALSE(BoxTexts().empty());
+    ASSERT_EQ(BoxTexts().back(), "Screening complete.");
+  }
+
   static std::string* folder_;
 };
 
@@ -625,6 +661,10 @@ TEST_F(WorkspaceLists, EveryListFollowsTheResultsInForceRightAfterEachCommand) {
     std::function<void()> command;
     unsigned emptied;
     bool floatingMarks = false;
+    // Run before the results to act on are set up (the screening's conditions).
+    std::function<void()> prepare = nullptr;
+    // Vigilance-state rows computed before the command, emptied by it (the epochs numbered anew).
+    bool vigilance = false;
   };
   const Case cases[] = {
       {"result file of the same epoch length",
@@ -710,6 +750,35 @@ TEST_F(WorkspaceLists, EveryListFollowsTheResultsInForceRightAfterEachCommand) {
          ASSERT_TRUE(dlg->ClickButton(ui::IDOK));
        },
        kAll},
+      {"Screening of conditions whose analysis ranges differ",
+       [&] {
+         LyrDlgScreening* dlg = Frame().ScreeningDlg;
+         ASSERT_NE(dlg, nullptr);
+         const long long start = analysisclock::RangeStartSeconds(Doc());
+         ASSERT_NO_FATAL_FAILURE(RunConditions(*dlg));
+         ASSERT_NE(analysisclock::RangeStartSeconds(Doc()), start) << "the last condition's range in force";
+       },
+       kAll, false,
+       [&] {
+         // Two conditions, the second from 60 s in, screened: its range and results in force.
+         // A third added over the whole recording: the next run ends on another range.
+         Frame().OnScreening();
+         LyrDlgScreening* dlg = Frame().ScreeningDlg;
+         ASSERT_NE(dlg, nullptr);
+         ASSERT_TRUE(dlg->ClickButton(IDC_SCR_ADD));
+         ASSERT_NO_FATAL_FAILURE(NameConditionFile(*dlg, 0, "C1.RAF"));
+         ASSERT_NO_FATAL_FAILURE(NameConditionFile(*dlg, 1, "C2.RAF"));
+         dlg->Item(IDC_SCR_LIST).SetCurSel(1);
+         ASSERT_NO_FATAL_FAILURE(SetConditionRangeStart(*dlg, 60));
+         dlg->Item(IDC_SCR_LIST).SetCurSel(0);
+         ASSERT_NO_FATAL_FAILURE(SetConditionRangeStart(*dlg, 0));
+         ASSERT_NO_FATAL_FAILURE(RunConditions(*dlg));
+         testhooks::Reset();
+         ASSERT_EQ(analysisclock::RangeStartSeconds(Doc()), 60);
+         ASSERT_TRUE(dlg->ClickButton(IDC_SCR_ADD));
+         ASSERT_NO_FATAL_FAILURE(NameConditionFile(*dlg, 2, "C3.RAF"));
+       },
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -719,6 +788,9 @@ TEST_F(WorkspaceLists, EveryListFollowsTheResultsInForceRightAfterEachCommand) {
       ASSERT_NO_FATAL_FAILURE(resultroads::Screen(Frame()));
     }
     testhooks::Reset();
+    if (c.prepare) {
+      ASSERT_NO_FATAL_FAILURE(c.prepare());
+    }
     const int last = LastEpoch();
     Frame().JumpToEpoch(4, 0);
     testhooks::SendToolkitKey(Frame(), ui::VK_NUMPAD0 + 2);
@@ -740,7 +812,12 @@ TEST_F(WorkspaceLists, EveryListFollowsTheResultsInForceRightAfterEachCommand) {
     ASSERT_GT(before[0], 0);
     ASSERT_GT(before[1], 0);
     ASSERT_GT(before[2], 0);
+    if (c.vigilance) {
+      ASSERT_NO_FATAL_FAILURE(VigilanceSetup());
+      ASSERT_GT(Vsp().EpisodeRows(), 0);
+    }
     testhooks::Reset();
+    const listsinforce::Before counts = listsinforce::Before::Now();
 
     c.command();
     testhooks::Reset();
@@ -777,6 +854,11 @@ TEST_F(WorkspaceLists, EveryListFollowsTheResultsInForceRightAfterEachCommand) {
     const std::vector<std::string> shown = offered();
     StageSearch().FillStageCombos();
     EXPECT_EQ(shown, offered()) << "stage search's stages";
+    if (c.vigilance) {
+      EXPECT_EQ(Vsp().EpisodeRows(), 0) << "vigilance-state rows of the epochs numbered before";
+    }
+    // Every list against its own fresh fill (the stage graph and logic lists among them).
+    EXPECT_EQ(listsinforce::Joined(listsinforce::ListsBehind(Frame(), counts)), "");
 
     if (Frame().ScreeningDlg != nullptr) Frame().CloseScreeningSettingDlgs();
     if (Frame().WaveFormRecognitionDlg != nullptr) Frame().WaveFormRecognitionDlg->ClickButton(ui::IDCANCEL);
