@@ -137,10 +137,10 @@ void LyrWorkspaceDummyView::FollowResults(unsigned kinds) {
       marks->FollowScoring();
   }
   if ((kinds & (kResults | kNumbering | kRange | kClock)) != 0) RefreshDataInfo();
-  if ((kinds & (kResults | kNumbering | kRange | kStages | kStageNames)) != 0) {
-    if (tabs->LogicPane) tabs->LogicPane->UpdateLogicList((kinds & kResults) != 0 ? 1 : 0);
-    StagesChanged();
-  }
+  if ((kinds & (kResults | kNumbering | kRange | kStages | kStageNames)) != 0 && tabs->LogicPane)
+    tabs->LogicPane->UpdateLogicList((kinds & kResults) != 0 ? 1 : 0);
+  // The stage graph counts the stages and names its divisions by their times.
+  if ((kinds & (kResults | kNumbering | kRange | kStages | kStageNames | kClock)) != 0) StagesChanged();
   if ((kinds & kClock) != 0 && tabs->SearchStrip) {
     LyrWorkspaceAreaSearchTabCtrl& s = *tabs->SearchStrip;
     for (LyrWorkspaceSearchPane* pane : {static_cast<LyrWorkspaceSearchPane*>(s.FreePane.get()),

@@ -1,11 +1,12 @@
 #pragma once
 // After a command, each list and view that shows results against what a fresh fill from the
 // document gives: the event list, the mark list with its times and its type list, the data
-// information, the frame bar's stage boxes and time; the search rows (Free, Stage, Artifact)
-// empty where the command replaced or initialised the results they were made from, renamed
-// the stages or (Free) changed the processed data, else with their times on the display's
-// clock; the vigilance-state rows and the wave detect rows empty where the epochs were
-// numbered anew. Used by the random user and the histories after every command they give.
+// information, the stage graph's table, the logic list, the frame bar's stage boxes and time;
+// the search rows (Free, Stage, Artifact) empty where the command replaced or initialised the
+// results they were made from, renamed the stages or (Free) changed the processed data, else
+// with their times on the display's clock; the vigilance-state rows and the wave detect rows
+// empty where the epochs were numbered anew. Used by the random user and the histories after
+// every command they give.
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -22,8 +23,10 @@
 #include "app/workspace/lyr_workspace_area_tab_ctrl.h"
 #include "app/workspace/lyr_workspace_data_info_view.h"
 #include "app/workspace/lyr_workspace_frame.h"
+#include "app/workspace/lyr_workspace_logic_view.h"
 #include "app/workspace/lyr_workspace_mark_view.h"
 #include "app/workspace/lyr_workspace_search_views.h"
+#include "app/workspace/lyr_workspace_stage_graph_view.h"
 #include "app/workspace/lyr_workspace_vsp_view.h"
 #include "app/workspace/mark_runs.h"
 #include "app/workspace/workspace_dummy_view.h"
@@ -128,6 +131,33 @@ inline std::vector<std::string> ListsBehind(CMainFrame& frame, const Before& bef
     const Rows shown = CellsOf(tabs.DataInfoPane->List());
     tabs.DataInfoPane->UpdateDataInfo();
     if (shown != CellsOf(tabs.DataInfoPane->List())) behind.push_back("the data information");
+  }
+  // The stage graph's table (its titles and cells), against its own fill.
+  if (LyrWorkspaceStageGraphView* graph = tabs.StageGraphPane.get();
+      graph != nullptr && graph->IsWindow() && graph->UtilityMode == 0) {
+    auto table = [graph] {
+      const ui::Control list = graph->List();
+      Rows t;
+      for (int c = 0; c < list.GetColumnCount(); ++c) t.push_back(list.GetColumnTitle(c));
+      for (std::string& cell : CellsOf(list)) t.push_back(std::move(cell));
+      return t;
+    };
+    const Rows shown = table();
+    const std::uint16_t header = graph->TimeHeader;
+    graph->OutputText(2);
+    graph->TimeHeader = header;
+    if (shown != table()) behind.push_back("the stage graph list");
+  }
+  // The logic list, against its own fill; the rows selected stay selected.
+  if (LyrWorkspaceLogicView* logic = tabs.LogicPane.get(); logic != nullptr && logic->IsWindow()) {
+    ui::Control list = logic->List();
+    const Rows shown = CellsOf(list);
+    std::vector<bool> selected;
+    for (int r = 0; r < list.GetCount(); ++r) selected.push_back(list.IsSelected(r));
+    logic->UpdateLogicList(0);
+    if (shown != CellsOf(list)) behind.push_back("the logic list");
+    for (int r = 0; r < list.GetCount(); ++r)
+      list.SetSelected(r, r < static_cast<int>(selected.size()) && selected[static_cast<std::size_t>(r)]);
   }
   // The frame bar's stage boxes and time, against its own fill for the current epoch.
   if (LyrFrameBar* bar = frame.EpochBar; bar != nullptr && bar->IsWindow() && doc->EpochTables.EpochCount() > 0) {
