@@ -29,6 +29,7 @@
 #include "platform/ui/messages.h"
 #include "sample_recording.h"
 #include "tests/support/folder_files.h"
+#include "tests/support/lists_in_force.h"
 #include "tests/support/small_recordings.h"
 #include "video_fixture.h"
 
@@ -115,6 +116,7 @@ class Histories : public AppTest {
 
   void StartShown() {
     ASSERT_TRUE(Start());
+    listsinforce::CountStageGraphItems(Frame());
     Frame().MoveWindow(ui::Rect{0, 0, 1280, 860});
     Frame().ShowWindow(ui::SW_SHOW);
     testhooks::ProcessMessages();

@@ -1321,6 +1321,7 @@ TEST_F(RandomUserChild, Run) {
     return 0;
   });
   ASSERT_TRUE(Start());
+  listsinforce::CountStageGraphItems(Frame());
   // Each box the program shows is logged with the event it came from: one that tells of a
   // fault where there was none is a finding too, read from the steps.
   testhooks::WatchMessageBoxes([this](const std::string& text) {

@@ -173,6 +173,16 @@ inline std::vector<std::string> ListsBehind(CMainFrame& frame, const Before& bef
   return behind;
 }
 
+// The stage graph counts the stage items every stage type has (as its set-up chooses them), so
+// that the check compares its counts and not its times alone.
+inline void CountStageGraphItems(CMainFrame& frame) {
+  if (LyrWorkspaceStageGraphView* graph = frame.WorkspaceTabs.StageGraphPane.get()) {
+    graph->StageItemFlags = {};
+    for (int i = 0; i < StageGraphItemCount(-1); ++i) graph->StageItemFlags[static_cast<std::size_t>(i)] = 1;
+    graph->RefreshTable();
+  }
+}
+
 inline std::string Joined(const std::vector<std::string>& names) {
   std::string s;
   for (const std::string& n : names) s += (s.empty() ? "" : ", ") + n;

@@ -119,6 +119,7 @@ class WorkspaceLists : public AppTest {
     std::string error;
     ASSERT_TRUE(samples::WriteSampleSettings(samples::Kind::Human, ResumeFile::Path(), &error)) << error;
     ASSERT_TRUE(Start());
+    listsinforce::CountStageGraphItems(Frame());
     ASSERT_TRUE(OpenInPages(path, epochSeconds, epochSeconds));
   }
 
