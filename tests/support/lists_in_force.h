@@ -20,6 +20,7 @@
 #include "app/frame/lyr_frame_bar.h"
 #include "app/frame/main_frame.h"
 #include "app/stored_settings/frame_globals.h"
+#include "app/trend/trend_dummy_view.h"
 #include "app/workspace/lyr_workspace_area_tab_ctrl.h"
 #include "app/workspace/lyr_workspace_data_info_view.h"
 #include "app/workspace/lyr_workspace_frame.h"
@@ -32,6 +33,8 @@
 #include "app/workspace/workspace_dummy_view.h"
 #include "app/workspace/workspace_searches.h"
 #include "app/document/stage_names.h"
+#include "platform/draw/image.h"
+#include "platform/testing/ui_testing.h"
 
 namespace listsinforce {
 
@@ -45,6 +48,14 @@ inline Rows CellsOf(const ui::Control& list) {
   return cells;
 }
 
+inline bool SamePixels(const draw::Image& a, const draw::Image& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x)
+      if (a.GetPixel(x, y) != b.GetPixel(x, y)) return false;
+  return true;
+}
+
 // The counts of the changes that empty search rows, taken before a command.
 struct Before {
   std::uint64_t results = 0, numbering = 0, names = 0, processed = 0;
@@ -56,7 +67,9 @@ struct Before {
 
 // The lists that do not show what the document holds after a command begun at `before`: each
 // named, with what differs; empty when every one follows.
-inline std::vector<std::string> ListsBehind(CMainFrame& frame, const Before& before) {
+// `hypnogram`: the hypnogram shown is compared with a fresh drawing as well (a test that lets
+// the screen's repaints run at fixed points; the random user's own timing leaves it off).
+inline std::vector<std::string> ListsBehind(CMainFrame& frame, const Before& before, bool hypnogram = false) {
   std::vector<std::string> behind;
   CQLM2_AnalyzerDoc* doc = frame.GetDocument();
   if (doc == nullptr || DocumentLoaded == 0) return behind;
@@ -158,6 +171,14 @@ inline std::vector<std::string> ListsBehind(CMainFrame& frame, const Before& bef
     if (shown != CellsOf(list)) behind.push_back("the logic list");
     for (int r = 0; r < list.GetCount(); ++r)
       list.SetSelected(r, r < static_cast<int>(selected.size()) && selected[static_cast<std::size_t>(r)]);
+  }
+  // The hypnogram as the screen shows it, against a fresh drawing: a pane not redrawn since a
+  // change shows stages or times no longer in force.
+  if (LyrTrendDummyView* trend = frame.TrendView();
+      hypnogram && trend != nullptr && trend->StageArea.IsWindow() && trend->StageArea.IsWindowVisible()) {
+    const draw::Image shown = testhooks::ShownImage(trend->StageArea);
+    const draw::Image fresh = testhooks::RenderWindow(trend->StageArea);
+    if (!shown.IsNull() && !fresh.IsNull() && !SamePixels(shown, fresh)) behind.push_back("the hypnogram");
   }
   // The frame bar's stage boxes and time, against its own fill for the current epoch.
   if (LyrFrameBar* bar = frame.EpochBar; bar != nullptr && bar->IsWindow() && doc->EpochTables.EpochCount() > 0) {

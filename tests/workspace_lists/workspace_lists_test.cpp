@@ -858,8 +858,11 @@ TEST_F(WorkspaceLists, EveryListFollowsTheResultsInForceRightAfterEachCommand) {
     if (c.vigilance) {
       EXPECT_EQ(Vsp().EpisodeRows(), 0) << "vigilance-state rows of the epochs numbered before";
     }
-    // Every list against its own fresh fill (the stage graph and logic lists among them).
-    EXPECT_EQ(listsinforce::Joined(listsinforce::ListsBehind(Frame(), counts)), "");
+    // Every list against its own fresh fill (the stage graph and logic lists among them), and
+    // the hypnogram as shown against a fresh drawing.
+    ASSERT_NE(Frame().TrendView(), nullptr);
+    ASSERT_TRUE(Frame().TrendView()->StageArea.IsWindowVisible());
+    EXPECT_EQ(listsinforce::Joined(listsinforce::ListsBehind(Frame(), counts, true)), "");
 
     if (Frame().ScreeningDlg != nullptr) Frame().CloseScreeningSettingDlgs();
     if (Frame().WaveFormRecognitionDlg != nullptr) Frame().WaveFormRecognitionDlg->ClickButton(ui::IDCANCEL);
