@@ -19,8 +19,9 @@ enum Kind : unsigned {
   kStageNames = 1u << 6,  // the stage type or the stage names
   kProcessed = 1u << 7,   // the per-epoch values of the data as processed made anew (Data Processing, Calibration)
   kClock = 1u << 8,       // the display's clock
+  kResultFile = 1u << 9,  // the result file the results are of, or whether they are of one
 };
-constexpr int kKindCount = 9;
+constexpr int kKindCount = 10;
 
 // Adds kinds to those to hand over.
 void Raise(unsigned kinds);

@@ -712,6 +712,8 @@ class CMainFrame : public ui::Frame, public DocumentFrame {
     std::string recording;
     bool operator==(const FollowedNumbering&) const = default;
   } followedNumbering_;
+  // The result file the data information named when the results were last followed.
+  std::string followedResultFile_;
   std::int64_t CurrentPageValuesKey();
   std::shared_ptr<ui::CopyDataListener> remoteRequests_;
   std::string remoteNotes_;

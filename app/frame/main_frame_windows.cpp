@@ -356,6 +356,14 @@ void CMainFrame::FollowResultChanges() {
     followedNumbering_ = now;
     resultchange::Raise(resultchange::kNumbering);
   }
+  // The data information names the result file while the results are of one; a score, a save
+  // or a reset anywhere changes that without raising anything of the tables.
+  std::string resultFile;
+  if (doc != nullptr && DocumentLoaded != 0 && ResultModifiedState != 0) resultFile = doc->ResultPath;
+  if (resultFile != followedResultFile_) {
+    followedResultFile_ = resultFile;
+    resultchange::Raise(resultchange::kResultFile);
+  }
   resultchange::Deliver();
 }
 

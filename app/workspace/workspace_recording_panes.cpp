@@ -136,7 +136,7 @@ void LyrWorkspaceDummyView::FollowResults(unsigned kinds) {
     else if ((kinds & kStages) != 0)
       marks->FollowScoring();
   }
-  if ((kinds & (kResults | kNumbering | kRange | kClock)) != 0) RefreshDataInfo();
+  if ((kinds & (kResults | kNumbering | kRange | kClock | kResultFile)) != 0) RefreshDataInfo();
   if ((kinds & (kResults | kNumbering | kRange | kStages | kStageNames)) != 0 && tabs->LogicPane)
     tabs->LogicPane->UpdateLogicList((kinds & kResults) != 0 ? 1 : 0);
   // The stage graph counts the stages and names its divisions by their times.

@@ -154,8 +154,9 @@ class WorkspaceLists : public AppTest {
 
   // The mark list's rows the document's marks give: every run of a listed type's flags, by
   // first point then type: its epoch, the stage of that epoch, the type's name, its seconds.
-  Rows MarkRowsOfDocument() {
-    Rows rows;
+  // Every run of a listed type's flags, by first point then type: its type, first point and end.
+  template <class Visit>
+  void ForEachListedMarkRun(Visit visit) {
     const MarkTable& marks = Doc().Marks;
     const MarkTypeParam& types = Doc().Params.markType;
     const int n = marks.FlagLength();
@@ -167,13 +168,19 @@ class WorkspaceLists : public AppTest {
         if (p > 0 && flags[p - 1] == 1) continue;
         int end = p;
         while (end < n && flags[end] == 1) ++end;
-        const int epoch = p / 10 / EpochSeconds;
-        const int code = Doc().EpochTables.GetStage(Doc().Params.stageType.stageType, epoch, 0);
-        char seconds[32];
-        std::snprintf(seconds, sizeof seconds, "%.2f", (end - p) * 0.1);
-        rows.push_back({std::to_string(epoch), code != 0 ? GetStageName(Doc().Params.stageType, code) : std::string(),
-                        item.name, seconds});
+        visit(item, p, end);
       }
+  }
+  Rows MarkRowsOfDocument() {
+    Rows rows;
+    ForEachListedMarkRun([&](const MarkTypeParam::Item& item, int p, int end) {
+      const int epoch = p / 10 / EpochSeconds;
+      const int code = Doc().EpochTables.GetStage(Doc().Params.stageType.stageType, epoch, 0);
+      char seconds[32];
+      std::snprintf(seconds, sizeof seconds, "%.2f", (end - p) * 0.1);
+      rows.push_back({std::to_string(epoch), code != 0 ? GetStageName(Doc().Params.stageType, code) : std::string(),
+                      item.name, seconds});
+    });
     return rows;
   }
   Rows MarkRowsShown() { return RowsOf(Marks().List(), {0, 2, 3, 4}); }
@@ -311,19 +318,11 @@ class WorkspaceLists : public AppTest {
   // The mark list's times against the document's marks on the display's clock now in force.
   std::vector<std::string> MarkTimesOfDocument() {
     std::vector<std::string> times;
-    const MarkTable& marks = Doc().Marks;
-    const MarkTypeParam& types = Doc().Params.markType;
-    const int n = marks.FlagLength();
-    for (int p = 0; p < n; ++p)
-      for (int t = 0; t < kMarkTypeCount; ++t) {
-        const MarkTypeParam::Item& item = types.items[static_cast<std::size_t>(t)];
-        const std::uint8_t* flags = marks.Flags(t);
-        if (item.triggerDetect != 1 || item.show != 1 || flags == nullptr || flags[p] != 1) continue;
-        if (p > 0 && flags[p - 1] == 1) continue;
-        std::string label;
-        Doc().GetMSecTimeString(ClockTimeDisplay, static_cast<std::int64_t>(p) * 100, &label);
-        times.push_back(label);
-      }
+    ForEachListedMarkRun([&](const MarkTypeParam::Item&, int p, int) {
+      std::string label;
+      Doc().GetMSecTimeString(ClockTimeDisplay, static_cast<std::int64_t>(p) * 100, &label);
+      times.push_back(label);
+    });
     return times;
   }
   std::vector<std::string> MarkTimesShown() {
@@ -516,6 +515,38 @@ TEST_F(WorkspaceLists, ANewEpochLengthRenewsEveryListThatNamesEpochs) {
   ASSERT_EQ(analysisclock::RangeStartSeconds(Doc()), 60);
   EXPECT_EQ(StageSearch().List().GetCount(), 0);
   EXPECT_EQ(RowsOf(Events().List(), {1, 3}), EventRowsOfDocument());
+}
+
+// The data information names the result file while the results are of one: a reset of the
+// results drops the name, a key scored afterwards brings it back, each right after the command.
+TEST_F(WorkspaceLists, TheDataInformationNamesTheResultFileWhileTheResultsAreOfOne) {
+  ASSERT_NO_FATAL_FAILURE(StartOn(Night(), 30));
+  ASSERT_NO_FATAL_FAILURE(resultroads::Screen(Frame()));
+  ASSERT_NO_FATAL_FAILURE(resultroads::SaveByMenu(Frame(), InFolder("R.RAF")));
+  const std::string label = res::LoadString(kStrResultFileName);
+  auto freshRows = [this] {
+    Tabs().DataInfoPane->UpdateDataInfo();
+    return DataInfoRows();
+  };
+  EXPECT_EQ(DataInfoValue(label), "R.RAF") << "right after the save";
+
+  ASSERT_TRUE(ui::ExecuteCommand(Frame(), kCmdWaveForm));
+  LyrRawDlgWaveFormRecognition* dlg = Frame().WaveFormRecognitionDlg;
+  ASSERT_NE(dlg, nullptr);
+  const bool high = dlg->IsDlgButtonChecked(LyrRawDlgWaveFormRecognition::kHigh) != 0;
+  testhooks::ClickControl(*dlg, high ? LyrRawDlgWaveFormRecognition::kNormal : LyrRawDlgWaveFormRecognition::kHigh);
+  testhooks::AnswerMessageBox(ui::IDOK);
+  ASSERT_TRUE(dlg->ClickButton(ui::IDOK));
+  testhooks::Reset();
+  const Rows afterReset = DataInfoRows();
+  EXPECT_EQ(afterReset, freshRows()) << "after the reset";
+  EXPECT_EQ(DataInfoValue(label), "(no row)") << "results of no file after the reset";
+
+  Frame().JumpToEpoch(2, 0);
+  testhooks::SendToolkitKey(Frame(), ui::VK_NUMPAD0 + 2);
+  testhooks::Reset();
+  const Rows afterKey = DataInfoRows();
+  EXPECT_EQ(afterKey, freshRows()) << "after a key scored";
 }
 
 // Scoring on the page: the mark list docked in front reads the stage just given (a keypad key,
