@@ -152,8 +152,6 @@ class WorkspaceLists : public AppTest {
   }
   bool Marked(int epoch) { return Doc().Marks.Flags(0)[epoch * EpochSeconds * 10 + 20] == 1; }
 
-  // The mark list's rows the document's marks give: every run of a listed type's flags, by
-  // first point then type: its epoch, the stage of that epoch, the type's name, its seconds.
   // Every run of a listed type's flags, by first point then type: its type, first point and end.
   template <class Visit>
   void ForEachListedMarkRun(Visit visit) {
@@ -171,6 +169,8 @@ class WorkspaceLists : public AppTest {
         visit(item, p, end);
       }
   }
+  // The mark list's rows the document's marks give: each run's epoch, the stage of that epoch,
+  // the type's name, its seconds.
   Rows MarkRowsOfDocument() {
     Rows rows;
     ForEachListedMarkRun([&](const MarkTypeParam::Item& item, int p, int end) {
