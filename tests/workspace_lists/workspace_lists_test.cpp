@@ -698,6 +698,21 @@ TEST_F(WorkspaceLists, EveryListFollowsTheResultsInForceRightAfterEachCommand) {
     // Vigilance-state rows computed before the command, emptied by it (the epochs numbered anew).
     bool vigilance = false;
   };
+  // A changed level of the Screening window's Other..., OK to the question: the results in
+  // force are initialised.
+  auto InitialiseByOther = [&](float level) {
+    Frame().OnScreening();
+    LyrDlgScreening* dlg = Frame().ScreeningDlg;
+    ASSERT_NE(dlg, nullptr);
+    testhooks::ScriptDialog(IDD_OTHER_SETTINGS, [this, level](ui::Dialog& d) {
+      Doc().Params.chDispScale.entries[2].word = 1;
+      Doc().Params.chDispScale.entries[2].value = level;
+      ASSERT_TRUE(d.ClickButton(ui::IDOK));
+    });
+    testhooks::AnswerMessageBox(ui::IDOK);
+    ASSERT_TRUE(dlg->ClickButton(IDC_SCR_OTHER));
+    ASSERT_EQ(Doc().LastScreenedEpoch, -1);
+  };
   const Case cases[] = {
       {"result file of the same epoch length",
        [&] {
@@ -706,33 +721,10 @@ TEST_F(WorkspaceLists, EveryListFollowsTheResultsInForceRightAfterEachCommand) {
        },
        kAll},
       {"Screening window's initialisation, mark list docked",
-       [&] {
-         Frame().OnScreening();
-         LyrDlgScreening* dlg = Frame().ScreeningDlg;
-         ASSERT_NE(dlg, nullptr);
-         testhooks::ScriptDialog(IDD_OTHER_SETTINGS, [this](ui::Dialog& d) {
-           Doc().Params.chDispScale.entries[2].word = 1;
-           Doc().Params.chDispScale.entries[2].value = 250.0f + static_cast<float>(Doc().CurrentEpoch);
-           ASSERT_TRUE(d.ClickButton(ui::IDOK));
-         });
-         testhooks::AnswerMessageBox(ui::IDOK);
-         ASSERT_TRUE(dlg->ClickButton(IDC_SCR_OTHER));
-         ASSERT_EQ(Doc().LastScreenedEpoch, -1);
-       },
+       [&] { ASSERT_NO_FATAL_FAILURE(InitialiseByOther(250.0f + static_cast<float>(Doc().CurrentEpoch))); },
        kAll},
       {"Screening window's initialisation, mark list floating",
-       [&] {
-         Frame().OnScreening();
-         LyrDlgScreening* dlg = Frame().ScreeningDlg;
-         ASSERT_NE(dlg, nullptr);
-         testhooks::ScriptDialog(IDD_OTHER_SETTINGS, [this](ui::Dialog& d) {
-           Doc().Params.chDispScale.entries[2].word = 1;
-           Doc().Params.chDispScale.entries[2].value = 300.0f;
-           ASSERT_TRUE(d.ClickButton(ui::IDOK));
-         });
-         testhooks::AnswerMessageBox(ui::IDOK);
-         ASSERT_TRUE(dlg->ClickButton(IDC_SCR_OTHER));
-       },
+       [&] { ASSERT_NO_FATAL_FAILURE(InitialiseByOther(300.0f)); },
        kAll, true},
       {"Display option's clock",
        [&] {
