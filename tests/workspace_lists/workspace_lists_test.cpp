@@ -150,6 +150,16 @@ class WorkspaceLists : public AppTest {
     ResultModifiedState = 2;
     RefreshMarkPaneAfterMarking(&Frame());
   }
+  // Waveform recognition's sensitivity changed, OK to the question: the results are reset.
+  void ResetByWaveformRecognition() {
+    ASSERT_TRUE(ui::ExecuteCommand(Frame(), kCmdWaveForm));
+    LyrRawDlgWaveFormRecognition* dlg = Frame().WaveFormRecognitionDlg;
+    ASSERT_NE(dlg, nullptr);
+    const bool high = dlg->IsDlgButtonChecked(LyrRawDlgWaveFormRecognition::kHigh) != 0;
+    testhooks::ClickControl(*dlg, high ? LyrRawDlgWaveFormRecognition::kNormal : LyrRawDlgWaveFormRecognition::kHigh);
+    testhooks::AnswerMessageBox(ui::IDOK);
+    ASSERT_TRUE(dlg->ClickButton(ui::IDOK));
+  }
   bool Marked(int epoch) { return Doc().Marks.Flags(0)[epoch * EpochSeconds * 10 + 20] == 1; }
 
   // Every run of a listed type's flags, by first point then type: its type, first point and end.
@@ -530,13 +540,7 @@ TEST_F(WorkspaceLists, TheDataInformationNamesTheResultFileWhileTheResultsAreOfO
   };
   EXPECT_EQ(DataInfoValue(label), "R.RAF") << "right after the save";
 
-  ASSERT_TRUE(ui::ExecuteCommand(Frame(), kCmdWaveForm));
-  LyrRawDlgWaveFormRecognition* dlg = Frame().WaveFormRecognitionDlg;
-  ASSERT_NE(dlg, nullptr);
-  const bool high = dlg->IsDlgButtonChecked(LyrRawDlgWaveFormRecognition::kHigh) != 0;
-  testhooks::ClickControl(*dlg, high ? LyrRawDlgWaveFormRecognition::kNormal : LyrRawDlgWaveFormRecognition::kHigh);
-  testhooks::AnswerMessageBox(ui::IDOK);
-  ASSERT_TRUE(dlg->ClickButton(ui::IDOK));
+  ASSERT_NO_FATAL_FAILURE(ResetByWaveformRecognition());
   testhooks::Reset();
   const Rows afterReset = DataInfoRows();
   EXPECT_EQ(afterReset, freshRows()) << "after the reset";
@@ -764,15 +768,7 @@ TEST_F(WorkspaceLists, EveryListFollowsTheResultsInForceRightAfterEachCommand) {
        },
        kAll},
       {"Waveform recognition reset",
-       [&] {
-         ASSERT_TRUE(ui::ExecuteCommand(Frame(), kCmdWaveForm));
-         LyrRawDlgWaveFormRecognition* dlg = Frame().WaveFormRecognitionDlg;
-         ASSERT_NE(dlg, nullptr);
-         const bool high = dlg->IsDlgButtonChecked(LyrRawDlgWaveFormRecognition::kHigh) != 0;
-         testhooks::ClickControl(*dlg, high ? LyrRawDlgWaveFormRecognition::kNormal : LyrRawDlgWaveFormRecognition::kHigh);
-         testhooks::AnswerMessageBox(ui::IDOK);
-         ASSERT_TRUE(dlg->ClickButton(ui::IDOK));
-       },
+       [&] { ASSERT_NO_FATAL_FAILURE(ResetByWaveformRecognition()); },
        kAll},
       {"Screening of conditions whose analysis ranges differ",
        [&] {
