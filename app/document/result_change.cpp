@@ -20,8 +20,6 @@ void Raise(unsigned kinds) {
     if ((kinds & (1u << k)) != 0) ++g_raised[static_cast<std::size_t>(k)];
 }
 
-unsigned Pending() { return g_pending; }
-
 std::uint64_t Raised(Kind kind) {
   for (int k = 0; k < kKindCount; ++k)
     if (kind == (1u << k)) return g_raised[static_cast<std::size_t>(k)];

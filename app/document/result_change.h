@@ -25,8 +25,6 @@ constexpr int kKindCount = 10;
 
 // Adds kinds to those to hand over.
 void Raise(unsigned kinds);
-// The kinds raised and not yet handed over.
-unsigned Pending();
 // How many times a kind was raised so far: rows made from the results (a search's) are of the
 // results in force while the counts of the kinds that empty them are unchanged.
 std::uint64_t Raised(Kind kind);

@@ -566,9 +566,6 @@ class CMainFrame : public ui::Frame, public DocumentFrame {
   // Epochs were scored on the page: the workspace's mark list names their stages (the stage
   // table follows in RedrawWorkspaceViews).
   void MarkListFollowsScoring();
-  // The lists follow the results now, before the command goes on (what the command changed
-  // is handed over by FollowResultChanges; `refill` is kept for callers and means nothing).
-  void ListsFollowNewTables(bool refill = true);
   // Hands the changes of the results raised so far to FollowResults, once: run at the end of
   // every outermost handling of a message or command, and at idle. Epochs numbered anew
   // (another epoch length, analysed start or recording than at the last hand-over) are found
@@ -710,7 +707,6 @@ class CMainFrame : public ui::Frame, public DocumentFrame {
     std::int64_t epochSeconds = -1;
     std::int64_t rangeStart = -1;
     std::string recording;
-    bool operator==(const FollowedNumbering&) const = default;
   } followedNumbering_;
   // The result file the data information named when the results were last followed.
   std::string followedResultFile_;

@@ -162,7 +162,7 @@ void CMainFrame::OnEpochTime() {
   // The workspace's lists follow the epochs: new tables of the new length empty the lists whose
   // rows name old epochs and refill the others; the same length refills the event and mark lists.
   if (tablesRenewed) {
-    ListsFollowNewTables();
+    FollowResultChanges();
   } else if (LyrWorkspaceDummyView* ws = WorkspaceView()) {
     ws->Invalidate();
     ws->RefreshEventList();

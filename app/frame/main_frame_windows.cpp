@@ -341,25 +341,22 @@ void CMainFrame::RedrawTrendViews(int all) {
   if (LyrTrendDummyView* trend = TrendView()) trend->RedrawPanes(all);
 }
 
-void CMainFrame::ListsFollowNewTables(bool) { FollowResultChanges(); }
-
 void CMainFrame::FollowResultChanges() {
   if (ScreeningRunning != 0 || !IsWindow()) return;
-  CQLM2_AnalyzerDoc* doc = GetDocument();
-  FollowedNumbering now;
-  if (doc != nullptr && DocumentLoaded != 0) {
-    now.epochSeconds = EpochSeconds;
-    now.rangeStart = analysisclock::RangeStartSeconds(*doc);
-    now.recording = doc->RecordInfo.path;
-  }
-  if (!(now == followedNumbering_)) {
-    followedNumbering_ = now;
+  // Runs at the end of every handled input: nothing is copied unless it changed.
+  const CQLM2_AnalyzerDoc* doc = DocumentLoaded != 0 ? GetDocument() : nullptr;
+  static const std::string kNone;
+  const std::int64_t epochSeconds = doc != nullptr ? EpochSeconds : -1;
+  const std::int64_t rangeStart = doc != nullptr ? analysisclock::RangeStartSeconds(*doc) : -1;
+  const std::string& recording = doc != nullptr ? doc->RecordInfo.path : kNone;
+  if (epochSeconds != followedNumbering_.epochSeconds || rangeStart != followedNumbering_.rangeStart ||
+      recording != followedNumbering_.recording) {
+    followedNumbering_ = {epochSeconds, rangeStart, recording};
     resultchange::Raise(resultchange::kNumbering);
   }
   // The data information names the result file while the results are of one; a score, a save
   // or a reset anywhere changes that without raising anything of the tables.
-  std::string resultFile;
-  if (doc != nullptr && DocumentLoaded != 0 && ResultModifiedState != 0) resultFile = doc->ResultPath;
+  const std::string& resultFile = doc != nullptr && ResultModifiedState != 0 ? doc->ResultPath : kNone;
   if (resultFile != followedResultFile_) {
     followedResultFile_ = resultFile;
     resultchange::Raise(resultchange::kResultFile);
