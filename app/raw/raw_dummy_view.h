@@ -89,6 +89,12 @@ class LyrRawAreaView : public ui::View {
   // Ends a press or drag whose page the rows no longer show (RangeDragHeld), as the right
   // button's cancel ends it.
   static void EndDragOffItsPage();
+  // Ends, as the right button's cancel does, a press or drag that nobody holds any more: its
+  // page is gone, a preview pick has the page, or the left button is up by `flags` (a mouse
+  // message's) while its release is not being handled.
+  static void EndPressNotHeld(std::uint32_t flags);
+  // A modal window or a menu took the mouse: a press or drag held now never gets its release.
+  void OnCancelMode() override;
   // Preview pick state (modes 1 to 4), for the windows that asked for the pick.
   int PreviewChannel() const { return previewChannel_; }
   // The recognised waves of the last drawing (null before the first).

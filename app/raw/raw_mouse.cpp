@@ -202,21 +202,51 @@ ui::Rect OutlinePlace(const draw::Rect& r) {
 
 }  // namespace
 
-bool RangeDragHeld() {
+namespace {
+
+// Whether the press or drag under way is on the page the rows show.
+bool PressOnItsPage() {
   if (RawSelection.pressState == 0 || DocumentLoaded == 0) return false;
   CMainFrame* f = Frame();
   const CQLM2_AnalyzerDoc* doc = f != nullptr ? f->GetDocument() : nullptr;
   return doc != nullptr && OnPressedPage(*doc);
 }
 
-void LyrRawAreaView::EndDragOffItsPage() {
-  if (RawSelection.pressState == 0 || RangeDragHeld()) return;
-  InvertRangeBands();
+// Whether the left button is down by the flags of a mouse message, or by the window system when
+// there is none; a release being handled holds it still.
+bool LeftButtonHolds(std::uint32_t flags) { return RawSelection.released || (flags & ui::MK_LBUTTON) != 0; }
+
+// The press or drag ends as the right button's cancel ends it: no band, nothing set.
+void EndPress() {
+  LyrRawAreaView::InvertRangeBands();
   RawSelection.rangeRow = -1;
   RawSelection.pressState = 0;
+  RawSelection.released = false;
   RawSelection.ClearRowEnds();
   RawSelection.startSample = RawSelection.endSample = -1;
   RawSelection.startChannel = RawSelection.endChannel = -1;
+}
+
+}  // namespace
+
+bool RangeDragHeld() {
+  return RawPreviewMode == 0 && PressOnItsPage() && LeftButtonHolds(ui::Window::HeldMouseButtons());
+}
+
+void LyrRawAreaView::EndDragOffItsPage() {
+  if (RawSelection.pressState == 0 || PressOnItsPage()) return;
+  EndPress();
+}
+
+void LyrRawAreaView::EndPressNotHeld(std::uint32_t flags) {
+  if (RawSelection.pressState == 0) return;
+  if (RawPreviewMode == 0 && PressOnItsPage() && LeftButtonHolds(flags)) return;
+  EndPress();
+}
+
+void LyrRawAreaView::OnCancelMode() {
+  // The drag's own popup, opened at its release, leaves it to the release.
+  if (RawSelection.pressState != 0 && !RawSelection.released) EndPress();
 }
 
 // ---- Geometry under the pointer -----------------------------------------------------------
@@ -433,11 +463,15 @@ void LyrRawAreaView::OnSize(std::uint32_t, int, int) {
 void LyrRawAreaView::OnLButtonDown(std::uint32_t, ui::Point client) {
   if (!MouseAllowed(*this)) return;
   if (RawPreviewMode != 0) {
+    EndPressNotHeld(0);
     PreviewButtonDown(client);
     return;
   }
-  EndDragOffItsPage();
-  if (ChannelAtY(client.x, client.y) < 0 || RawSelection.pressState == 2) return;
+  // (Inside the drag's popup the press is the popup's.) A press still under way lost its
+  // release: the button went up somewhere the page never heard of, and this is a new press.
+  if (RawSelection.released) return;
+  EndPressNotHeld(0);
+  if (ChannelAtY(client.x, client.y) < 0) return;
   InvertRangeBands();
   RawSelection.rangeRow = rowIndex_;
   RawSelection.pressState = 1;
@@ -456,10 +490,12 @@ void LyrRawAreaView::OnMouseMove(std::uint32_t flags, ui::Point client) {
   if (frame != nullptr && frame->IsReportDlgOpen()) return;
   if (!MouseAllowed(*this)) return;
   if (RawPreviewMode != 0) {
+    EndPressNotHeld(0);
     PreviewMouseMove(flags, client);
     return;
   }
-  EndDragOffItsPage();
+  // A move with the left button up ends a press whose release went elsewhere.
+  EndPressNotHeld(flags);
   if (RawSelection.pressState == 0) return;
   // A press becomes a drag once the pointer is well clear of the anchor in both directions;
   // from then on the bands follow the pointer wherever it goes, so that they always show the
@@ -475,6 +511,7 @@ void LyrRawAreaView::OnLButtonUp(std::uint32_t, ui::Point client) {
   const auto reset = [] {
     RawSelection.ClearRowEnds();
     RawSelection.pressState = 0;
+    RawSelection.released = false;
     RawSelection.startSample = RawSelection.endSample = -1;
     RawSelection.startChannel = RawSelection.endChannel = -1;
   };
@@ -511,6 +548,7 @@ void LyrRawAreaView::OnLButtonUp(std::uint32_t, ui::Point client) {
   if (RawSelection.pressState == 1) {
     target->ClickEpoch(local);
   } else if (RawSelection.pressState == 2) {
+    RawSelection.released = true;
     target->DragTo(local);  // the bands end where the range does while the popup is open
     const int reference = ReferenceChannel();
     RawSelection.endChannel = reference;
@@ -556,20 +594,19 @@ void LyrRawAreaView::ClickEpoch(ui::Point client) {
   if (frame != nullptr) frame->RedrawWorkspaceViews();
 }
 
-void LyrRawAreaView::OnRButtonUp(std::uint32_t, ui::Point client) {
+void LyrRawAreaView::OnRButtonUp(std::uint32_t flags, ui::Point client) {
   if (!MouseAllowed(*this)) return;
   if (RawPreviewMode != 0) {
+    EndPressNotHeld(0);
     EndPreview();
     return;
   }
   if (RawSelection.pressState == 2) {
-    InvertRangeBands();
-    RawSelection.pressState = 0;
-    RawSelection.rangeRow = -1;
-    RawSelection.startSample = RawSelection.endSample = -1;
-    RawSelection.startChannel = RawSelection.endChannel = -1;
+    EndPress();
     return;
   }
+  // A press with the left button up lost its release: it ends, and the click is the menu's.
+  EndPressNotHeld(flags);
   if (RawSelection.pressState != 0) return;
   // A recognised wave under the pointer opens its list window; a click elsewhere closes an
   // open list, and the context menu comes when there was none.

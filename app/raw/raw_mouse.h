@@ -30,6 +30,9 @@ struct RawSelectionState {
   // The bands are columns of that page; once the rows show another, the press or drag ends.
   std::uint64_t pageRead = 0;
   std::int32_t page = -1;
+  // The left button's release came to the page and is being handled: the drag's popup is open
+  // over its bands, with the button already up.
+  bool released = false;
 
   void ClearRowEnds() {
     for (auto& p : rowEnd) p = draw::Point{-1, -1};
@@ -42,7 +45,10 @@ extern RawSelectionState RawSelection;
 // release does then acts on the recording and results open now, over the stretch its bands
 // show. A press or drag whose page was moved or read anew (the wheel, a key, the film, a result
 // file or recording opened) is no longer held: it ends at once, as the right button's cancel
-// ends it, its bands are not drawn and its release does nothing.
+// ends it, its bands are not drawn and its release does nothing. Nor is one whose release the
+// page never got: the window system says the left button is up (a modal window or a menu took
+// the release), or a preview pick has the page. While its release is handled (the drag's popup
+// is open) the drag is held.
 bool RangeDragHeld();
 
 // Picks the preview modes hand to the windows that asked for them. The owners of those windows

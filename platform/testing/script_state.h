@@ -71,6 +71,8 @@ struct ScriptState {
   std::function<ui::CommonDialogAnswer(const ui::CommonDialogStart&)> commonChooser;
   // File and folder dialogs without a queued answer show as the toolkit's own and wait for input.
   bool toolkitFileDialogs = false;
+  // Message boxes without a queued answer show and wait for input.
+  bool boxesWait = false;
   // Print dialogs without a queued answer show as the toolkit's own and wait for input.
   bool toolkitPrintDialogs = false;
   std::deque<std::uint32_t> popupAnswers;

@@ -102,7 +102,8 @@ class AnsweringUser final : public ui::UserStandIn {
       shown.textFits = SavePicture(built, picture, &shown.frame, &shown.titleFits);
     }
     std::optional<int> answer;
-    if (AnswersInPlace() || pictured) {
+    const bool waits = s.boxesWait && s.boxAnswers.empty() && !pictured;
+    if ((AnswersInPlace() || pictured) && !waits) {
       if (AnswersInPlace()) CheckBoxAnsweredInPlace(facts.owner, shown.caption);
       if (!s.boxAnswers.empty()) {
         answer = s.boxAnswers.front();

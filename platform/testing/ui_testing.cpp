@@ -83,6 +83,7 @@ void ChooseCommonDialogAnswers(std::function<ui::CommonDialogAnswer(const ui::Co
 }
 
 void ShowToolkitFileDialogs(bool on) { Script().toolkitFileDialogs = on; }
+void ShowMessageBoxes(bool on) { Script().boxesWait = on; }
 
 void ShowToolkitPrintDialogs(bool on) { Script().toolkitPrintDialogs = on; }
 
@@ -152,6 +153,7 @@ void Reset() {
   s.commonAnswers.clear();
   s.commonChooser = nullptr;
   s.toolkitFileDialogs = false;
+  s.boxesWait = false;
   s.toolkitPrintDialogs = false;
   s.popupAnswers.clear();
   s.popupWatcher = nullptr;

@@ -48,6 +48,10 @@ void RenderNextMessageBoxOnScreenToPng(std::string path);
 // Runs `watcher` with the text of every box as it shows, before it is answered (until Reset):
 // the test sees the windows as they stand under the box.
 void WatchMessageBoxes(std::function<void(const std::string& text)> watcher);
+// Until Reset, a box that no queued answer answers shows and waits for the user, under the
+// offscreen platform too (its modal loop runs, and it blocks the windows behind it): a
+// repeating task (SetRepeatingTask) or RunLater drives it, with SendKeyToTopLevel.
+void ShowMessageBoxes(bool on);
 // Beeps (MessageBeep types) since the last Reset, in order.
 const std::vector<std::uint32_t>& Beeps();
 
@@ -178,6 +182,15 @@ void DoubleClick(ui::Window& window, ui::Point at);
 // held to another and the release there, as the window system delivers them; what the release
 // runs (a context menu) runs inside it.
 void DragWithMouse(ui::Window& window, ui::Point from, ui::Point to);
+// The same one event at a time: the left button pressed at a point, the pointer moved there
+// (with the button held or not), the button let go there. The window system's window that
+// holds `window` gets each; it hands a press to whatever shows there and, while the button is
+// held, moves and the release to where it went down, unless a modal window blocks it (the
+// toolkit then drops the event, knowing the button's state all the same) or a menu has the
+// mouse. What they run runs inside them.
+void PressMouse(ui::Window& window, ui::Point at);
+void MoveMouse(ui::Window& window, ui::Point at, bool leftHeld);
+void ReleaseMouse(ui::Window& window, ui::Point at);
 // A press and release of the left button on the middle of a control of a dialog or bar, as the
 // window system delivers them. False when the control does not exist, is disabled or hidden.
 bool ClickControlWithMouse(ui::Window& host, int controlId);
@@ -324,7 +337,9 @@ std::uint64_t ActiveModalNativeId();
 // the shortcuts, unless a modal window blocks it. vk: the keys of SendToolkitKey (Shift+Tab
 // gives the toolkit's backward tab). False when no such window shows or the key is not one of
 // them.
-bool SendKeyToTopLevel(std::uint64_t nativeId, std::uint32_t vk, bool ctrl = false, bool shift = false);
+// With Alt held (a menu title's letter) the window is made the active one first.
+bool SendKeyToTopLevel(std::uint64_t nativeId, std::uint32_t vk, bool ctrl = false, bool shift = false,
+                       bool alt = false);
 // Types a text into a shown top-level window as the keyboard does, one key press and release
 // per character through the window system's input path (the focused control takes it, an open
 // completion list sees it first). False when no such window shows.

@@ -124,13 +124,18 @@ std::uint64_t ActiveModalNativeId() {
   return w != nullptr && w->isVisible() && w->windowHandle() != nullptr ? static_cast<std::uint64_t>(w->winId()) : 0;
 }
 
-bool SendKeyToTopLevel(std::uint64_t nativeId, std::uint32_t vk, bool ctrl, bool shift) {
+bool SendKeyToTopLevel(std::uint64_t nativeId, std::uint32_t vk, bool ctrl, bool shift, bool alt) {
   QWidget* top = nullptr;
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->isVisible() && w->windowHandle() != nullptr && static_cast<std::uint64_t>(w->winId()) == nativeId) top = w;
   if (top == nullptr) return false;
   ui::KeyStroke k;
-  if (!ui::KeyStrokeOf(vk, ctrl, shift, false, k)) return false;
+  if (!ui::KeyStrokeOf(vk, ctrl, shift, alt, k)) return false;
+  // A menu title's letter opens the menu of the active window, as the keyboard's window is.
+  if (alt && QApplication::activeWindow() != top) {
+    top->activateWindow();
+    WaitUntil([top] { return QApplication::activeWindow() == top; }, 1000);
+  }
   ui::SendUserKey(top, k.key, k.modifiers, k.text != 0 ? QString(QChar(k.text)) : QString());
   return true;
 }

@@ -200,22 +200,47 @@ void ClicksAt(ui::Window& window, ui::Point at, int clicks, int stepMs) {
 void LeftClick(ui::Window& window, ui::Point at) { ClicksAt(window, at, 1, 20); }
 void DoubleClick(ui::Window& window, ui::Point at) { ClicksAt(window, at, 2, 20); }
 
-void DragWithMouse(ui::Window& window, ui::Point from, ui::Point to) {
+namespace {
+
+// One event of the left button or the pointer at a point of a window's client area, given to
+// the window system's window that holds it, as the window system delivers it.
+void SendLeftButtonEvent(ui::Window& window, ui::Point p, Qt::MouseButtons state, QEvent::Type type) {
   QWidget* w = ui::WidgetOf(&window);
   QWindow* top = w != nullptr ? w->window()->windowHandle() : nullptr;
   if (top == nullptr) return;
-  QPointer<QWindow> guard(top);
+  const QPoint at(p.x, p.y);
+  qt_handleMouseEvent(top, QPointF(w->mapTo(w->window(), at)), QPointF(w->mapToGlobal(at)), state,
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, type, Qt::NoModifier,
+                      ui::NextUserInputStamp());
+}
+
+}  // namespace
+
+void DragWithMouse(ui::Window& window, ui::Point from, ui::Point to) {
+  QPointer<QWidget> guard(ui::WidgetOf(&window));
   const auto send = [&](ui::Point p, Qt::MouseButtons state, QEvent::Type type) {
-    if (!guard) return;
-    const QPoint at(p.x, p.y);
-    qt_handleMouseEvent(top, QPointF(w->mapTo(w->window(), at)), QPointF(w->mapToGlobal(at)), state, Qt::LeftButton,
-                        type, Qt::NoModifier, ui::NextUserInputStamp());
+    if (guard) SendLeftButtonEvent(window, p, state, type);
   };
   send(from, Qt::LeftButton, QEvent::MouseButtonPress);
   // Half way first: a drag is told by the move, the release comes where the move ended.
   send(ui::Point{(from.x + to.x) / 2, (from.y + to.y) / 2}, Qt::LeftButton, QEvent::MouseMove);
   send(to, Qt::LeftButton, QEvent::MouseMove);
   send(to, Qt::NoButton, QEvent::MouseButtonRelease);
+  SettleAfterInput();
+}
+
+void PressMouse(ui::Window& window, ui::Point at) {
+  SendLeftButtonEvent(window, at, Qt::LeftButton, QEvent::MouseButtonPress);
+  SettleAfterInput();
+}
+
+void MoveMouse(ui::Window& window, ui::Point at, bool leftHeld) {
+  SendLeftButtonEvent(window, at, leftHeld ? Qt::LeftButton : Qt::NoButton, QEvent::MouseMove);
+  SettleAfterInput();
+}
+
+void ReleaseMouse(ui::Window& window, ui::Point at) {
+  SendLeftButtonEvent(window, at, Qt::NoButton, QEvent::MouseButtonRelease);
   SettleAfterInput();
 }
 

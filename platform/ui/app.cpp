@@ -136,12 +136,31 @@ bool g_inIdle = false;
 // The control that the key being pre-translated was typed into.
 QPointer<QWidget> g_keyReceiver;
 
+// The mouse taken from the program's windows: a modal window blocks a top-level window (the
+// toolkit tells its window-system window), or a menu pops up over all of them. The release of
+// a button held now goes there, so the windows hear of it at once, not at their next event.
+void TakeMouseFromWindows(QObject* obj, QEvent::Type type) {
+  if (type == QEvent::WindowBlocked) {
+    if (!obj->isWindowType()) return;  // (the toolkit hands it on to the widgets too)
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top->windowHandle() == obj) CancelMouseModes(top);
+    return;
+  }
+  auto* popup = qobject_cast<QWidget*>(obj);
+  if (popup == nullptr || !popup->isWindow() || popup->windowType() != Qt::Popup) return;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top != popup && top->windowType() != Qt::Popup && top->isVisible()) CancelMouseModes(top);
+}
+
 // Offers input events to the pre-translation chain of the window they are meant for.
 class InputFilter : public QObject {
  public:
   bool eventFilter(QObject* obj, QEvent* e) override {
     if (e->type() == QEvent::Shortcut) return MenuLetter(obj, static_cast<QShortcutEvent*>(e));
     switch (e->type()) {
+      case QEvent::WindowBlocked: case QEvent::Show:
+        TakeMouseFromWindows(obj, e->type());
+        return false;
       case QEvent::KeyPress: case QEvent::KeyRelease: case QEvent::Wheel:
       case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease: case QEvent::MouseButtonDblClick:
         break;

@@ -21,6 +21,9 @@ inline constexpr std::uint32_t WM_QUIT = 0x0012;
 inline constexpr std::uint32_t WM_ERASEBKGND = 0x0014;
 inline constexpr std::uint32_t WM_SHOWWINDOW = 0x0018;
 inline constexpr std::uint32_t WM_SETTINGCHANGE = 0x001A;
+// The mouse was taken from the window's top-level window (a modal window shows over it, or a
+// menu pops up): a press the window holds gets no release.
+inline constexpr std::uint32_t WM_CANCELMODE = 0x001F;
 inline constexpr std::uint32_t WM_GETMINMAXINFO = 0x0024;
 inline constexpr std::uint32_t WM_COPYDATA = 0x004A;    // lParam: const CopyData*
 inline constexpr std::uint32_t WM_NOTIFY = 0x004E;

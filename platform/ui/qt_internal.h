@@ -104,6 +104,9 @@ Window* WindowOfWidget(const QWidget* w);
 QWidget* WidgetOf(const Window* w);
 // Control id of a dialog control widget ("qlmCtrlId" property), 0 when none.
 int ControlIdOfWidget(const QWidget* w);
+// Sends WM_CANCELMODE to every window of the top-level window `top` (its own windows of their
+// own excepted): the mouse was taken from it by a modal window or a menu.
+void CancelMouseModes(QWidget* top);
 
 // Offers a queued message to the pre-translation chain and, when nobody consumed it, to the
 // target's WindowProc. Returns the WindowProc result (0 when consumed).

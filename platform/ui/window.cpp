@@ -17,12 +17,15 @@
 #include <QPainter>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QPointer>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <utility>
+#include <vector>
 #include <unordered_set>
 
 #include "platform/ui/app.h"
@@ -708,6 +711,28 @@ void Window::ReleaseCapture() {
 
 Window* Window::GetCapture() { return g_capture; }
 
+std::uint32_t Window::HeldMouseButtons() {
+  if (!QGuiApplication::instance()) return 0;
+  return MouseKeyFlags(Qt::NoModifier, QGuiApplication::mouseButtons());
+}
+
+void CancelMouseModes(QWidget* top) {
+  if (top == nullptr) return;
+  // Gathered first: what a window does at the message may change the tree.
+  std::vector<std::pair<QPointer<QWidget>, Window*>> windows;
+  const auto note = [&windows, top](QWidget* w) {
+    if (w->window() != top) return;  // a window of its own parented here has its own turn
+    if (const auto* f = dynamic_cast<const ForwardingOwner*>(w); f != nullptr && f->named != nullptr)
+      windows.emplace_back(w, f->named);
+  };
+  note(top);
+  for (QWidget* w : top->findChildren<QWidget*>()) note(w);
+  for (const auto& [widget, window] : windows) {
+    const auto* f = widget ? dynamic_cast<const ForwardingOwner*>(widget.data()) : nullptr;
+    if (f != nullptr && f->named == window) window->SendMessage(WM_CANCELMODE);
+  }
+}
+
 Window* Window::GetFocus() {
   if (!QApplication::instance()) return nullptr;
   return WindowOfWidget(QApplication::focusWidget());
@@ -806,6 +831,7 @@ std::intptr_t Window::WindowProc(std::uint32_t msg, std::uintptr_t w, std::intpt
     }
     case WM_COMMAND: return OnCommand(w, l) ? 1 : 0;
     case WM_CLOSE: OnClose(); return 0;
+    case WM_CANCELMODE: OnCancelMode(); return 0;
     case WM_COPYDATA: {
       const auto* cd = reinterpret_cast<const CopyData*>(l);
       return cd != nullptr ? OnCopyData(reinterpret_cast<Window*>(w), *cd) : 0;

@@ -163,6 +163,10 @@ class Window : public CommandTarget {
   void SetCapture();
   static void ReleaseCapture();
   static Window* GetCapture();
+  // The mouse buttons the toolkit knows to be held now (MK_LBUTTON, MK_RBUTTON, MK_MBUTTON), as
+  // the last press or release the program got says, wherever it was delivered (a window a modal
+  // window blocks, an open menu). Not a copy of the program's: the window system's own account.
+  static std::uint32_t HeldMouseButtons();
   // The window holding the keyboard focus (a dialog's window when one of its controls has it).
   static Window* GetFocus();
   // Id of the focused dialog control inside GetFocus(), or 0.
@@ -193,6 +197,10 @@ class Window : public CommandTarget {
   virtual void OnLButtonDblClk(std::uint32_t /*flags*/, Point /*client*/) {}
   virtual void OnRButtonDown(std::uint32_t /*flags*/, Point /*client*/) {}
   virtual void OnRButtonUp(std::uint32_t /*flags*/, Point /*client*/) {}
+  // WM_CANCELMODE: a modal window shows over the window's top-level window, or a menu pops up;
+  // the release of a button held now goes to them, not here. Every window of the top-level
+  // windows concerned gets it, whichever window the toolkit shows.
+  virtual void OnCancelMode() {}
   // Wheel: delta in multiples of WHEEL_DELTA, positive away from the user; screen position.
   virtual bool OnMouseWheel(std::uint32_t /*flags*/, int /*delta*/, Point /*screen*/) { return false; }
   // WM_COMMAND from a control, menu or accelerator. The default runs OnCmdMsg(id, Execute).

@@ -119,6 +119,8 @@ TEST_F(PreviewTest, RightButtonMenuCommandsReachTheFrame) {
 // the row's own paint.
 TEST_F(PreviewTest, WhatTheMouseMarksShowsOverThePageUntilItGoes) {
   GoTo(12);
+  // (What the start left queued is handled first, as the mouse's events have it handled.)
+  testhooks::ProcessMessages();
   const draw::Image page = testhooks::RenderWindow(Row(2));
   const int y = Y();
   const int mid = (CellX(0) + CellX(1)) / 2;
@@ -128,11 +130,13 @@ TEST_F(PreviewTest, WhatTheMouseMarksShowsOverThePageUntilItGoes) {
   auto shown = [this] { return testhooks::RenderWindow(Row(2)); };
   auto endPick = [&] { Row(2).SendMessage(ui::WM_RBUTTONUP, 0, Pos(mid, y)); };
 
-  Press(2, CellX(0), 10);
-  Move(2, CellX(1), 30);
+  // The band shows while the window system holds the button down.
+  testhooks::PressMouse(Row(2), {CellX(0), 10});
+  testhooks::MoveMouse(Row(2), {CellX(1), 30}, true);
+  ASSERT_EQ(RawSelection.pressState, 2);
   EXPECT_TRUE(reversed(shown(), mid, y)) << "the band of the drag";
   testhooks::AnswerPopupMenu(0);
-  Release(2, CellX(1), 30);
+  testhooks::ReleaseMouse(Row(2), {CellX(1), 30});
   EXPECT_EQ(shown().GetPixel(mid, y), page.GetPixel(mid, y)) << "the band after its menu";
 
   RawPreviewMode = 3;

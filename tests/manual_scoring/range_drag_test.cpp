@@ -773,11 +773,13 @@ class DragHeld : public RangeDrag {
   }
   // Presses on row 2's air flow at `anchor` and moves, by a detour well clear of it, into row 3
   // at `end`: the press is a drag, and its bands show. Returns the end in row 2's coordinates.
+  // The button and the pointer come as the window system delivers them, so that the toolkit
+  // knows the button held.
   ui::Point HoldDrag(ui::Point anchor, ui::Point end) {
     const ui::Point release = Row(2).ScreenToClient(Row(3).ClientToScreen(end));
-    Row(2).SendMessage(ui::WM_LBUTTONDOWN, ui::MK_LBUTTON, At(anchor.x, anchor.y));
-    Row(2).SendMessage(ui::WM_MOUSEMOVE, ui::MK_LBUTTON, At(anchor.x + 20, anchor.y + 15));
-    Row(2).SendMessage(ui::WM_MOUSEMOVE, ui::MK_LBUTTON, At(release.x, release.y));
+    testhooks::PressMouse(Row(2), anchor);
+    testhooks::MoveMouse(Row(2), {anchor.x + 20, anchor.y + 15}, true);
+    testhooks::MoveMouse(Row(2), release, true);
     EXPECT_EQ(RawSelection.pressState, 2) << "the press became a drag";
     return release;
   }
@@ -856,9 +858,9 @@ TEST_F(DragHeld, WhatAReleaseSetsAfterThePageMovedUnderTheDragIsWhatItsBandsShow
         const std::vector<std::uint8_t> stagesBefore = TableOf(Table::Stage);
         const int popupsBefore = popups;
         // The pointer wiggles on, and the button is let go where it was.
-        Row(2).SendMessage(ui::WM_MOUSEMOVE, ui::MK_LBUTTON, At(release.x + 1, release.y));
-        Row(2).SendMessage(ui::WM_MOUSEMOVE, ui::MK_LBUTTON, At(release.x, release.y));
-        Row(2).SendMessage(ui::WM_LBUTTONUP, 0, At(release.x, release.y));
+        testhooks::MoveMouse(Row(2), {release.x + 1, release.y}, true);
+        testhooks::MoveMouse(Row(2), release, true);
+        testhooks::ReleaseMouse(Row(2), release);
         testhooks::ProcessMessages();
 
         EXPECT_EQ(RawSelection.pressState, 0);
@@ -920,11 +922,15 @@ TEST_F(DragHeld, ARequestWhileTheButtonIsHeldIsRefusedAndTheReleaseActsOnWhatItW
     EXPECT_EQ(Doc().CurrentPage, page) << when;
   };
 
-  // A drag from row 2 into row 3.
+  // A drag from row 2 into row 3. Its popup, opened by the release, takes the mouse as it shows
+  // (the platform tells every window so): the drag stays, its bands with it, for the command.
   int popups = 0;
+  bool heldUnderPopup = false;
   std::array<draw::Rect, kRawSelectionRows> shownBands{};
   testhooks::WatchPopupMenus([&] {
     ++popups;
+    for (int r = 0; r < kRawSelectionRows; ++r) Row(r).SendMessage(ui::WM_CANCELMODE);
+    heldUnderPopup = RangeDragHeld();
     shownBands = RawSelection.band;
   });
   const ui::Point anchor{xAt(0.35), BandMiddle(2, kAirflow)};
@@ -932,21 +938,156 @@ TEST_F(DragHeld, ARequestWhileTheButtonIsHeldIsRefusedAndTheReleaseActsOnWhatItW
   ASSERT_NO_FATAL_FAILURE(request("while a drag is held"));
   const std::vector<std::uint8_t> stagesBefore = TableOf(Table::Stage);
   testhooks::AnswerPopupMenu(kStage);
-  Row(2).SendMessage(ui::WM_LBUTTONUP, 0, At(release.x, release.y));
+  testhooks::ReleaseMouse(Row(2), release);
   ASSERT_EQ(popups, 1) << "the release opened no popup";
+  EXPECT_TRUE(heldUnderPopup) << "the drag ended as its popup showed";
+  EXPECT_FALSE(shownBands[2].IsEmpty() || shownBands[3].IsEmpty()) << "the bands went as the popup showed";
   EXPECT_TRUE(StagesHold(stagesBefore, kStageCode, MomentAt(2, shownBands[2].left, rs),
                          MomentAt(3, shownBands[3].right, rs), rs));
   ASSERT_NO_FATAL_FAILURE(RowsShowTheTables("after the drag"));
 
   // A press that has not moved: its release is a click.
   const ui::Point press{xAt(0.75), BandMiddle(3, kAirflow)};
-  Row(3).SendMessage(ui::WM_LBUTTONDOWN, ui::MK_LBUTTON, At(press.x, press.y));
+  testhooks::PressMouse(Row(3), press);
   ASSERT_NO_FATAL_FAILURE(request("while a press is held"));
-  Row(3).SendMessage(ui::WM_LBUTTONUP, 0, At(press.x, press.y));
+  testhooks::ReleaseMouse(Row(3), press);
   EXPECT_EQ(popups, 1) << "a click opened the popup";
   const int perPage = PageSeconds / kEpoch;
   EXPECT_EQ(Doc().CurrentEpoch, (page + 1) * perPage + 7) << "the click made the epoch under it current";
   CloseRecordingWithCtrlHeld();
+}
+
+// What takes the release of a press or drag held on the page: a window that a key opens over
+// it and the user closes with Escape, or a menu opened by the keyboard and closed with Escape.
+enum class Taker { OpenDialog, SaveQuestion, FileMenu };
+struct TakerCase {
+  const char* what;
+  Taker taker;
+};
+const TakerCase kTakers[] = {
+    {"Ctrl+O with nothing unsaved: the Open dialog", Taker::OpenDialog},
+    {"Ctrl+O with unsaved scoring: the save question", Taker::SaveQuestion},
+    {"Alt+F: the File menu", Taker::FileMenu},
+};
+
+// A press or drag whose release a modal window or a menu took ends as that window or menu opens,
+// as the right button's cancel ends it: the toolkit says the button is up, no band is left and
+// nothing holds the page. Right after, with no mouse event, a request from another program is
+// carried out as with no press (the unsaved scoring offered for saving first); a move with no
+// button held draws no band, and a click picks its epoch and opens no menu.
+TEST_F(DragHeld, APressWhoseReleaseAModalWindowOrAMenuTookEndsAsTheyOpen) {
+  const RangeCase& range = kRangeCases[2];
+  const HeldLayout& layout = kHeldLayouts[1];
+  for (const TakerCase& t : kTakers) {
+    for (bool drag : {false, true}) {
+      SCOPED_TRACE(testing::Message() << t.what << (drag ? ", a drag held" : ", a press held"));
+      ASSERT_NO_FATAL_FAILURE(OpenWithRange(range));
+      ASSERT_NO_FATAL_FAILURE(UseLayout(layout));
+      const int page = layout.page;
+      const int perPage = PageSeconds / kEpoch;
+      const draw::Rect rect = Row(2).GetPageRect(nullptr);
+      const auto xAt = [&](double part) { return rect.left + static_cast<int>(part * (rect.right - rect.left)); };
+      const ui::Point anchor{xAt(0.35), BandMiddle(2, kAirflow)};
+      const ui::Point end{xAt(0.65), BandMiddle(3, kAirflow + 1)};
+      int popups = 0;
+      testhooks::WatchPopupMenus([&] { ++popups; });
+
+      // Holds the button on the page, and lets it go over what the key opens.
+      const auto holdAndLoseTheRelease = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_NO_FATAL_FAILURE(ShowPage(page));
+        if (t.taker == Taker::SaveQuestion && ResultModifiedState != 2) {
+          testhooks::SendToolkitKey(Frame(), ui::VK_NUMPAD0 + 1);
+          ASSERT_NO_FATAL_FAILURE(ShowPage(page));
+          ASSERT_EQ(ResultModifiedState, 2) << "the keypad scored";
+        }
+        if (t.taker == Taker::OpenDialog) {
+          ASSERT_NE(ResultModifiedState, 2) << "nothing is unsaved";
+        }
+        ui::Point at = anchor;
+        if (drag) {
+          at = HoldDrag(anchor, end);
+        } else {
+          testhooks::PressMouse(Row(2), anchor);
+          ASSERT_EQ(RawSelection.pressState, 1);
+        }
+        ASSERT_TRUE(RangeDragHeld());
+        int stateWhenShown = -1;
+        if (t.taker == Taker::FileMenu) {
+          ASSERT_TRUE(testhooks::SendKeyToTopLevel(testhooks::NativeWindowId(Frame()), 'F', false, false, true));
+          ASSERT_TRUE(testhooks::ShownPopupMenu().has_value()) << "Alt+F opened no menu";
+          stateWhenShown = RawSelection.pressState;
+          testhooks::ReleaseMouse(Row(2), at);
+          EXPECT_EQ(RawSelection.pressState, 0);
+          ASSERT_TRUE(testhooks::ChooseInShownPopupMenu(-1));
+          testhooks::ProcessMessages();
+          ASSERT_FALSE(testhooks::ShownPopupMenu().has_value()) << "Escape left the menu open";
+        } else {
+          if (t.taker == Taker::OpenDialog) testhooks::ShowToolkitFileDialogs(true);
+          if (t.taker == Taker::SaveQuestion) testhooks::ShowMessageBoxes(true);
+          bool closed = false;
+          testhooks::SetRepeatingTask(5, [&] {
+            const std::uint64_t modal = testhooks::ActiveModalNativeId();
+            if (modal == 0 || closed) return;
+            if (stateWhenShown < 0) {
+              stateWhenShown = RawSelection.pressState;
+              testhooks::ReleaseMouse(Row(2), at);
+              return;
+            }
+            closed = testhooks::SendKeyToTopLevel(modal, ui::VK_ESCAPE);
+          });
+          testhooks::SendToolkitKey(Frame(), 'O', true);
+          testhooks::SetRepeatingTask(0, {});
+          testhooks::ShowToolkitFileDialogs(false);
+          testhooks::ShowMessageBoxes(false);
+          ASSERT_TRUE(closed) << "no window came up, or Escape did not close it";
+        }
+        EXPECT_EQ(stateWhenShown, 0) << "the press outlived the window or menu that took its release";
+        EXPECT_EQ(ui::Window::HeldMouseButtons(), 0u) << "the toolkit holds the button";
+        EXPECT_EQ(Doc().CurrentPage, page) << "Escape changed the page";
+      };
+
+      // The button is up: nothing holds the page, no band is left, and a move draws none.
+      ASSERT_NO_FATAL_FAILURE(holdAndLoseTheRelease("then a move and a click"));
+      EXPECT_FALSE(RangeDragHeld());
+      EXPECT_EQ(RawSelection.pressState, 0);
+      for (const draw::Rect& band : RawSelection.band) EXPECT_EQ(band, draw::Rect{}) << "a band was left";
+      ASSERT_NO_FATAL_FAILURE(RowsShowTheTables("as the button was let go"));
+      testhooks::MoveMouse(Row(2), {xAt(0.8), BandMiddle(2, kAirflow)}, false);
+      testhooks::MoveMouse(Row(2), Row(2).ScreenToClient(Row(3).ClientToScreen({xAt(0.5), BandMiddle(3, kAirflow)})),
+                           false);
+      EXPECT_EQ(RawSelection.pressState, 0);
+      for (const draw::Rect& band : RawSelection.band) EXPECT_EQ(band, draw::Rect{}) << "a band follows the pointer";
+      ASSERT_NO_FATAL_FAILURE(RowsShowTheTables("after a move with no button held"));
+      // A click picks the epoch under it and opens no menu.
+      const std::vector<std::uint8_t> stagesBefore = TableOf(Table::Stage);
+      testhooks::LeftClick(Row(3), {xAt(0.75), BandMiddle(3, kAirflow)});
+      EXPECT_EQ(popups, 0) << "the click opened the drag's menu";
+      EXPECT_EQ(Doc().CurrentEpoch, (page + 1) * perPage + 7) << "the click made the epoch under it current";
+      EXPECT_EQ(TableOf(Table::Stage), stagesBefore);
+      // The next drag acts as any drag.
+      ASSERT_NO_FATAL_FAILURE(ShowPage(page));
+      testhooks::AnswerPopupMenu(0);
+      const ui::Point release = HoldDrag(anchor, end);
+      testhooks::ReleaseMouse(Row(2), release);
+      EXPECT_EQ(popups, 1) << "the next drag opened no menu";
+
+      // Lost once more, and at once a request: carried out, past the save question.
+      ASSERT_NO_FATAL_FAILURE(holdAndLoseTheRelease("then a request"));
+      EXPECT_FALSE(RangeDragHeld());
+      const std::size_t boxes = testhooks::ShownMessageBoxes().size();
+      if (t.taker == Taker::SaveQuestion) testhooks::AnswerMessageBox(ui::IDNO);
+      const std::int64_t answer = remotereq::Send(Night());
+      EXPECT_EQ(answer, kRemoteAnswerDone) << "answered " << answer;
+      // (The screening's end is told in a box of its own.)
+      const auto& shown = testhooks::ShownMessageBoxes();
+      const bool asked = std::any_of(shown.begin() + static_cast<std::ptrdiff_t>(boxes), shown.end(),
+                                     [](const testhooks::ShownBox& b) { return b.text.find("Save changes") == 0; });
+      EXPECT_EQ(asked, t.taker == Taker::SaveQuestion) << "the save question was asked, or not, as with no press";
+      CloseRecordingWithCtrlHeld();
+      Stop();
+    }
+  }
 }
 
 }  // namespace
