@@ -9,6 +9,7 @@
 #include "platform/testing/ui_testing.h"
 #include "platform/ui/app.h"
 #include "platform/ui/frame.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/splitter.h"
 #include "platform/testing/system_stand_ins.h"
 
@@ -17,7 +18,12 @@ namespace {
 std::vector<std::string> g_log;
 
 struct TestDoc : ui::Document {};
-struct TestView : ui::View {};
+struct TestView : ui::View {
+  int cancels = 0;   // WM_CANCELMODE
+  int releases = 0;  // left button releases
+  void OnCancelMode() override { ++cancels; }
+  void OnLButtonUp(std::uint32_t, ui::Point) override { ++releases; }
+};
 
 struct Fixture : ::testing::Test {
   ui::App app;
@@ -211,6 +217,54 @@ TEST(Splitters, LayPanesOutFromIdealSizesAndNest) {
   outer->DragBar(true, 0, 100);
   EXPECT_EQ(outer->GetRowIdeal(0), 100);
   EXPECT_EQ(outer->moved, 1);
+}
+
+// A window hears at once that the mouse was taken from its top-level window, by a box shown over
+// it or by a menu opened with the keyboard, and not by its own press and release. The toolkit's
+// account of the left button follows the release wherever it went, though the window never got
+// it: the box blocks the window, the menu has the mouse.
+TEST_F(Fixture, AModalBoxOrAMenuTakesTheMouseAndTheButtonFollowsTheReleaseWhereverItWent) {
+  const ui::Point at{10, 10};
+  ASSERT_EQ(ui::Window::HeldMouseButtons(), 0u);
+  testhooks::PressMouse(*view, at);
+  EXPECT_EQ(ui::Window::HeldMouseButtons(), ui::MK_LBUTTON);
+  testhooks::ReleaseMouse(*view, at);
+  EXPECT_EQ(ui::Window::HeldMouseButtons(), 0u);
+  EXPECT_EQ(view->releases, 1);
+  EXPECT_EQ(view->cancels, 0) << "a press and release of its own";
+
+  // A box shown while the button is held, let go over it and closed with Escape.
+  testhooks::PressMouse(*view, at);
+  testhooks::ShowMessageBoxes(true);
+  int cancelsAsShown = -1;
+  bool closed = false;
+  testhooks::SetRepeatingTask(5, [&] {
+    const std::uint64_t box = testhooks::ActiveModalNativeId();
+    if (box == 0 || closed) return;
+    if (cancelsAsShown < 0) {
+      cancelsAsShown = view->cancels;
+      testhooks::ReleaseMouse(*view, at);
+      return;
+    }
+    closed = testhooks::SendKeyToTopLevel(box, ui::VK_ESCAPE);
+  });
+  EXPECT_EQ(ui::MessageBox(&frame, "Over the held button", "", ui::MB_OKCANCEL), ui::IDCANCEL);
+  testhooks::SetRepeatingTask(0, {});
+  ASSERT_TRUE(closed);
+  EXPECT_EQ(cancelsAsShown, 1) << "the view did not hear as the box showed";
+  EXPECT_EQ(view->releases, 1) << "the release reached the blocked view";
+  EXPECT_EQ(ui::Window::HeldMouseButtons(), 0u);
+
+  // The frame's menu opened by its letter while the button is held, let go over it.
+  testhooks::PressMouse(*view, at);
+  ASSERT_TRUE(testhooks::SendKeyToTopLevel(testhooks::NativeWindowId(frame), 'F', false, false, true));
+  ASSERT_TRUE(testhooks::ShownPopupMenu().has_value());
+  EXPECT_EQ(view->cancels, 2) << "the view did not hear as the menu opened";
+  testhooks::ReleaseMouse(*view, at);
+  EXPECT_EQ(view->releases, 1) << "the release went past the menu";
+  EXPECT_EQ(ui::Window::HeldMouseButtons(), 0u);
+  ASSERT_TRUE(testhooks::ChooseInShownPopupMenu(-1));
+  testhooks::Reset();
 }
 
 }  // namespace
