@@ -92,6 +92,9 @@ class LyrTrendTrendAreaView : public ui::View {
   void OnLButtonUp(std::uint32_t flags, ui::Point client) override;
   void OnRButtonUp(std::uint32_t flags, ui::Point client) override;
   bool OnCommand(std::uintptr_t wParam, std::intptr_t lParam) override;
+  // A modal window or a menu took the mouse: a logic-line drag never gets its release and ends
+  // where it stood, storing nothing.
+  void OnCancelMode() override { EndDrag(); }
 
   void SetStartEpoch(std::int32_t e) { firstEpoch_ = e; }
   std::int32_t StartEpoch() const { return firstEpoch_; }

@@ -831,7 +831,11 @@ std::intptr_t Window::WindowProc(std::uint32_t msg, std::uintptr_t w, std::intpt
     }
     case WM_COMMAND: return OnCommand(w, l) ? 1 : 0;
     case WM_CLOSE: OnClose(); return 0;
-    case WM_CANCELMODE: OnCancelMode(); return 0;
+    case WM_CANCELMODE:
+      // The mouse went to the window or menu that took it: the capture ends with it.
+      OnCancelMode();
+      if (g_capture == this) ReleaseCapture();
+      return 0;
     case WM_COPYDATA: {
       const auto* cd = reinterpret_cast<const CopyData*>(l);
       return cd != nullptr ? OnCopyData(reinterpret_cast<Window*>(w), *cd) : 0;

@@ -199,7 +199,8 @@ class Window : public CommandTarget {
   virtual void OnRButtonUp(std::uint32_t /*flags*/, Point /*client*/) {}
   // WM_CANCELMODE: a modal window shows over the window's top-level window, or a menu pops up;
   // the release of a button held now goes to them, not here. Every window of the top-level
-  // windows concerned gets it, whichever window the toolkit shows.
+  // windows concerned gets it, whichever window the toolkit shows; a capture it holds ends
+  // after it.
   virtual void OnCancelMode() {}
   // Wheel: delta in multiples of WHEEL_DELTA, positive away from the user; screen position.
   virtual bool OnMouseWheel(std::uint32_t /*flags*/, int /*delta*/, Point /*screen*/) { return false; }

@@ -153,6 +153,15 @@ TEST_F(GraphMouseTest, DragFromOutsideTheColumnsMovesTheCursorAndEndsOnEveryRele
   ui::Window::ReleaseCapture();
   Graph(0).OnMouseMove(0, At(9, 20.0));
   EXPECT_EQ(Graph(0).DragState(), 0);
+  // A drag whose release a box or a menu takes ends as it opens, storing nothing, its capture
+  // with it.
+  Graph(0).OnLButtonDown(ui::MK_LBUTTON, At(9, kept));
+  ASSERT_NE(Graph(0).DragState(), 0);
+  ASSERT_EQ(ui::Window::GetCapture(), &Graph(0));
+  Graph(0).SendMessage(ui::WM_CANCELMODE);
+  EXPECT_EQ(Graph(0).DragState(), 0);
+  EXPECT_EQ(ui::Window::GetCapture(), nullptr);
+  EXPECT_EQ(Cond().term1.lower, kept) << "nothing stored";
 }
 
 }  // namespace
