@@ -508,19 +508,9 @@ void LyrRawAreaView::OnMouseMove(std::uint32_t flags, ui::Point client) {
 }
 
 void LyrRawAreaView::OnLButtonUp(std::uint32_t, ui::Point client) {
-  const auto reset = [] {
-    RawSelection.ClearRowEnds();
-    RawSelection.pressState = 0;
-    RawSelection.released = false;
-    RawSelection.startSample = RawSelection.endSample = -1;
-    RawSelection.startChannel = RawSelection.endChannel = -1;
-  };
+  // However the release ends, the press ends with it as the right button's cancel ends one.
   if (!MouseAllowed(*this)) {
-    if (RawSelection.pressState != 0) {
-      InvertRangeBands();
-      RawSelection.rangeRow = -1;
-      reset();
-    }
+    if (RawSelection.pressState != 0) EndPress();
     return;
   }
   if (RawPreviewMode != 0) {
@@ -531,42 +521,32 @@ void LyrRawAreaView::OnLButtonUp(std::uint32_t, ui::Point client) {
   // release neither clicks nor opens the popup.
   EndDragOffItsPage();
   if (RawSelection.pressState == 0) {
-    reset();
+    EndPress();
     return;
   }
   ui::Point local;
   LyrRawAreaView* target = RowUnder(client, &local);
-  if (target->ChannelAtY(local.x, local.y) < 0) {
-    // Released off the waves: the drag ends without a command instead of staying armed.
-    if (RawSelection.pressState == 2) {
-      InvertRangeBands();
-      RawSelection.rangeRow = -1;
-    }
-    reset();
-    return;
-  }
-  if (RawSelection.pressState == 1) {
-    target->ClickEpoch(local);
-  } else if (RawSelection.pressState == 2) {
-    RawSelection.released = true;
-    target->DragTo(local);  // the bands end where the range does while the popup is open
-    const int reference = ReferenceChannel();
-    RawSelection.endChannel = reference;
-    RawSelection.endSample = target->SampleAtX(reference, local.x);
-    if (RawSelection.startSample > RawSelection.endSample) {
-      std::swap(RawSelection.startSample, RawSelection.endSample);
-      std::swap(RawSelection.startChannel, RawSelection.endChannel);
-    }
-    // The release point is weighed against the anchor in the anchor row's coordinates: a release
-    // at the anchor's height in another row lies a row away from it.
-    const ui::Point released = OnAnchorFooting(client);
-    if (released.x != RawSelection.anchor.x && released.y != RawSelection.anchor.y) target->ShowEventPopup();
-    if (RawSelection.pressState == 2) {
-      InvertRangeBands();
-      RawSelection.rangeRow = -1;
+  // Released off the waves: the drag ends without a command instead of staying armed.
+  if (target->ChannelAtY(local.x, local.y) >= 0) {
+    if (RawSelection.pressState == 1) {
+      target->ClickEpoch(local);
+    } else if (RawSelection.pressState == 2) {
+      RawSelection.released = true;
+      target->DragTo(local);  // the bands end where the range does while the popup is open
+      const int reference = ReferenceChannel();
+      RawSelection.endChannel = reference;
+      RawSelection.endSample = target->SampleAtX(reference, local.x);
+      if (RawSelection.startSample > RawSelection.endSample) {
+        std::swap(RawSelection.startSample, RawSelection.endSample);
+        std::swap(RawSelection.startChannel, RawSelection.endChannel);
+      }
+      // The release point is weighed against the anchor in the anchor row's coordinates: a
+      // release at the anchor's height in another row lies a row away from it.
+      const ui::Point released = OnAnchorFooting(client);
+      if (released.x != RawSelection.anchor.x && released.y != RawSelection.anchor.y) target->ShowEventPopup();
     }
   }
-  reset();
+  EndPress();
 }
 
 void LyrRawAreaView::ClickEpoch(ui::Point client) {
