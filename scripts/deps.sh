@@ -5,6 +5,8 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config clang
   qt6-base-dev libgl-dev
+  # The X server's own state of the pointer's buttons (its headers; the toolkit loads the library).
+  libxcb1-dev
   # The toolkit's private headers: the platform's native interface, which gives the Wayland display.
   qt6-base-private-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -102,6 +102,14 @@ bool LyrFrameBar::OnInitDialogBarStep() {
     MapNotify(static_cast<std::uint32_t>(combo), ui::CBN_CLOSEUP, [this] { GiveFocusBack(); });
   MapNotify(kSlider, ui::TB_THUMBTRACK, [this] { OnSliderScroll(ui::TB_THUMBTRACK, Item(kSlider).GetPos()); });
   MapNotify(kSlider, ui::TB_ENDTRACK, [this] { OnSliderScroll(ui::TB_ENDTRACK, Item(kSlider).GetPos()); });
+  // The thumb's release went to a box, a menu or another program: the page stays, and the thumb
+  // and the labels show its current epoch again.
+  MapNotify(kSlider, ui::TB_CANCELTRACK, [this] {
+    if (const CQLM2_AnalyzerDoc* doc = Document()) {
+      SetSliderPos(doc->CurrentEpoch);
+      UpdateTimeTexts(doc->CurrentEpoch);
+    }
+  });
   Item(kEpochStrip).SetOverlayPainter([this](draw::Dc& dc, const ui::Rect& client) {
     CQLM2_AnalyzerDoc* doc = Document();
     const EpochStripLook look{DisplayColors[0], DisplayColors[1], DisplayColors[3]};

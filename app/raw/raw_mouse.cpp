@@ -229,8 +229,11 @@ void EndPress() {
 
 }  // namespace
 
+bool RangeDragUnderWay() { return RawPreviewMode == 0 && PressOnItsPage(); }
+
 bool RangeDragHeld() {
-  return RawPreviewMode == 0 && PressOnItsPage() && LeftButtonHolds(ui::Window::HeldMouseButtons());
+  // (The window system is asked last: on X it is a round trip.)
+  return RangeDragUnderWay() && (RawSelection.released || LeftButtonHolds(ui::Window::HeldMouseButtons()));
 }
 
 void LyrRawAreaView::EndDragOffItsPage() {
@@ -354,7 +357,7 @@ void LyrRawAreaView::DrawTimeCursor(int x, int previousX) {
 void LyrRawAreaView::DrawMarkings(draw::Dc& dc) {
   // The drag's band of this row and the spectrum's span box, inverted. A band stands for columns
   // of the page the drag was pressed on: over another page it shows nothing of the drag.
-  if (rowIndex_ >= 0 && rowIndex_ < kRawSelectionRows && RangeDragHeld()) {
+  if (rowIndex_ >= 0 && rowIndex_ < kRawSelectionRows && RangeDragUnderWay()) {
     const draw::Rect& band = RawSelection.band[static_cast<std::size_t>(rowIndex_)];
     if (band.right > band.left) dc.InvertRect(band);
   }

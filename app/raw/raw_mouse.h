@@ -48,8 +48,14 @@ extern RawSelectionState RawSelection;
 // ends it, its bands are not drawn and its release does nothing. Nor is one whose release the
 // page never got: the window system says the left button is up (a modal window or a menu took
 // the release), or a preview pick has the page. While its release is handled (the drag's popup
-// is open) the drag is held.
+// is open) the drag is held. The window system itself is asked (ui::Window::HeldMouseButtons,
+// on X a round trip): for a request, not for every move or paint.
 bool RangeDragHeld();
+// The press or drag under way on the page the rows show, as the page knows it, without asking
+// the window system: what the rows draw. Whatever ends a press ends it here too: its release, a
+// move or press with the button up, the page moved, a box or a menu taking the mouse, a window
+// of the program shown or exposed again while the window system says the button is up.
+bool RangeDragUnderWay();
 
 // Picks the preview modes hand to the windows that asked for them. The owners of those windows
 // set these; an empty hook answers Cancel (2) or does nothing.

@@ -135,6 +135,9 @@ void LyrTrendTrendAreaView::JumpToCursor() {
 }
 
 void LyrTrendTrendAreaView::OnLButtonDown(std::uint32_t, ui::Point client) {
+  // A drag still under way lost its release (the button went up where the view never heard of
+  // it): it ends storing nothing, its line back where the stored value puts it.
+  EndDrag();
   LyrTrendDummyView* host = container_->Host;
   CQLM2_AnalyzerDoc* doc = Doc();
   if (host == nullptr || doc == nullptr || DocumentLoaded == 0 || ResultModifiedState == 0 || ScreeningRunning != 0)
@@ -182,8 +185,8 @@ void LyrTrendTrendAreaView::OnMouseMove(std::uint32_t flags, ui::Point client) {
     SetCursorShape(Cursor::Arrow);
   }
   if (dragState_ == 0) return;
-  if ((flags & ui::MK_LBUTTON) == 0 && GetCapture() != this) {
-    // The release was lost (the capture went elsewhere): the drag ends where it stood.
+  if ((flags & ui::MK_LBUTTON) == 0) {
+    // The release was lost (it went elsewhere): the drag ends storing nothing.
     EndDrag();
     return;
   }

@@ -191,6 +191,9 @@ void DragWithMouse(ui::Window& window, ui::Point from, ui::Point to);
 void PressMouse(ui::Window& window, ui::Point at);
 void MoveMouse(ui::Window& window, ui::Point at, bool leftHeld);
 void ReleaseMouse(ui::Window& window, ui::Point at);
+// The window system shows the top-level window that holds `window` again (as after a desktop
+// switch back to it): the toolkit hears that its window is exposed, as from the window system.
+void ExposeAgain(ui::Window& window);
 // A press and release of the left button on the middle of a control of a dialog or bar, as the
 // window system delivers them. False when the control does not exist, is disabled or hidden.
 bool ClickControlWithMouse(ui::Window& host, int controlId);

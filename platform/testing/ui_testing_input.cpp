@@ -6,6 +6,7 @@
 #include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QExposeEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
@@ -17,6 +18,7 @@
 
 #include "platform/ui/qt_internal.h"
 #include "platform/testing/script_state.h"
+#include "platform/testing/ui_testing.h"
 
 // The window system's entry point for keys, as the toolkit's test library uses it.
 Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
@@ -187,6 +189,15 @@ bool TypeIntoTimeField(ui::Window& host, int controlId, std::string_view text, b
   }
   if (commit) key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
   return static_cast<bool>(guard);
+}
+
+void ExposeAgain(ui::Window& window) {
+  QWidget* w = ui::WidgetOf(&window);
+  QWindow* top = w != nullptr ? w->window()->windowHandle() : nullptr;
+  if (top == nullptr) return;
+  QExposeEvent e(QRegion(QRect(QPoint(0, 0), top->size())));
+  QCoreApplication::sendEvent(top, &e);
+  ProcessMessages();
 }
 
 }  // namespace testhooks

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStyle>
@@ -46,6 +47,35 @@
 
 namespace ui {
 using namespace control_parts;
+
+namespace {
+
+// A slider that knows its window and where the drag of its thumb began, so that a drag whose
+// release never comes can be put back (CancelSliderTracks).
+class TrackedSlider : public QSlider {
+ public:
+  TrackedSlider(Qt::Orientation o, QWidget* parent, Window* host, int id) : QSlider(o, parent), host(host), id(id) {}
+  Window* host;
+  int id;
+  int trackFrom = 0;
+};
+
+}  // namespace
+
+void control_parts::CancelSliderTracks(QWidget* top) {
+  for (QSlider* found : top->findChildren<QSlider*>()) {
+    auto* s = dynamic_cast<TrackedSlider*>(found);
+    if (s == nullptr || !s->isSliderDown()) continue;
+    {
+      // Put back without a word: its release notice would move what the thumb stands for.
+      const QSignalBlocker quiet(s);
+      s->setSliderDown(false);
+      s->setValue(s->trackFrom);
+    }
+    s->update();
+    SendNotify(s->host, s->id, TB_CANCELTRACK);
+  }
+}
 
 namespace {
 
@@ -384,13 +414,14 @@ struct Builder {
       Tag(c, id, ControlKind::Combo);
       w = c;
     } else if (k == "slider") {
-      auto* s = new QSlider(n.HasStyle("vertical") ? Qt::Vertical : Qt::Horizontal, parent);
+      auto* s = new TrackedSlider(n.HasStyle("vertical") ? Qt::Vertical : Qt::Horizontal, parent, host, id);
       int lo = 0, hi = 100;
       Range(n, lo, hi);
       s->setRange(lo, hi);
       QObject::connect(s, &QSlider::valueChanged, s, [h = host, id, s] {
         if (!IsQuiet(s)) SendNotify(h, id, s->isSliderDown() ? TB_THUMBTRACK : TB_ENDTRACK);
       });
+      QObject::connect(s, &QSlider::sliderPressed, s, [s] { s->trackFrom = s->value(); });
       QObject::connect(s, &QSlider::sliderReleased, s, [h = host, id] { SendNotify(h, id, TB_ENDTRACK); });
       Tag(s, id, ControlKind::Slider);
       w = s;

@@ -45,6 +45,11 @@ bool IsQuiet(QWidget* w);
 void SendCommand(Window* host, int id, std::uint16_t code);
 void SendNotify(Window* host, int id, int code);
 
+// Every slider inside `top` whose thumb is being dragged goes back to where the drag began, as
+// if never moved, and tells its window TB_CANCELTRACK (nothing else): the drag's release went
+// to a box, a menu or another program.
+void CancelSliderTracks(QWidget* top);
+
 // Static texts show '&' as the mnemonic mark: "&&" is one ampersand, a single one is dropped.
 QString StaticText(std::string_view text);
 

@@ -111,6 +111,9 @@ inline constexpr int UDN_DELTAPOS = -722;
 // Slider and scroll notifications come as WM_HSCROLL / WM_VSCROLL codes.
 inline constexpr int TB_THUMBTRACK = 5;
 inline constexpr int TB_ENDTRACK = 8;
+// Our own: the thumb's drag ended without its release (a box, a menu or the window system took
+// it); the slider is back where the drag began, and nothing else was sent.
+inline constexpr int TB_CANCELTRACK = 9;
 
 // --- Dialog end codes and message-box answers -----------------------------------
 inline constexpr int IDOK = 1;

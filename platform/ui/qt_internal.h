@@ -107,6 +107,13 @@ int ControlIdOfWidget(const QWidget* w);
 // Sends WM_CANCELMODE to every window of the top-level window `top` (its own windows of their
 // own excepted): the mouse was taken from it by a modal window or a menu.
 void CancelMouseModes(QWidget* top);
+// Ends, through CancelMouseModes, every press of the program's windows when the window system
+// says the left button is up: its release went elsewhere (another program, the window manager).
+void EndPressesReleasedElsewhere();
+// What the window system's events tell of a release that went elsewhere: a window of the
+// program shown or exposed again asks the window system (EndPressesReleasedElsewhere); on
+// Wayland, the pointer taken from the program's window with a button held counts as its release.
+void NoteWindowSystemEvent(QObject* obj, QEvent* e);
 
 // Offers a queued message to the pre-translation chain and, when nobody consumed it, to the
 // target's WindowProc. Returns the WindowProc result (0 when consumed).

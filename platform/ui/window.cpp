@@ -29,6 +29,7 @@
 #include <unordered_set>
 
 #include "platform/ui/app.h"
+#include "platform/ui/controls_internal.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/qt_internal.h"
@@ -40,6 +41,8 @@ namespace ui {
 namespace {
 
 Window* g_capture = nullptr;
+// Whether the capture took the toolkit's grab of the mouse (SetCapture).
+bool g_captureGrabbed = false;
 
 std::intptr_t PackPoint(int x, int y) {
   return static_cast<std::intptr_t>(MakeLong(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y)));
@@ -378,7 +381,10 @@ Window::~Window() {
   LiveWindows().erase(this);
   ForgetEndOf(this);
   impl_->timers.clear();
-  if (g_capture == this) g_capture = nullptr;
+  if (g_capture == this) {
+    g_capture = nullptr;
+    g_captureGrabbed = false;
+  }
   extern void ForgetPostedFor(Window*);
   ForgetPostedFor(this);
   extern void ForgetDeferredFor(Window*);
@@ -444,7 +450,10 @@ void Window::DestroyWindow() {
   for (Window* child : Children()) child->DestroyWindow();
   OnDestroy();
   impl_->timers.clear();
-  if (g_capture == this) g_capture = nullptr;
+  if (g_capture == this) {
+    g_capture = nullptr;
+    g_captureGrabbed = false;
+  }
   QWidget* w = impl_->widget.data();
   impl_->widget.clear();
   if (w) {
@@ -700,21 +709,29 @@ void Window::RedrawWindow() {
 }
 
 void Window::SetCapture() {
+  QWidget* grabber = QWidget::mouseGrabber();
+  const bool grabbed = g_capture != nullptr && g_captureGrabbed && grabber != nullptr;
   g_capture = this;
-  if (impl_->widget) impl_->widget->grabMouse();
+  g_captureGrabbed = false;
+  // A press under way is held by the window system for the window it went down in, which gets
+  // its release wherever the pointer is then. A grab of the program's own would end that hold
+  // as it is let go (the wheel takes the mouse for a moment), and the release would go to
+  // whatever lies under the pointer: the press is left as it is. A grab of the program's own
+  // already under way passes to this window.
+  if (!grabbed && grabber == nullptr && HeldMouseButtons() != 0) return;
+  if (impl_->widget) {
+    impl_->widget->grabMouse();
+    g_captureGrabbed = true;
+  }
 }
 
 void Window::ReleaseCapture() {
-  if (g_capture && g_capture->impl_->widget) g_capture->impl_->widget->releaseMouse();
+  if (g_capture && g_captureGrabbed && g_capture->impl_->widget) g_capture->impl_->widget->releaseMouse();
   g_capture = nullptr;
+  g_captureGrabbed = false;
 }
 
 Window* Window::GetCapture() { return g_capture; }
-
-std::uint32_t Window::HeldMouseButtons() {
-  if (!QGuiApplication::instance()) return 0;
-  return MouseKeyFlags(Qt::NoModifier, QGuiApplication::mouseButtons());
-}
 
 void CancelMouseModes(QWidget* top) {
   if (top == nullptr) return;
@@ -731,6 +748,7 @@ void CancelMouseModes(QWidget* top) {
     const auto* f = widget ? dynamic_cast<const ForwardingOwner*>(widget.data()) : nullptr;
     if (f != nullptr && f->named == window) window->SendMessage(WM_CANCELMODE);
   }
+  control_parts::CancelSliderTracks(top);
 }
 
 Window* Window::GetFocus() {

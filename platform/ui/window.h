@@ -14,7 +14,9 @@
 // a container says so (Splitter::CreateView, Frame bars...). A window destroyed with its
 // parent leaves its object alive with IsWindow() false.
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -159,14 +161,24 @@ class Window : public CommandTarget {
   enum class Cursor { Arrow, Cross, IBeam, Wait, SizeWE, SizeNS, SizeAll, Hand, No };
   void SetCursorShape(Cursor cursor);
 
-  // Mouse capture: the window receives the mouse messages until ReleaseCapture.
+  // Mouse capture: the window receives the mouse messages until ReleaseCapture. Taken while a
+  // button is held, it leaves the window system's hold of that press as it is, so that the
+  // button's release still goes where the press went down; the capture then only names the
+  // window (GetCapture).
   void SetCapture();
   static void ReleaseCapture();
   static Window* GetCapture();
-  // The mouse buttons the toolkit knows to be held now (MK_LBUTTON, MK_RBUTTON, MK_MBUTTON), as
-  // the last press or release the program got says, wherever it was delivered (a window a modal
-  // window blocks, an open menu). Not a copy of the program's: the window system's own account.
+  // The mouse buttons held now (MK_LBUTTON, MK_RBUTTON, MK_MBUTTON), asked of the window system
+  // at the call: on X the server's own pointer state (one round trip, so not for every move or
+  // paint), wherever the release went (another program, the window manager). Where the window
+  // system cannot be asked (Wayland, the offscreen platform) the toolkit's account of the events
+  // the program got; on Wayland a release the compositor took counts once the pointer left the
+  // program's window with the button held (held_buttons.cpp).
   static std::uint32_t HeldMouseButtons();
+  // Where HeldMouseButtons comes from: the window system, unless a source is put in its place
+  // (a replayed session, a test). The source answers, or leaves it (nullopt) to the window
+  // system; an empty function gives it back.
+  static void SetHeldButtonsSource(std::function<std::optional<std::uint32_t>()> source);
   // The window holding the keyboard focus (a dialog's window when one of its controls has it).
   static Window* GetFocus();
   // Id of the focused dialog control inside GetFocus(), or 0.
@@ -198,9 +210,10 @@ class Window : public CommandTarget {
   virtual void OnRButtonDown(std::uint32_t /*flags*/, Point /*client*/) {}
   virtual void OnRButtonUp(std::uint32_t /*flags*/, Point /*client*/) {}
   // WM_CANCELMODE: a modal window shows over the window's top-level window, or a menu pops up;
-  // the release of a button held now goes to them, not here. Every window of the top-level
-  // windows concerned gets it, whichever window the toolkit shows; a capture it holds ends
-  // after it.
+  // the release of a button held now goes to them, not here. Also when a window of the program
+  // is shown or exposed again and the window system says the left button is up: its release went
+  // elsewhere (another program, the window manager). Every window of the top-level windows
+  // concerned gets it, whichever window the toolkit shows; a capture it holds ends after it.
   virtual void OnCancelMode() {}
   // Wheel: delta in multiples of WHEEL_DELTA, positive away from the user; screen position.
   virtual bool OnMouseWheel(std::uint32_t /*flags*/, int /*delta*/, Point /*screen*/) { return false; }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -1088,6 +1089,206 @@ TEST_F(DragHeld, APressWhoseReleaseAModalWindowOrAMenuTookEndsAsTheyOpen) {
       Stop();
     }
   }
+}
+
+// What ends a press or drag whose release the page never got, with no box or menu shown: the
+// window system took it (a desktop switch, another program's window, the window manager), and
+// now says the left button is up while the toolkit still counts it held.
+enum class Ender { ExposedAgain, MoveWithTheButtonUp, NewPress, RightRelease };
+struct EnderCase {
+  const char* what;
+  Ender ender;
+};
+const EnderCase kEnders[] = {
+    {"the program's window shown again", Ender::ExposedAgain},
+    {"a move with the button up", Ender::MoveWithTheButtonUp},
+    {"a new left press", Ender::NewPress},
+    {"a right click", Ender::RightRelease},
+};
+
+// The window system's account of the buttons for a test: held as the toolkit counts them, or up.
+class WindowSystemButtons {
+ public:
+  WindowSystemButtons() {
+    ui::Window::SetHeldButtonsSource([this]() -> std::optional<std::uint32_t> {
+      ++asks;
+      if (up) return 0u;
+      return std::nullopt;
+    });
+  }
+  ~WindowSystemButtons() { ui::Window::SetHeldButtonsSource({}); }
+  bool up = false;
+  int asks = 0;
+};
+
+// Each ends it as the right button's cancel does: no band, nothing set, nothing holds the page,
+// and a request from another program is carried out; the rows show what a fresh drawing shows.
+// A new press is anchored anew, and its drag acts on its own band; after each, the next drag
+// acts as any drag. Painting the drag asks the window system nothing.
+TEST_F(DragHeld, APressWhoseReleaseWentElsewhereEndsAtTheFirstSignOfIt) {
+  constexpr std::uint32_t kStage = 32814;
+  constexpr int kStageCode = 5;
+  const RangeCase& range = kRangeCases[2];
+  const HeldLayout& layout = kHeldLayouts[1];
+  ASSERT_NO_FATAL_FAILURE(OpenWithRange(range));
+  ASSERT_NO_FATAL_FAILURE(UseLayout(layout));
+  const int rs = range.startSeconds;
+  const int page = layout.page;
+  const draw::Rect rect = Row(2).GetPageRect(nullptr);
+  const auto xAt = [&](double part) { return rect.left + static_cast<int>(part * (rect.right - rect.left)); };
+  const ui::Point anchor{xAt(0.35), BandMiddle(2, kAirflow)};
+  const ui::Point end{xAt(0.65), BandMiddle(3, kAirflow + 1)};
+  int popups = 0;
+  std::array<draw::Rect, kRawSelectionRows> shownBands{};
+  const auto watchPopups = [&] {
+    testhooks::WatchPopupMenus([&] {
+      ++popups;
+      shownBands = RawSelection.band;
+    });
+  };
+  watchPopups();
+  WindowSystemButtons buttons;
+  // The drag from `from` to `to` (row 2's coordinates) let go there: its popup acts on the
+  // stretch its bands showed.
+  const auto dragActsOnItsBand = [&](ui::Point from, ui::Point to, const char* when) {
+    SCOPED_TRACE(when);
+    const std::vector<std::uint8_t> stagesBefore = TableOf(Table::Stage);
+    const int popupsBefore = popups;
+    testhooks::AnswerPopupMenu(kStage);
+    testhooks::MoveMouse(Row(2), {from.x + 20, from.y + 15}, true);
+    testhooks::MoveMouse(Row(2), to, true);
+    testhooks::ReleaseMouse(Row(2), to);
+    ASSERT_EQ(popups, popupsBefore + 1) << "the drag opened no popup";
+    EXPECT_EQ(shownBands[2].left, std::min(from.x, rect.right)) << "the band does not start where the press went down";
+    EXPECT_TRUE(StagesHold(stagesBefore, kStageCode, MomentAt(2, shownBands[2].left, rs),
+                           MomentAt(3, shownBands[3].right, rs), rs));
+  };
+
+  for (const EnderCase& c : kEnders) {
+    for (bool drag : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.what << (drag ? ", a drag held" : ", a press held"));
+      ASSERT_NO_FATAL_FAILURE(ShowPage(page));
+      buttons.up = false;
+      buttons.asks = 0;
+      ui::Point at = anchor;
+      if (drag) {
+        at = HoldDrag(anchor, end);
+      } else {
+        testhooks::PressMouse(Row(2), anchor);
+        ASSERT_EQ(RawSelection.pressState, 1);
+      }
+      testhooks::ProcessMessages();
+      EXPECT_EQ(buttons.asks, 0) << "the press or the drag, and its painting, asked the window system";
+      ASSERT_TRUE(RangeDragHeld());
+      // The button goes up where the program never hears of it.
+      buttons.up = true;
+      buttons.asks = 0;
+      const std::vector<std::uint8_t> stagesBefore = TableOf(Table::Stage);
+      const int popupsBefore = popups;
+      const ui::Point newAnchor{xAt(0.45), BandMiddle(2, kAirflow)};
+      switch (c.ender) {
+        case Ender::ExposedAgain: testhooks::ExposeAgain(Frame()); break;
+        case Ender::MoveWithTheButtonUp: testhooks::MoveMouse(Row(2), {xAt(0.8), BandMiddle(2, kAirflow)}, false); break;
+        case Ender::NewPress: testhooks::PressMouse(Row(2), newAnchor); break;
+        case Ender::RightRelease:
+          testhooks::AnswerPopupMenu(0);  // the display menu, as with no press
+          testhooks::RightClick(Row(3), {xAt(0.5), BandMiddle(3, kAirflow)});
+          break;
+      }
+      if (c.ender == Ender::NewPress) {
+        // Anchored anew: a drag from here acts on its own band.
+        EXPECT_EQ(RawSelection.pressState, 1);
+        EXPECT_EQ(RawSelection.anchor.x, newAnchor.x);
+        buttons.up = false;
+        ASSERT_NO_FATAL_FAILURE(dragActsOnItsBand(newAnchor, Row(2).ScreenToClient(Row(3).ClientToScreen(end)),
+                                                  "the new press dragged"));
+        ASSERT_NO_FATAL_FAILURE(RowsShowTheTables("after the new drag"));
+        // A click of a new press over a lost one picks the epoch under it.
+        ASSERT_NO_FATAL_FAILURE(ShowPage(page));
+        at = HoldDrag(anchor, end);
+        buttons.up = true;
+        testhooks::LeftClick(Row(3), {xAt(0.75), BandMiddle(3, kAirflow)});
+        EXPECT_EQ(Doc().CurrentEpoch, (page + 1) * PageSeconds / kEpoch + 7) << "the click made the epoch under it current";
+        EXPECT_EQ(popups, popupsBefore + 1) << "the click opened the drag's menu";
+        continue;
+      }
+      EXPECT_EQ(RawSelection.pressState, 0);
+      EXPECT_FALSE(RangeDragHeld());
+      for (const draw::Rect& band : RawSelection.band) EXPECT_EQ(band, draw::Rect{}) << "a band was left";
+      EXPECT_EQ(TableOf(Table::Stage), stagesBefore) << "the end set stages";
+      EXPECT_EQ(popups, popupsBefore + (c.ender == Ender::RightRelease ? 1 : 0)) << "a menu opened, or none";
+      ASSERT_NO_FATAL_FAILURE(RowsShowTheTables("after it ended"));
+      if (c.ender == Ender::ExposedAgain) {
+        EXPECT_EQ(buttons.asks, 1) << "the window shown again asked the window system once";
+      }
+      // The next drag acts as any drag.
+      buttons.up = false;
+      testhooks::PressMouse(Row(2), anchor);
+      ASSERT_NO_FATAL_FAILURE(dragActsOnItsBand(anchor, Row(2).ScreenToClient(Row(3).ClientToScreen(end)), "the next drag"));
+      if (c.ender != Ender::ExposedAgain) continue;
+      // Lost once more and the window shown again: with no mouse event since, a request is
+      // carried out as with no press (the scoring offered for saving first).
+      ASSERT_NO_FATAL_FAILURE(ShowPage(page));
+      HoldDrag(anchor, end);
+      buttons.up = true;
+      testhooks::ExposeAgain(Frame());
+      EXPECT_FALSE(RangeDragHeld());
+      if (ResultModifiedState == 2) testhooks::AnswerMessageBox(ui::IDNO);
+      EXPECT_EQ(remotereq::Send(Night()), kRemoteAnswerDone);
+      CloseRecordingWithCtrlHeld();
+      Stop();
+      ASSERT_NO_FATAL_FAILURE(OpenWithRange(range));
+      ASSERT_NO_FATAL_FAILURE(UseLayout(layout));
+      watchPopups();
+    }
+  }
+}
+
+// The frame bar's slider dragged, and its release taken by a box that a key opened: the thumb
+// and the time shown go back to the current epoch, and the page stays where it was.
+TEST_F(DragHeld, TheSlidersThumbWhoseReleaseABoxTookGoesBackToTheCurrentEpoch) {
+  ASSERT_NO_FATAL_FAILURE(OpenWithRange(kRangeCases[0]));
+  ASSERT_NO_FATAL_FAILURE(UseLayout(kHeldLayouts[0]));
+  ASSERT_NO_FATAL_FAILURE(ShowPage(0));
+  LyrFrameBar& bar = *Frame().EpochBar;
+  const int page = Doc().CurrentPage;
+  const int epoch = Doc().CurrentEpoch;
+  const int thumb = bar.Item(LyrFrameBar::kSlider).GetPos();
+  const std::string time = bar.GetDlgItemText(LyrFrameBar::kTimeLabel);
+  const std::optional<ui::Rect> slider = testhooks::ScrollControlIntoView(bar, LyrFrameBar::kSlider);
+  ASSERT_TRUE(slider.has_value());
+  // The thumb stands at the left end for the first epoch.
+  const ui::Point press = bar.ScreenToClient({slider->left + 5, (slider->top + slider->bottom) / 2});
+  testhooks::PressMouse(bar, press);
+  testhooks::MoveMouse(bar, {press.x + slider->Width() / 2, press.y}, true);
+  ASSERT_NE(bar.Item(LyrFrameBar::kSlider).GetPos(), thumb) << "the thumb did not follow the pointer";
+  ASSERT_NE(bar.GetDlgItemText(LyrFrameBar::kTimeLabel), time) << "the time did not follow the thumb";
+  testhooks::ShowToolkitFileDialogs(true);
+  bool closed = false;
+  bool released = false;
+  testhooks::SetRepeatingTask(5, [&] {
+    const std::uint64_t modal = testhooks::ActiveModalNativeId();
+    if (modal == 0 || closed) return;
+    if (!released) {
+      released = true;
+      testhooks::ReleaseMouse(bar, {press.x + slider->Width() / 2, press.y});
+      return;
+    }
+    closed = testhooks::SendKeyToTopLevel(modal, ui::VK_ESCAPE);
+  });
+  testhooks::SendToolkitKey(Frame(), 'O', true);
+  testhooks::SetRepeatingTask(0, {});
+  testhooks::ShowToolkitFileDialogs(false);
+  ASSERT_TRUE(closed) << "no Open dialog came up, or Escape did not close it";
+  testhooks::ProcessMessages();
+  EXPECT_EQ(Doc().CurrentPage, page) << "the lost release moved the page";
+  EXPECT_EQ(Doc().CurrentEpoch, epoch);
+  EXPECT_EQ(bar.Item(LyrFrameBar::kSlider).GetPos(), thumb) << "the thumb stayed where it was dragged";
+  EXPECT_EQ(bar.GetDlgItemText(LyrFrameBar::kTimeLabel), time) << "the time shown is the dragged one";
+  // A move with no button held moves nothing.
+  testhooks::MoveMouse(bar, {press.x + slider->Width() / 3, press.y}, false);
+  EXPECT_EQ(bar.Item(LyrFrameBar::kSlider).GetPos(), thumb);
+  EXPECT_EQ(Doc().CurrentPage, page);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // splitters laid out from ideal sizes.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <string>
 #include <vector>
 
@@ -255,15 +257,30 @@ TEST_F(Fixture, AModalBoxOrAMenuTakesTheMouseAndTheButtonFollowsTheReleaseWherev
   EXPECT_EQ(view->releases, 1) << "the release reached the blocked view";
   EXPECT_EQ(ui::Window::HeldMouseButtons(), 0u);
 
-  // The frame's menu opened by its letter while the button is held, let go over it.
+  // The frame's menu opened by its letter while the button is held, let go over it. (The box
+  // shown again with the button up told the view once more.)
   testhooks::PressMouse(*view, at);
+  const int beforeMenu = view->cancels;
   ASSERT_TRUE(testhooks::SendKeyToTopLevel(testhooks::NativeWindowId(frame), 'F', false, false, true));
   ASSERT_TRUE(testhooks::ShownPopupMenu().has_value());
-  EXPECT_EQ(view->cancels, 2) << "the view did not hear as the menu opened";
+  EXPECT_EQ(view->cancels, beforeMenu + 1) << "the view did not hear as the menu opened";
   testhooks::ReleaseMouse(*view, at);
   EXPECT_EQ(view->releases, 1) << "the release went past the menu";
   EXPECT_EQ(ui::Window::HeldMouseButtons(), 0u);
   ASSERT_TRUE(testhooks::ChooseInShownPopupMenu(-1));
+
+  // The frame shown again (a desktop switched back): the view hears it only when the window
+  // system says the button is up, though the toolkit still counts it held.
+  testhooks::PressMouse(*view, at);
+  const int beforeShown = view->cancels;
+  testhooks::ExposeAgain(frame);
+  EXPECT_EQ(view->cancels, beforeShown) << "a press still held was taken for lost";
+  ui::Window::SetHeldButtonsSource([] { return std::optional<std::uint32_t>(0u); });
+  EXPECT_EQ(ui::Window::HeldMouseButtons(), 0u) << "the window system's word is not the answer";
+  testhooks::ExposeAgain(frame);
+  EXPECT_EQ(view->cancels, beforeShown + 1) << "the view did not hear as its window showed with the button up";
+  ui::Window::SetHeldButtonsSource({});
+  testhooks::ReleaseMouse(*view, at);
   testhooks::Reset();
 }
 

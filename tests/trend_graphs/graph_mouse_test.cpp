@@ -1,6 +1,7 @@
 // The trend cursor on the graphs, clicks that move the program or zoom, the item menu, and
 // the logic threshold lines dragged to new values.
 #include <algorithm>
+#include <optional>
 
 #include "app/stored_settings/frame_globals.h"
 #include "app/trend/lyr_trend_info_area_view.h"
@@ -162,6 +163,50 @@ TEST_F(GraphMouseTest, DragFromOutsideTheColumnsMovesTheCursorAndEndsOnEveryRele
   EXPECT_EQ(Graph(0).DragState(), 0);
   EXPECT_EQ(ui::Window::GetCapture(), nullptr);
   EXPECT_EQ(Cond().term1.lower, kept) << "nothing stored";
+}
+
+// A logic-line drag whose release went elsewhere (a desktop switch, another program's window):
+// the window system says the button is up while the view never heard its release. The drag ends
+// as the program's window shows again, or at the next press, storing nothing; its line is then
+// drawn where the stored value puts it, and a click off the line stores nothing.
+TEST_F(GraphMouseTest, ALineDragWhoseReleaseWentElsewhereEndsStoringNothing) {
+  enum class Ender { ShownAgain, Click };
+  for (const Ender ender : {Ender::ShownAgain, Ender::Click}) {
+    SCOPED_TRACE(ender == Ender::ShownAgain ? "the window shown again" : "a click");
+    bool up = false;
+    ui::Window::SetHeldButtonsSource([&up]() -> std::optional<std::uint32_t> { return up ? 0u : ui::MK_LBUTTON; });
+    ResultModifiedState = 1;
+    Cond().term1.lower = 40.0f;
+    Graph(0).Redraw();
+    const draw::Image stored = Graph(0).ShownPicture();
+    Graph(0).OnLButtonDown(ui::MK_LBUTTON, At(9, 40.0));
+    ASSERT_NE(Graph(0).DragState(), 0);
+    Graph(0).OnMouseMove(ui::MK_LBUTTON, At(9, 20.0));
+    int dragged = 0;
+    for (int x = 0; x < stored.Width(); ++x) dragged += ColumnDiff(stored, Graph(0).ShownPicture(), x);
+    ASSERT_GT(dragged, 0) << "the line did not follow the pointer";
+    up = true;
+    if (ender == Ender::ShownAgain) {
+      testhooks::ExposeAgain(Graph(0));
+    } else {
+      Graph(0).OnLButtonDown(ui::MK_LBUTTON, At(14, 90.0));
+      Graph(0).OnLButtonUp(0, At(14, 90.0));
+    }
+    EXPECT_EQ(Graph(0).DragState(), 0);
+    EXPECT_EQ(Cond().term1.lower, 40.0f) << "the lost drag stored its value";
+    EXPECT_EQ(ui::Window::GetCapture(), nullptr);
+    // The line stands where the stored value puts it, as a fresh drawing shows it.
+    const draw::Image shown = Graph(0).ShownPicture();
+    Graph(0).Redraw();
+    int differ = 0;
+    for (int x = 0; x < shown.Width(); ++x) differ += ColumnDiff(shown, Graph(0).ShownPicture(), x);
+    EXPECT_EQ(differ, 0) << "the line is drawn where it was dragged, not where it is stored";
+    // A click off the line stores nothing.
+    Graph(0).OnLButtonDown(ui::MK_LBUTTON, At(12, 90.0));
+    Graph(0).OnLButtonUp(0, At(12, 90.0));
+    EXPECT_EQ(Cond().term1.lower, 40.0f);
+    ui::Window::SetHeldButtonsSource({});
+  }
 }
 
 }  // namespace
