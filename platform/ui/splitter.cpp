@@ -213,12 +213,16 @@ std::intptr_t Splitter::WindowProc(std::uint32_t msg, std::uintptr_t wParam, std
   QWidget* w = WidgetOf(this);
   switch (msg) {
     case WM_LBUTTONDOWN:
-      if (HitBar(*grid_, p, grid_->dragRow, grid_->dragIndex)) {
-        grid_->dragging = true;
-        SetCapture();
-      }
+      // (A drag whose release went elsewhere ends at the next press.)
+      grid_->dragging = HitBar(*grid_, p, grid_->dragRow, grid_->dragIndex);
+      if (grid_->dragging) SetCapture();
+      break;
+    case WM_CANCELMODE:
+      // The release goes to a box, a menu or another program: the bar stays where it was.
+      grid_->dragging = false;
       break;
     case WM_MOUSEMOVE:
+      if ((wParam & MK_LBUTTON) == 0) grid_->dragging = false;  // its release went elsewhere
       if (w && !grid_->dragging) {
         bool row = false;
         int index = 0;

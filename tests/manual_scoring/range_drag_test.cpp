@@ -1191,8 +1191,14 @@ TEST_F(DragHeld, APressWhoseReleaseWentElsewhereEndsAtTheFirstSignOfIt) {
         case Ender::MoveWithTheButtonUp: testhooks::MoveMouse(Row(2), {xAt(0.8), BandMiddle(2, kAirflow)}, false); break;
         case Ender::NewPress: testhooks::PressMouse(Row(2), newAnchor); break;
         case Ender::RightRelease:
-          testhooks::AnswerPopupMenu(0);  // the display menu, as with no press
-          testhooks::RightClick(Row(3), {xAt(0.5), BandMiddle(3, kAirflow)});
+          // Where the pointer stands (no move first), as the window system hands the page a
+          // right click: its flags say the left button is up. Over a press the display menu
+          // shows, as with no press; a drag ends by the right button's cancel, with no menu.
+          if (!drag) testhooks::AnswerPopupMenu(0);
+          for (const std::uint32_t message : {ui::WM_RBUTTONDOWN, ui::WM_RBUTTONUP})
+            Row(2).SendMessage(message, message == ui::WM_RBUTTONDOWN ? ui::MK_RBUTTON : 0,
+                               static_cast<std::intptr_t>(ui::MakeLong(static_cast<std::uint16_t>(at.x),
+                                                                       static_cast<std::uint16_t>(at.y))));
           break;
       }
       if (c.ender == Ender::NewPress) {
@@ -1216,7 +1222,7 @@ TEST_F(DragHeld, APressWhoseReleaseWentElsewhereEndsAtTheFirstSignOfIt) {
       EXPECT_FALSE(RangeDragHeld());
       for (const draw::Rect& band : RawSelection.band) EXPECT_EQ(band, draw::Rect{}) << "a band was left";
       EXPECT_EQ(TableOf(Table::Stage), stagesBefore) << "the end set stages";
-      EXPECT_EQ(popups, popupsBefore + (c.ender == Ender::RightRelease ? 1 : 0)) << "a menu opened, or none";
+      EXPECT_EQ(popups, popupsBefore + (c.ender == Ender::RightRelease && !drag ? 1 : 0)) << "a menu opened, or none";
       ASSERT_NO_FATAL_FAILURE(RowsShowTheTables("after it ended"));
       if (c.ender == Ender::ExposedAgain) {
         EXPECT_EQ(buttons.asks, 1) << "the window shown again asked the window system once";

@@ -219,6 +219,25 @@ TEST(Splitters, LayPanesOutFromIdealSizesAndNest) {
   outer->DragBar(true, 0, 100);
   EXPECT_EQ(outer->GetRowIdeal(0), 100);
   EXPECT_EQ(outer->moved, 1);
+
+  // A bar pressed whose release went elsewhere ends, moving nothing, when the platform says so
+  // (a box, a menu, the window shown again with the button up) or at a move with the button up:
+  // a release that comes later moves nothing. A real drag of the bar still moves it.
+  outer->SetRowInfo(0, 150, 0);
+  outer->RecalcLayout();
+  const auto at = [](int x, int y) { return static_cast<std::intptr_t>(ui::MakeLong(x, y)); };
+  for (const std::uint32_t ender : {ui::WM_CANCELMODE, ui::WM_MOUSEMOVE}) {
+    outer->SendMessage(ui::WM_LBUTTONDOWN, ui::MK_LBUTTON, at(200, 153));
+    outer->SendMessage(ender, 0, at(200, 100));
+    outer->SendMessage(ui::WM_LBUTTONUP, 0, at(200, 60));
+    EXPECT_EQ(outer->moved, 1) << "the lost drag moved the bar (" << ender << ")";
+    EXPECT_EQ(outer->GetRowIdeal(0), 150);
+  }
+  outer->SendMessage(ui::WM_LBUTTONDOWN, ui::MK_LBUTTON, at(200, 153));
+  outer->SendMessage(ui::WM_MOUSEMOVE, ui::MK_LBUTTON, at(200, 130));
+  outer->SendMessage(ui::WM_LBUTTONUP, 0, at(200, 120));
+  EXPECT_EQ(outer->moved, 2);
+  EXPECT_EQ(outer->GetRowIdeal(0), 120);
 }
 
 // A window hears at once that the mouse was taken from its top-level window, by a box shown over
