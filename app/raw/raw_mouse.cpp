@@ -212,8 +212,8 @@ bool PressOnItsPage() {
   return doc != nullptr && OnPressedPage(*doc);
 }
 
-// Whether the left button is down by the flags of a mouse message, or by the window system when
-// there is none; a release being handled holds it still.
+// Whether the left button is down by the flags of a mouse message; a release being handled holds
+// it still.
 bool LeftButtonHolds(std::uint32_t flags) { return RawSelection.released || (flags & ui::MK_LBUTTON) != 0; }
 
 // The press or drag ends as the right button's cancel ends it: no band, nothing set.
@@ -232,8 +232,9 @@ void EndPress() {
 bool RangeDragUnderWay() { return RawPreviewMode == 0 && PressOnItsPage(); }
 
 bool RangeDragHeld() {
-  // (The window system is asked last: on X it is a round trip.)
-  return RangeDragUnderWay() && (RawSelection.released || LeftButtonHolds(ui::Window::HeldMouseButtons()));
+  // (The window system is asked last: on X it is a round trip.) While its release is handled the
+  // drag is held.
+  return RangeDragUnderWay() && (RawSelection.released || (ui::Window::HeldMouseButtons() & ui::MK_LBUTTON) != 0);
 }
 
 void LyrRawAreaView::EndDragOffItsPage() {

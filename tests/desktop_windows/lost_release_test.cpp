@@ -20,7 +20,7 @@
 
 namespace {
 
-void Xdo(const std::string& args) { std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()); }
+using xdesk::Xdo;
 
 std::string At(ui::Point p) { return std::to_string(p.x) + " " + std::to_string(p.y); }
 

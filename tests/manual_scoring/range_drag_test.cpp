@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/document/resume_file.h"
@@ -1095,11 +1096,7 @@ TEST_F(DragHeld, APressWhoseReleaseAModalWindowOrAMenuTookEndsAsTheyOpen) {
 // window system took it (a desktop switch, another program's window, the window manager), and
 // now says the left button is up while the toolkit still counts it held.
 enum class Ender { ExposedAgain, MoveWithTheButtonUp, NewPress, RightRelease };
-struct EnderCase {
-  const char* what;
-  Ender ender;
-};
-const EnderCase kEnders[] = {
+const std::pair<const char*, Ender> kEnders[] = {
     {"the program's window shown again", Ender::ExposedAgain},
     {"a move with the button up", Ender::MoveWithTheButtonUp},
     {"a new left press", Ender::NewPress},
@@ -1164,9 +1161,9 @@ TEST_F(DragHeld, APressWhoseReleaseWentElsewhereEndsAtTheFirstSignOfIt) {
                            MomentAt(3, shownBands[3].right, rs), rs));
   };
 
-  for (const EnderCase& c : kEnders) {
+  for (const auto& [what, ender] : kEnders) {
     for (bool drag : {false, true}) {
-      SCOPED_TRACE(testing::Message() << c.what << (drag ? ", a drag held" : ", a press held"));
+      SCOPED_TRACE(testing::Message() << what << (drag ? ", a drag held" : ", a press held"));
       ASSERT_NO_FATAL_FAILURE(ShowPage(page));
       buttons.up = false;
       buttons.asks = 0;
@@ -1186,7 +1183,7 @@ TEST_F(DragHeld, APressWhoseReleaseWentElsewhereEndsAtTheFirstSignOfIt) {
       const std::vector<std::uint8_t> stagesBefore = TableOf(Table::Stage);
       const int popupsBefore = popups;
       const ui::Point newAnchor{xAt(0.45), BandMiddle(2, kAirflow)};
-      switch (c.ender) {
+      switch (ender) {
         case Ender::ExposedAgain: testhooks::ExposeAgain(Frame()); break;
         case Ender::MoveWithTheButtonUp: testhooks::MoveMouse(Row(2), {xAt(0.8), BandMiddle(2, kAirflow)}, false); break;
         case Ender::NewPress: testhooks::PressMouse(Row(2), newAnchor); break;
@@ -1201,7 +1198,7 @@ TEST_F(DragHeld, APressWhoseReleaseWentElsewhereEndsAtTheFirstSignOfIt) {
                                                                        static_cast<std::uint16_t>(at.y))));
           break;
       }
-      if (c.ender == Ender::NewPress) {
+      if (ender == Ender::NewPress) {
         // Anchored anew: a drag from here acts on its own band.
         EXPECT_EQ(RawSelection.pressState, 1);
         EXPECT_EQ(RawSelection.anchor.x, newAnchor.x);
@@ -1222,16 +1219,16 @@ TEST_F(DragHeld, APressWhoseReleaseWentElsewhereEndsAtTheFirstSignOfIt) {
       EXPECT_FALSE(RangeDragHeld());
       for (const draw::Rect& band : RawSelection.band) EXPECT_EQ(band, draw::Rect{}) << "a band was left";
       EXPECT_EQ(TableOf(Table::Stage), stagesBefore) << "the end set stages";
-      EXPECT_EQ(popups, popupsBefore + (c.ender == Ender::RightRelease && !drag ? 1 : 0)) << "a menu opened, or none";
+      EXPECT_EQ(popups, popupsBefore + (ender == Ender::RightRelease && !drag ? 1 : 0)) << "a menu opened, or none";
       ASSERT_NO_FATAL_FAILURE(RowsShowTheTables("after it ended"));
-      if (c.ender == Ender::ExposedAgain) {
+      if (ender == Ender::ExposedAgain) {
         EXPECT_EQ(buttons.asks, 1) << "the window shown again asked the window system once";
       }
       // The next drag acts as any drag.
       buttons.up = false;
       testhooks::PressMouse(Row(2), anchor);
       ASSERT_NO_FATAL_FAILURE(dragActsOnItsBand(anchor, Row(2).ScreenToClient(Row(3).ClientToScreen(end)), "the next drag"));
-      if (c.ender != Ender::ExposedAgain) continue;
+      if (ender != Ender::ExposedAgain) continue;
       // Lost once more and the window shown again: with no mouse event since, a request is
       // carried out as with no press (the scoring offered for saving first).
       ASSERT_NO_FATAL_FAILURE(ShowPage(page));
