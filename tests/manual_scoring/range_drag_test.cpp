@@ -785,6 +785,16 @@ class DragHeld : public RangeDrag {
     EXPECT_EQ(RawSelection.pressState, 2) << "the press became a drag";
     return release;
   }
+  // A press held at `anchor`, or a drag from it on to `end`; `at` is where the pointer stands.
+  void HoldPress(bool drag, ui::Point anchor, ui::Point end, ui::Point* at) {
+    *at = anchor;
+    if (drag) {
+      *at = HoldDrag(anchor, end);
+    } else {
+      testhooks::PressMouse(Row(2), anchor);
+      ASSERT_EQ(RawSelection.pressState, 1);
+    }
+  }
   void Do(WhileHeld action) {
     switch (action) {
       case WhileHeld::WheelDown:
@@ -1006,13 +1016,8 @@ TEST_F(DragHeld, APressWhoseReleaseAModalWindowOrAMenuTookEndsAsTheyOpen) {
         if (t.taker == Taker::OpenDialog) {
           ASSERT_NE(ResultModifiedState, 2) << "nothing is unsaved";
         }
-        ui::Point at = anchor;
-        if (drag) {
-          at = HoldDrag(anchor, end);
-        } else {
-          testhooks::PressMouse(Row(2), anchor);
-          ASSERT_EQ(RawSelection.pressState, 1);
-        }
+        ui::Point at;
+        ASSERT_NO_FATAL_FAILURE(HoldPress(drag, anchor, end, &at));
         ASSERT_TRUE(RangeDragHeld());
         int stateWhenShown = -1;
         if (t.taker == Taker::FileMenu) {
@@ -1167,13 +1172,8 @@ TEST_F(DragHeld, APressWhoseReleaseWentElsewhereEndsAtTheFirstSignOfIt) {
       ASSERT_NO_FATAL_FAILURE(ShowPage(page));
       buttons.up = false;
       buttons.asks = 0;
-      ui::Point at = anchor;
-      if (drag) {
-        at = HoldDrag(anchor, end);
-      } else {
-        testhooks::PressMouse(Row(2), anchor);
-        ASSERT_EQ(RawSelection.pressState, 1);
-      }
+      ui::Point at;
+      ASSERT_NO_FATAL_FAILURE(HoldPress(drag, anchor, end, &at));
       testhooks::ProcessMessages();
       EXPECT_EQ(buttons.asks, 0) << "the press or the drag, and its painting, asked the window system";
       ASSERT_TRUE(RangeDragHeld());
