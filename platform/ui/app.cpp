@@ -700,7 +700,10 @@ bool App::OnFileNew() {
     mainWnd_ = d.frame.get();
     if (!d.document->OnNewDocument()) return false;
     d.document->ContentsReplaced();
-    d.frame->InitialUpdateFrame(d.document.get(), showCommand_);
+    // The start-up show command serves this first showing only.
+    const int firstShow = showCommand_;
+    showCommand_ = -1;
+    d.frame->InitialUpdateFrame(d.document.get(), firstShow);
     return true;
   }
   if (!d.document->SaveModified()) return false;
@@ -709,7 +712,7 @@ bool App::OnFileNew() {
   const std::uint64_t before = DocumentContentsGeneration();
   if (!d.document->OnNewDocument()) return false;
   if (DocumentContentsGeneration() == before) d.document->ContentsReplaced();
-  if (d.frame) d.frame->InitialUpdateFrame(d.document.get(), SW_SHOW);
+  if (d.frame) d.frame->InitialUpdateFrame(d.document.get());
   return true;
 }
 
@@ -727,7 +730,7 @@ Document* App::OpenDocumentFile(const std::string& path, bool addToRecent) {
   if (!d.document->OnOpenDocument(path)) return nullptr;
   if (DocumentContentsGeneration() == before) d.document->ContentsReplaced();
   d.document->SetPathName(path, addToRecent);
-  if (d.frame) d.frame->InitialUpdateFrame(d.document.get(), SW_SHOW);
+  if (d.frame) d.frame->InitialUpdateFrame(d.document.get());
   return d.document.get();
 }
 

@@ -52,7 +52,8 @@ class App : public CommandTarget {
   // Arguments after the program joined by one blank (the system's command-line text).
   std::string CommandLineText() const;
 
-  // Show command for the first showing of the main window (SW_SHOWMAXIMIZED ...).
+  // Show command for the first showing of the main window (SW_SHOWMAXIMIZED ...); -1 once that
+  // showing has taken it: later activations keep the state and size the window has.
   int ShowCommand() const { return showCommand_; }
   void SetShowCommand(int cmd) { showCommand_ = cmd; }
 

@@ -597,9 +597,15 @@ void Frame::DragAcceptFiles(bool accept) {
 }
 
 void Frame::ActivateFrame(int showCommand) {
+  QWidget* top = WidgetOf(this) != nullptr ? WidgetOf(this)->window() : nullptr;
   int cmd = showCommand;
-  if (cmd < 0) cmd = App::Current() ? App::Current()->ShowCommand() : SW_SHOW;
-  ShowWindow(cmd == SW_SHOWNORMAL ? SW_SHOW : cmd);
+  if (cmd < 0 && top != nullptr) {
+    if (!top->isVisible()) cmd = SW_SHOWNORMAL;
+    else if (top->isMinimized()) cmd = SW_RESTORE;
+  }
+  // A shown window that is not minimised is only brought forward: nothing of its state or size
+  // is asked of the window system.
+  if (cmd >= 0) ShowWindow(cmd == SW_SHOWNORMAL ? SW_SHOW : cmd);
   if (QWidget* w = WidgetOf(this); w && !StandInAnswers()) {
     w->raise();
     w->activateWindow();

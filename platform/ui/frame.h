@@ -50,7 +50,8 @@ class Frame : public Window {
   // The active view's document, or null without an active view.
   virtual Document* GetActiveDocument();
   // Makes the first view found under the client area active when none is, calls every view's
-  // OnInitialUpdate and shows the frame with the show command (-1: the application's).
+  // OnInitialUpdate and activates the frame with the show command (-1: none of its own, see
+  // ActivateFrame).
   void InitialUpdateFrame(Document* doc, int showCommand = -1);
 
   // Routing: the frame's own handlers, the active view (and its document), the application.
@@ -95,7 +96,9 @@ class Frame : public Window {
   bool AcceptsFiles() const { return acceptFiles_; }
   virtual void OnDropFiles(const std::vector<std::string>& paths) { (void)paths; }
 
-  // Brings the frame to the front (and restores it when minimised).
+  // Shows the frame with the show command and brings it to the front with the keyboard. With no
+  // show command (-1) a hidden frame is shown, a minimised one comes back in the state it had
+  // (maximised or not), and a shown one keeps its size, place and state.
   void ActivateFrame(int showCommand = -1);
   void RecalcLayout();
 

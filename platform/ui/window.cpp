@@ -594,6 +594,15 @@ Point Window::ScreenToClient(Point p) const {
 }
 
 
+namespace {
+// A minimised window comes back in the state it had before: maximised (or full screen) where it
+// was, else at its normal size and place.
+void BringBackFromMinimised(QWidget* top) {
+  top->setWindowState(top->windowState() & ~Qt::WindowMinimized);
+  if (!top->isVisible()) top->show();
+}
+}  // namespace
+
 void Window::ShowWindow(int cmd) {
   QWidget* w = impl_->widget.data();
   if (!w) return;
@@ -618,7 +627,10 @@ void Window::ShowWindow(int cmd) {
       }
       break;
     case SW_SHOWMINIMIZED: w->showMinimized(); break;
-    case SW_RESTORE: w->showNormal(); break;
+    case SW_RESTORE:
+      if (w->isWindow() && w->isMinimized()) BringBackFromMinimised(w);
+      else w->showNormal();
+      break;
     default: w->show(); break;
   }
 }
@@ -629,7 +641,7 @@ void Window::BringToFront() {
   QWidget* w = impl_->widget.data();
   if (!w) return;
   QWidget* top = w->window();
-  if (top->isMinimized()) top->showNormal();
+  if (top->isMinimized()) BringBackFromMinimised(top);
   else if (!top->isVisible()) ShowWindow(SW_SHOW);
   BringForwardOrModal(top);
 }

@@ -116,10 +116,12 @@ class Window : public CommandTarget {
   // limits) and keeps its size within them until asked again. A maximised or full-screen
   // window keeps its size by its state and is given no limits.
   void UpdateSizeLimits();
+  // SW_RESTORE brings a minimised window back in the state it had before (maximised or not) and
+  // gives a shown maximised one its normal size.
   void ShowWindow(int showCommand);
   bool IsWindowVisible() const;
-  // A window of its own that is already open comes to the front: shown, restored when
-  // minimised, raised above the other windows and made the active one.
+  // A window of its own that is already open comes to the front: shown, brought back in its
+  // former state when minimised, raised above the other windows and made the active one.
   void BringToFront();
   // Whether the window is the active window of its own (the one that takes the keys).
   bool IsActiveWindow() const;
