@@ -712,7 +712,9 @@ bool App::OnFileNew() {
   const std::uint64_t before = DocumentContentsGeneration();
   if (!d.document->OnNewDocument()) return false;
   if (DocumentContentsGeneration() == before) d.document->ContentsReplaced();
-  if (d.frame) d.frame->InitialUpdateFrame(d.document.get());
+  // Shown where hidden; a window the user minimised stays so (a batch opens one recording after
+  // another), and nothing of a shown window's state or size is asked.
+  if (d.frame) d.frame->InitialUpdateFrame(d.document.get(), SW_SHOW);
   return true;
 }
 
@@ -730,7 +732,7 @@ Document* App::OpenDocumentFile(const std::string& path, bool addToRecent) {
   if (!d.document->OnOpenDocument(path)) return nullptr;
   if (DocumentContentsGeneration() == before) d.document->ContentsReplaced();
   d.document->SetPathName(path, addToRecent);
-  if (d.frame) d.frame->InitialUpdateFrame(d.document.get());
+  if (d.frame) d.frame->InitialUpdateFrame(d.document.get(), SW_SHOW);
   return d.document.get();
 }
 

@@ -98,13 +98,7 @@ class LostRelease : public NightOnTheDesktop {
   void ARequestIsCarriedOut(const char* when) {
     SCOPED_TRACE(when);
     const int before = asks_;
-    // The screening's end is told in a box, which the user closes.
-    testhooks::SetRepeatingTask(5, [] {
-      if (const std::uint64_t modal = testhooks::ActiveModalNativeId(); modal != 0)
-        testhooks::SendKeyToTopLevel(modal, ui::VK_RETURN);
-    });
-    const std::int64_t answer = remotereq::Send(night_);
-    testhooks::SetRepeatingTask(0, {});
+    const std::int64_t answer = remotereq::SendClosingBoxes(night_);
     EXPECT_EQ(answer, kRemoteAnswerDone) << "answered " << answer;
     std::printf("%s: the request and the screening it ran asked the server %d time(s)\n", when, asks_ - before);
   }

@@ -104,12 +104,7 @@ class WindowStateKept : public NightOnTheDesktop {
   // A request from another program naming the recording open now: screened, its end told in a
   // box the user closes.
   void RequestTheOpenRecording() {
-    testhooks::SetRepeatingTask(5, [] {
-      if (const std::uint64_t modal = testhooks::ActiveModalNativeId(); modal != 0)
-        testhooks::SendKeyToTopLevel(modal, ui::VK_RETURN);
-    });
-    const std::int64_t answer = remotereq::Send(night_);
-    testhooks::SetRepeatingTask(0, {});
+    const std::int64_t answer = remotereq::SendClosingBoxes(night_);
     EXPECT_EQ(answer, kRemoteAnswerDone) << "answered " << answer;
   }
   // A click on a control of the frame bar, through the server.

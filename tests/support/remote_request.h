@@ -11,6 +11,7 @@
 #include "app/frame/remote_screening.h"
 #include "platform/system/copy_data_channel.h"
 #include "platform/testing/ui_testing.h"
+#include "platform/ui/messages.h"
 
 namespace remotereq {
 
@@ -34,6 +35,18 @@ inline std::int64_t Send(const std::string& recording, std::uint16_t copyFlag = 
   }
   sender.join();
   return sent ? answer : -1;
+}
+
+// The same, the boxes the request shows meanwhile (the screening's end is told in one) closed
+// by Return as the user closes them.
+inline std::int64_t SendClosingBoxes(const std::string& recording) {
+  testhooks::SetRepeatingTask(5, [] {
+    if (const std::uint64_t modal = testhooks::ActiveModalNativeId(); modal != 0)
+      testhooks::SendKeyToTopLevel(modal, ui::VK_RETURN);
+  });
+  const std::int64_t answer = Send(recording);
+  testhooks::SetRepeatingTask(0, {});
+  return answer;
 }
 
 }  // namespace remotereq
