@@ -473,6 +473,10 @@ void CMainFrame::CloseLogicDlg(int code) {
     OpenDlgRawSetDiscussinTree(caller);
     return;
   }
+  // The logic rows show the set in force. While the window was open they may have been refilled
+  // (the workspace drawn anew after another command) from the set it held moved or edited,
+  // which its Cancel or close box has put back since.
+  if (LyrWorkspaceDummyView* ws = WorkspaceView()) ws->UpdateLogicList(0);
   if (code == 1) AdjustAnalysisSettings();
   RawPreviewMode = 0;
   ui::Window::ReleaseCapture();

@@ -106,8 +106,22 @@ bool LyrRawDlgScreenItem::OnInitDialog() {
   MapCommand(kUnderlineCheck, [this] { OnFontControlsChanged(); });
   MapCommand(kColorButton, [this] { OnColor(); });
   MapCommand(kAllResetButton, [this] { OnAllReset(); });
-  MapNotify(kStageSlider, ui::TB_THUMBTRACK, [this] { OnStageSlider(); });
-  MapNotify(kStageSlider, ui::TB_ENDTRACK, [this] { OnStageSlider(); });
+  MapNotify(kStageSlider, ui::TB_THUMBTRACK, [this] {
+    if (!dragFrom_) dragFrom_ = StagePosition;
+    OnStageSlider();
+  });
+  MapNotify(kStageSlider, ui::TB_ENDTRACK, [this] {
+    dragFrom_.reset();
+    OnStageSlider();
+  });
+  // The thumb's release went to a box or the window system: the thumb is back where the drag
+  // began, and the pages show the stage text where they showed it then.
+  MapNotify(kStageSlider, ui::TB_CANCELTRACK, [this] {
+    if (!dragFrom_) return;
+    StagePosition = *dragFrom_;
+    dragFrom_.reset();
+    RedrawRawPages();
+  });
   // The list opens on its first row, selected, with the controls of that row: what looks
   // current is what Color... and the font controls change.
   items.SetCurSel(0);

@@ -4,6 +4,7 @@
 // window on OK.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,4 +70,7 @@ class LyrRawDlgScreenItem : public ui::Dialog {
 
   int row_ = -1;
   std::int16_t savedStagePosition_ = 0;
+  // The stage position when the slider's thumb began to be dragged; none while no drag is
+  // under way.
+  std::optional<std::int16_t> dragFrom_;
 };

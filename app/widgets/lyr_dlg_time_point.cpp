@@ -45,8 +45,16 @@ void TellTimeOutsideRange(const ui::Dialog& dialog, int timeFieldId) {
 }
 
 LyrTimePointPanel::LyrTimePointPanel(int templateId, ui::Window* parent) : ui::Dialog(templateId, parent) {
-  MapNotify(IDC_TP_SLIDER, ui::TB_THUMBTRACK, [this] { OnSlider(); });
-  MapNotify(IDC_TP_SLIDER, ui::TB_ENDTRACK, [this] { OnSlider(); });
+  MapNotify(IDC_TP_SLIDER, ui::TB_THUMBTRACK, [this] {
+    if (!dragFrom_ && !writing_)
+      dragFrom_ = DragStart{current_, HasEpochField() ? GetDlgItemText(IDC_TP_EPOCH) : std::string()};
+    OnSlider();
+  });
+  MapNotify(IDC_TP_SLIDER, ui::TB_ENDTRACK, [this] {
+    dragFrom_.reset();
+    OnSlider();
+  });
+  MapNotify(IDC_TP_SLIDER, ui::TB_CANCELTRACK, [this] { OnSliderCancelled(); });
   // What is typed into the epoch field stays as typed (nothing rewrites it when it loses the
   // focus); a number of the range moves the other controls, anything else is refused by the
   // check of the dialog the panel lies in, naming the panel's field and the epochs it holds.
@@ -144,6 +152,21 @@ void LyrTimePointPanel::OnSlider() {
   SelectDay();
   SetValueText();
   SetTime();
+}
+
+void LyrTimePointPanel::OnSliderCancelled() {
+  if (!dragFrom_) return;  // the thumb never moved: nothing followed it
+  const DragStart from = std::move(*dragFrom_);
+  dragFrom_.reset();
+  current_ = from.value;
+  SelectDay();
+  SetSlider();
+  SetTime();
+  if (HasEpochField()) {
+    writing_ = true;
+    SetDlgItemText(IDC_TP_EPOCH, from.epochText);
+    writing_ = false;
+  }
 }
 
 void LyrTimePointPanel::OnValueTextChange() {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -66,6 +67,9 @@ class LyrTimePointPanel : public ui::Dialog {
   void Store(std::int64_t v);
 
   void OnSlider();
+  // The thumb's drag ended without its release (a box or the window system took it): the
+  // value and every control go back to what they held before the press.
+  void OnSliderCancelled();
   void OnValueTextChange();
   void OnTimeChange();
   void OnDayChange();
@@ -73,6 +77,13 @@ class LyrTimePointPanel : public ui::Dialog {
   std::int64_t current_ = 0;
   DayTimeLimits limits_;
   bool writing_ = false;  // controls being written by the panel itself
+  // What the panel held when the thumb's drag began: the value and the epoch field's text as
+  // typed (the slider's steps cannot give either back); none while no drag is under way.
+  struct DragStart {
+    std::int64_t value = 0;
+    std::string epochText;
+  };
+  std::optional<DragStart> dragFrom_;
 };
 
 class LyrDlgTimePoint : public LyrTimePointPanel {

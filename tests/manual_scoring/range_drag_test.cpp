@@ -5,11 +5,14 @@
 // a generated hour-long night, in pages of one and of two epochs, within a page and across the
 // rows of two pages; the stages, events, marks and flags are read back from the tables, and again
 // after the results are saved by the program and opened anew. The confirmation of a detector's
-// level gets the stretch dragged, as does a drag released past the page's end.
+// level gets the stretch dragged, as does a drag released past the page's end. A slider's drag
+// whose release went elsewhere (a box, the window system) takes back what it drove: the frame
+// bar's, a time panel's, Screen Item's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,14 +25,19 @@
 #include "app/frame/lyr_frame_bar.h"
 #include "app/frame/window_command_states.h"
 #include "app/raw/lyr_raw_display_dialogs.h"
+#include "app/raw/lyr_raw_dlg_screen_item.h"
 #include "app/raw/raw_dummy_view.h"
 #include "app/raw/raw_events_marks.h"
 #include "app/raw/raw_mouse.h"
+#include "app/results/lyr_dlg_report.h"
 #include "app/scoring/lyr_dlg_screening.h"
 #include "app/scoring/lyr_multi_screening.h"
 #include "app/settings/lyr_raw_dlg_sleep_disturbance_cnfrm.h"
 #include "app/settings/lyr_raw_dlg_sleep_disturbance_parent.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/widgets/lyr_dlg_time_point.h"
+#include "app/workspace/lyr_workspace_frame.h"
+#include "app/workspace/workspace_dummy_view.h"
 #include "platform/res/resource_store.h"
 #include "platform/testing/ui_testing.h"
 #include "platform/testing/ui_testing_input.h"
@@ -47,6 +55,7 @@ namespace {
 
 constexpr int kNightRate = 64;  // every channel of the night
 constexpr int kEpoch = 30;
+constexpr std::uint32_t kCmdHumanReport = 33044;  // the workspace's Analysis > Report > Human report...
 // Channels of the generated night's montage.
 constexpr int kC4A1 = 1, kEogL = 2, kChinEmg = 4, kAirflow = 6, kLegEmg = 11;
 
@@ -1292,6 +1301,197 @@ TEST_F(DragHeld, TheSlidersThumbWhoseReleaseABoxTookGoesBackToTheCurrentEpoch) {
   testhooks::MoveMouse(bar, {press.x + slider->Width() / 3, press.y}, false);
   EXPECT_EQ(bar.Item(LyrFrameBar::kSlider).GetPos(), thumb);
   EXPECT_EQ(Doc().CurrentPage, page);
+}
+
+// What takes the release of a slider's drag in a window of its own: a box (Ctrl+O in the main
+// window asks for File > Open, which a window holding what the user typed refuses in a box; the
+// button is let go over it, Escape closes it), or the window system (the button let go on
+// another desktop, the window shown again).
+enum class SliderTaker { Box, WindowSystem };
+const std::pair<const char*, SliderTaker> kSliderTakers[] = {
+    {"a box took the release", SliderTaker::Box},
+    {"the window system took the release", SliderTaker::WindowSystem},
+};
+
+// The thumb of the slider `id` of `host`, at the slider's left end, pressed and dragged half way
+// along with the button held, as the window system delivers it. Where the pointer stands.
+ui::Point HoldSliderDragged(ui::Window& host, int id) {
+  const std::optional<ui::Rect> slider = testhooks::ScrollControlIntoView(host, id);
+  EXPECT_TRUE(slider.has_value()) << "the slider does not show";
+  if (!slider) return {};
+  const ui::Point press = host.ScreenToClient({slider->left + 5, (slider->top + slider->bottom) / 2});
+  testhooks::PressMouse(host, press);
+  const ui::Point at{press.x + slider->Width() / 2, press.y};
+  testhooks::MoveMouse(host, at, true);
+  return at;
+}
+
+// The held button's release goes where `taker` says; the button is up afterwards.
+void LoseTheRelease(SliderTaker taker, ui::Window& host, ui::Point at, WindowSystemButtons& buttons, ui::Frame& frame) {
+  if (taker == SliderTaker::WindowSystem) {
+    buttons.up = true;
+    testhooks::ExposeAgain(host);
+    return;
+  }
+  testhooks::ShowToolkitFileDialogs(true);
+  testhooks::ShowMessageBoxes(true);
+  bool released = false;
+  bool closed = false;
+  testhooks::SetRepeatingTask(5, [&] {
+    const std::uint64_t modal = testhooks::ActiveModalNativeId();
+    if (modal == 0 || closed) return;
+    if (!released) {
+      released = true;
+      testhooks::ReleaseMouse(host, at);
+      return;
+    }
+    closed = testhooks::SendKeyToTopLevel(modal, ui::VK_ESCAPE);
+  });
+  testhooks::SendToolkitKey(frame, 'O', true);
+  testhooks::SetRepeatingTask(0, {});
+  testhooks::ShowToolkitFileDialogs(false);
+  testhooks::ShowMessageBoxes(false);
+  EXPECT_TRUE(closed) << "no box came up, or Escape did not close it";
+  testhooks::ProcessMessages();
+}
+
+std::string ShownTime(const ui::Dialog& panel) {
+  const ui::DateTime t = panel.Item(IDC_TP_TIME).GetDateTime();
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", t.hour, t.minute, t.second);
+  return text;
+}
+
+// A time-point panel's slider whose drag is cancelled takes back what it drove: a value typed
+// that lies between two of the slider's steps, the thumb dragged away from it, the release lost.
+// The thumb, the fields and the value are those from before the press, and OK stores that value:
+// the Analysis range window's start (seconds: 22:00:01 is 1 s, whose thumb position gives 0 s
+// back) and the human report's Time window (epochs: epoch 1 of 120, whose thumb gives epoch 0).
+TEST_F(DragHeld, ATimePanelsSliderWhoseReleaseWentElsewhereGivesBackTheValueTyped) {
+  enum class Window { AnalysisRange, ReportTime };
+  for (const auto& [taker, how] : kSliderTakers) {
+    for (const Window window : {Window::AnalysisRange, Window::ReportTime}) {
+      SCOPED_TRACE(testing::Message() << (window == Window::AnalysisRange ? "Analysis range" : "the report's Time")
+                                      << ", " << taker);
+      ASSERT_NO_FATAL_FAILURE(OpenWithRange(kRangeCases[0]));
+      WindowSystemButtons buttons;
+      ui::Dialog* dialog = nullptr;
+      LyrTimePointPanel* panel = nullptr;
+      LyrDlgReport* report = nullptr;
+      if (window == Window::AnalysisRange) {
+        ASSERT_TRUE(ui::ExecuteCommand(Frame(), ID_ANALYSIS_RANGE));
+        testhooks::ProcessMessages();
+        LyrDlgAnalysisRange* range = Frame().AnalysisRangeDlg;
+        ASSERT_NE(range, nullptr);
+        dialog = range;
+        panel = range->StartPanel();
+        ASSERT_TRUE(testhooks::TypeIntoTimeField(*panel, IDC_TP_TIME, "22:00:01", true));
+        ASSERT_EQ(range->StartPanel()->GetSeconds(), 1);
+      } else {
+        LyrWorkspaceFrame* workspace = Frame().WorkspaceView()->Frame();
+        ASSERT_TRUE(ui::ExecuteCommand(*workspace, kCmdHumanReport));
+        report = workspace->ReportDlg();
+        ASSERT_NE(report, nullptr);
+        ASSERT_TRUE(report->ClickButton(LyrDlgReport::kBedIn));
+        dialog = report->TimeDialog();
+        ASSERT_NE(dialog, nullptr);
+        dialog->ShowWindow(ui::SW_SHOW);
+        testhooks::ProcessMessages();
+        panel = report->TimePanel();
+        panel->SetDlgItemText(IDC_TP_EPOCH, "");
+        ASSERT_TRUE(testhooks::TypeIntoControl(*panel, IDC_TP_EPOCH, "1"));
+        ASSERT_EQ(report->TimePanel()->GetEpoch(), 1);
+      }
+      const auto value = [&]() -> std::int64_t {
+        if (window == Window::AnalysisRange) return static_cast<LyrDlgTimePointCompact*>(panel)->GetSeconds();
+        return static_cast<LyrDlgTimePoint*>(panel)->GetEpoch();
+      };
+      const int thumb = panel->Item(IDC_TP_SLIDER).GetPos();
+      const std::string time = ShownTime(*panel);
+      const std::string epochText = panel->GetDlgItemText(IDC_TP_EPOCH);
+
+      const ui::Point at = HoldSliderDragged(*panel, IDC_TP_SLIDER);
+      ASSERT_NE(panel->Item(IDC_TP_SLIDER).GetPos(), thumb) << "the thumb did not follow the pointer";
+      ASSERT_NE(value(), 1) << "the value did not follow the thumb";
+      ASSERT_NE(ShownTime(*panel), time) << "the time did not follow the thumb";
+      ASSERT_NO_FATAL_FAILURE(LoseTheRelease(how, *panel, at, buttons, Frame()));
+
+      EXPECT_EQ(panel->Item(IDC_TP_SLIDER).GetPos(), thumb) << "the thumb stayed where it was dragged";
+      EXPECT_EQ(value(), 1) << "the value is the dragged one";
+      EXPECT_EQ(ShownTime(*panel), time) << "the time shown is the dragged one";
+      EXPECT_EQ(panel->GetDlgItemText(IDC_TP_EPOCH), epochText) << "the epoch shown is the dragged one";
+      // A move with no button held moves nothing.
+      testhooks::MoveMouse(*panel, {at.x - 20, at.y}, false);
+      EXPECT_EQ(value(), 1);
+
+      if (window == Window::AnalysisRange) {
+        if (ResultModifiedState == 2 || Doc().ScreeningMarker != -1) testhooks::AnswerMessageBox(ui::IDOK);
+        ASSERT_TRUE(testhooks::ClickControlWithMouse(*dialog, ui::IDOK));
+        testhooks::ProcessMessages();
+        ASSERT_EQ(Frame().AnalysisRangeDlg, nullptr) << testing::PrintToString(BoxTexts());
+        EXPECT_EQ(Doc().ChInfo[0].startOffset, 1 * kNightRate) << "OK stored another start";
+      } else {
+        BedInEpoch = 0;
+        ASSERT_TRUE(testhooks::ClickControlWithMouse(*dialog, ui::IDOK));
+        testhooks::ProcessMessages();
+        ASSERT_EQ(report->TimeDialog(), nullptr) << testing::PrintToString(BoxTexts());
+        EXPECT_EQ(BedInEpoch, 1) << "OK stored another epoch";
+        ASSERT_TRUE(report->ClickButton(ui::IDCANCEL));
+        testhooks::ProcessMessages();
+      }
+      CloseRecordingWithCtrlHeld();
+      Stop();
+    }
+  }
+}
+
+// Screen Item's stage position slider whose drag is cancelled puts the stage position back at
+// once: the page shows the stage name where it stood before the press, before OK (which stores
+// that position too). (A page of one row: its height leaves the stage name room to move.)
+TEST_F(DragHeld, TheStagePositionSliderWhoseReleaseWentElsewherePutsThePageBack) {
+  ASSERT_NO_FATAL_FAILURE(OpenWithRange(kRangeCases[0]));
+  const int page = kHeldLayouts[0].page;
+  // A stage on the page shown, its name at the top of the page.
+  ASSERT_NO_FATAL_FAILURE(ShowPage(page));
+  testhooks::SendToolkitKey(Frame(), ui::VK_NUMPAD0 + 2);
+  ASSERT_NO_FATAL_FAILURE(ShowPage(page));
+  ASSERT_NE(Doc().EpochTables.GetStage(0, page * PageSeconds / kEpoch, 0), 0) << "the keypad scored nothing";
+  // (A setting of the whole program: put back whatever the test ends with.)
+  struct KeptStagePosition {
+    std::int16_t value = StagePosition;
+    ~KeptStagePosition() { StagePosition = value; }
+  } kept;
+  StagePosition = -50;
+  Frame().RefreshAllViews(-1);
+  const draw::Image before = testhooks::ShownImage(Row(2));
+  ASSERT_FALSE(before.IsNull());
+  // The pixels the page shows now that differ from what it showed before the press.
+  const auto changed = [&] {
+    const draw::Image shown = testhooks::ShownImage(Row(2));
+    if (shown.GetSize() != before.GetSize()) return -1;
+    int differ = 0;
+    for (int y = 0; y < shown.Height(); ++y)
+      for (int x = 0; x < shown.Width(); ++x) differ += shown.GetPixel(x, y) != before.GetPixel(x, y) ? 1 : 0;
+    return differ;
+  };
+  WindowSystemButtons buttons;
+  bool ran = false;
+  testhooks::ScriptDialog(IDD_SCREEN_ITEM, [&](ui::Dialog& d) {
+    ran = true;
+    d.ShowWindow(ui::SW_SHOW);
+    testhooks::ProcessMessages();
+    const ui::Point at = HoldSliderDragged(d, LyrRawDlgScreenItem::kStageSlider);
+    ASSERT_NE(StagePosition, -50) << "the stage position did not follow the thumb";
+    ASSERT_GT(changed(), 0) << "the page did not follow the thumb";
+    ASSERT_NO_FATAL_FAILURE(LoseTheRelease(SliderTaker::WindowSystem, d, at, buttons, Frame()));
+    EXPECT_EQ(d.Item(LyrRawDlgScreenItem::kStageSlider).GetPos(), 0) << "the thumb stayed where it was dragged";
+    EXPECT_EQ(StagePosition, -50) << "the stage position is the dragged one";
+    EXPECT_EQ(changed(), 0) << "the page shows the stage name where the drag left it";
+    EXPECT_TRUE(testhooks::ClickControlWithMouse(d, ui::IDOK));
+  });
+  ASSERT_TRUE(ui::ExecuteCommand(Frame(), ID_SCREEN_ITEM));
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(StagePosition, -50) << "OK stored another stage position";
 }
 
 }  // namespace

@@ -976,7 +976,8 @@ class RandomUserChild : public history::Histories {
   // ---- The run --------------------------------------------------------------------------------
 
   // After an event given outside any modal window or work, every list and view that shows
-  // results shows what a fresh fill from the document gives; one that does not ends the run,
+  // results shows what a fresh fill from the document gives (but those whose tables a window
+  // open holds edited in place: listsinforce::ListsHeldOpen); one that does not ends the run,
   // named with the event.
   void CheckLists() {
     if (!listCheck_) return;

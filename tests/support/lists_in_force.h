@@ -7,6 +7,8 @@
 // with their times on the display's clock; the vigilance-state rows and the wave detect rows
 // empty where the epochs were numbered anew. Used by the random user and the histories after
 // every command they give.
+// A list whose table a window of its own holds edited in place is left alone while that window
+// is open (ListsHeldOpen) and compared again once it has closed.
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -65,6 +67,24 @@ struct Before {
   }
 };
 
+// The lists whose tables a window of its own, open now, edits in place: it writes each edit
+// into the document at once and puts the table back at its Cancel or close box, so that what
+// the document holds meanwhile is not yet in force, and the list may show it or what was in
+// force before. Such a list is neither compared nor refilled while the window is open.
+//   the logic list: the Logic window (a condition moved, erased, applied, the count);
+//   the mark type list: the mark type window (the colours chosen).
+struct HeldOpen {
+  bool logic = false;
+  bool markTypes = false;
+};
+inline HeldOpen ListsHeldOpen(CMainFrame& frame) {
+  HeldOpen held;
+  held.logic = frame.LogicDlg != nullptr;
+  if (LyrWorkspaceDummyView* ws = frame.WorkspaceView())
+    if (LyrWorkspaceFrame* workspace = ws->Frame()) held.markTypes = workspace->MarkTypeDlg() != nullptr;
+  return held;
+}
+
 // The lists that do not show what the document holds after a command begun at `before`: each
 // named, with what differs; empty when every one follows.
 // `hypnogram`: the hypnogram shown is compared with a fresh drawing as well (a test that lets
@@ -77,6 +97,7 @@ inline std::vector<std::string> ListsBehind(CMainFrame& frame, const Before& bef
   const bool replaced = now.results != before.results || now.numbering != before.numbering || now.names != before.names;
   const bool processed = now.processed != before.processed;
   const bool renumbered = now.numbering != before.numbering;
+  const HeldOpen held = ListsHeldOpen(frame);
   LyrWorkspaceAreaTabCtrl& tabs = frame.WorkspaceTabs;
 
   // The event list: what ListEvents gives now.
@@ -135,9 +156,11 @@ inline std::vector<std::string> ListsBehind(CMainFrame& frame, const Before& bef
         fresh.push_back(duration);
       }
       if (CellsOf(marks->List()) != fresh) behind.push_back("the mark list");
-      const Rows types = CellsOf(marks->Item(LyrWorkspaceMarkView::kTypeListId));
-      marks->FillMarkTypeList();
-      if (types != CellsOf(marks->Item(LyrWorkspaceMarkView::kTypeListId))) behind.push_back("the mark type list");
+      if (!held.markTypes) {
+        const Rows types = CellsOf(marks->Item(LyrWorkspaceMarkView::kTypeListId));
+        marks->FillMarkTypeList();
+        if (types != CellsOf(marks->Item(LyrWorkspaceMarkView::kTypeListId))) behind.push_back("the mark type list");
+      }
     }
   // The data information, against its own fill.
   if (tabs.DataInfoPane && tabs.DataInfoPane->IsWindow()) {
@@ -162,7 +185,7 @@ inline std::vector<std::string> ListsBehind(CMainFrame& frame, const Before& bef
     if (shown != table()) behind.push_back("the stage graph list");
   }
   // The logic list, against its own fill; the rows selected stay selected.
-  if (LyrWorkspaceLogicView* logic = tabs.LogicPane.get(); logic != nullptr && logic->IsWindow()) {
+  if (LyrWorkspaceLogicView* logic = tabs.LogicPane.get(); !held.logic && logic != nullptr && logic->IsWindow()) {
     ui::Control list = logic->List();
     const Rows shown = CellsOf(list);
     std::vector<bool> selected;

@@ -28,6 +28,7 @@
 #include "app/raw/lyr_dlg_display_option.h"
 #include "app/raw/lyr_raw_dlg_data_processing.h"
 #include "app/raw/lyr_raw_dlg_epoch.h"
+#include "app/raw/lyr_raw_dlg_screen_item.h"
 #include "app/raw/lyr_raw_dlg_stage.h"
 #include "app/raw/raw_dummy_view.h"
 #include "app/scoring/lyr_dlg_screening.h"
@@ -887,6 +888,56 @@ TEST_F(WorkspaceLists, EveryListFollowsTheResultsInForceRightAfterEachCommand) {
     if (Frame().WaveFormRecognitionDlg != nullptr) Frame().WaveFormRecognitionDlg->ClickButton(ui::IDCANCEL);
     testhooks::ProcessMessages();
     testhooks::AnswerMessageBox(ui::IDNO);
+  }
+}
+
+// The Logic window writes its edits into the document at once and puts them back at Cancel: a
+// condition selected and moved down, then Screen Item's OK, after which every view is drawn
+// anew and the logic list is refilled from the set the window holds. Closed by Cancel or its close box, the list shows the
+// order put back; closed by OK, the order moved; each time as a fresh fill of the list shows it.
+// While the window is open the lists' check leaves the logic list alone, whichever order it shows.
+TEST_F(WorkspaceLists, TheLogicListShowsTheOrderInForceOnceTheLogicWindowCloses) {
+  ASSERT_NO_FATAL_FAILURE(StartOn(Night(), 30));
+  LyrWorkspaceLogicView* pane = Tabs().LogicPane.get();
+  ASSERT_TRUE(pane != nullptr && pane->IsWindow());
+  const auto shown = [pane] { return listsinforce::CellsOf(pane->List()); };
+  enum class Close { Cancel, CloseBox, Ok };
+  const std::pair<const char*, Close> closes[] = {
+      {"Cancel", Close::Cancel}, {"the close box", Close::CloseBox}, {"OK", Close::Ok}};
+  for (const auto& [what, close] : closes) {
+    SCOPED_TRACE(what);
+    const listsinforce::Rows before = shown();
+    ASSERT_GE(pane->List().GetCount(), 3);
+    const listsinforce::Before counts = listsinforce::Before::Now();
+    ASSERT_TRUE(ui::ExecuteCommand(Frame(), kCmdModifyLogic));
+    LyrRawDlgDiscussin* dlg = Frame().LogicDlg;
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_TRUE(testhooks::ClickListRow(*dlg, IDC_LOGIC_LIST, 0));
+    ASSERT_TRUE(testhooks::ClickControlWithMouse(*dlg, IDC_LOGIC_DOWN));
+    ASSERT_EQ(dlg->Item(IDC_LOGIC_LIST).GetCurSel(), 1) << "the condition did not move down";
+    // The list still shows the order in force at the opening; the document holds the one moved.
+    EXPECT_EQ(shown(), before);
+    EXPECT_EQ(listsinforce::Joined(listsinforce::ListsBehind(Frame(), counts)), "") << "while the window is open";
+    // View > Screen Item..., OK: every view is drawn anew, the logic list filled from the set the
+    // window holds. (The page takes no mouse while the Logic window is open, and a stage key
+    // leaves the logic list as it is.)
+    testhooks::ScriptDialog(IDD_SCREEN_ITEM, [](ui::Dialog& d) { d.ClickButton(ui::IDOK); });
+    ASSERT_TRUE(ui::ExecuteCommand(Frame(), ID_SCREEN_ITEM));
+    testhooks::ProcessMessages();
+    const listsinforce::Rows moved = shown();
+    ASSERT_NE(moved, before) << "Screen Item's OK did not refill the list from the document";
+    EXPECT_EQ(listsinforce::Joined(listsinforce::ListsBehind(Frame(), counts)), "") << "after Screen Item's OK";
+
+    switch (close) {
+      case Close::Cancel: ASSERT_TRUE(testhooks::ClickControlWithMouse(*dlg, ui::IDCANCEL)); break;
+      case Close::CloseBox: testhooks::CloseByTitleBar(*dlg); break;
+      case Close::Ok: ASSERT_TRUE(testhooks::ClickControlWithMouse(*dlg, ui::IDOK)); break;
+    }
+    testhooks::ProcessMessages();
+    ASSERT_EQ(Frame().LogicDlg, nullptr);
+    EXPECT_EQ(shown(), close == Close::Ok ? moved : before);
+    EXPECT_EQ(listsinforce::Joined(listsinforce::ListsBehind(Frame(), counts)), "") << "after the window closed";
+    testhooks::Reset();
   }
 }
 
