@@ -61,18 +61,25 @@ TEST_F(WaylandWindowState, ARequestWhileTheWindowIsOnAnotherWorkspaceKeepsItsSiz
   // Workspaces are the desktop shell's up to version 10 of the compositor.
   if (const int major = WestonMajor(); major > 10)
     GTEST_SKIP() << "weston " << major << " has no workspaces: the window cannot be put out of sight so";
-  const std::string night = WriteNight("night.fyd");
-  const std::string other = WriteNight("other.fyd", 2);
   // The request names the recording open, or another one.
-  for (const std::string& named : {night, other}) {
+  const struct Case {
+    const char* what;
+    std::string open, named;
+  } cases[] = {{"the recording open", WriteNight("open.fyd"), WriteNight("open.fyd")},
+               {"another recording", WriteNight("shown.fyd"), WriteNight("other.fyd", 2)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string& named = c.named;
+    // Each run in a program folder of its own.
+    const std::string programFolder = folder_->Path() + "/" + fs::path(named).stem().string();
+    fs::create_directories(programFolder);
     std::string error;
-    ASSERT_TRUE(samples::WriteSampleSettings(samples::Kind::Human, folder_->Path() + "/QLM2_Analyzer.RSM", &error)) << error;
-    SCOPED_TRACE(named);
-    OwnWaylandOnlyCompositor compositor(folder_->Path(), "[shell]\nnum-workspaces=2\n");
+    ASSERT_TRUE(samples::WriteSampleSettings(samples::Kind::Human, programFolder + "/QLM2_Analyzer.RSM", &error)) << error;
+    OwnWaylandOnlyCompositor compositor(programFolder, "[shell]\nnum-workspaces=2\n");
     ASSERT_FALSE(compositor.Display().empty()) << "weston did not start (scripts/deps.sh installs it)";
     std::vector<std::string> environment = compositor.ProgramEnvironment();
     environment.push_back("LANG=en_US.UTF-8");
-    RunningProgram program(folder_->Path(), {night}, environment);
+    RunningProgram program(programFolder, {c.open}, environment);
     ASSERT_TRUE(program.Started());
     ASSERT_TRUE(program.WaitUntilListening()) << "the program did not start on the night";
     ASSERT_TRUE(WaitFor([&] { return compositor.KeyboardEntersOf("QLM2_Analyzer") >= 1; }))
