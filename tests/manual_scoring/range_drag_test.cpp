@@ -50,6 +50,7 @@
 #include "tests/app_shell/app_fixture.h"
 #include "tests/app_shell/result_roads.h"
 #include "tests/support/remote_request.h"
+#include "tests/support/panel_time.h"
 
 namespace {
 
@@ -1256,53 +1257,6 @@ TEST_F(DragHeld, APressWhoseReleaseWentElsewhereEndsAtTheFirstSignOfIt) {
   }
 }
 
-// The frame bar's slider dragged, and its release taken by a box that a key opened: the thumb
-// and the time shown go back to the current epoch, and the page stays where it was.
-TEST_F(DragHeld, TheSlidersThumbWhoseReleaseABoxTookGoesBackToTheCurrentEpoch) {
-  ASSERT_NO_FATAL_FAILURE(OpenWithRange(kRangeCases[0]));
-  ASSERT_NO_FATAL_FAILURE(UseLayout(kHeldLayouts[0]));
-  ASSERT_NO_FATAL_FAILURE(ShowPage(0));
-  LyrFrameBar& bar = *Frame().EpochBar;
-  const int page = Doc().CurrentPage;
-  const int epoch = Doc().CurrentEpoch;
-  const int thumb = bar.Item(LyrFrameBar::kSlider).GetPos();
-  const std::string time = bar.GetDlgItemText(LyrFrameBar::kTimeLabel);
-  const std::optional<ui::Rect> slider = testhooks::ScrollControlIntoView(bar, LyrFrameBar::kSlider);
-  ASSERT_TRUE(slider.has_value());
-  // The thumb stands at the left end for the first epoch.
-  const ui::Point press = bar.ScreenToClient({slider->left + 5, (slider->top + slider->bottom) / 2});
-  testhooks::PressMouse(bar, press);
-  testhooks::MoveMouse(bar, {press.x + slider->Width() / 2, press.y}, true);
-  ASSERT_NE(bar.Item(LyrFrameBar::kSlider).GetPos(), thumb) << "the thumb did not follow the pointer";
-  ASSERT_NE(bar.GetDlgItemText(LyrFrameBar::kTimeLabel), time) << "the time did not follow the thumb";
-  testhooks::ShowToolkitFileDialogs(true);
-  bool closed = false;
-  bool released = false;
-  testhooks::SetRepeatingTask(5, [&] {
-    const std::uint64_t modal = testhooks::ActiveModalNativeId();
-    if (modal == 0 || closed) return;
-    if (!released) {
-      released = true;
-      testhooks::ReleaseMouse(bar, {press.x + slider->Width() / 2, press.y});
-      return;
-    }
-    closed = testhooks::SendKeyToTopLevel(modal, ui::VK_ESCAPE);
-  });
-  testhooks::SendToolkitKey(Frame(), 'O', true);
-  testhooks::SetRepeatingTask(0, {});
-  testhooks::ShowToolkitFileDialogs(false);
-  ASSERT_TRUE(closed) << "no Open dialog came up, or Escape did not close it";
-  testhooks::ProcessMessages();
-  EXPECT_EQ(Doc().CurrentPage, page) << "the lost release moved the page";
-  EXPECT_EQ(Doc().CurrentEpoch, epoch);
-  EXPECT_EQ(bar.Item(LyrFrameBar::kSlider).GetPos(), thumb) << "the thumb stayed where it was dragged";
-  EXPECT_EQ(bar.GetDlgItemText(LyrFrameBar::kTimeLabel), time) << "the time shown is the dragged one";
-  // A move with no button held moves nothing.
-  testhooks::MoveMouse(bar, {press.x + slider->Width() / 3, press.y}, false);
-  EXPECT_EQ(bar.Item(LyrFrameBar::kSlider).GetPos(), thumb);
-  EXPECT_EQ(Doc().CurrentPage, page);
-}
-
 // What takes the release of a slider's drag in a window of its own: a box (Ctrl+O in the main
 // window asks for File > Open, which a window holding what the user typed refuses in a box; the
 // button is let go over it, Escape closes it), or the window system (the button let go on
@@ -1355,12 +1309,33 @@ void LoseTheRelease(SliderTaker taker, ui::Window& host, ui::Point at, WindowSys
   testhooks::ProcessMessages();
 }
 
-std::string ShownTime(const ui::Dialog& panel) {
-  const ui::DateTime t = panel.Item(IDC_TP_TIME).GetDateTime();
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d", t.hour, t.minute, t.second);
-  return text;
+// The frame bar's slider dragged, and its release taken by a box that a key opened: the thumb
+// and the time shown go back to the current epoch, and the page stays where it was.
+TEST_F(DragHeld, TheSlidersThumbWhoseReleaseABoxTookGoesBackToTheCurrentEpoch) {
+  ASSERT_NO_FATAL_FAILURE(OpenWithRange(kRangeCases[0]));
+  ASSERT_NO_FATAL_FAILURE(UseLayout(kHeldLayouts[0]));
+  ASSERT_NO_FATAL_FAILURE(ShowPage(0));
+  LyrFrameBar& bar = *Frame().EpochBar;
+  const int page = Doc().CurrentPage;
+  const int epoch = Doc().CurrentEpoch;
+  const int thumb = bar.Item(LyrFrameBar::kSlider).GetPos();
+  const std::string time = bar.GetDlgItemText(LyrFrameBar::kTimeLabel);
+  // The thumb stands at the left end for the first epoch.
+  const ui::Point at = HoldSliderDragged(bar, LyrFrameBar::kSlider);
+  ASSERT_NE(bar.Item(LyrFrameBar::kSlider).GetPos(), thumb) << "the thumb did not follow the pointer";
+  ASSERT_NE(bar.GetDlgItemText(LyrFrameBar::kTimeLabel), time) << "the time did not follow the thumb";
+  WindowSystemButtons buttons;
+  ASSERT_NO_FATAL_FAILURE(LoseTheRelease(SliderTaker::Box, bar, at, buttons, Frame()));
+  EXPECT_EQ(Doc().CurrentPage, page) << "the lost release moved the page";
+  EXPECT_EQ(Doc().CurrentEpoch, epoch);
+  EXPECT_EQ(bar.Item(LyrFrameBar::kSlider).GetPos(), thumb) << "the thumb stayed where it was dragged";
+  EXPECT_EQ(bar.GetDlgItemText(LyrFrameBar::kTimeLabel), time) << "the time shown is the dragged one";
+  // A move with no button held moves nothing.
+  testhooks::MoveMouse(bar, {at.x - 20, at.y}, false);
+  EXPECT_EQ(bar.Item(LyrFrameBar::kSlider).GetPos(), thumb);
+  EXPECT_EQ(Doc().CurrentPage, page);
 }
+
 
 // A time-point panel's slider whose drag is cancelled takes back what it drove: a value typed
 // that lies between two of the slider's steps, the thumb dragged away from it, the release lost.
@@ -1407,18 +1382,18 @@ TEST_F(DragHeld, ATimePanelsSliderWhoseReleaseWentElsewhereGivesBackTheValueType
         return static_cast<LyrDlgTimePoint*>(panel)->GetEpoch();
       };
       const int thumb = panel->Item(IDC_TP_SLIDER).GetPos();
-      const std::string time = ShownTime(*panel);
+      const std::string time = paneltime::TimeText(*panel);
       const std::string epochText = panel->GetDlgItemText(IDC_TP_EPOCH);
 
       const ui::Point at = HoldSliderDragged(*panel, IDC_TP_SLIDER);
       ASSERT_NE(panel->Item(IDC_TP_SLIDER).GetPos(), thumb) << "the thumb did not follow the pointer";
       ASSERT_NE(value(), 1) << "the value did not follow the thumb";
-      ASSERT_NE(ShownTime(*panel), time) << "the time did not follow the thumb";
+      ASSERT_NE(paneltime::TimeText(*panel), time) << "the time did not follow the thumb";
       ASSERT_NO_FATAL_FAILURE(LoseTheRelease(how, *panel, at, buttons, Frame()));
 
       EXPECT_EQ(panel->Item(IDC_TP_SLIDER).GetPos(), thumb) << "the thumb stayed where it was dragged";
       EXPECT_EQ(value(), 1) << "the value is the dragged one";
-      EXPECT_EQ(ShownTime(*panel), time) << "the time shown is the dragged one";
+      EXPECT_EQ(paneltime::TimeText(*panel), time) << "the time shown is the dragged one";
       EXPECT_EQ(panel->GetDlgItemText(IDC_TP_EPOCH), epochText) << "the epoch shown is the dragged one";
       // A move with no button held moves nothing.
       testhooks::MoveMouse(*panel, {at.x - 20, at.y}, false);

@@ -54,6 +54,7 @@
 #include "sample_settings.h"
 #include "tests/app_shell/app_fixture.h"
 #include "tests/app_shell/result_roads.h"
+#include "tests/support/panel_time.h"
 
 namespace {
 
@@ -89,13 +90,7 @@ std::string Label(double seconds) {
   return text;
 }
 
-// "HH:MM:SS" of a time-point panel's time field.
-std::string TimeText(const ui::Dialog& panel) {
-  const ui::DateTime t = panel.Item(IDC_TP_TIME).GetDateTime();
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d", t.hour, t.minute, t.second);
-  return text;
-}
+using paneltime::TimeText;
 
 std::vector<std::string> Split(const std::string& text, char by) {
   std::vector<std::string> out;

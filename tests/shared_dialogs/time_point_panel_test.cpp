@@ -7,18 +7,14 @@
 #include "platform/testing/ui_testing.h"
 #include "platform/testing/ui_testing_input.h"
 #include "platform/ui/app.h"
+#include "tests/support/panel_time.h"
 
 namespace {
 
 using TimePointPanel = DialogTest;
 
 
-std::string TimeText(const ui::Dialog& d) {
-  const ui::DateTime t = d.Item(IDC_TP_TIME).GetDateTime();
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.hour, t.minute, t.second);
-  return buf;
-}
+using paneltime::TimeText;
 
 TEST_F(TimePointPanel, EpochPanelMovesEveryControlTogether) {
   LyrDlgTimePoint p;
