@@ -597,16 +597,18 @@ void Frame::DragAcceptFiles(bool accept) {
 }
 
 void Frame::ActivateFrame(int showCommand) {
-  QWidget* top = WidgetOf(this) != nullptr ? WidgetOf(this)->window() : nullptr;
+  QWidget* w = WidgetOf(this);
+  if (w == nullptr) return;
   int cmd = showCommand;
-  if (cmd < 0 && top != nullptr) {
-    if (!top->isVisible()) cmd = SW_SHOWNORMAL;
+  if (cmd < 0) {
+    const QWidget* top = w->window();
+    if (!top->isVisible()) cmd = SW_SHOW;
     else if (top->isMinimized()) cmd = SW_RESTORE;
   }
   // A shown window that is not minimised is only brought forward: nothing of its state or size
   // is asked of the window system.
   if (cmd >= 0) ShowWindow(cmd == SW_SHOWNORMAL ? SW_SHOW : cmd);
-  if (QWidget* w = WidgetOf(this); w && !StandInAnswers()) {
+  if (!StandInAnswers()) {
     w->raise();
     w->activateWindow();
   }

@@ -24,23 +24,12 @@ using xdesk::Xdo;
 
 std::string At(ui::Point p) { return std::to_string(p.x) + " " + std::to_string(p.y); }
 
-// The map state the server gives the window ("IsViewable", "IsUnMapped", "IsUnviewable").
-std::string MapState(std::uint64_t id) {
-  const std::string info = xdesk::Output("xwininfo -id " + xdesk::Hex(id));
-  const std::size_t at = info.find("Map State: ");
-  if (at == std::string::npos) return {};
-  const std::size_t end = info.find('\n', at);
-  return info.substr(at + 11, end - at - 11);
-}
+using xdesk::MapState;
 
 // The window's upper-left corner on the screen, as the server has it.
 ui::Point Corner(std::uint64_t id) {
-  const std::string info = xdesk::Output("xwininfo -id " + xdesk::Hex(id));
-  const auto number = [&info](const char* label) {
-    const std::size_t at = info.find(label);
-    return at == std::string::npos ? 0 : std::atoi(info.c_str() + at + std::string(label).size());
-  };
-  return {number("Absolute upper-left X:"), number("Absolute upper-left Y:")};
+  const std::string info = xdesk::WindowInfo(id);
+  return {xdesk::WindowInfoNumber(info, "Absolute upper-left X:"), xdesk::WindowInfoNumber(info, "Absolute upper-left Y:")};
 }
 
 class LostRelease : public NightOnTheDesktop {

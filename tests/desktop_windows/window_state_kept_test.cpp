@@ -33,28 +33,21 @@ std::ostream& operator<<(std::ostream& out, const Placement& p) {
              << (p.minimised ? " minimised" : "");
 }
 
-int Field(const std::string& info, const std::string& label) {
-  const std::size_t at = info.find(label);
-  return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + label.size());
-}
-
 Placement Read(std::uint64_t id) {
-  const std::string info = xdesk::Output("xwininfo -id " + xdesk::Hex(id));
+  const std::string info = xdesk::WindowInfo(id);
   const std::string state = xdesk::Output("xprop -id " + xdesk::Hex(id) + " _NET_WM_STATE");
   Placement p;
-  p.x = Field(info, "Absolute upper-left X:");
-  p.y = Field(info, "Absolute upper-left Y:");
-  p.width = Field(info, "Width:");
-  p.height = Field(info, "Height:");
+  p.x = xdesk::WindowInfoNumber(info, "Absolute upper-left X:");
+  p.y = xdesk::WindowInfoNumber(info, "Absolute upper-left Y:");
+  p.width = xdesk::WindowInfoNumber(info, "Width:");
+  p.height = xdesk::WindowInfoNumber(info, "Height:");
   p.maximised = state.find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos &&
                 state.find("_NET_WM_STATE_MAXIMIZED_VERT") != std::string::npos;
   p.minimised = state.find("_NET_WM_STATE_HIDDEN") != std::string::npos;
   return p;
 }
 
-bool Viewable(std::uint64_t id) {
-  return xdesk::Output("xwininfo -id " + xdesk::Hex(id)).find("Map State: IsViewable") != std::string::npos;
-}
+bool Viewable(std::uint64_t id) { return xdesk::MapState(id) == "IsViewable"; }
 
 class WindowStateKept : public NightOnTheDesktop {
  protected:
@@ -114,7 +107,7 @@ class WindowStateKept : public NightOnTheDesktop {
     const ui::Rect r = bar->Item(id).GetRectInOwner();
     ASSERT_FALSE(r.IsEmpty());
     const ui::Point at = bar->ClientToScreen(r.CenterPoint());
-    Xdo("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1");
+    xdesk::ClickScreenAt(at.x, at.y);
   }
 };
 

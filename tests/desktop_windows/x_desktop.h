@@ -60,6 +60,23 @@ inline std::vector<int> FrameExtents(std::uint64_t id) {
   return v.size() == 4 ? v : std::vector<int>{};
 }
 
+// What xwininfo says of the window, and a number of it after `label` ("Width:", "Absolute
+// upper-left X:"; -1 when it says none).
+inline std::string WindowInfo(std::uint64_t id) { return Output("xwininfo -id " + Hex(id)); }
+inline int WindowInfoNumber(const std::string& info, const std::string& label) {
+  const std::size_t at = info.find(label);
+  return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + label.size());
+}
+
+// The map state the server gives the window ("IsViewable", "IsUnMapped", "IsUnviewable").
+inline std::string MapState(std::uint64_t id) {
+  const std::string info = WindowInfo(id);
+  const std::size_t at = info.find("Map State: ");
+  if (at == std::string::npos) return {};
+  const std::size_t end = info.find('\n', at);
+  return info.substr(at + 11, end - at - 11);
+}
+
 // The title the window manager shows for the window (_NET_WM_NAME, UTF-8; empty when none).
 inline std::string WindowTitle(std::uint64_t id) {
   const std::string line = Output("LC_ALL=C.UTF-8 xprop -notype -id " + Hex(id) + " _NET_WM_NAME");
