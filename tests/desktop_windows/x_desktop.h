@@ -99,13 +99,15 @@ inline std::string WindowTitle(std::uint64_t id) {
 }
 
 // One xdotool command ("mousemove 10 20 mousedown 1", "key Escape", "set_desktop 1").
-inline void Xdo(const std::string& args) { std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()); }
+// A minute bounds a "--sync" that waits for what never comes (a window manager gone), not a
+// time the tests count on.
+inline void Xdo(const std::string& args) { std::system(("timeout 60 xdotool " + args + " >/dev/null 2>&1").c_str()); }
 inline void TypeKey(const std::string& key) { Xdo("key " + key); }
 inline void ClickScreenAt(int x, int y) { Xdo("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1"); }
 // A click at (x, y) of the window `id` where the X server has it, which a busy program may not
 // know yet while the window manager places the window.
 inline void ClickWindowAt(std::uint64_t id, int x, int y) {
-  std::system(("xdotool mousemove --window " + Hex(id) + " " + std::to_string(x) + " " + std::to_string(y) +
+  std::system(("timeout 60 xdotool mousemove --window " + Hex(id) + " " + std::to_string(x) + " " + std::to_string(y) +
                " click 1 >/dev/null 2>&1").c_str());
 }
 
