@@ -233,6 +233,7 @@ TEST_F(NightOnTheDesktop, AGroovePressWhoseReleaseWentToAnotherDesktopPagesNoMor
   ASSERT_TRUE(testhooks::WaitUntil([&] { return thumb() >= from + 3 * page; }, kWaitMs))
       << "the press held did not page on: " << shown();
 
+  const std::size_t shownBefore = xdesk::ShownWindowCount();
   Xdo("set_desktop 1");
   const std::uint64_t main = mainId_;
   ASSERT_TRUE(testhooks::WaitUntil([main] { return MapState(main) != "IsViewable"; }, kWaitMs))
@@ -248,6 +249,8 @@ TEST_F(NightOnTheDesktop, AGroovePressWhoseReleaseWentToAnotherDesktopPagesNoMor
   EXPECT_EQ(testhooks::RunOutControlTimers(panel, IDC_TP_SLIDER), 0);
   EXPECT_EQ(shown(), back) << "the field or the thumb moved after the window came back";
   EXPECT_EQ(panel.GetSeconds(), seconds);
+  // The desktop as it was found: the window manager's word on the switch gone.
+  EXPECT_TRUE(testhooks::WaitUntil([shownBefore] { return xdesk::ShownWindowCount() == shownBefore; }, kWaitMs));
 }
 
 }  // namespace
