@@ -7,7 +7,8 @@
 // after the results are saved by the program and opened anew. The confirmation of a detector's
 // level gets the stretch dragged, as does a drag released past the page's end. A slider's drag
 // whose release went elsewhere (a box, the window system) takes back what it drove: the frame
-// bar's, a time panel's, Screen Item's.
+// bar's, a time panel's, Screen Item's. A press on a slider's groove or a scroll bar's arrow,
+// which repeats while held, stops there, keeping the steps it made.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,14 +32,14 @@
 #include "app/raw/raw_events_marks.h"
 #include "app/raw/raw_mouse.h"
 #include "app/results/lyr_dlg_report.h"
-#include "app/trend/lyr_trend_frame.h"
-#include "app/trend/lyr_trend_stage_area.h"
-#include "app/trend/trend_dummy_view.h"
 #include "app/scoring/lyr_dlg_screening.h"
 #include "app/scoring/lyr_multi_screening.h"
 #include "app/settings/lyr_raw_dlg_sleep_disturbance_cnfrm.h"
 #include "app/settings/lyr_raw_dlg_sleep_disturbance_parent.h"
 #include "app/stored_settings/program_settings.h"
+#include "app/trend/lyr_trend_frame.h"
+#include "app/trend/lyr_trend_stage_area.h"
+#include "app/trend/trend_dummy_view.h"
 #include "app/widgets/lyr_dlg_time_point.h"
 #include "app/workspace/lyr_workspace_frame.h"
 #include "app/workspace/workspace_dummy_view.h"

@@ -1,5 +1,6 @@
 // Command routing through frame, view, document and application; update handlers; menus;
-// splitters laid out from ideal sizes.
+// splitters laid out from ideal sizes; the mouse taken from a window, and the controls that
+// repeat while held stopped then.
 #include <gtest/gtest.h>
 
 #include <optional>
