@@ -34,6 +34,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTreeWidget>
+#include <QVariant>
 
 #include <cstdint>
 
@@ -100,8 +101,12 @@ void control_parts::EndHeldControls(QWidget* top) {
     const QPointF outside(-1, -1);
     QMouseEvent release(QEvent::MouseButtonRelease, outside, w->mapToGlobal(outside), Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
+    // A control that tells of its thumb's release may take the drag back while this is set (the
+    // page scroll bar does).
+    w->setProperty("qlmReleaseTaken", true);
     // Straight to the control: the program's filters would take it for a release of the user's.
     static_cast<QObject*>(w.data())->event(&release);
+    if (w != nullptr) w->setProperty("qlmReleaseTaken", QVariant());
   }
 }
 

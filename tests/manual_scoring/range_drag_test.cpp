@@ -1637,6 +1637,26 @@ TEST_F(HeldRepeat, TheFrameBarsGrooveAndTheHypnogramsArrowStopWhenTheirReleaseIs
       ClickStepsOnce(scroll, 0, at, shown);
       HeldUntilTaken(taker, scroll, 0, at, shown, buttons);
     }
+    {
+      // Its thumb dragged on, which moves nothing until it is let go: taken back, as a
+      // slider's thumb is.
+      SCOPED_TRACE("the hypnogram's thumb");
+      buttons.up = false;
+      const auto thumb = [&] {
+        ui::ScrollInfo now;
+        now.fMask = ui::SIF_POS | ui::SIF_TRACKPOS;
+        scroll.GetScrollInfo(now);
+        return "position " + std::to_string(now.nPos) + ", thumb at " + std::to_string(now.nTrackPos) +
+               ", first epoch shown " + std::to_string(trend.StageArea.GetEpochAt(0));
+      };
+      const std::string before = thumb();
+      const ui::Point at = testhooks::ScrollBarPartPoint(scroll, testhooks::ScrollBarPart::Thumb);
+      testhooks::PressMouse(scroll, at);
+      testhooks::MoveMouse(scroll, {at.x + 60, at.y}, true);
+      ASSERT_NE(thumb(), before) << "the thumb did not follow the pointer";
+      LoseTheRelease(taker, scroll, {at.x + 60, at.y}, buttons, Frame());
+      EXPECT_EQ(thumb(), before) << "the thumb's drag was not taken back";
+    }
   }
 }
 
