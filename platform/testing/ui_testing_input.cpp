@@ -1,6 +1,10 @@
 // Mouse and keyboard input to the toolkit's widgets for tests.
 #include "platform/testing/ui_testing_input.h"
 
+#include <QAbstractButton>
+#include <QAbstractEventDispatcher>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCursor>
 #include <QDateTimeEdit>
@@ -9,12 +13,20 @@
 #include <QExposeEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QAbstractScrollArea>
 #include <QScrollBar>
+#include <QSlider>
+#include <QStyleOptionSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
+
+#include <vector>
 
 #include "platform/ui/qt_internal.h"
 #include "platform/testing/script_state.h"
@@ -190,6 +202,107 @@ bool TypeIntoTimeField(ui::Window& host, int controlId, std::string_view text, b
   if (commit) key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
   return static_cast<bool>(guard);
 }
+
+namespace {
+
+// The timers the held controls of a window (or of its control `controlId`) have armed, each run
+// out once when `runOut`. How many were armed.
+int ControlTimers(ui::Window& host, int controlId, bool runOut) {
+  QWidget* top = ui::WidgetOf(&host);
+  if (top == nullptr) return 0;
+  QWidget* within = top;
+  if (controlId != 0) {
+    within = nullptr;
+    for (QWidget* c : top->findChildren<QWidget*>())
+      if (c->property("qlmCtrlId").isValid() && ui::ControlIdOfWidget(c) == controlId) within = c;
+    if (within == nullptr) return 0;
+  }
+  std::vector<QPointer<QWidget>> controls{within};
+  for (QWidget* c : within->findChildren<QWidget*>()) controls.emplace_back(c);
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  int armed = 0;
+  for (const QPointer<QWidget>& c : controls) {
+    if (c == nullptr || (qobject_cast<QAbstractSlider*>(c) == nullptr && qobject_cast<QAbstractSpinBox*>(c) == nullptr &&
+                         qobject_cast<QAbstractButton*>(c) == nullptr))
+      continue;
+    for (const QAbstractEventDispatcher::TimerInfo& t : dispatcher->registeredTimers(c)) {
+      ++armed;
+      if (!runOut) continue;
+      QTimerEvent expiry(t.timerId);
+      QCoreApplication::sendEvent(c, &expiry);
+      if (c == nullptr) break;
+    }
+  }
+  if (runOut) ProcessMessages();
+  return armed;
+}
+
+}  // namespace
+
+std::optional<ui::Point> RepeatingPartOf(ui::Window& host, int controlId) {
+  QWidget* top = ui::WidgetOf(&host);
+  if (top == nullptr) return std::nullopt;
+  QWidget* control = nullptr;
+  for (QWidget* c : top->findChildren<QWidget*>())
+    if (c->property("qlmCtrlId").isValid() && ui::ControlIdOfWidget(c) == controlId) control = c;
+  if (control == nullptr || !control->isVisible()) return std::nullopt;
+  const auto inHost = [top](QWidget* w, QPoint p) -> std::optional<ui::Point> {
+    const QPoint at = w->mapTo(top, p);
+    return ui::Point{at.x(), at.y()};
+  };
+  const auto sliderOption = [](QAbstractSlider* s) {
+    QStyleOptionSlider o;
+    o.initFrom(s);
+    o.orientation = s->orientation();
+    o.minimum = s->minimum();
+    o.maximum = s->maximum();
+    o.sliderPosition = s->sliderPosition();
+    o.sliderValue = s->value();
+    o.singleStep = s->singleStep();
+    o.pageStep = s->pageStep();
+    o.upsideDown = s->invertedAppearance() != (s->orientation() == Qt::Vertical);
+    if (o.orientation == Qt::Horizontal) o.state |= QStyle::State_Horizontal;
+    return o;
+  };
+  if (auto* slider = qobject_cast<QSlider*>(control)) {
+    const QStyleOptionSlider o = sliderOption(slider);
+    const QRect thumb = slider->style()->subControlRect(QStyle::CC_Slider, &o, QStyle::SC_SliderHandle, slider);
+    if (thumb.right() + 4 >= slider->width()) return std::nullopt;
+    return inHost(slider, {(thumb.right() + slider->width()) / 2, thumb.center().y()});
+  }
+  if (auto* spin = qobject_cast<QAbstractSpinBox*>(control)) {
+    QStyleOptionSpinBox o;
+    o.initFrom(spin);
+    o.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame;
+    o.buttonSymbols = spin->buttonSymbols();
+    o.frame = spin->hasFrame();
+    o.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+    const QRect up = spin->style()->subControlRect(QStyle::CC_SpinBox, &o, QStyle::SC_SpinBoxUp, spin);
+    if (up.isEmpty()) return std::nullopt;
+    return inHost(spin, up.center());
+  }
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(control)) {
+    QScrollBar* bar = area->verticalScrollBar();
+    if (bar == nullptr || !bar->isVisible()) return std::nullopt;
+    QStyleOptionSlider o = sliderOption(bar);
+    o.upsideDown = false;
+    const QRect down = bar->style()->subControlRect(QStyle::CC_ScrollBar, &o, QStyle::SC_ScrollBarAddLine, bar);
+    if (down.isEmpty()) return std::nullopt;
+    return inHost(bar, down.center());
+  }
+  QTabBar* tabs = qobject_cast<QTabBar*>(control);
+  if (auto* pages = qobject_cast<QTabWidget*>(control)) tabs = pages->tabBar();
+  if (tabs != nullptr) {
+    for (QToolButton* arrow : tabs->findChildren<QToolButton*>())
+      if (arrow->isVisible() && arrow->arrowType() == Qt::RightArrow && arrow->isEnabled())
+        return inHost(arrow, arrow->rect().center());
+  }
+  return std::nullopt;
+}
+
+int RunOutControlTimers(ui::Window& host, int controlId) { return ControlTimers(host, controlId, true); }
+
+int ArmedControlTimers(ui::Window& host, int controlId) { return ControlTimers(host, controlId, false); }
 
 void ExposeAgain(ui::Window& window) {
   QWidget* w = ui::WidgetOf(&window);

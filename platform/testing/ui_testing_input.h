@@ -4,6 +4,7 @@
 // and reacts as it would to the user (a scroll bar's arrow, trough and thumb; a time field's
 // sections).
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "platform/ui/scroll_bar.h"
@@ -36,6 +37,20 @@ enum class ScrollBarPart { LeftArrow, RightArrow, TroughLeft, TroughRight, Thumb
 // The middle of a part in the bar's client coordinates, as the toolkit lays it out now;
 // {-1, -1} when the bar has no such part (no room, or no trough on that side of the thumb).
 ui::Point ScrollBarPartPoint(ui::ScrollBar& bar, ScrollBarPart part);
+
+// The middle of the part of control `controlId` of `host` that acts again while the left button
+// holds it, in `host`'s client coordinates, as the toolkit lays it out now: a slider's groove
+// right of its thumb, a spin box's up arrow, the down arrow of a list's scroll bar, a tab
+// strip's right scroll arrow. Nothing when the control shows no such part.
+std::optional<ui::Point> RepeatingPartOf(ui::Window& host, int controlId);
+
+// The time the toolkit's controls keep while a button holds them: each timer that the sliders,
+// scroll bars, spin boxes and repeating buttons inside a window (or inside its control
+// `controlId`, 0 for the whole window) have armed runs out once, as its expiry would (a held
+// groove or arrow repeats by one step). How many were armed.
+int RunOutControlTimers(ui::Window& host, int controlId = 0);
+// How many such timers are armed now (none runs out).
+int ArmedControlTimers(ui::Window& host, int controlId = 0);
 
 // Keys to a time or date field (a date-time control) of a shown dialog, as the user gives them:
 // the dialog's window made active, a click at the left of the field's text, with selectAll

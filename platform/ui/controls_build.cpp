@@ -1,5 +1,8 @@
 // Controls built from dialog templates.
 #include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QApplication>
 #include <QFocusEvent>
@@ -31,12 +34,14 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTreeWidget>
+#include <QVariant>
 
 #include <cstdint>
 
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 #include "platform/res/ui_resource.h"
 #include "platform/ui/flow_layout.h"
@@ -51,7 +56,7 @@ using namespace control_parts;
 namespace {
 
 // A slider that knows its window and where the drag of its thumb began, so that a drag whose
-// release never comes can be put back (CancelSliderTracks).
+// release never comes can be put back (EndHeldControls).
 class TrackedSlider : public QSlider {
  public:
   TrackedSlider(Qt::Orientation o, QWidget* parent, Window* host, int id) : QSlider(o, parent), host(host), id(id) {}
@@ -62,18 +67,46 @@ class TrackedSlider : public QSlider {
 
 }  // namespace
 
-void control_parts::CancelSliderTracks(QWidget* top) {
+void control_parts::EndHeldControls(QWidget* top) {
+  // A thumb's drag first: put back without a word, its release notice would move what the
+  // thumb stands for.
   for (QSlider* found : top->findChildren<QSlider*>()) {
     auto* s = dynamic_cast<TrackedSlider*>(found);
-    if (s == nullptr || !s->isSliderDown()) continue;
+    if (s == nullptr || !s->isSliderDown() || s->window() != top) continue;
     {
-      // Put back without a word: its release notice would move what the thumb stands for.
       const QSignalBlocker quiet(s);
       s->setSliderDown(false);
       s->setValue(s->trackFrom);
     }
     s->update();
     SendNotify(s->host, s->id, TB_CANCELTRACK);
+  }
+  // Then every control that acts again while its button is held (the groove of a slider, the
+  // arrows and the groove of a scroll bar, the arrows of a spin box or a time field, a tab
+  // strip's scroll arrows, any button that repeats): it gets the release it missed, let go
+  // outside it, as the user's own release there would end it. The steps it made stay; no click
+  // follows (one needs the release over the control), and nothing else hears of the release.
+  // (A control not pressed takes the release as nothing.)
+  std::vector<QPointer<QWidget>> repeaters;
+  for (QWidget* w : top->findChildren<QWidget*>()) {
+    if (w->window() != top || !w->isEnabled()) continue;
+    if (qobject_cast<QAbstractSlider*>(w) != nullptr || qobject_cast<QAbstractSpinBox*>(w) != nullptr) {
+      repeaters.emplace_back(w);
+    } else if (auto* b = qobject_cast<QAbstractButton*>(w); b != nullptr && b->autoRepeat() && b->isDown()) {
+      repeaters.emplace_back(w);
+    }
+  }
+  for (const QPointer<QWidget>& w : repeaters) {
+    if (w == nullptr) continue;  // (what an earlier one did removed it)
+    const QPointF outside(-1, -1);
+    QMouseEvent release(QEvent::MouseButtonRelease, outside, w->mapToGlobal(outside), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    // A control that tells of its thumb's release may take the drag back while this is set (the
+    // page scroll bar does).
+    w->setProperty("qlmReleaseTaken", true);
+    // Straight to the control: the program's filters would take it for a release of the user's.
+    static_cast<QObject*>(w.data())->event(&release);
+    if (w != nullptr) w->setProperty("qlmReleaseTaken", QVariant());
   }
 }
 

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QVariant>
 
 #include <algorithm>
 
@@ -55,6 +56,12 @@ int ScrollBar::OnCreate() {
     sb_->Sync();
   });
   QObject::connect(sb_->bar, &QAbstractSlider::sliderReleased, sb_->bar, [this] {
+    // A drag whose release went to a box, a menu or another program moved nothing: the thumb
+    // goes back to the position in force.
+    if (sb_->bar->property("qlmReleaseTaken").toBool()) {
+      sb_->Sync();
+      return;
+    }
     Scroll(SB_THUMBPOSITION, sb_->bar->sliderPosition());
     Scroll(SB_ENDSCROLL);
     sb_->Sync();

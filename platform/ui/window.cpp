@@ -760,7 +760,7 @@ void CancelMouseModes(QWidget* top) {
     const auto* f = widget ? dynamic_cast<const ForwardingOwner*>(widget.data()) : nullptr;
     if (f != nullptr && f->named == window) window->SendMessage(WM_CANCELMODE);
   }
-  control_parts::CancelSliderTracks(top);
+  control_parts::EndHeldControls(top);
 }
 
 Window* Window::GetFocus() {

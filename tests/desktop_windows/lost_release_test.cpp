@@ -3,19 +3,26 @@
 // hold as it unmaps the window, and the release goes to another window), and a wheel notch turned
 // during the drag, the button then let go over the frame's title bar. The button and the keys go
 // through the server (xdotool), as the user's mouse gives them. Right after, with no mouse event,
-// nothing holds the page and a request from another program is carried out.
+// nothing holds the page and a request from another program is carried out. A press held on a
+// time panel's groove, its release let go on another desktop, pages no more once the window is
+// back.
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
+#include "app/frame/lyr_dlg_analysis_range.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/remote_screening.h"
+#include "app/frame/window_command_states.h"
 #include "app/raw/raw_dummy_view.h"
 #include "app/raw/raw_mouse.h"
 #include "app/trend/trend_dummy_view.h"
+#include "app/widgets/lyr_dlg_time_point.h"
 #include "platform/testing/ui_testing.h"
+#include "platform/testing/ui_testing_input.h"
 #include "tests/desktop_windows/night_on_the_desktop.h"
+#include "tests/support/panel_time.h"
 #include "tests/support/remote_request.h"
 
 namespace {
@@ -196,6 +203,54 @@ TEST_F(LostRelease, AWheelNotchDuringADragLosesNotItsRelease) {
   Xdo("mousemove " + std::to_string(corner.x + 500) + " " + std::to_string(corner.y - frame[2] / 2) + " mouseup 1");
   ASSERT_NO_FATAL_FAILURE(NothingHoldsThePage("after a wheel notch and the release on the title bar"));
   ARequestIsCarriedOut("after a wheel notch and the release on the title bar");
+}
+
+// The Analysis range window's start panel: its groove pressed right of the thumb through the
+// server and held, the time field pages on (the toolkit's repeat, in real time); the desktop
+// switched away, the button let go there, and back. Once the window shows again no repeat is
+// armed: the field and the thumb stay as the window came back, whatever time passes.
+TEST_F(NightOnTheDesktop, AGroovePressWhoseReleaseWentToAnotherDesktopPagesNoMoreOnceTheWindowIsBack) {
+  if (!xdesk::WindowManagerRuns()) GTEST_SKIP() << "the desktops are the window manager's";
+  struct LetGo {
+    ~LetGo() { Xdo("mouseup 1"); }
+  } letGo;
+  ASSERT_TRUE(ui::ExecuteCommand(Frame(), ID_ANALYSIS_RANGE));
+  LyrDlgAnalysisRange* range = Frame().AnalysisRangeDlg;
+  ASSERT_NE(range, nullptr);
+  const std::uint64_t id = testhooks::NativeWindowId(*range);
+  ASSERT_TRUE(testhooks::WaitUntil([id] { return MapState(id) == "IsViewable"; }, kWaitMs));
+  LyrDlgTimePointCompact& panel = *range->StartPanel();
+  const auto thumb = [&panel] { return panel.Item(IDC_TP_SLIDER).GetPos(); };
+  const auto shown = [&] { return paneltime::TimeText(panel) + ", thumb " + std::to_string(thumb()); };
+  const std::optional<ui::Rect> slider = testhooks::ScrollControlIntoView(panel, IDC_TP_SLIDER);
+  ASSERT_TRUE(slider.has_value());
+  Xdo("windowactivate --sync " + xdesk::Hex(id));
+  const int from = thumb();
+  Xdo("mousemove " + std::to_string(slider->left + slider->Width() * 3 / 4) + " " +
+      std::to_string((slider->top + slider->bottom) / 2) + " mousedown 1");
+  // Held: it pages on by itself, more than the press's one page.
+  const int page = panel.Item(IDC_TP_SLIDER).GetPageSize();
+  ASSERT_TRUE(testhooks::WaitUntil([&] { return thumb() >= from + 3 * page; }, kWaitMs))
+      << "the press held did not page on: " << shown();
+
+  const std::size_t shownBefore = xdesk::ShownWindowCount();
+  Xdo("set_desktop 1");
+  const std::uint64_t main = mainId_;
+  ASSERT_TRUE(testhooks::WaitUntil([main] { return MapState(main) != "IsViewable"; }, kWaitMs))
+      << "the window manager left the window on the screen";
+  Xdo("mouseup 1");
+  Xdo("set_desktop 0");
+  ASSERT_TRUE(testhooks::WaitUntil([id] { return MapState(id) == "IsViewable"; }, kWaitMs));
+  EXPECT_TRUE(testhooks::WaitUntil([&] { return testhooks::ArmedControlTimers(panel, IDC_TP_SLIDER) == 0; }, kWaitMs))
+      << "the groove still pages after the window came back: " << shown();
+  const std::string back = shown();
+  const std::int32_t seconds = panel.GetSeconds();
+  std::printf("the field and the thumb as the window came back: %s\n", back.c_str());
+  EXPECT_EQ(testhooks::RunOutControlTimers(panel, IDC_TP_SLIDER), 0);
+  EXPECT_EQ(shown(), back) << "the field or the thumb moved after the window came back";
+  EXPECT_EQ(panel.GetSeconds(), seconds);
+  // The desktop as it was found: the window manager's word on the switch gone.
+  EXPECT_TRUE(testhooks::WaitUntil([shownBefore] { return xdesk::ShownWindowCount() == shownBefore; }, kWaitMs));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // The X window system as a user's tools read it (xprop), and keys and clicks given as a user's
 // keyboard and mouse give them (xdotool), for the tests run by under_window_manager.sh.
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -66,6 +67,15 @@ inline std::string WindowInfo(std::uint64_t id) { return Output("xwininfo -id " 
 inline int WindowInfoNumber(const std::string& info, const std::string& label) {
   const std::size_t at = info.find(label);
   return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + label.size());
+}
+
+// How many windows show on the screen now, the window manager's passing words (the desktop's
+// name as it switches) among them.
+inline std::size_t ShownWindowCount() {
+  std::istringstream ids(Output("timeout 60 xdotool search --onlyvisible --class ''"));
+  std::size_t count = 0;
+  for (std::string line; std::getline(ids, line);) count += line.empty() ? 0 : 1;
+  return count;
 }
 
 // The map state the server gives the window ("IsViewable", "IsUnMapped", "IsUnviewable").

@@ -7,13 +7,15 @@
 // after the results are saved by the program and opened anew. The confirmation of a detector's
 // level gets the stretch dragged, as does a drag released past the page's end. A slider's drag
 // whose release went elsewhere (a box, the window system) takes back what it drove: the frame
-// bar's, a time panel's, Screen Item's.
+// bar's, a time panel's, Screen Item's. A press on a slider's groove or a scroll bar's arrow,
+// which repeats while held, stops there, keeping the steps it made.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -35,6 +37,9 @@
 #include "app/settings/lyr_raw_dlg_sleep_disturbance_cnfrm.h"
 #include "app/settings/lyr_raw_dlg_sleep_disturbance_parent.h"
 #include "app/stored_settings/program_settings.h"
+#include "app/trend/lyr_trend_frame.h"
+#include "app/trend/lyr_trend_stage_area.h"
+#include "app/trend/trend_dummy_view.h"
 #include "app/widgets/lyr_dlg_time_point.h"
 #include "app/workspace/lyr_workspace_frame.h"
 #include "app/workspace/workspace_dummy_view.h"
@@ -1280,11 +1285,16 @@ ui::Point HoldSliderDragged(ui::Window& host, int id) {
   return at;
 }
 
-// The held button's release goes where `taker` says; the button is up afterwards.
-void LoseTheRelease(SliderTaker taker, ui::Window& host, ui::Point at, WindowSystemButtons& buttons, ui::Frame& frame) {
+// The held button's release goes where `taker` says; the button is up afterwards. A box is
+// opened by `openBox` (by default Ctrl+O in the main window, which asks for File > Open: a
+// window holding what the user typed refuses it in a box, else the file dialog shows);
+// `taken` runs as the release is taken (the box shown, the window shown again).
+void LoseTheRelease(SliderTaker taker, ui::Window& host, ui::Point at, WindowSystemButtons& buttons, ui::Frame& frame,
+                    const std::function<void()>& openBox = {}, const std::function<void()>& taken = {}) {
   if (taker == SliderTaker::WindowSystem) {
     buttons.up = true;
     testhooks::ExposeAgain(host);
+    if (taken) taken();
     return;
   }
   testhooks::ShowToolkitFileDialogs(true);
@@ -1296,12 +1306,14 @@ void LoseTheRelease(SliderTaker taker, ui::Window& host, ui::Point at, WindowSys
     if (modal == 0 || closed) return;
     if (!released) {
       released = true;
+      if (taken) taken();
       testhooks::ReleaseMouse(host, at);
       return;
     }
     closed = testhooks::SendKeyToTopLevel(modal, ui::VK_ESCAPE);
   });
-  testhooks::SendToolkitKey(frame, 'O', true);
+  if (openBox) openBox();
+  else testhooks::SendToolkitKey(frame, 'O', true);
   testhooks::SetRepeatingTask(0, {});
   testhooks::ShowToolkitFileDialogs(false);
   testhooks::ShowMessageBoxes(false);
@@ -1467,6 +1479,185 @@ TEST_F(DragHeld, TheStagePositionSliderWhoseReleaseWentElsewherePutsThePageBack)
   ASSERT_TRUE(ui::ExecuteCommand(Frame(), ID_SCREEN_ITEM));
   EXPECT_TRUE(ran);
   EXPECT_EQ(StagePosition, -50) << "OK stored another stage position";
+}
+
+// A press on a slider's groove or on a scroll bar's arrow acts again while the button holds it
+// (the toolkit's timers run out: testhooks::RunOutControlTimers stands for the time held). A
+// click there moves one step and arms nothing more; a press held steps on as its timers run out;
+// once its release is taken (a box, the window system) what the control shows and drives stays
+// as it was then, the steps made included, and nothing is armed to move it after.
+class HeldRepeat : public DragHeld {
+ protected:
+  using Shown = std::function<std::string()>;
+  // `at` in `host`'s client coordinates; the timers of control `id` of `host` (0: all of it).
+  void ClickStepsOnce(ui::Window& host, int id, ui::Point at, const Shown& shown) {
+    SCOPED_TRACE("a click");
+    const std::string before = shown();
+    testhooks::PressMouse(host, at);
+    testhooks::ReleaseMouse(host, at);
+    const std::string once = shown();
+    EXPECT_NE(once, before) << "the click did not step";
+    EXPECT_EQ(testhooks::RunOutControlTimers(host, id), 0) << "the click left a repeat armed";
+    EXPECT_EQ(shown(), once) << "the click stepped again";
+  }
+  // Returns what shows when the release was taken.
+  std::string HeldUntilTaken(SliderTaker taker, ui::Window& host, int id, ui::Point at, const Shown& shown,
+                             WindowSystemButtons& buttons, const std::function<void()>& openBox = {}) {
+    const std::string before = shown();
+    testhooks::PressMouse(host, at);
+    const std::string pressed = shown();
+    EXPECT_NE(pressed, before) << "the press did not step";
+    EXPECT_GE(testhooks::RunOutControlTimers(host, id), 1) << "the press held arms no repeat";
+    EXPECT_NE(shown(), pressed) << "the press held did not step again";
+    std::string taken;
+    LoseTheRelease(taker, host, at, buttons, Frame(), openBox, [&] { taken = shown(); });
+    EXPECT_EQ(shown(), taken) << "it moved on after the release was taken";
+    EXPECT_EQ(testhooks::RunOutControlTimers(host, id), 0) << "a repeat is still armed";
+    EXPECT_EQ(shown(), taken) << "it moved on after the release was taken";
+    // A move with no button held moves nothing.
+    testhooks::MoveMouse(host, {at.x + 20, at.y}, false);
+    EXPECT_EQ(shown(), taken);
+    return taken;
+  }
+  // The point of a slider at `part` of its width, in `host`'s client coordinates.
+  static ui::Point SliderAt(ui::Window& host, int id, double part) {
+    const std::optional<ui::Rect> slider = testhooks::ScrollControlIntoView(host, id);
+    EXPECT_TRUE(slider.has_value()) << "the slider does not show";
+    if (!slider) return {};
+    return host.ScreenToClient(
+        {slider->left + static_cast<int>(part * slider->Width()), (slider->top + slider->bottom) / 2});
+  }
+};
+
+// The Analysis range window's start panel: its groove pressed right of the thumb. The field
+// and OK keep the value reached when the release was taken.
+TEST_F(HeldRepeat, ATimePanelsGrooveStopsWhenItsReleaseIsTaken) {
+  for (const auto& [what, taker] : kSliderTakers) {
+    SCOPED_TRACE(what);
+    ASSERT_NO_FATAL_FAILURE(OpenWithRange(kRangeCases[0]));
+    WindowSystemButtons buttons;
+    ASSERT_TRUE(ui::ExecuteCommand(Frame(), ID_ANALYSIS_RANGE));
+    testhooks::ProcessMessages();
+    LyrDlgAnalysisRange* range = Frame().AnalysisRangeDlg;
+    ASSERT_NE(range, nullptr);
+    LyrDlgTimePointCompact& panel = *range->StartPanel();
+    const auto shown = [&panel] {
+      return paneltime::TimeText(panel) + ", " + std::to_string(panel.GetSeconds()) + " s, thumb " +
+             std::to_string(panel.Item(IDC_TP_SLIDER).GetPos());
+    };
+    ClickStepsOnce(panel, IDC_TP_SLIDER, SliderAt(panel, IDC_TP_SLIDER, 0.75), shown);
+    const std::string taken =
+        HeldUntilTaken(taker, panel, IDC_TP_SLIDER, SliderAt(panel, IDC_TP_SLIDER, 0.75), shown, buttons);
+    const std::int32_t seconds = panel.GetSeconds();
+    if (ResultModifiedState == 2 || Doc().ScreeningMarker != -1) testhooks::AnswerMessageBox(ui::IDOK);
+    ASSERT_TRUE(testhooks::ClickControlWithMouse(*range, ui::IDOK));
+    testhooks::ProcessMessages();
+    ASSERT_EQ(Frame().AnalysisRangeDlg, nullptr) << testing::PrintToString(BoxTexts());
+    EXPECT_EQ(Doc().ChInfo[0].startOffset, seconds * kNightRate) << "OK stored another start than " << taken;
+    CloseRecordingWithCtrlHeld();
+    Stop();
+  }
+}
+
+// Screen Item's stage position groove pressed right of the thumb; the box is the refusal of a
+// request from another program (the window is modal). The stage position and OK keep the value
+// reached when the release was taken.
+TEST_F(HeldRepeat, ScreenItemsGrooveStopsWhenItsReleaseIsTaken) {
+  ASSERT_NO_FATAL_FAILURE(OpenWithRange(kRangeCases[0]));
+  struct KeptStagePosition {
+    std::int16_t value = StagePosition;
+    ~KeptStagePosition() { StagePosition = value; }
+  } kept;
+  for (const auto& [what, taker] : kSliderTakers) {
+    SCOPED_TRACE(what);
+    StagePosition = -50;
+    WindowSystemButtons buttons;
+    std::int16_t atTaking = 0;
+    bool ran = false;
+    testhooks::ScriptDialog(IDD_SCREEN_ITEM, [&](ui::Dialog& d) {
+      ran = true;
+      d.ShowWindow(ui::SW_SHOW);
+      testhooks::ProcessMessages();
+      const int id = LyrRawDlgScreenItem::kStageSlider;
+      const auto shown = [&d, id] {
+        return "stage position " + std::to_string(StagePosition) + ", thumb " + std::to_string(d.Item(id).GetPos());
+      };
+      ClickStepsOnce(d, id, SliderAt(d, id, 0.9), shown);
+      HeldUntilTaken(taker, d, id, SliderAt(d, id, 0.9), shown, buttons, [] {
+        EXPECT_EQ(remotereq::Send(Night()), kRemoteAnswerRefusedWindowModal);
+      });
+      atTaking = StagePosition;
+      EXPECT_TRUE(testhooks::ClickControlWithMouse(d, ui::IDOK));
+    });
+    ASSERT_TRUE(ui::ExecuteCommand(Frame(), ID_SCREEN_ITEM));
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(StagePosition, atTaking) << "OK stored another stage position";
+  }
+}
+
+// The views the frame bar's groove and the hypnogram's scroll bar arrow move: the page, and the
+// epochs the hypnogram shows, stay where they were when the release was taken.
+TEST_F(HeldRepeat, TheFrameBarsGrooveAndTheHypnogramsArrowStopWhenTheirReleaseIsTaken) {
+  ASSERT_NO_FATAL_FAILURE(OpenWithRange(kRangeCases[0]));
+  LyrFrameBar& bar = *Frame().EpochBar;
+  bar.SliderPauseMs = 0;
+  LyrTrendDummyView& trend = *Frame().TrendView();
+  // One hypnogram line of 20 minutes: a third of the night shows, and the bar scrolls.
+  trend.Frame()->ApplyDisplaySetting(1, 20, 4);
+  testhooks::ProcessMessages();
+  LyrTrendScrollBar& scroll = trend.StageArea.ScrollBar;
+  for (const auto& [what, taker] : kSliderTakers) {
+    SCOPED_TRACE(what);
+    WindowSystemButtons buttons;
+    {
+      SCOPED_TRACE("the frame bar");
+      ASSERT_NO_FATAL_FAILURE(ShowPage(0));
+      const auto shown = [&] {
+        return "epoch " + std::to_string(Doc().CurrentEpoch) + ", page " + std::to_string(Doc().CurrentPage) +
+               ", thumb " + std::to_string(bar.Item(LyrFrameBar::kSlider).GetPos()) + ", " +
+               bar.GetDlgItemText(LyrFrameBar::kTimeLabel);
+      };
+      const ui::Point at = SliderAt(bar, LyrFrameBar::kSlider, 0.8);
+      ClickStepsOnce(bar, LyrFrameBar::kSlider, at, shown);
+      HeldUntilTaken(taker, bar, LyrFrameBar::kSlider, at, shown, buttons);
+    }
+    {
+      SCOPED_TRACE("the hypnogram's scroll bar");
+      buttons.up = false;
+      for (int i = 0; i < 5; ++i) scroll.Scroll(ui::SB_PAGELEFT);  // back to the night's start
+      const auto shown = [&] {
+        ui::ScrollInfo now;
+        now.fMask = ui::SIF_POS;
+        scroll.GetScrollInfo(now);
+        return "position " + std::to_string(now.nPos) + ", first epoch shown " +
+               std::to_string(trend.StageArea.GetEpochAt(0)) + ", graphs from " + std::to_string(trend.TrendArea.GetEpoch(0));
+      };
+      const ui::Point at = testhooks::ScrollBarPartPoint(scroll, testhooks::ScrollBarPart::RightArrow);
+      ASSERT_GE(at.x, 0) << "the bar has no right arrow";
+      ClickStepsOnce(scroll, 0, at, shown);
+      HeldUntilTaken(taker, scroll, 0, at, shown, buttons);
+    }
+    {
+      // Its thumb dragged on, which moves nothing until it is let go: taken back, as a
+      // slider's thumb is.
+      SCOPED_TRACE("the hypnogram's thumb");
+      buttons.up = false;
+      const auto thumb = [&] {
+        ui::ScrollInfo now;
+        now.fMask = ui::SIF_POS | ui::SIF_TRACKPOS;
+        scroll.GetScrollInfo(now);
+        return "position " + std::to_string(now.nPos) + ", thumb at " + std::to_string(now.nTrackPos) +
+               ", first epoch shown " + std::to_string(trend.StageArea.GetEpochAt(0));
+      };
+      const std::string before = thumb();
+      const ui::Point at = testhooks::ScrollBarPartPoint(scroll, testhooks::ScrollBarPart::Thumb);
+      testhooks::PressMouse(scroll, at);
+      testhooks::MoveMouse(scroll, {at.x + 60, at.y}, true);
+      ASSERT_NE(thumb(), before) << "the thumb did not follow the pointer";
+      LoseTheRelease(taker, scroll, {at.x + 60, at.y}, buttons, Frame());
+      EXPECT_EQ(thumb(), before) << "the thumb's drag was not taken back";
+    }
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Command routing through frame, view, document and application; update handlers; menus;
-// splitters laid out from ideal sizes.
+// splitters laid out from ideal sizes; the mouse taken from a window, and the controls that
+// repeat while held stopped then.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -7,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/res/ui_resource.h"
 #include "platform/system/key_state.h"
 #include "platform/testing/ui_testing.h"
+#include "platform/testing/ui_testing_input.h"
 #include "platform/ui/app.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/splitter.h"
@@ -300,6 +304,108 @@ TEST_F(Fixture, AModalBoxOrAMenuTakesTheMouseAndTheButtonFollowsTheReleaseWherev
   EXPECT_EQ(view->cancels, beforeShown + 1) << "the view did not hear as its window showed with the button up";
   ui::Window::SetHeldButtonsSource({});
   testhooks::ReleaseMouse(*view, at);
+  testhooks::Reset();
+}
+
+// Every kind of control that acts again while the left button holds it (a slider's groove, a
+// spin box's arrows, a list's scroll bar arrow, a tab strip's scroll arrow) stops when its
+// release is taken: by a menu opened with the keyboard, by a box, or by the window system (the
+// window shown again, the window system saying the button is up). A press held repeats as the
+// toolkit's timers run out; a click steps once and leaves nothing armed.
+TEST_F(Fixture, EveryControlThatRepeatsWhileHeldStopsWhenItsReleaseIsTaken) {
+  std::string text =
+      "caption \"Held\"\n"
+      "slider 10\n"
+      "row\n"
+      "  edit 11 chars=5\n"
+      "  spin 12 range=1:100\n"
+      "end\n"
+      "listbox 13\n"
+      "tabs 14\n";
+  for (int i = 1; i <= 12; ++i)
+    text += "  page \"A page of many, number " + std::to_string(i) + "\"\n    static -1 \"" + std::to_string(i) + "\"\n  end\n";
+  text += "end\nbuttons\n  button 2 \"Cancel\"\nend\n";
+  std::optional<res::DialogTemplate> tmpl = res::ParseDialog(text);
+  ASSERT_TRUE(tmpl.has_value());
+  tmpl->id = 4242;
+  ui::Dialog d(*tmpl);
+  ASSERT_TRUE(d.CreateModeless(&frame));
+  d.MoveWindow(ui::Rect{0, 0, 320, 520});
+  for (int i = 0; i < 60; ++i) d.Item(13).AddString("row " + std::to_string(i));
+  testhooks::ProcessMessages();
+
+  bool buttonUp = false;
+  ui::Window::SetHeldButtonsSource([&buttonUp]() -> std::optional<std::uint32_t> {
+    if (buttonUp) return 0u;
+    return std::nullopt;
+  });
+  enum class Taker { Menu, Box, WindowSystem };
+  const std::pair<const char*, Taker> takers[] = {
+      {"a menu opened with the keyboard", Taker::Menu}, {"a box", Taker::Box}, {"the window system", Taker::WindowSystem}};
+  const std::pair<const char*, int> controls[] = {
+      {"the slider's groove", 10}, {"the spin box's arrow", 12}, {"the list's scroll bar arrow", 13}, {"the tab strip's arrow", 14}};
+  // Each press from the start: the slider's thumb and the tabs at their left end.
+  const auto partFromTheStart = [&d](int id) {
+    d.Item(10).SetPos(0);
+    d.Item(14).SetCurSel(0);
+    testhooks::ProcessMessages();
+    return testhooks::RepeatingPartOf(d, id);
+  };
+  for (const auto& [what, id] : controls) {
+    SCOPED_TRACE(what);
+    std::optional<ui::Point> at = partFromTheStart(id);
+    ASSERT_TRUE(at.has_value()) << "it shows no part that repeats";
+    testhooks::PressMouse(d, *at);
+    testhooks::ReleaseMouse(d, *at);
+    EXPECT_EQ(testhooks::ArmedControlTimers(d, id), 0) << "a click left a repeat armed";
+    for (const auto& [how, taker] : takers) {
+      SCOPED_TRACE(how);
+      buttonUp = false;
+      at = partFromTheStart(id);
+      ASSERT_TRUE(at.has_value()) << "it shows no part that repeats";
+      testhooks::PressMouse(d, *at);
+      EXPECT_GE(testhooks::RunOutControlTimers(d, id), 1) << "the press held does not repeat";
+      EXPECT_GE(testhooks::ArmedControlTimers(d, id), 1) << "the press held repeated once only";
+      switch (taker) {
+        case Taker::Menu:
+          ASSERT_TRUE(testhooks::SendKeyToTopLevel(testhooks::NativeWindowId(frame), 'F', false, false, true));
+          ASSERT_TRUE(testhooks::ShownPopupMenu().has_value());
+          EXPECT_EQ(testhooks::ArmedControlTimers(d, id), 0) << "it repeats under the menu";
+          testhooks::ReleaseMouse(d, *at);
+          ASSERT_TRUE(testhooks::ChooseInShownPopupMenu(-1));
+          break;
+        case Taker::Box: {
+          testhooks::ShowMessageBoxes(true);
+          int armedUnderTheBox = -1;
+          bool closed = false;
+          testhooks::SetRepeatingTask(5, [&] {
+            const std::uint64_t box = testhooks::ActiveModalNativeId();
+            if (box == 0 || closed) return;
+            if (armedUnderTheBox < 0) {
+              armedUnderTheBox = testhooks::ArmedControlTimers(d, id);
+              testhooks::ReleaseMouse(d, *at);
+              return;
+            }
+            closed = testhooks::SendKeyToTopLevel(box, ui::VK_ESCAPE);
+          });
+          ui::MessageBox(&frame, "Over the held button", "", ui::MB_OKCANCEL);
+          testhooks::SetRepeatingTask(0, {});
+          testhooks::ShowMessageBoxes(false);
+          ASSERT_TRUE(closed);
+          EXPECT_EQ(armedUnderTheBox, 0) << "it repeats under the box";
+          break;
+        }
+        case Taker::WindowSystem:
+          buttonUp = true;
+          testhooks::ExposeAgain(d);
+          break;
+      }
+      EXPECT_EQ(testhooks::RunOutControlTimers(d, id), 0) << "it repeats after its release was taken";
+      if (taker == Taker::WindowSystem) testhooks::ReleaseMouse(d, *at);  // (the toolkit's account)
+    }
+  }
+  ui::Window::SetHeldButtonsSource({});
+  d.DestroyWindow();
   testhooks::Reset();
 }
 
