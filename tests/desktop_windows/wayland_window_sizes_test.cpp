@@ -67,12 +67,12 @@ class CompositorForTheRows : public ::testing::Environment {
       else ::setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
     }
     Compositor() = compositor_.get();
+    // Ended once this process has (a row the compositor ends ends the process with it), never
+    // before: the toolkit, which lives as long, ends the program when its compositor goes first.
+    compositor_->EndAfter(::getpid());
   }
-  // The compositor stays until the process has ended: the toolkit, which lives as long, ends the
-  // program when its compositor goes first.
   ~CompositorForTheRows() override {
     Compositor() = nullptr;
-    if (compositor_) compositor_->EndAfter(::getpid());
     compositor_.reset();
     std::error_code ec;
     if (!folder_.empty()) fs::remove_all(folder_, ec);
