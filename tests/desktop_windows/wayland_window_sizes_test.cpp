@@ -101,8 +101,10 @@ std::ostream& operator<<(std::ostream& out, const Size& s) { return out << s.wid
 class WaylandWindowSizes : public AppTest {
  protected:
   void SetUp() override {
-    if (Compositor() == nullptr)
+    if (Compositor() == nullptr) {
+      if (std::getenv("QLM_WAYLAND_ROWS") != nullptr) FAIL() << "weston did not start (scripts/deps.sh installs it)";
       GTEST_SKIP() << "the rows run under a compositor of their own (QLM_WAYLAND_ROWS=1, ctest desktop_windows_wayland)";
+    }
     AppTest::SetUp();
     // The log goes on from row to row (one program, one compositor).
     start_ = LogSize();
