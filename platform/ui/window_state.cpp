@@ -80,6 +80,10 @@ Qt::WindowStates WindowStatesOf(const QWindow* handle) {
 
 bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
+// Whether a window system answers the state asked later (X, Wayland); the toolkit's own screens
+// (offscreen) take it at once.
+bool StateAnsweredLater() { return OnWayland() || QGuiApplication::platformName() == QLatin1String("xcb"); }
+
 bool HasLimits(const QWidget* w) {
   return w->minimumWidth() > 0 || w->minimumHeight() > 0 || w->maximumWidth() < QWIDGETSIZE_MAX ||
          w->maximumHeight() < QWIDGETSIZE_MAX;
@@ -255,17 +259,19 @@ void AfterBackToNormal(QWidget* top, std::function<void()> then) {
   });
   const ProgramSetsState own;
   top->setWindowState(top->windowState() & ~(Qt::WindowMinimized | kSizedByState));
-  // A window not shown has no window system to wait for.
-  if (top->windowHandle() == nullptr || !top->isVisible()) {
+  // A window not shown, or one the toolkit's own screen shows, has no window system to wait for.
+  if (top->windowHandle() == nullptr || !top->isVisible() || !StateAnsweredLater()) {
     std::vector<std::function<void()>> waiting;
     waiting.swap(r.whenNormal);
     for (auto& size : waiting) size();
   }
 }
 
+// (On the toolkit's own offscreen screen nothing holds the state against a size: the window takes
+// the place at once, as it always did there.)
 void PlaceTopLevel(QWidget* top, const QRect& r) {
   const Qt::WindowStates states = StatesOf(top) | (top->windowHandle() != nullptr ? WindowStatesOf(top->windowHandle()) : Qt::WindowStates{});
-  if (top->isVisible() && (states & kSizedByState) != 0) {
+  if (top->isVisible() && (states & kSizedByState) != 0 && StateAnsweredLater()) {
     QPointer<QWidget> guard(top);
     AfterBackToNormal(top, [guard, r] {
       if (guard) guard->setGeometry(r);
