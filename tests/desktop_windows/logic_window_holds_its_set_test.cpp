@@ -3,6 +3,7 @@
 // lying whole on the 1366 x 768 screen; the window's Cancel then puts back every set, the option
 // block and the FFT bands. The pictures go to QLM_SCREENSHOT_DIR when set.
 #include "app/document/resume_file.h"
+#include "app/raw/lyr_raw_dlg_stage.h"
 #include "tests/desktop_windows/desktop_windows_fixture.h"
 
 namespace deskwin {
@@ -16,7 +17,7 @@ constexpr std::uint32_t kCmdModifyLogic = 32808;
 std::vector<std::uint8_t> LogicBlocks(const CQLM2_AnalyzerDoc& doc) {
   const std::vector<std::uint8_t> image = ResumeFile::BuildImage(doc.Params, doc.ChInfo);
   std::vector<std::uint8_t> held;
-  for (const auto [offset, size] : {std::pair{11056, 608}, std::pair{12176, 288}, std::pair{13944, 3520 + 24}})
+  for (const auto& [offset, size] : {std::pair{11056, 608}, std::pair{12176, 288}, std::pair{13944, 3520 + 24}})
     held.insert(held.end(), image.begin() + offset, image.begin() + offset + size);
   return held;
 }
@@ -27,6 +28,8 @@ TEST_F(DesktopWindows, TheLogicWindowKeepsItsSetAgainstStageType) {
   const char* shots = std::getenv("QLM_SCREENSHOT_DIR");
   const std::string dir = shots != nullptr ? shots : folder_->Path();
   Doc().Params.stageType.stageType = 0;
+  // As after a screening (Modify Logic waits for a screened page).
+  Doc().LastScreenedEpoch = 0;
   const std::vector<std::uint8_t> before = LogicBlocks(Doc());
 
   ASSERT_TRUE(Choose(Frame(), kCmdModifyLogic)) << "Sleep > Modify Logic... with the mouse";
@@ -41,6 +44,14 @@ TEST_F(DesktopWindows, TheLogicWindowKeepsItsSetAgainstStageType) {
   testhooks::ProcessMessages();
   ASSERT_NE(LogicBlocks(Doc()), before) << "the move went into the document";
 
+  // Should the Stage dialog open, it takes stage type 3.
+  const auto stageDialogTakesType3 = [] {
+    testhooks::ScriptDialog(LyrRawDlgStage::kTemplateId, [](ui::Dialog& d) {
+      d.CheckRadioButton(LyrRawDlgStage::kRegular[0], LyrRawDlgStage::kRegular[3], LyrRawDlgStage::kRegular[3]);
+      d.ClickButton(ui::IDOK);
+    });
+  };
+  stageDialogTakesType3();
   // Greyed in the menu: the click does not choose it.
   EXPECT_FALSE(Offered(Frame(), kCmdStageType));
   EXPECT_FALSE(Choose(Frame(), kCmdStageType)) << "Sleep > Stage type... was chosen beside the Logic window";
@@ -48,6 +59,7 @@ TEST_F(DesktopWindows, TheLogicWindowKeepsItsSetAgainstStageType) {
 
   // Reached anyway: refused in a box naming the window, the window kept.
   const std::size_t boxes = testhooks::ShownMessageBoxes().size();
+  stageDialogTakesType3();
   testhooks::RenderNextMessageBoxOnScreenToPng(dir + "/logic_window_stage_type_refused_en.png");
   ui::ExecuteCommand(Frame(), kCmdStageType);
   testhooks::ProcessMessages();

@@ -124,6 +124,23 @@ class HeldWindows : public ScreeningTest {
       if (text.find("\"" + title + "\"") != std::string::npos) return true;
     return false;
   }
+  // A holding window opened by `open`, then Sleep > Screening... and its run: nothing runs, the
+  // word names the window, and its Cancel leaves every block as before.
+  void ExpectNoRunBeside(const std::function<ui::Dialog*()>& open) {
+    const HeldSnapshot before = Snapshot();
+    ui::Dialog* holder = open();
+    ASSERT_NE(holder, nullptr);
+    EXPECT_FALSE(ui::QueryCommandState(Frame(), kCmdScreening).IsEnabled());
+    AskScreeningRun();
+    EXPECT_EQ(Doc().LastScreenedEpoch, -1) << "a run went under the open window";
+    EXPECT_TRUE(ToldAbout(*holder)) << testing::PrintToString(BoxTexts());
+    if (Frame().ScreeningDlg != nullptr) Frame().CloseScreeningSettingDlgs();
+    testhooks::ProcessMessages();
+    ASSERT_TRUE(holder->ClickButton(ui::IDCANCEL));
+    testhooks::ProcessMessages();
+    EXPECT_EQ(Changed(before, Snapshot()), std::vector<std::string>{});
+    EXPECT_TRUE(ui::QueryCommandState(Frame(), kCmdScreening).IsEnabled()) << "back once the window is gone";
+  }
   void MarksOfTwoTypes() {
     auto& items = Doc().Params.markType.items;
     for (int t = 0; t < 10; ++t) items[static_cast<std::size_t>(t)].triggerDetect = t < 2 ? 1 : 0;
@@ -241,52 +258,32 @@ TEST_F(HeldWindows, TheScreeningWindowsButtonsLeaveTheMenusLogicWindowAlone) {
 // The Screening window's run beside the sleep-disturbance setup opened from the menu, the
 // Analysis Range window and the mark type window: the run would write the block, the range and
 // the mark types each window puts back at its Cancel, and score with what was never confirmed.
-TEST_F(HeldWindows, NoScreeningRunsBesideAWindowThatHoldsItsBlocks) {
+TEST_F(HeldWindows, NoScreeningRunsBesideTheSleepDisturbanceSetup) {
+  ExpectNoRunBeside([this]() -> ui::Dialog* {
+    ui::ExecuteCommand(Frame(), kCmdModifySleepDisturbance);
+    if (Frame().SleepDisturbanceParentDlg != nullptr) Doc().Params.sleepDstrb.airFlow.channel = 5;
+    return Frame().SleepDisturbanceParentDlg;
+  });
+}
+
+TEST_F(HeldWindows, NoScreeningRunsBesideTheAnalysisRangeWindow) {
+  ExpectNoRunBeside([this]() -> ui::Dialog* {
+    ui::ExecuteCommand(Frame(), kCmdAnalysisRange);
+    return Frame().AnalysisRangeDlg;
+  });
+}
+
+TEST_F(HeldWindows, NoScreeningRunsBesideTheMarkTypeWindow) {
   MarksOfTwoTypes();
-  struct Case {
-    const char* what;
-    std::function<ui::Dialog*()> open;
-  };
-  const Case cases[] = {
-      {"sleep disturbance setup",
-       [this]() -> ui::Dialog* {
-         ui::ExecuteCommand(Frame(), kCmdModifySleepDisturbance);
-         if (Frame().SleepDisturbanceParentDlg != nullptr) Doc().Params.sleepDstrb.airFlow.channel = 5;
-         return Frame().SleepDisturbanceParentDlg;
-       }},
-      {"analysis range",
-       [this]() -> ui::Dialog* {
-         ui::ExecuteCommand(Frame(), kCmdAnalysisRange);
-         return Frame().AnalysisRangeDlg;
-       }},
-      {"mark types",
-       [this]() -> ui::Dialog* {
-         ui::ExecuteCommand(Workspace(), kCmdMarkType);
-         LyrWorkspaceDlgMarkType* dlg = Workspace().MarkTypeDlg();
-         if (dlg != nullptr) {
-           dlg->SetDlgItemText(LyrWorkspaceDlgMarkType::kName, "Edited");
-           dlg->ClickButton(LyrWorkspaceDlgMarkType::kPreview);
-         }
-         return dlg;
-       }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    testhooks::Reset();
-    const HeldSnapshot before = Snapshot();
-    ui::Dialog* holder = c.open();
-    ASSERT_NE(holder, nullptr);
-    EXPECT_FALSE(ui::QueryCommandState(Frame(), kCmdScreening).IsEnabled());
-    AskScreeningRun();
-    EXPECT_EQ(Doc().LastScreenedEpoch, -1) << "a run went under the open window";
-    EXPECT_TRUE(ToldAbout(*holder)) << testing::PrintToString(BoxTexts());
-    if (Frame().ScreeningDlg != nullptr) Frame().CloseScreeningSettingDlgs();
-    testhooks::ProcessMessages();
-    ASSERT_TRUE(holder->ClickButton(ui::IDCANCEL));
-    testhooks::ProcessMessages();
-    EXPECT_EQ(Changed(before, Snapshot()), std::vector<std::string>{});
-    EXPECT_TRUE(ui::QueryCommandState(Frame(), kCmdScreening).IsEnabled()) << "back once the window is gone";
-  }
+  ExpectNoRunBeside([this]() -> ui::Dialog* {
+    ui::ExecuteCommand(Workspace(), kCmdMarkType);
+    LyrWorkspaceDlgMarkType* dlg = Workspace().MarkTypeDlg();
+    if (dlg != nullptr) {
+      dlg->SetDlgItemText(LyrWorkspaceDlgMarkType::kName, "Edited");
+      dlg->ClickButton(LyrWorkspaceDlgMarkType::kPreview);
+    }
+    return dlg;
+  });
 }
 
 // The mark type command again over its open window brings that window forward: it keeps what
