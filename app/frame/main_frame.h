@@ -452,6 +452,25 @@ class CMainFrame : public ui::Frame, public DocumentFrame {
   // Commands 33011 (the "Other" settings), 33012 and 33013 (start screening).
   void MapStartScreeningCommands();
 
+  // --- Windows that hold data (main_frame_held_data.cpp) ------------------------------
+  // The open windows that took copies of the document's data (to put back at Cancel) or edit
+  // it in place: the Logic, wave-form recognition, sleep-disturbance setup, Analysis Range and
+  // mark type windows, each with what it holds.
+  std::vector<std::pair<ui::Window*, HoldingWindow>> HoldingWindows() const;
+  // The open window that holds some of `data`, leaving out the one `ownCommand` opens; null
+  // when there is none.
+  ui::Window* WindowHolding(std::uint32_t data, std::uint32_t ownCommand = 0) const;
+  // When an open window holds some of `data`: it comes forward, a word owned by `owner` names
+  // it, and true is returned (the caller changes nothing). False when none holds them.
+  bool RefuseWhileHeld(std::uint32_t data, ui::Window* owner);
+  // Every command routed through the frame (menu, tool bar, keys, the dialogs' commands passed
+  // on) that would change what an open window holds is greyed, and refused with that word.
+  bool OnCmdMsg(std::uint32_t id, ui::CmdMode mode, ui::CmdUI* cmdUI) override;
+  // The trend window's threshold Set, Undo and drag end an open Logic window as its OK does:
+  // its own checks run first. False when they refused (the window stays and says why); the
+  // caller then changes nothing.
+  bool LogicWindowTakesOk();
+
   // --- Analysis settings windows (main_frame_analysis_dialogs.cpp) -------------------
   // Commands 32800 (wave-form recognition) and 32801 (sleep-disturbance recognition).
   void MapAnalysisDialogCommands();

@@ -503,7 +503,9 @@ void CMainFrame::CloseLogicDlg(int code) {
 
 void CMainFrame::OpenDlgRawSetDiscussinTree(int caller) {
   CQLM2_AnalyzerDoc* doc = GetDocument();
-  if (doc == nullptr) return;
+  // One Logic window: a second would take its copies from the first one's edits, and the
+  // frame would forget the first.
+  if (BringOpenDialogToFront(LogicDlg) || doc == nullptr) return;
   try {
     auto* dlg = new LyrRawDlgDiscussin(doc, caller);
     dlg->SetCloseCallback([this](int code) {

@@ -85,3 +85,55 @@ std::optional<CommandState> WindowCommandState(std::uint32_t id, const FrameWind
   }
   return c;
 }
+
+namespace {
+// Commands whose ids belong to other files of the frame and the workspace.
+constexpr std::uint32_t kIdEpochTime = 32776;
+constexpr std::uint32_t kIdWaveFormRecognition = 32800;
+constexpr std::uint32_t kIdModifySleepDisturbance = 32801;
+constexpr std::uint32_t kIdStageType = 32805;
+constexpr std::uint32_t kIdModifyLogic = 32808;
+constexpr std::uint32_t kIdOtherSettings = 33011;
+constexpr std::uint32_t kIdStartScreening = 33012;
+constexpr std::uint32_t kIdStartParameterScreening = 33013;
+constexpr std::uint32_t kIdMarkType = 33152;
+constexpr std::uint32_t kIdAnimalOnly = 33165;
+}  // namespace
+
+std::uint32_t DataWrittenByCommand(std::uint32_t id, const FrameWindowState& s) {
+  switch (id) {
+    // The stage type picks the set the Logic window edits, and the Stage dialog rewrites the
+    // codes of every set.
+    case kIdStageType: return kHeldLogic;
+    // The epoch length: the tables made anew, and the Rechtschaffen and Kales rules switched
+    // off at 8 seconds.
+    case kIdEpochTime: return kHeldLogic | kHeldSleepDstrb | kHeldRange;
+    // The Screening window's run and buttons write every block of a condition.
+    case ID_SCREENING: return s.screeningOpen ? 0u : kHeldByScreeningRun;
+    case kIdStartScreening:
+    case kIdStartParameterScreening: return kHeldSleepDstrb | kHeldRange;
+    case kIdOtherSettings: return kHeldByOtherSettings;
+    // The animal preset writes the stage type, the FFT bands and the wave-form channels.
+    case kIdAnimalOnly: return kHeldAll;
+    // Each window's own command, and what its opening writes.
+    case kIdModifyLogic: return kHeldByLogicWindow;
+    case kIdWaveFormRecognition: return kHeldByWaveFormWindow;
+    case kIdModifySleepDisturbance: return kHeldBySleepDisturbanceWindow;
+    case ID_ANALYSIS_RANGE: return kHeldByRangeWindow;
+    case kIdMarkType: return kHeldByMarkTypeWindow;
+    default: return 0;
+  }
+}
+
+int WindowHoldingData(std::uint32_t data, std::span<const HoldingWindow> open, std::uint32_t ownCommand) {
+  if (data == 0) return -1;
+  for (std::size_t i = 0; i < open.size(); ++i) {
+    if (ownCommand != 0 && open[i].ownCommand == ownCommand) continue;
+    if ((open[i].holds & data) != 0) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int WindowInTheWayOf(std::uint32_t id, const FrameWindowState& s, std::span<const HoldingWindow> open) {
+  return WindowHoldingData(DataWrittenByCommand(id, s), open, id);
+}

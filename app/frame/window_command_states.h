@@ -4,6 +4,7 @@
 // answer; keeping the rules here lets them be read and checked as one table.
 #include <cstdint>
 #include <optional>
+#include <span>
 
 // Command ids.
 inline constexpr std::uint32_t ID_SCREEN_ITEM = 32823;
@@ -56,3 +57,46 @@ struct CommandState {
 // EpochJump follow the rule of the channel display commands: a recording loaded and no run
 // going (a paused run lets them through).
 std::optional<CommandState> WindowCommandState(std::uint32_t id, const FrameWindowState& s);
+
+// ---- Windows that hold data --------------------------------------------------------------
+// A window open beside the others that took copies of some of the document's data at its
+// opening (to put them back at Cancel), or that edits them in place, holds them: while it is
+// open no other command may change them, or its Cancel would put back, and its OK write, what
+// the user never saw. Each kind of data is one bit.
+inline constexpr std::uint32_t kHeldLogic = 1u << 0;       // the condition sets, the stage type that picks the
+                                                           // set edited, the last-stage option block
+inline constexpr std::uint32_t kHeldFftBands = 1u << 1;    // the FFT band block
+inline constexpr std::uint32_t kHeldWaveForm = 1u << 2;    // the wave-form recognition block (its channels)
+inline constexpr std::uint32_t kHeldSleepDstrb = 1u << 3;  // the sleep-disturbance block and recognition tables
+inline constexpr std::uint32_t kHeldRange = 1u << 4;       // the analysed range and the epoch tables over it
+inline constexpr std::uint32_t kHeldMarkTypes = 1u << 5;   // the mark types
+inline constexpr std::uint32_t kHeldAll =
+    kHeldLogic | kHeldFftBands | kHeldWaveForm | kHeldSleepDstrb | kHeldRange | kHeldMarkTypes;
+
+// What each holding window holds (the windows' own buttons and commands write the same data).
+inline constexpr std::uint32_t kHeldByLogicWindow = kHeldLogic | kHeldFftBands | kHeldWaveForm;
+inline constexpr std::uint32_t kHeldByWaveFormWindow = kHeldWaveForm;
+inline constexpr std::uint32_t kHeldBySleepDisturbanceWindow = kHeldSleepDstrb;
+inline constexpr std::uint32_t kHeldByRangeWindow = kHeldRange | kHeldSleepDstrb;
+inline constexpr std::uint32_t kHeldByMarkTypeWindow = kHeldMarkTypes;
+// What the Screening window's run writes: every block of a screening condition, the range and
+// the tables.
+inline constexpr std::uint32_t kHeldByScreeningRun = kHeldAll;
+// What the "Other" settings write (the FFT bands and the mark triggers among them).
+inline constexpr std::uint32_t kHeldByOtherSettings = kHeldFftBands | kHeldMarkTypes;
+
+// An open window that holds data, and the command that opens it (which brings it forward).
+struct HoldingWindow {
+  std::uint32_t holds = 0;
+  std::uint32_t ownCommand = 0;
+};
+
+// The data a command of the program changes among those above (0: none). The Screening
+// command with its window open only brings it forward.
+std::uint32_t DataWrittenByCommand(std::uint32_t id, const FrameWindowState& s);
+// The first open window that holds some of `data`, leaving out the windows that `ownCommand`
+// opens; -1 when none does.
+int WindowHoldingData(std::uint32_t data, std::span<const HoldingWindow> open, std::uint32_t ownCommand = 0);
+// The first open window whose data command `id` would change; -1 when none. Such a command is
+// greyed, and refused with a word naming the window when it reaches the frame anyway.
+int WindowInTheWayOf(std::uint32_t id, const FrameWindowState& s, std::span<const HoldingWindow> open);

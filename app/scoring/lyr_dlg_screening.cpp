@@ -258,8 +258,13 @@ void LyrDlgScreening::ShowAfterSettings() {
   }
 }
 
+bool LyrDlgScreening::RefusedWhileHeld(std::uint32_t data) {
+  CMainFrame* frame = Frame();
+  return frame != nullptr && frame->RefuseWhileHeld(data, this);
+}
+
 void LyrDlgScreening::OnAnalysisRange() {
-  if (!PrepareSettings()) return;
+  if (RefusedWhileHeld(kHeldByRangeWindow) || !PrepareSettings()) return;
   CMainFrame* frame = Frame();
   if (frame == nullptr) return;
   HideForSettings();
@@ -269,7 +274,7 @@ void LyrDlgScreening::OnAnalysisRange() {
 }
 
 void LyrDlgScreening::OnLogic() {
-  if (!PrepareSettings()) return;
+  if (RefusedWhileHeld(kHeldByLogicWindow) || !PrepareSettings()) return;
   CMainFrame* frame = Frame();
   if (frame == nullptr) return;
   HideForSettings();
@@ -278,7 +283,7 @@ void LyrDlgScreening::OnLogic() {
 }
 
 void LyrDlgScreening::OnWaveformRecognition() {
-  if (!PrepareSettings()) return;
+  if (RefusedWhileHeld(kHeldByWaveFormWindow) || !PrepareSettings()) return;
   CMainFrame* frame = Frame();
   if (frame == nullptr) return;
   HideForSettings();
@@ -287,7 +292,7 @@ void LyrDlgScreening::OnWaveformRecognition() {
 }
 
 void LyrDlgScreening::OnSleepDisturbance() {
-  if (!PrepareSettings()) return;
+  if (RefusedWhileHeld(kHeldBySleepDisturbanceWindow) || !PrepareSettings()) return;
   CMainFrame* frame = Frame();
   if (frame == nullptr) return;
   HideForSettings();
@@ -297,7 +302,7 @@ void LyrDlgScreening::OnSleepDisturbance() {
 
 void LyrDlgScreening::OnOther() {
   CMainFrame* frame = Frame();
-  if (frame == nullptr || m_pDoc == nullptr) return;
+  if (frame == nullptr || m_pDoc == nullptr || RefusedWhileHeld(kHeldByOtherSettings)) return;
   frame->WriteResumeFile();
   LyrRawDlgOther dlg(this);
   if (frame->RunOtherSettings(dlg) != ui::IDOK) return;
@@ -423,6 +428,8 @@ void LyrDlgScreening::OnParameter() { StartRun(true); }
 void LyrDlgScreening::StartRun(bool parameterOnly) {
   CMainFrame* frame = Frame();
   if (m_pDoc == nullptr || frame == nullptr || Count() == 0) return;
+  // The run writes every block of the condition, the range and the tables.
+  if (RefusedWhileHeld(kHeldByScreeningRun)) return;
   // Staging in learning mode needs a learned model; without one the run would stage nothing
   // and wipe the stages already there, so it does not start and nothing changes.
   if (!parameterOnly && LearningSampleMode == 1 && m_pDoc->AutoStaging.TreeCount() == 0) {

@@ -71,6 +71,9 @@ class LyrDlgScreening : public ui::Dialog {
   // The close box while a run is under way says how to stop it (as Close and Exit do).
   std::intptr_t WindowProc(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) override;
 
+  // True, with a word naming the window, when an open window holds some of `data` that the
+  // button would change.
+  bool RefusedWhileHeld(std::uint32_t data);
   void OnAnalysisRange();
   void OnLogic();
   void OnWaveformRecognition();

@@ -705,12 +705,16 @@ bool LyrRawDlgDiscussin::ValidateConditions() {
   return true;
 }
 
-void LyrRawDlgDiscussin::OnOK() {
+bool LyrRawDlgDiscussin::AcceptForOk() {
   LogicCondition* set = GetConditionSet();
-  if (!CheckCountField() || !ValidateConditions()) return;
+  if (!CheckCountField() || !ValidateConditions()) return false;
   if (set != nullptr)
     for (int i = UsedCount(); i < kMaxConditions; ++i) set[i].stage = 0;
-  EndDialog(ui::IDOK);
+  return true;
+}
+
+void LyrRawDlgDiscussin::OnOK() {
+  if (AcceptForOk()) EndDialog(ui::IDOK);
 }
 
 void LyrRawDlgDiscussin::OnCancel() {

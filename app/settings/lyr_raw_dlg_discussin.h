@@ -82,6 +82,9 @@ class LyrRawDlgDiscussin : public ui::Dialog {
   bool OnInitDialog() override;
   void OnOK() override;
   void OnCancel() override;
+  // What OK does before the window ends: the count field and every used condition checked
+  // (the first fault said), then the rows after the count cleared. False when a check refused.
+  bool AcceptForOk();
 
   // The document's set of the current stage type; null when the stage type is not 0..3.
   LogicCondition* GetConditionSet() const;

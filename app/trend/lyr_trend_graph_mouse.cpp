@@ -205,8 +205,13 @@ void LyrTrendTrendAreaView::OnLButtonUp(std::uint32_t, ui::Point client) {
       JumpToCursor();
       cursorMoved_ = 0;
     }
-    StoreDraggedThreshold(client);
-    if (CMainFrame* frame = CQLM2_AnalyzerDoc::MainFrame()) frame->CloseLogicDlg(1);
+    // An open Logic window ends as its OK ends it, its own checks first; when they refuse, the
+    // line goes back.
+    CMainFrame* frame = CQLM2_AnalyzerDoc::MainFrame();
+    if (frame == nullptr || frame->LogicWindowTakesOk()) {
+      StoreDraggedThreshold(client);
+      if (frame != nullptr) frame->CloseLogicDlg(1);
+    }
   }
   EndDrag();
 }

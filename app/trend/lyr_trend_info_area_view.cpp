@@ -369,13 +369,15 @@ bool LyrTrendInfoAreaView::OnCommand(std::uintptr_t wParam, std::intptr_t lParam
     const int graph = id - (lowerButton ? kLowerSetFirstId : kUpperSetFirstId);
     const int mode = lowerButton ? kThresholdLower : kThresholdUpper;
     float lower = 0, upper = 0;
-    if (ReadThresholdEdits(mode, graph, lower, upper)) {
+    // An open Logic window ends as its OK ends it, its own checks first.
+    if (ReadThresholdEdits(mode, graph, lower, upper) && (frame == nullptr || frame->LogicWindowTakesOk())) {
       PushUndo(graph);
       ApplyThreshold(mode, graph, lower, upper);
       if (frame != nullptr) frame->CloseLogicDlg(1);
       EnableUndoButton();
     }
-  } else if (id == kUndoButtonId && undoCount_ >= 1 && undoCount_ <= kUndoDepth) {
+  } else if (id == kUndoButtonId && undoCount_ >= 1 && undoCount_ <= kUndoDepth &&
+             (frame == nullptr || frame->LogicWindowTakesOk())) {
     // The restored condition sets are put back exactly, and the night is scored once.
     PopUndo();
     --undoCount_;

@@ -315,7 +315,12 @@ void LyrWorkspaceDlgMarkType::OnCancel() {
 // ---- The workspace frame's part ----
 
 void LyrWorkspaceFrame::OpenMarkTypeDlg() {
-  CloseMarkTypeDlg();
+  // One mark type window: the open one comes forward, keeping what it holds for its OK or
+  // Cancel.
+  if (markTypeDlg_ != nullptr) {
+    if (markTypeDlg_->IsWindow()) markTypeDlg_->BringToFront();
+    return;
+  }
   markTypeDlg_ = std::make_unique<LyrWorkspaceDlgMarkType>(m_pDoc, this);
   markTypeDlg_->SetCloseCallback([this](int) { CloseMarkTypeDlg(); });
   if (!markTypeDlg_->CreateModeless(this)) {

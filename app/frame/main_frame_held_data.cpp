@@ -1,0 +1,94 @@
+// The windows that hold data of the document while they are open, and the one rule that
+// keeps every other command off those data: greyed in the menus and tool bars, refused with a
+// word naming the window wherever the command comes from.
+#include <string>
+
+#include "app/frame/main_frame.h"
+#include "app/frame/lyr_dlg_analysis_range.h"
+#include "app/settings/lyr_raw_dlg_discussin.h"
+#include "app/settings/lyr_raw_dlg_sleep_disturbance_parent.h"
+#include "app/settings/lyr_raw_dlg_wave_form_recognition.h"
+#include "app/workspace/lyr_workspace_dlg_marks.h"
+#include "app/workspace/lyr_workspace_frame.h"
+#include "app/workspace/workspace_dummy_view.h"
+#include "platform/res/resource_store.h"
+#include "platform/ui/running_work.h"
+
+namespace {
+
+constexpr std::uint32_t kStrWindowHoldsData = 62690;
+constexpr std::uint32_t kIdModifyLogic = 32808;
+constexpr std::uint32_t kIdWaveFormRecognition = 32800;
+constexpr std::uint32_t kIdModifySleepDisturbance = 32801;
+constexpr std::uint32_t kIdMarkType = 33152;
+
+}  // namespace
+
+std::vector<std::pair<ui::Window*, HoldingWindow>> CMainFrame::HoldingWindows() const {
+  std::vector<std::pair<ui::Window*, HoldingWindow>> open;
+  const auto add = [&open](ui::Window* w, std::uint32_t holds, std::uint32_t command) {
+    if (w != nullptr) open.push_back({w, HoldingWindow{holds, command}});
+  };
+  add(LogicDlg, kHeldByLogicWindow, kIdModifyLogic);
+  add(WaveFormRecognitionDlg, kHeldByWaveFormWindow, kIdWaveFormRecognition);
+  add(SleepDisturbanceParentDlg, kHeldBySleepDisturbanceWindow, kIdModifySleepDisturbance);
+  add(AnalysisRangeDlg, kHeldByRangeWindow, ID_ANALYSIS_RANGE);
+  if (const LyrWorkspaceDummyView* ws = WorkspaceView())
+    if (const LyrWorkspaceFrame* frame = ws->Frame()) add(frame->MarkTypeDlg(), kHeldByMarkTypeWindow, kIdMarkType);
+  return open;
+}
+
+ui::Window* CMainFrame::WindowHolding(std::uint32_t data, std::uint32_t ownCommand) const {
+  const auto open = HoldingWindows();
+  std::vector<HoldingWindow> holds;
+  for (const auto& [w, h] : open) holds.push_back(h);
+  const int at = WindowHoldingData(data, holds, ownCommand);
+  return at >= 0 ? open[static_cast<std::size_t>(at)].first : nullptr;
+}
+
+namespace {
+
+void SayWindowHolds(CMainFrame& frame, ui::Window* holder, ui::Window* owner) {
+  if (holder->IsWindow()) holder->BringToFront();
+  std::string text = res::LoadString(kStrWindowHoldsData);
+  if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, holder->GetWindowText());
+  frame.SayWhyItStays(owner != nullptr && owner->IsWindow() && owner->IsWindowVisible() ? owner : holder, text);
+}
+
+}  // namespace
+
+bool CMainFrame::RefuseWhileHeld(std::uint32_t data, ui::Window* owner) {
+  ui::Window* holder = WindowHolding(data);
+  if (holder == nullptr) return false;
+  SayWindowHolds(*this, holder, owner);
+  return true;
+}
+
+bool CMainFrame::OnCmdMsg(std::uint32_t id, ui::CmdMode mode, ui::CmdUI* cmdUI) {
+  FrameWindowState state;
+  state.screeningOpen = ScreeningDlg != nullptr;
+  // (A work that lets events through answers its own commands first, with its own word.)
+  if (mode == ui::CmdMode::Probe || DataWrittenByCommand(id, state) == 0 ||
+      (mode == ui::CmdMode::Execute && ui::WorkRunning()))
+    return ui::Frame::OnCmdMsg(id, mode, cmdUI);
+  const auto open = HoldingWindows();
+  std::vector<HoldingWindow> holds;
+  for (const auto& [w, h] : open) holds.push_back(h);
+  const int at = WindowInTheWayOf(id, state, holds);
+  if (at < 0) return ui::Frame::OnCmdMsg(id, mode, cmdUI);
+  if (mode == ui::CmdMode::Execute) {
+    SayWindowHolds(*this, open[static_cast<std::size_t>(at)].first, this);
+    return true;
+  }
+  // Greyed, with the check its own rule gives.
+  const bool handled = ui::Frame::OnCmdMsg(id, mode, cmdUI);
+  if (cmdUI != nullptr) cmdUI->Enable(false);
+  return handled;
+}
+
+bool CMainFrame::LogicWindowTakesOk() {
+  if (LogicDlg == nullptr) return true;
+  if (LogicDlg->AcceptForOk()) return true;
+  if (LogicDlg->IsWindow()) LogicDlg->BringToFront();
+  return false;
+}
