@@ -1301,9 +1301,11 @@ void LoseTheRelease(SliderTaker taker, ui::Window& host, ui::Point at, WindowSys
   testhooks::ShowMessageBoxes(true);
   bool released = false;
   bool closed = false;
+  // A host that is itself modal (a dialog) is not the box: the release waits for the box.
+  const std::uint64_t hostModal = testhooks::ActiveModalNativeId();
   testhooks::SetRepeatingTask(5, [&] {
     const std::uint64_t modal = testhooks::ActiveModalNativeId();
-    if (modal == 0 || closed) return;
+    if (modal == 0 || modal == hostModal || closed) return;
     if (!released) {
       released = true;
       if (taken) taken();
