@@ -278,10 +278,14 @@ TEST_F(WaylandWindowSizes, TheMainWindowMaximisedDuringAFilmCapture) {
   const std::uint64_t id = IdOf(Frame());
   if (testhooks::AppliedWindowState(id) == "maximised") {
     ASSERT_TRUE(testhooks::ClickTitleBarMaximiseBox(id));
-    // The compositor's answer: the window at its normal size.
-    ASSERT_TRUE(testhooks::WaitUntil(
-        [&] { return testhooks::AppliedWindowState(id) == "normal" && LastGeometry(main_).width < 1366; }, kWaitMs))
-        << testhooks::AppliedWindowState(id) << ", geometry " << LastGeometry(main_);
+    // The compositor's answer: its last configure no longer the maximised one (an answer to the
+    // maximised state asked as the window first showed may still come after the box's click), and
+    // the window at its normal size.
+    ASSERT_TRUE(testhooks::WaitUntil([&] {
+      return testhooks::AppliedWindowState(id) == "normal" && LastConfigure(main_).width < 1366 &&
+             LastGeometry(main_).width < 1366;
+    }, kWaitMs)) << testhooks::AppliedWindowState(id) << ", configure " << LastConfigure(main_) << ", geometry "
+                 << LastGeometry(main_);
   }
   testhooks::WaitUntil([] { return false; }, 300);
   const ui::Rect before = Frame().GetClientRect();
