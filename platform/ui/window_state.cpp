@@ -42,6 +42,14 @@ struct StateRecord {
   // A maximised or full-screen state was asked and the window system has not yet reported one:
   // a report of the normal state meanwhile is older than the answer, which is still to come.
   bool sizedStateAsked = false;
+  // The state last asked of the window system (by the program, the toolkit's title bar or a
+  // state put back) and not yet reported by it.
+  std::optional<Qt::WindowStates> askedUnanswered;
+  // The change of state now told is the window system's report; `staleReport`: one that differs
+  // from the state asked since (its answer to an older request), which neither the window's
+  // procedure is asked about nor the agreed state follows (it is put back once applied).
+  bool reporting = false;
+  bool staleReport = false;
   // Sizes and places waiting for the normal state.
   std::vector<std::function<void()>> whenNormal;
   // KeepWindowState: the flags the window had before its boxes were taken away.
@@ -113,7 +121,9 @@ void ApplyKept(QWidget* w, StateRecord& r) {
   // The title bar changes only while the window system holds the window normal: the size it
   // configures for a maximised state counts the title bar that was there.
   if (((WindowStatesOf(handle) | r.reported) & kSizedByState) != 0) return;
-  const bool takeAway = r.kept;
+  // Nor is it taken away while a maximised or full-screen state is agreed: the window is normal
+  // only until the state it keeps is put back (a change its procedure refused).
+  const bool takeAway = r.kept && (r.agreed & kSizedByState) == 0;
   Qt::WindowFlags flags = w->windowFlags();
   if (takeAway && !r.flagsBeforeKept) {
     r.flagsBeforeKept = flags;
@@ -169,9 +179,14 @@ void StateChanged(QWidget* w) {
     // Asked, unless the window system has reported it already.
     if ((r.reported & kSizedByState) == 0) r.sizedStateAsked = true;
   }
+  const bool report = r.reporting;
+  const bool stale = report && r.staleReport;
+  r.reporting = false;
+  r.staleReport = false;
+  if (!report) r.askedUnanswered = now;
   if (g_programSetsState > 0) {
     r.agreed = now;
-  } else if (now != r.agreed) {
+  } else if (now != r.agreed && !stale) {
     if (ProcedureTakes(w, r.agreed, now)) r.agreed = now;
   }
   ApplyKept(w, r);
@@ -213,6 +228,9 @@ void WindowStateApplied(QWindow* handle) {
   StateRecord& record = RecordOf(w);
   record.reported = WindowStatesOf(handle);
   if (record.reported & kSizedByState) record.sizedStateAsked = false;
+  record.reporting = true;
+  record.staleReport = record.askedUnanswered && *record.askedUnanswered != record.reported;
+  if (!record.staleReport) record.askedUnanswered.reset();
   // Taken up once the window has the state too (the toolkit tells the window first).
   QPointer<QWidget> guard(w);
   QTimer::singleShot(0, w, [guard] {
@@ -220,6 +238,9 @@ void WindowStateApplied(QWindow* handle) {
     auto it = Records().find(guard.data());
     if (it == Records().end()) return;
     StateRecord& r = it->second;
+    // (A report that changed nothing the window had is over too.)
+    r.reporting = false;
+    r.staleReport = false;
     const Qt::WindowStates applied = r.reported;
     // What the window is to have: the state agreed, normal while sizes wait for it.
     Qt::WindowStates wanted = r.agreed;

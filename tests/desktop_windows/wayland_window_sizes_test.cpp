@@ -18,10 +18,8 @@
 
 #include "app/frame/main_frame.h"
 #include "app/frame/window_command_states.h"
-#include "app/video/lyr_dlg_avi_compressor.h"
 #include "app/video/lyr_dlg_make_avi.h"
 #include "app/video/lyr_workspace_dlg_video_bar.h"
-#include "app/video/lyr_workspace_dlg_video_sync.h"
 #include "app/video/video_window_size.h"
 #include "app/workspace/lyr_workspace_frame.h"
 #include "app/workspace/workspace_dummy_view.h"
@@ -30,7 +28,7 @@
 #include "platform/testing/window_state_hooks.h"
 #include "platform/ui/command.h"
 #include "platform/ui/message_box.h"
-#include "sample_video.h"
+#include "tests/desktop_windows/video_and_film_steps.h"
 #include "tests/open_save/own_displays.h"
 #include "tests/support/menu_commands.h"
 #include "tests/support/suite_night.h"
@@ -228,31 +226,14 @@ TEST_F(WaylandWindowSizes, OriginalSizeOnAMaximisedFloatingWindow) {
   video_fixture::PutLibraryIn(dir);
   ASSERT_TRUE(Start());
   ASSERT_NE(app_->OpenDocumentFile(night_), nullptr);
-  SampleVideoSpec clip;
-  clip.path = dir + "/camera/night.mpg";
-  clip.frames = 60;
-  // Wider than the video window's bars need.
-  clip.width = 480;
-  clip.height = 360;
-  fs::create_directories(dir + "/camera");
-  std::string error;
-  ASSERT_TRUE(WriteSampleVideo(clip, &error)) << error;
-  testhooks::AnswerFileDialog(ui::IDOK, {clip.path});
-  ASSERT_TRUE(ui::ExecuteCommand(Frame(), ID_VIDEO_FILE_OPEN));
-  LyrWorkspaceDlgVideoSync* sync = Frame().VideoSyncDlg;
-  ASSERT_NE(sync, nullptr);
-  ASSERT_TRUE(testhooks::WaitUntil([sync] { return sync->IsWindowVisible(); }, kWaitMs));
-  ASSERT_TRUE(sync->ClickButton(ui::IDOK));
-  ASSERT_TRUE(testhooks::WaitUntil([this] { return Frame().VideoSyncDlg == nullptr; }, kWaitMs));
+  std::string film;
+  ASSERT_NO_FATAL_FAILURE(deskvideo::WriteCameraFilm(dir, &film));
+  // File > Video file Open... as a command, OK in the synchronisation.
+  VideoWindowSize want;
+  ASSERT_NO_FATAL_FAILURE(
+      deskvideo::OpenVideoFile(Frame(), Doc(), film, deskvideo::Choose::AsACommand, kWaitMs, &want));
   LyrWorkspaceDummyView& ws = *Frame().WorkspaceView();
-  ASSERT_TRUE(ws.Video.IsVideoAttached());
-  const VideoWindowSize want = OriginalVideoSize(Doc().VideoSplit[0], ws.Video.PictureWidth, ws.Video.PictureHeight);
-  const auto pictureHasTheFilmsSize = [&ws, want] {
-    const LyrWorkspaceVideoBaseView* base = ws.VideoPane.Base();
-    if (base == nullptr || base->Surface() == nullptr) return false;
-    const ui::Rect r = base->Surface()->GetClientRect();
-    return r.Width() == want.width && r.Height() == want.height;
-  };
+  const auto pictureHasTheFilmsSize = [&ws, want] { return deskvideo::PictureHasSize(ws, want); };
   LyrWorkspaceFrame& workspace = *ws.Frame();
   for (const bool videoFloats : {false, true}) {
     SCOPED_TRACE(videoFloats ? "the floating video window" : "the floating workspace window");
@@ -297,29 +278,21 @@ TEST_F(WaylandWindowSizes, TheMainWindowMaximisedDuringAFilmCapture) {
   const std::uint64_t id = IdOf(Frame());
   if (testhooks::AppliedWindowState(id) == "maximised") {
     ASSERT_TRUE(testhooks::ClickTitleBarMaximiseBox(id));
-    // The compositor's answer: the window at its normal size.
-    ASSERT_TRUE(testhooks::WaitUntil(
-        [&] { return testhooks::AppliedWindowState(id) == "normal" && LastGeometry(main_).width < 1366; }, kWaitMs))
-        << testhooks::AppliedWindowState(id) << ", geometry " << LastGeometry(main_);
+    // The compositor's answer: its last configure no longer the maximised one (an answer to the
+    // maximised state asked as the window first showed may still come after the box's click), and
+    // the window at its normal size.
+    ASSERT_TRUE(testhooks::WaitUntil([&] {
+      return testhooks::AppliedWindowState(id) == "normal" && LastConfigure(main_).width < 1366 &&
+             LastGeometry(main_).width < 1366;
+    }, kWaitMs)) << testhooks::AppliedWindowState(id) << ", configure " << LastConfigure(main_) << ", geometry "
+                 << LastGeometry(main_);
   }
   testhooks::WaitUntil([] { return false; }, 300);
   const ui::Rect before = Frame().GetClientRect();
-  testhooks::SetRepeatingTask(20, [] {
-    for (const auto& w : testhooks::ShownTopLevelWindows())
-      if (auto* choice = dynamic_cast<LyrDlgAviCompressor*>(w.window)) {
-        testhooks::ClickControl(*choice, LyrDlgAviCompressor::kFullFrames);
-        testhooks::ClickControl(*choice, ui::IDOK);
-        return;
-      }
-  });
+  deskvideo::AnswerTheCompressorWithFullFrames();
   const std::string path = folder_->Path() + "/film.avi";
-  ASSERT_TRUE(ui::ExecuteCommand(Frame(), ID_AVI_OUTPUT));
-  LyrDlgMakeAvi* dlg = Frame().MakeAviDlg;
-  ASSERT_NE(dlg, nullptr);
-  dlg->AviFilePath = path;
-  ASSERT_TRUE(dlg->ClickButton(ui::IDOK));
-  ASSERT_EQ(Frame().AviRunning, 1);
-  ASSERT_TRUE(testhooks::WaitUntil([dlg] { return dlg->Frames.size() >= 3; }, kWaitMs));
+  LyrDlgMakeAvi* dlg = nullptr;
+  ASSERT_NO_FATAL_FAILURE(deskvideo::StartFilmCapture(Frame(), path, kWaitMs, &dlg));
   EXPECT_FALSE(testhooks::OffersMinimiseOrMaximise(id)) << "the title bar's boxes during the capture";
 
   // The maximised state asked as the toolkit's maximise box asks it.

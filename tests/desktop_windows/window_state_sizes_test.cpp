@@ -13,17 +13,15 @@
 
 #include "app/frame/main_frame.h"
 #include "app/frame/window_command_states.h"
-#include "app/video/lyr_dlg_avi_compressor.h"
 #include "app/video/lyr_dlg_make_avi.h"
 #include "app/video/lyr_workspace_dlg_video_bar.h"
-#include "app/video/lyr_workspace_dlg_video_sync.h"
 #include "app/video/video_window_size.h"
 #include "app/workspace/lyr_workspace_frame.h"
 #include "app/workspace/workspace_dummy_view.h"
 #include "platform/testing/window_state_hooks.h"
 #include "platform/ui/command.h"
-#include "sample_video.h"
 #include "tests/desktop_windows/night_on_the_desktop.h"
+#include "tests/desktop_windows/video_and_film_steps.h"
 #include "tests/support/menu_commands.h"
 #include "video_fixture.h"
 
@@ -35,29 +33,8 @@ using xdesk::Xdo;
 constexpr std::uint32_t kWorkspaceFloat = 32773;
 constexpr std::uint32_t kVideoOriginalSize = 33106;
 
-// Where the server has a window and whether the window manager holds it maximised.
-struct Placement {
-  int x = 0, y = 0, width = 0, height = 0;
-  bool maximised = false;
-  bool operator==(const Placement&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Placement& p) {
-  return out << p.width << "x" << p.height << "+" << p.x << "+" << p.y << (p.maximised ? " maximised" : "");
-}
-
-Placement Read(std::uint64_t id) {
-  const std::string info = xdesk::WindowInfo(id);
-  const std::string state = xdesk::Output("xprop -id " + xdesk::Hex(id) + " _NET_WM_STATE");
-  Placement p;
-  p.x = xdesk::WindowInfoNumber(info, "Absolute upper-left X:");
-  p.y = xdesk::WindowInfoNumber(info, "Absolute upper-left Y:");
-  p.width = xdesk::WindowInfoNumber(info, "Width:");
-  p.height = xdesk::WindowInfoNumber(info, "Height:");
-  p.maximised = state.find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos &&
-                state.find("_NET_WM_STATE_MAXIMIZED_VERT") != std::string::npos;
-  return p;
-}
+using xdesk::Placement;
+using xdesk::PlacementOf;
 
 std::string PictureSize(LyrWorkspaceDummyView& ws) {
   const LyrWorkspaceVideoBaseView* base = ws.VideoPane.Base();
@@ -83,14 +60,14 @@ class WindowSizesUnderState : public NightOnTheDesktop {
   void DoubleClickTitleBar(std::uint64_t id) {
     const std::vector<int> frame = xdesk::FrameExtents(id);
     ASSERT_EQ(frame.size(), 4u);
-    const Placement p = Read(id);
+    const Placement p = PlacementOf(id);
     Xdo("mousemove " + std::to_string(p.x + std::min(p.width / 2, 200)) + " " + std::to_string(p.y - frame[2] / 2) +
         " click --repeat 2 --delay 80 1");
   }
   void MaximiseByTitleBar(std::uint64_t id) {
     ASSERT_NO_FATAL_FAILURE(DoubleClickTitleBar(id));
-    ASSERT_TRUE(testhooks::WaitUntil([id] { return Read(id).maximised; }, kWaitMs))
-        << "the double click on the title bar left the window " << Read(id);
+    ASSERT_TRUE(testhooks::WaitUntil([id] { return PlacementOf(id).maximised; }, kWaitMs))
+        << "the double click on the title bar left the window " << PlacementOf(id);
   }
   static bool Framed(std::uint64_t id) { return !xdesk::FrameExtents(id).empty(); }
   LyrWorkspaceFrame& Workspace() { return *Frame().WorkspaceView()->Frame(); }
@@ -116,7 +93,7 @@ TEST_F(WindowSizesUnderState, TheFirstMaximiseOfAFloatingWindowStaysThroughTheRe
   ASSERT_TRUE(testhooks::WaitUntil([&workspace] { return testhooks::RefitTimesOver(workspace); }, 3 * kWaitMs))
       << "the re-fit's times did not end";
   Settle(id);
-  const Placement after = Read(id);
+  const Placement after = PlacementOf(id);
   EXPECT_TRUE(after.maximised) << after;
   EXPECT_EQ(after.width, 1366) << after;
 }
@@ -133,15 +110,8 @@ TEST_F(WindowSizesUnderState, OriginalSizeOnAMaximisedFloatingWindowLeavesItNorm
   ASSERT_NE(app_->OpenDocumentFile(night_), nullptr);
   mainId_ = testhooks::NativeWindowId(Frame());
   ASSERT_TRUE(testhooks::WaitUntil([this] { return Framed(mainId_); }, kWaitMs));
-  SampleVideoSpec clip;
-  clip.path = dir + "/camera/night.mpg";
-  clip.frames = 60;
-  // Wider than the video window's bars need.
-  clip.width = 480;
-  clip.height = 360;
-  std::filesystem::create_directories(dir + "/camera");
-  std::string error;
-  ASSERT_TRUE(WriteSampleVideo(clip, &error)) << error;
+  std::string film;
+  ASSERT_NO_FATAL_FAILURE(deskvideo::WriteCameraFilm(dir, &film));
   // Every message box that shows is answered with Return.
   std::map<std::uint64_t, int> answered;
   testhooks::SetRepeatingTask(20, [&answered] {
@@ -150,25 +120,13 @@ TEST_F(WindowSizesUnderState, OriginalSizeOnAMaximisedFloatingWindowLeavesItNorm
       if (answered[w.nativeId]++ % 50 == 0) xdesk::TypeKey("Return");
     }
   });
-  // File > Video file Open..., OK in the synchronisation.
-  testhooks::AnswerFileDialog(ui::IDOK, {clip.path});
-  ASSERT_TRUE(menuwalk::ClickBarCommand(Frame(), ID_VIDEO_FILE_OPEN));
-  testhooks::ProcessMessages();
-  LyrWorkspaceDlgVideoSync* sync = Frame().VideoSyncDlg;
-  ASSERT_NE(sync, nullptr);
-  ASSERT_TRUE(testhooks::WaitUntil([sync] { return sync->IsWindowVisible(); }, kWaitMs));
-  ASSERT_TRUE(sync->ClickButton(ui::IDOK));
-  ASSERT_TRUE(testhooks::WaitUntil([this] { return Frame().VideoSyncDlg == nullptr; }, kWaitMs));
+  // File > Video file Open... from the menu, OK in the synchronisation.
+  VideoWindowSize want;
+  ASSERT_NO_FATAL_FAILURE(
+      deskvideo::OpenVideoFile(Frame(), Doc(), film, deskvideo::Choose::FromTheMenu, kWaitMs, &want));
   LyrWorkspaceDummyView& ws = *Frame().WorkspaceView();
-  ASSERT_TRUE(ws.Video.IsVideoAttached());
-  const VideoWindowSize want = OriginalVideoSize(Doc().VideoSplit[0], ws.Video.PictureWidth, ws.Video.PictureHeight);
   ASSERT_GT(want.width, 0);
-  const auto pictureHasTheFilmsSize = [&ws, want] {
-    const LyrWorkspaceVideoBaseView* base = ws.VideoPane.Base();
-    if (base == nullptr || base->Surface() == nullptr) return false;
-    const ui::Rect r = base->Surface()->GetClientRect();
-    return r.Width() == want.width && r.Height() == want.height;
-  };
+  const auto pictureHasTheFilmsSize = [&ws, want] { return deskvideo::PictureHasSize(ws, want); };
 
   const std::uint64_t workspaceId = FloatWorkspace();
   ASSERT_NE(workspaceId, 0u);
@@ -188,11 +146,11 @@ TEST_F(WindowSizesUnderState, OriginalSizeOnAMaximisedFloatingWindowLeavesItNorm
     ASSERT_NO_FATAL_FAILURE(MaximiseByTitleBar(id));
     Settle(id);
     ASSERT_TRUE(menuwalk::ClickBarCommand(Workspace(), kVideoOriginalSize)) << "Video > Original size";
-    EXPECT_TRUE(testhooks::WaitUntil([id, &pictureHasTheFilmsSize] { return !Read(id).maximised && pictureHasTheFilmsSize(); },
-                                     kWaitMs))
-        << Read(id);
+    EXPECT_TRUE(testhooks::WaitUntil(
+        [id, &pictureHasTheFilmsSize] { return !PlacementOf(id).maximised && pictureHasTheFilmsSize(); }, kWaitMs))
+        << PlacementOf(id);
     Settle(id);
-    const Placement after = Read(id);
+    const Placement after = PlacementOf(id);
     EXPECT_FALSE(after.maximised) << after;
     EXPECT_TRUE(pictureHasTheFilmsSize()) << "the picture is " << PictureSize(ws) << ", the film " << want.width << " x "
                                           << want.height;
@@ -209,36 +167,24 @@ TEST_F(WindowSizesUnderState, ACaptureRefusesMaximiseAndRestoreAndItsFramesKeepO
     SCOPED_TRACE(maximised ? "maximised" : "restored and sized");
     Settle(mainId_);
     if (!maximised) {
-      if (Read(mainId_).maximised) {
+      if (PlacementOf(mainId_).maximised) {
         ASSERT_NO_FATAL_FAILURE(DoubleClickTitleBar(mainId_));
-        ASSERT_TRUE(testhooks::WaitUntil([this] { return !Read(mainId_).maximised; }, kWaitMs));
+        ASSERT_TRUE(testhooks::WaitUntil([this] { return !PlacementOf(mainId_).maximised; }, kWaitMs));
       }
       Xdo("windowsize --sync " + xdesk::Hex(mainId_) + " 1100 640");
       Xdo("windowmove --sync " + xdesk::Hex(mainId_) + " 70 50");
-    } else if (!Read(mainId_).maximised) {
+    } else if (!PlacementOf(mainId_).maximised) {
       ASSERT_NO_FATAL_FAILURE(MaximiseByTitleBar(mainId_));
     }
     Settle(mainId_);
-    const Placement before = Read(mainId_);
+    const Placement before = PlacementOf(mainId_);
     ASSERT_EQ(before.maximised, maximised) << before;
 
     // File > AVI Output..., a file, Start with full frames; the compressor's choice answered.
-    testhooks::SetRepeatingTask(20, [] {
-      for (const auto& w : testhooks::ShownTopLevelWindows())
-        if (auto* choice = dynamic_cast<LyrDlgAviCompressor*>(w.window)) {
-          testhooks::ClickControl(*choice, LyrDlgAviCompressor::kFullFrames);
-          testhooks::ClickControl(*choice, ui::IDOK);
-          return;
-        }
-    });
+    deskvideo::AnswerTheCompressorWithFullFrames();
     const std::string path = folder_->Path() + (maximised ? "/maximised.avi" : "/restored.avi");
-    ASSERT_TRUE(ui::ExecuteCommand(Frame(), ID_AVI_OUTPUT));
-    LyrDlgMakeAvi* dlg = Frame().MakeAviDlg;
-    ASSERT_NE(dlg, nullptr);
-    dlg->AviFilePath = path;
-    ASSERT_TRUE(dlg->ClickButton(ui::IDOK));
-    ASSERT_EQ(Frame().AviRunning, 1);
-    ASSERT_TRUE(testhooks::WaitUntil([dlg] { return dlg->Frames.size() >= 3; }, kWaitMs));
+    LyrDlgMakeAvi* dlg = nullptr;
+    ASSERT_NO_FATAL_FAILURE(deskvideo::StartFilmCapture(Frame(), path, kWaitMs, &dlg));
     const int frameWidth = dlg->FrameWidth;
     const int frameHeight = dlg->FrameHeight;
     // The window's own size at every grab (the film's frames are cut or filled to the first).
@@ -258,8 +204,8 @@ TEST_F(WindowSizesUnderState, ACaptureRefusesMaximiseAndRestoreAndItsFramesKeepO
     Settle(mainId_);
     const std::size_t after = dlg->Frames.size();
     ASSERT_TRUE(testhooks::WaitUntil([dlg, after] { return dlg->Frames.size() >= after + 5; }, kWaitMs));
-    testhooks::WaitUntil([this, &before] { return Read(mainId_) == before; }, kWaitMs);
-    EXPECT_EQ(Read(mainId_), before) << "during the capture";
+    testhooks::WaitUntil([this, &before] { return PlacementOf(mainId_) == before; }, kWaitMs);
+    EXPECT_EQ(PlacementOf(mainId_), before) << "during the capture";
 
     // Escape ends it; the film is written.
     std::map<std::uint64_t, int> answered;
@@ -281,12 +227,13 @@ TEST_F(WindowSizesUnderState, ACaptureRefusesMaximiseAndRestoreAndItsFramesKeepO
           << "the window changed its size while it was filmed";
     }
     Settle(mainId_);
-    EXPECT_EQ(Read(mainId_), before) << "after the capture";
+    EXPECT_EQ(PlacementOf(mainId_), before) << "after the capture";
 
     // The title bar acts again.
     ASSERT_NO_FATAL_FAILURE(DoubleClickTitleBar(mainId_));
-    EXPECT_TRUE(testhooks::WaitUntil([this, maximised] { return Read(mainId_).maximised != maximised; }, kWaitMs))
-        << "the double click after the film left the window " << Read(mainId_);
+    EXPECT_TRUE(
+        testhooks::WaitUntil([this, maximised] { return PlacementOf(mainId_).maximised != maximised; }, kWaitMs))
+        << "the double click after the film left the window " << PlacementOf(mainId_);
   }
 }
 
