@@ -5,6 +5,7 @@
 #include "app/workspace/lyr_workspace_dlg_marks.h"
 #include "platform/res/resource_store.h"
 #include "tests/desktop_windows/desktop_windows_fixture.h"
+#include "tests/support/marks_of_two_types.h"
 #include "tests/support/remote_request.h"
 
 namespace deskwin {
@@ -19,12 +20,7 @@ TEST_F(DesktopWindows, TheMarkTypeWindowClosesWithItsRecordingOnTheScreen) {
     if (std::string(lang) != "en_US.UTF-8") RestartWithNightIn(lang);
     const std::string other = folder_->Path() + "/other.fyd";
     ASSERT_TRUE(WriteSmallNight(other, 0.1));
-    auto& items = Doc().Params.markType.items;
-    for (int t = 0; t < 10; ++t) items[static_cast<std::size_t>(t)].triggerDetect = t < 2 ? 1 : 0;
-    items[0].name = "AlphaOne";
-    items[1].name = "AlphaTwo";
-    ASSERT_EQ(Doc().AllocateMark(), 1);
-    Doc().Marks.SetMarksPresent(1);
+    ASSERT_NO_FATAL_FAILURE(MarksOfTwoTypes(Doc()));
 
     ASSERT_TRUE(ui::ExecuteCommand(Workspace(), 33152));  // Analysis > Mark > Change type...
     LyrWorkspaceDlgMarkType* dlg = Workspace().MarkTypeDlg();

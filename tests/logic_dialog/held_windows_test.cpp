@@ -19,6 +19,7 @@
 #include "platform/ui/command.h"
 #include "platform/ui/messages.h"
 #include "screening/screening_fixture.h"
+#include "tests/support/marks_of_two_types.h"
 
 namespace {
 
@@ -140,14 +141,6 @@ class HeldWindows : public ScreeningTest {
     testhooks::ProcessMessages();
     EXPECT_EQ(Changed(before, Snapshot()), std::vector<std::string>{});
     EXPECT_TRUE(ui::QueryCommandState(Frame(), kCmdScreening).IsEnabled()) << "back once the window is gone";
-  }
-  void MarksOfTwoTypes() {
-    auto& items = Doc().Params.markType.items;
-    for (int t = 0; t < 10; ++t) items[static_cast<std::size_t>(t)].triggerDetect = t < 2 ? 1 : 0;
-    items[0].name = "AlphaOne";
-    items[1].name = "AlphaTwo";
-    ASSERT_EQ(Doc().AllocateMark(), 1);
-    Doc().Marks.SetMarksPresent(1);
   }
   // Every epoch's stage code (its family of 20 and above folded) among the codes of `type`.
   std::vector<int> StagesOutsideType(int type) {
@@ -274,7 +267,7 @@ TEST_F(HeldWindows, NoScreeningRunsBesideTheAnalysisRangeWindow) {
 }
 
 TEST_F(HeldWindows, NoScreeningRunsBesideTheMarkTypeWindow) {
-  MarksOfTwoTypes();
+  MarksOfTwoTypes(Doc());
   ExpectNoRunBeside([this]() -> ui::Dialog* {
     ui::ExecuteCommand(Workspace(), kCmdMarkType);
     LyrWorkspaceDlgMarkType* dlg = Workspace().MarkTypeDlg();
@@ -289,7 +282,7 @@ TEST_F(HeldWindows, NoScreeningRunsBesideTheMarkTypeWindow) {
 // The mark type command again over its open window brings that window forward: it keeps what
 // the user typed and previewed, and its Cancel puts the mark types back.
 TEST_F(HeldWindows, TheMarkTypeCommandAgainBringsTheOpenWindowForward) {
-  MarksOfTwoTypes();
+  MarksOfTwoTypes(Doc());
   const HeldSnapshot before = Snapshot();
   ASSERT_TRUE(ui::ExecuteCommand(Workspace(), kCmdMarkType));
   LyrWorkspaceDlgMarkType* first = Workspace().MarkTypeDlg();
