@@ -22,6 +22,13 @@ constexpr std::uint32_t kIdWaveFormRecognition = 32800;
 constexpr std::uint32_t kIdModifySleepDisturbance = 32801;
 constexpr std::uint32_t kIdMarkType = 33152;
 
+// What each open window holds, in the order of the windows.
+std::vector<HoldingWindow> HoldsOf(const std::vector<std::pair<ui::Window*, HoldingWindow>>& open) {
+  std::vector<HoldingWindow> holds;
+  for (const auto& [w, h] : open) holds.push_back(h);
+  return holds;
+}
+
 }  // namespace
 
 std::vector<std::pair<ui::Window*, HoldingWindow>> CMainFrame::HoldingWindows() const {
@@ -40,8 +47,7 @@ std::vector<std::pair<ui::Window*, HoldingWindow>> CMainFrame::HoldingWindows() 
 
 ui::Window* CMainFrame::WindowHolding(std::uint32_t data, std::uint32_t ownCommand) const {
   const auto open = HoldingWindows();
-  std::vector<HoldingWindow> holds;
-  for (const auto& [w, h] : open) holds.push_back(h);
+  const std::vector<HoldingWindow> holds = HoldsOf(open);
   const int at = WindowHoldingData(data, holds, ownCommand);
   return at >= 0 ? open[static_cast<std::size_t>(at)].first : nullptr;
 }
@@ -72,8 +78,7 @@ bool CMainFrame::OnCmdMsg(std::uint32_t id, ui::CmdMode mode, ui::CmdUI* cmdUI) 
       (mode == ui::CmdMode::Execute && ui::WorkRunning()))
     return ui::Frame::OnCmdMsg(id, mode, cmdUI);
   const auto open = HoldingWindows();
-  std::vector<HoldingWindow> holds;
-  for (const auto& [w, h] : open) holds.push_back(h);
+  const std::vector<HoldingWindow> holds = HoldsOf(open);
   const int at = WindowInTheWayOf(id, state, holds);
   if (at < 0) return ui::Frame::OnCmdMsg(id, mode, cmdUI);
   if (mode == ui::CmdMode::Execute) {
