@@ -164,7 +164,7 @@ TEST_F(WaylandWindowState, ARequestWhileTheWindowIsOnAnotherWorkspaceKeepsItsSiz
     for (const auto& e : fs::directory_iterator(program.RuntimeFolder()))
       if (e.path().string().ends_with(".sock")) socket = e.path().string();
     ASSERT_FALSE(socket.empty());
-    const auto send = [&](const char* when) {
+    const auto sendOnce = [&](const char* when) -> std::int64_t {
       SCOPED_TRACE(when);
       const std::size_t from = compositor.ReadLog().size();
       std::atomic<bool> done{false};
@@ -192,6 +192,14 @@ TEST_F(WaylandWindowState, ARequestWhileTheWindowIsOnAnotherWorkspaceKeepsItsSiz
       if (!boxShown && !done) ::kill(program.Pid(), SIGKILL);
       sender.join();
       EXPECT_TRUE(boxShown) << "no box told the screening's end";
+      return answer;
+    };
+    // The drag's release, delivered on the other workspace, opens the page's menu; a request
+    // that comes while that menu's loop is still ending is refused as any request beside an open
+    // menu is, and is sent again as its sender would.
+    const auto send = [&](const char* when) {
+      std::int64_t answer = sendOnce(when);
+      if (answer == kRemoteAnswerRefusedWindowModal) answer = sendOnce(when);
       EXPECT_EQ(answer, kRemoteAnswerDone) << "answered " << answer;
     };
     send("on the other workspace");
