@@ -56,6 +56,10 @@ void LyrDlgAnalysisRange::OnCursor(std::int16_t which) {
 void LyrDlgAnalysisRange::SetPickedSeconds(std::int32_t seconds) {
   if (m_Picking == 0 && start_) start_->SetSeconds(seconds);
   if (m_Picking == 1 && end_) end_->SetSeconds(seconds);
+  EndPick();
+}
+
+void LyrDlgAnalysisRange::EndPick() {
   RawPreviewMode = 0;
   m_Picking = -1;
   ShowWindow(ui::SW_SHOW);

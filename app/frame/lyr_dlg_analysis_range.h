@@ -33,6 +33,9 @@ class LyrDlgAnalysisRange : public ui::Dialog {
   // The raw page's pick: puts the time into the panel being picked, ends the pick mode and
   // shows the dialog again.
   void SetPickedSeconds(std::int32_t seconds);
+  // Ends a pick on the page without a time (a right click, or the window wanted in view) and
+  // shows the dialog again.
+  void EndPick();
 
   LyrDlgTimePointCompact* StartPanel() const { return start_.get(); }
   LyrDlgTimePointCompact* EndPanel() const { return end_.get(); }

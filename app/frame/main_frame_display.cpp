@@ -7,6 +7,7 @@
 #include "app/document/close_questions.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/stored_settings/frame_globals.h"
+#include "app/frame/lyr_dlg_analysis_range.h"
 #include "app/frame/lyr_frame_bar.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/navigation_state.h"
@@ -262,35 +263,43 @@ bool CMainFrame::AviCapturing() const { return MakeAviDlg != nullptr && AviRunni
 
 // The tool windows that keep the recording are brought into view when they stop the program's
 // end, so that the user sees what stands in the way (the recognition window hides itself while
-// the user picks a wave on the page).
+// the user picks a wave on the page). A Screening window hidden while one of its settings windows
+// edits the condition stays hidden: that settings window comes into view in its place (the
+// Analysis Range window ending its pick on the page), and the word names both.
 void CMainFrame::ShowWindowsHoldingRecording() {
-  // While a work runs its own window stays in front (a batch hides its window while it runs):
-  // the word names the windows.
-  const bool bring = !ui::WorkRunning();
-  if (bring && WaveFormRecognitionDlg != nullptr && WaveFormRecognitionDlg->IsWindow() &&
-      !WaveFormRecognitionDlg->IsWindowVisible())
+  // While a work runs, the windows it lets act come into view (beside a film capture, which
+  // takes the main window's own picture); a work that holds the others (a batch hides its window
+  // while it runs) keeps its own in front, and the word names the windows.
+  const auto bring = [](const ui::Window& w) { return !ui::WorkRunning() || ui::WindowActsDuringWork(w); };
+  if (WaveFormRecognitionDlg != nullptr && WaveFormRecognitionDlg->IsWindow() &&
+      !WaveFormRecognitionDlg->IsWindowVisible() && bring(*WaveFormRecognitionDlg))
     WaveFormRecognitionDlg->ShowSettings(true);
+  const bool screeningWaits = ScreeningDlg != nullptr && ScreeningDlg->IsWindow() && !ScreeningDlg->IsWindowVisible() &&
+                              (AnalysisRangeDlg != nullptr || LogicDlg != nullptr || WaveFormRecognitionDlg != nullptr ||
+                               SleepDisturbanceParentDlg != nullptr);
+  ui::Window* range = screeningWaits ? AnalysisRangeDlg : nullptr;
+  if (range != nullptr && range->IsWindow() && !range->IsWindowVisible() && bring(*range)) AnalysisRangeDlg->EndPick();
   LyrWorkspaceDummyView* ws = WorkspaceView();
   ui::Window* report = ws != nullptr && ws->Frame() != nullptr ? ws->Frame()->ReportDlg() : nullptr;
   ui::Window* first = nullptr;
   std::string titles;
-  for (ui::Window* w : {static_cast<ui::Window*>(ScreeningDlg), static_cast<ui::Window*>(LogicDlg),
+  for (ui::Window* w : {static_cast<ui::Window*>(ScreeningDlg), range, static_cast<ui::Window*>(LogicDlg),
                         static_cast<ui::Window*>(WaveFormRecognitionDlg),
                         static_cast<ui::Window*>(SleepDisturbanceParentDlg), static_cast<ui::Window*>(MultiScreeningDlg),
                         report}) {
     if (w == nullptr || !w->IsWindow()) continue;
-    if (bring) {
+    if (bring(*w) && !(screeningWaits && w == ScreeningDlg)) {
       if (!w->IsWindowVisible()) w->ShowWindow(ui::SW_SHOW);
       w->BringToFront();
     }
-    if (first == nullptr) first = w;
+    if (first == nullptr && w->IsWindowVisible()) first = w;
     titles += (titles.empty() ? "" : ", ") + w->GetWindowText();
   }
   // The word that says what stands in the way.
-  if (first == nullptr) return;
+  if (titles.empty()) return;
   std::string text = res::LoadString(kStrCloseWindowsFirst);
   if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, titles);
-  SayWhyItStays(first->IsWindowVisible() ? first : nullptr, text);
+  SayWhyItStays(first, text);
 }
 
 void CMainFrame::OnClose() { EndProgram({}, true); }

@@ -833,10 +833,7 @@ void LyrRawAreaView::EndPreview() {
     return;
   }
   if (RawPreviewMode == 3 && frame != nullptr && frame->AnalysisRangeDlg != nullptr) {
-    LyrDlgAnalysisRange* dlg = frame->AnalysisRangeDlg;
-    dlg->m_Picking = -1;
-    dlg->ShowWindow(ui::SW_SHOW);
-    dlg->m_Shown = 1;
+    frame->AnalysisRangeDlg->EndPick();
   } else if (RawPreview.showRequester) {
     RawPreview.showRequester();
   }

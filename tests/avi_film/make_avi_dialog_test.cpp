@@ -7,7 +7,9 @@
 #include <iostream>
 #include <iterator>
 
+#include "app/frame/lyr_dlg_analysis_range.h"
 #include "app/frame/window_command_states.h"
+#include "app/scoring/lyr_dlg_screening.h"
 #include "app/results/lyr_utility_hypnogram_frame.h"
 #include "app/video/avi_film_file.h"
 #include "app/video/lyr_dlg_make_avi.h"
@@ -642,6 +644,59 @@ TEST_F(MakeAvi, ExitDuringTheCaptureWritesTheFilmThenEndsTheProgram) {
   const FilmLayout layout = ReadFilmLayout(path);
   EXPECT_TRUE(layout.valid);
   EXPECT_GE(layout.chunkIds.size(), 4u) << "every frame grabbed";
+}
+
+// File > Exit during a film while the Screening window is hidden for its Analysis Range window,
+// itself hidden for a pick on the page: the film goes on, the Analysis Range window comes into
+// view (its pick ended) in place of the Screening window that waits for it, and the word names
+// both. Once the user has closed them, Exit writes the film and ends the program. (Before,
+// nothing came into view during the film and the word named a window nobody could see.)
+TEST_F(MakeAvi, ExitDuringTheFilmBringsTheScreeningsHiddenSettingsWindowIntoView) {
+  constexpr std::uint32_t kScreening = 32985;  // Sleep > Screening...
+  const std::string night = folder_->Path() + "/night.fyd";
+  ASSERT_TRUE(WriteSmallNight(night, 0.1));
+  ASSERT_NE(app_->OpenDocumentFile(night), nullptr);
+  ASSERT_TRUE(menuwalk::ClickBarCommand(Frame(), kScreening));
+  testhooks::ProcessMessages();
+  LyrDlgScreening* screening = Frame().ScreeningDlg;
+  ASSERT_NE(screening, nullptr);
+  ASSERT_TRUE(screening->ClickButton(IDC_SCR_ANALYSIS_RANGE));
+  LyrDlgAnalysisRange* range = Frame().AnalysisRangeDlg;
+  ASSERT_NE(range, nullptr);
+  ASSERT_TRUE(range->ClickButton(IDC_AR_START_CURSOR));
+  ASSERT_FALSE(range->IsWindowVisible());
+  ASSERT_FALSE(screening->IsWindowVisible());
+  const std::string path = folder_->Path() + "/beside_screening.avi";
+  StartFilm(path);
+  testhooks::Reset();
+
+  ASSERT_TRUE(menuwalk::ClickBarCommand(Frame(), ui::ID_APP_EXIT));
+  testhooks::ProcessMessages();
+  EXPECT_FALSE(ui::QuitRequested());
+  EXPECT_NE(Frame().AviRunning, 0) << "the film goes on";
+  EXPECT_TRUE(range->IsWindowVisible()) << "the window the user must finish is in view";
+  EXPECT_EQ(range->m_Picking, -1);
+  EXPECT_EQ(RawPreviewMode, 0);
+  EXPECT_FALSE(screening->IsWindowVisible()) << "the Screening window waits for its settings window";
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"The recording is in use by the window \"" + screening->GetWindowText() +
+                                                  ", " + range->GetWindowText() +
+                                                  "\", so it cannot be closed and the program cannot end. "
+                                                  "Close that window first."}));
+
+  ASSERT_TRUE(range->ClickButton(ui::IDCANCEL));
+  testhooks::ProcessMessages();
+  EXPECT_EQ(Frame().AnalysisRangeDlg, nullptr);
+  ASSERT_TRUE(screening->IsWindowVisible()) << "the Screening window is back with its settings window's end";
+  testhooks::CloseTopLevel(testhooks::NativeWindowId(*screening));
+  testhooks::ProcessMessages();
+  ASSERT_EQ(Frame().ScreeningDlg, nullptr);
+  testhooks::Reset();
+  ASSERT_TRUE(menuwalk::ClickBarCommand(Frame(), ui::ID_APP_EXIT));
+  if (Frame().MakeAviDlg != nullptr) Frame().OnTimer(kTimerAviCapture);
+  testhooks::ProcessMessages();
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"The AVI file was created."}));
+  EXPECT_TRUE(ui::QuitRequested()) << "the program ends after the film";
+  EXPECT_TRUE(ReadFilmLayout(path).valid);
 }
 
 // While a film is made, the commands of every window act (the film shows what the user does),
