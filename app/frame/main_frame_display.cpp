@@ -279,6 +279,13 @@ void CMainFrame::ShowWindowsHoldingRecording() {
                                SleepDisturbanceParentDlg != nullptr);
   ui::Window* range = screeningWaits ? AnalysisRangeDlg : nullptr;
   if (range != nullptr && range->IsWindow() && !range->IsWindowVisible() && bring(*range)) AnalysisRangeDlg->EndPick();
+  // The sleep-disturbance setup hidden for a pick on the page comes back as a right click brings
+  // it, the pick ended (shown, it takes none).
+  if (SleepDisturbanceParentDlg != nullptr && SleepDisturbanceParentDlg->IsWindow() &&
+      !SleepDisturbanceParentDlg->IsWindowVisible() && bring(*SleepDisturbanceParentDlg)) {
+    SleepDisturbanceParentDlg->ShowAgain();
+    RawPreviewMode = 0;
+  }
   LyrWorkspaceDummyView* ws = WorkspaceView();
   ui::Window* report = ws != nullptr && ws->Frame() != nullptr ? ws->Frame()->ReportDlg() : nullptr;
   ui::Window* first = nullptr;

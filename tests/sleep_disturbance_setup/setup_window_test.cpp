@@ -13,6 +13,7 @@
 #include "platform/ui/command.h"
 #include "night_channels.h"
 #include "tests/screening/screening_fixture.h"
+#include "tests/support/menu_commands.h"
 
 namespace {
 
@@ -273,6 +274,34 @@ TEST_F(SetupWindow, LevelMeasuredOnAMarkedStretchOfAirflow) {
   EXPECT_EQ(leftLabel, "Normal detect level");
   EXPECT_FALSE(rightEnabled);
   EXPECT_EQ(dlg.m_MovePage.GetDlgItemText(1319), sdpage::Format("%.3f", p.legLeft.values[0]));
+}
+
+// File > Exit while the setup, opened from the Screening window, is hidden for a pick on the
+// page: the setup comes back into view with its pick ended (a mark on the page then measures
+// nothing), the Screening window waits for it, and the word names both. (Before, the setup
+// came back with the pick still on, and a mark under it opened a measurement.)
+TEST_F(SetupWindow, ExitDuringAPickBringsTheSetupBackWithThePickEnded) {
+  ScreenNight();
+  LyrDlgScreening& screening = OpenScreening();
+  screening.Item(IDC_SCR_LIST).SetCurSel(0);
+  screening.CheckDlgButton(IDC_SCR_CONTINUATION, 1);
+  ASSERT_TRUE(screening.ClickButton(IDC_SCR_SLEEP_DISTURBANCE));
+  LyrRawDlgSleepDisturbanceParent& dlg = *Frame().SleepDisturbanceParentDlg;
+  ASSERT_TRUE(dlg.m_RespPage.ClickButton(1437));
+  ASSERT_FALSE(dlg.IsWindowVisible());
+  testhooks::Reset();
+  ASSERT_TRUE(menuwalk::ClickBarCommand(Frame(), ui::ID_APP_EXIT));
+  testhooks::ProcessMessages();
+  EXPECT_FALSE(ui::QuitRequested());
+  EXPECT_TRUE(dlg.IsWindowVisible());
+  EXPECT_FALSE(screening.IsWindowVisible());
+  EXPECT_EQ(RawPreviewMode, 0);
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"The recording is in use by the window \"" + screening.GetWindowText() +
+                                                  ", " + dlg.GetWindowText() +
+                                                  "\", so it cannot be closed and the program cannot end. "
+                                                  "Close that window first."}));
+  Mark(kAirflow, 40, 600);
+  EXPECT_EQ(testhooks::ShownDialogs(), std::vector<int>{}) << "no measurement opens";
 }
 
 // "Thresh&old...": the confirmation window tunes the arousal threshold on the shown page;
