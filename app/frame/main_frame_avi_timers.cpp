@@ -7,6 +7,7 @@
 #include "platform/ui/app.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/running_work.h"
+#include "platform/ui/window_state.h"
 
 namespace {
 constexpr std::uint32_t kIdsAviCreated = 2487;
@@ -30,6 +31,8 @@ void CMainFrame::BeginFilmWork() {
 }
 
 void CMainFrame::EndFilmWork() {
+  // The title bar's boxes act again.
+  ui::KeepWindowState(*this, false);
   // What waited for the film (Exit, Close, Open) is posted as the work goes.
   filmWork_.reset();
 }
@@ -41,8 +44,10 @@ void CMainFrame::OnAviCaptureStep() {
   if (dlg->LastTimeMs == -1) {
     dlg->StartTimeMs = now;
     dlg->LastTimeMs = now;
-    // The frame keeps its size while the film is made.
+    // The frame keeps its size and state while the film is made: its boxes are taken away where
+    // the window system lets them be, and a change of state is refused (WindowProc).
     UpdateSizeLimits();
+    ui::KeepWindowState(*this, true);
   } else {
     dlg->AccumulatedMs += now - dlg->LastTimeMs;
     dlg->LastTimeMs = now;
@@ -72,6 +77,7 @@ void CMainFrame::OnAviCaptureStep() {
   dlg->ReleaseCompressor();
   dlg->FreeFrames();
   dlg->m_Capturing = 0;
+  ui::KeepWindowState(*this, false);
   UpdateSizeLimits();
   CloseAviDlg();
   MakeAviDlg = nullptr;

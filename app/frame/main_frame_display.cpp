@@ -34,6 +34,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/running_work.h"
+#include "platform/ui/window_state.h"
 
 namespace {
 
@@ -48,8 +49,6 @@ constexpr std::uint32_t kCmdPagesUp = 33028;
 constexpr std::uint32_t kCmdStandardBar = 33169;
 constexpr std::uint32_t kCmdWaveViewBar = 32829;
 constexpr std::uint32_t kCmdWaveParameterBar = 32830;
-constexpr std::uint32_t kSysMinimize = 0xF020;
-constexpr std::uint32_t kSysMaximize = 0xF030;
 // The frame's own wording of the unsaved-results question.
 constexpr std::uint32_t kIdsFrameSaveResults = 61001;
 
@@ -380,9 +379,10 @@ void CMainFrame::OnGetMinMaxInfo(ui::MinMaxInfo& info) {
 
 std::intptr_t CMainFrame::WindowProc(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
   if (msg == ui::WM_GETMINMAXINFO && lParam != 0) OnGetMinMaxInfo(*reinterpret_cast<ui::MinMaxInfo*>(lParam));
-  // The frame keeps its size and state while the AVI output captures it.
+  // The frame keeps its size and state while the AVI output captures it: it is neither
+  // minimised nor maximised, nor restored from the maximised state it had.
   if (msg == ui::WM_SYSCOMMAND && DocumentLoaded != 0 && AviCapturing() &&
-      (wParam == kSysMinimize || wParam == kSysMaximize))
+      (wParam == ui::SC_MINIMIZE || wParam == ui::SC_MAXIMIZE || wParam == ui::SC_RESTORE))
     return 0;
   const std::intptr_t result = ui::Frame::WindowProc(msg, wParam, lParam);
   // After a change of the system settings the standard bar measures its buttons anew.

@@ -16,6 +16,7 @@
 #include "app/workspace/workspace_dummy_view.h"
 #include "platform/res/resource_store.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/window_state.h"
 
 namespace {
 
@@ -151,6 +152,9 @@ void LyrWorkspaceFrame::OnVideoOriginalSize() {
   if (HostPane == nullptr || m_pDoc == nullptr) return;
   LyrWorkspaceVideoFrame& v = HostPane->VideoPane;
   if (!v.IsWindow()) return;
+  // A floating window the user maximised (or made full screen) is brought back to normal first,
+  // then sized: the window system gives a maximised window the size of its state.
+  if ((v.Docked == 0 || !IsDocked()) && ui::SizeAfterBackToNormal(v, [this] { OnVideoOriginalSize(); })) return;
   const CVPInfoExchange& video = HostPane->Video;
   const VideoWindowSize want = OriginalVideoSize(m_pDoc->VideoSplit[0], video.PictureWidth, video.PictureHeight);
   const auto surfaceSize = [&v] {

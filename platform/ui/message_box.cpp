@@ -1,6 +1,7 @@
 // Message boxes: the toolkit's box, over the window the user works in.
 #include "platform/ui/message_box.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QSpacerItem>
@@ -27,6 +28,20 @@ std::string& Caption() {
   static std::string caption = "QLM2_Analyzer";
   return caption;
 }
+
+// The toolkit's box, which fixes its size again whenever its layout asks: a maximised state (the
+// toolkit's own Wayland title bar offers it whatever the box asks) keeps the size it gives.
+class ProgramBox : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+
+ protected:
+  bool event(QEvent* e) override {
+    const bool done = QMessageBox::event(e);
+    if (e->type() == QEvent::LayoutRequest) LimitsFollowState(this);
+    return done;
+  }
+};
 
 struct ButtonSpec {
   int id;
@@ -140,7 +155,7 @@ int MessageBox(Window* owner, std::string_view text, std::string_view caption, s
   // The window that raised the box gets the keyboard back when it closes (the window system
   // gives it to the box's owner).
   QPointer<QWidget> raiser = OwnerWidgetFor(owner);
-  QMessageBox box(raiser.data());
+  ProgramBox box(raiser.data());
   // The box and the windows it lies over stay while it shows (its own loop may run what ends
   // one of them: they go after it).
   const LoopInside loop(owner, &box);

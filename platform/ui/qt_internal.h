@@ -167,6 +167,35 @@ QWidget* OwnerWindowOf(const QWidget* w);
 inline constexpr Qt::WindowFlags kOwnedFrameFlags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
 
+// The state of top-level windows (platform/ui/window_state.cpp). Follows the state of a window
+// of its own from when it shows: its limits, the sizes waiting for the normal state, and the
+// changes its procedure is asked about.
+void WatchWindowState(QWidget* top);
+// The window system has applied a state to the window (its spontaneous state change).
+void WindowStateApplied(QWindow* handle);
+// Whether the window is minimised, maximised or full screen, asked or applied: the window
+// system, not the program, gives it its size and place then.
+bool KeptByWindowState(const QWidget* w);
+// The program's own size and place for a top-level window: a maximised or full-screen one is
+// brought back to normal first and placed once it is.
+void PlaceTopLevel(QWidget* top, const QRect& r);
+// A window that set its own limits again (a box fixes its size whenever its layout asks): while
+// it is maximised or full screen, or that state is asked, they are kept for the normal state.
+void LimitsFollowState(QWidget* w);
+// The limits asked while the window is maximised or full screen: none, and none held back.
+void LimitsAskedUnderState(QWidget* w);
+// While one lives, the state changes are the program's own (shown, restored, brought back):
+// agreed without asking the window's procedure.
+class ProgramSetsState {
+ public:
+  ProgramSetsState();
+  ~ProgramSetsState();
+  ProgramSetsState(const ProgramSetsState&) = delete;
+  ProgramSetsState& operator=(const ProgramSetsState&) = delete;
+};
+// The default handling of WM_SYSCOMMAND ran: the window takes the change of state.
+void NoteSysCommandDefaulted();
+
 // The one way a top-level window shows: called (by an application-wide filter) as any window
 // of its own is about to show, the toolkit's boxes and common dialogs included. It gives the
 // window its owner (the modal dialog that runs, else the window that opened it, else the main

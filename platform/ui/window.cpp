@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 #include <QPointer>
 
 #include <algorithm>
@@ -81,13 +82,15 @@ class Forwarding : public Base, public ForwardingOwner {
   void focusInEvent(QFocusEvent*) override {}
   void focusOutEvent(QFocusEvent*) override {}
   // A window of its own (a dialog, a floating frame) stays inside the screen's work area
-  // wherever the program shows, moves or sizes it; where the user drags it is the user's.
+  // wherever the program shows, moves or sizes it; where the user drags it, and the size and
+  // place the window system gives it (maximised, say), are not the program's.
   bool event(QEvent* e) override {
     const QEvent::Type t = e->type();
     const bool done = Base::event(e);
     // (Showing goes through PresentTopLevel.) A move or size while a mouse button is held is
-    // the user's drag.
-    const bool placed = (t == QEvent::Move || t == QEvent::Resize) && QGuiApplication::mouseButtons() == Qt::NoButton;
+    // the user's drag; one the window system reports is its own.
+    const bool placed = (t == QEvent::Move || t == QEvent::Resize) && !e->spontaneous() &&
+                        QGuiApplication::mouseButtons() == Qt::NoButton;
     if (placed && this->isWindow() && this->isVisible()) KeepOnScreen(this);
     return done;
   }
@@ -433,7 +436,10 @@ void Window::UpdateSizeLimits() {
   // A maximised or full-screen window keeps its size by its state. Limits told to the window
   // manager would make it give that state up (a window of one fixed size cannot be maximised)
   // and leave the window where the state had put its client, its title bar off the screen.
-  const bool keptByState = (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0;
+  const bool keptByState = (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0 ||
+                           (w->windowHandle() != nullptr &&
+                            (w->windowHandle()->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0);
+  if (keptByState) LimitsAskedUnderState(w);
   const bool limited = !keptByState && (info.minTrackWidth > 0 || info.minTrackHeight > 0 ||
                                         info.maxTrackWidth < QWIDGETSIZE_MAX || info.maxTrackHeight < QWIDGETSIZE_MAX);
   // Sizes are only touched while limits apply and once when they are lifted again.
@@ -574,7 +580,10 @@ Rect Window::GetWindowRect() const {
 
 void Window::MoveWindow(const Rect& r, bool repaint) {
   if (QWidget* w = impl_->widget.data()) {
-    w->setGeometry(r.left, r.top, std::max(0, r.Width()), std::max(0, r.Height()));
+    const QRect to(r.left, r.top, std::max(0, r.Width()), std::max(0, r.Height()));
+    // A top-level window is placed by the routine that knows its state.
+    if (w->isWindow()) PlaceTopLevel(w, to);
+    else w->setGeometry(to);
     if (repaint) w->update();
   }
 }
@@ -598,6 +607,7 @@ namespace {
 // A minimised window comes back in the state it had before: maximised (or full screen) where it
 // was, else at its normal size and place.
 void BringBackFromMinimised(QWidget* top) {
+  const ProgramSetsState own;
   top->setWindowState(top->windowState() & ~Qt::WindowMinimized);
   if (!top->isVisible()) top->show();
 }
@@ -606,6 +616,8 @@ void BringBackFromMinimised(QWidget* top) {
 void Window::ShowWindow(int cmd) {
   QWidget* w = impl_->widget.data();
   if (!w) return;
+  // The state it asks is the program's own.
+  const ProgramSetsState own;
   // A top-level window opens inside the screen's work area.
   if (cmd != SW_HIDE && w->isWindow() && !w->isVisible()) FitIntoWorkArea(w, false);
   switch (cmd) {
@@ -874,6 +886,10 @@ std::intptr_t Window::WindowProc(std::uint32_t msg, std::uintptr_t w, std::intpt
   }
 }
 
-std::intptr_t Window::DefWindowProc(std::uint32_t, std::uintptr_t, std::intptr_t) { return 0; }
+std::intptr_t Window::DefWindowProc(std::uint32_t msg, std::uintptr_t, std::intptr_t) {
+  // A change of state the window does not refuse is taken (platform/ui/window_state.cpp).
+  if (msg == WM_SYSCOMMAND) NoteSysCommandDefaulted();
+  return 0;
+}
 
 }  // namespace ui

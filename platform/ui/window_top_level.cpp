@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
 #include <typeinfo>
 #include <unordered_set>
 
@@ -204,7 +205,8 @@ bool g_keepingOnScreen = false;
 // The main window places itself (maximised or as stored); every other window of its own is
 // moved in where the program's place for it would cut it.
 void KeepOnScreen(QWidget* w) {
-  if (g_keepingOnScreen || !IsOwnWindowType(w) || w == MainWindowWidget()) return;
+  // A window minimised, maximised or full screen has the size and place its state gives it.
+  if (g_keepingOnScreen || !IsOwnWindowType(w) || w == MainWindowWidget() || KeptByWindowState(w)) return;
   g_keepingOnScreen = true;
   FitIntoWorkArea(w, false);
   g_keepingOnScreen = false;
@@ -214,13 +216,24 @@ namespace {
 
 // Once the window system has framed a window, its frame may differ from the one assumed: the
 // window is moved in again if the real frame reaches out of the work area.
+// The re-fit's times run on one timer of the window's ("qlmRefitTimes"), gone once they are over.
 void RecheckWhenFramed(QWidget* w) {
   if (StandInAnswers()) return;
-  QPointer<QWidget> guard(w);
-  for (int ms : {40, 150, 400, 1000, 2500})
-    QTimer::singleShot(ms, w, [guard] {
-      if (guard && guard->isVisible() && QGuiApplication::mouseButtons() == Qt::NoButton) KeepOnScreen(guard.data());
-    });
+  delete w->findChild<QTimer*>(QStringLiteral("qlmRefitTimes"), Qt::FindDirectChildrenOnly);
+  auto* timer = new QTimer(w);
+  timer->setObjectName(QStringLiteral("qlmRefitTimes"));
+  timer->setSingleShot(true);
+  static constexpr int kTimesMs[] = {40, 150, 400, 1000, 2500};
+  auto step = std::make_shared<std::size_t>(0);
+  QObject::connect(timer, &QTimer::timeout, w, [w, timer, step] {
+    if (w->isVisible() && QGuiApplication::mouseButtons() == Qt::NoButton) KeepOnScreen(w);
+    if (++*step >= std::size(kTimesMs)) {
+      timer->deleteLater();
+      return;
+    }
+    timer->start(kTimesMs[*step] - kTimesMs[*step - 1]);
+  });
+  timer->start(kTimesMs[0]);
 }
 
 // The windows a window owned go to another owner when it hides or goes: a window owned by a
@@ -270,6 +283,11 @@ class TopLevelRoutine : public QObject {
  public:
   bool eventFilter(QObject* obj, QEvent* e) override {
     const QEvent::Type t = e->type();
+    // The window system has given a window its state.
+    if (t == QEvent::WindowStateChange && obj->isWindowType() && e->spontaneous()) {
+      WindowStateApplied(static_cast<QWindow*>(obj));
+      return false;
+    }
     if (t != QEvent::Show && t != QEvent::Hide && t != QEvent::KeyPress && t != QEvent::MouseButtonPress) return false;
     if (!obj->isWidgetType()) return false;
     auto* w = static_cast<QWidget*>(obj);
@@ -317,6 +335,7 @@ QMargins FrameMarginsOf(const QWidget* w) {
 
 void PresentTopLevel(QWidget* w) {
   if (!IsOwnWindowType(w)) return;
+  WatchWindowState(w);
   if (w == MainWindowWidget()) {
     TellShown(w, nullptr);
     return;

@@ -14,12 +14,12 @@
 #include "app/stored_settings/program_settings.h"
 #include "app/frame/window_command_states.h"
 #include "app/raw/raw_dummy_view.h"
-#include "app/video/lyr_dlg_avi_compressor.h"
 #include "app/video/lyr_dlg_make_avi.h"
 #include "app_shell/app_fixture.h"
 #include "platform/res/resource_store.h"
 #include "platform/ui/command.h"
 #include "platform/ui/dialog.h"
+#include "tests/desktop_windows/video_and_film_steps.h"
 #include "tests/desktop_windows/x_desktop.h"
 #include "tests/support/menu_commands.h"
 #include "tests/support/suite_night.h"
@@ -89,11 +89,7 @@ class FilmOnTheDesktop : public AppTest {
     int boxes = 0;
     testhooks::SetRepeatingTask(20, [&] {
       for (const auto& w : testhooks::ShownTopLevelWindows()) {
-        if (auto* choice = dynamic_cast<LyrDlgAviCompressor*>(w.window)) {
-          testhooks::ClickControl(*choice, LyrDlgAviCompressor::kFullFrames);
-          testhooks::ClickControl(*choice, ui::IDOK);
-          return;
-        }
+        if (deskvideo::ChooseFullFrames(w)) return;
         if (w.window == nullptr && !w.isMain && w.title.size() > 0) {
           // Return goes to the window that has the keyboard: a box still there a second later
           // (it took the keyboard after the key went) is given Return again.
@@ -103,13 +99,8 @@ class FilmOnTheDesktop : public AppTest {
         }
       }
     });
-    ASSERT_TRUE(ui::ExecuteCommand(Frame(), ID_AVI_OUTPUT));
-    LyrDlgMakeAvi* dlg = Frame().MakeAviDlg;
-    ASSERT_NE(dlg, nullptr);
-    dlg->AviFilePath = path;
-    ASSERT_TRUE(dlg->ClickButton(ui::IDOK));
-    ASSERT_EQ(Frame().AviRunning, 1);
-    ASSERT_TRUE(testhooks::WaitUntil([dlg] { return dlg->Frames.size() >= 3; }, kFilmWaitMs));
+    LyrDlgMakeAvi* dlg = nullptr;
+    ASSERT_NO_FATAL_FAILURE(deskvideo::StartFilmCapture(Frame(), path, kFilmWaitMs, &dlg));
     if (broughtBack) {
       // "&AVI Output..." is greyed while the film is made (by mouse it brought the window
       // back); the window brought back all the same, then Escape typed into it.

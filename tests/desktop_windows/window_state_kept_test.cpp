@@ -20,32 +20,8 @@ namespace {
 
 using xdesk::Xdo;
 
-// Where the server has the main window and what the window manager says of its state.
-struct Placement {
-  int x = 0, y = 0, width = 0, height = 0;
-  bool maximised = false;
-  bool minimised = false;
-  bool operator==(const Placement&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Placement& p) {
-  return out << p.width << "x" << p.height << "+" << p.x << "+" << p.y << (p.maximised ? " maximised" : "")
-             << (p.minimised ? " minimised" : "");
-}
-
-Placement Read(std::uint64_t id) {
-  const std::string info = xdesk::WindowInfo(id);
-  const std::string state = xdesk::Output("xprop -id " + xdesk::Hex(id) + " _NET_WM_STATE");
-  Placement p;
-  p.x = xdesk::WindowInfoNumber(info, "Absolute upper-left X:");
-  p.y = xdesk::WindowInfoNumber(info, "Absolute upper-left Y:");
-  p.width = xdesk::WindowInfoNumber(info, "Width:");
-  p.height = xdesk::WindowInfoNumber(info, "Height:");
-  p.maximised = state.find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos &&
-                state.find("_NET_WM_STATE_MAXIMIZED_VERT") != std::string::npos;
-  p.minimised = state.find("_NET_WM_STATE_HIDDEN") != std::string::npos;
-  return p;
-}
+using xdesk::Placement;
+using xdesk::PlacementOf;
 
 bool Viewable(std::uint64_t id) { return xdesk::MapState(id) == "IsViewable"; }
 
@@ -66,15 +42,15 @@ class WindowStateKept : public NightOnTheDesktop {
   // The window maximised or restored as the user does it: a double click on its title bar.
   void MaximiseByTitleBar(bool maximised) {
     Settle();
-    if (Read(mainId_).maximised == maximised) return;
+    if (PlacementOf(mainId_).maximised == maximised) return;
     const std::vector<int> frame = xdesk::FrameExtents(mainId_);
     ASSERT_EQ(frame.size(), 4u);
-    const Placement p = Read(mainId_);
+    const Placement p = PlacementOf(mainId_);
     Xdo("mousemove " + std::to_string(p.x + 400) + " " + std::to_string(p.y - frame[2] / 2) +
         " click --repeat 2 --delay 80 1");
     const std::uint64_t id = mainId_;
-    ASSERT_TRUE(testhooks::WaitUntil([id, maximised] { return Read(id).maximised == maximised; }, kWaitMs))
-        << "the double click on the title bar left the window " << Read(mainId_);
+    ASSERT_TRUE(testhooks::WaitUntil([id, maximised] { return PlacementOf(id).maximised == maximised; }, kWaitMs))
+        << "the double click on the title bar left the window " << PlacementOf(mainId_);
     Settle();
   }
   // The window restored, then sized and placed by the user.
@@ -83,7 +59,7 @@ class WindowStateKept : public NightOnTheDesktop {
     Xdo("windowsize --sync " + xdesk::Hex(mainId_) + " 1100 640");
     Xdo("windowmove --sync " + xdesk::Hex(mainId_) + " 70 50");
     Settle();
-    const Placement sized = Read(mainId_);
+    const Placement sized = PlacementOf(mainId_);
     ASSERT_FALSE(sized.maximised);
     ASSERT_EQ(sized.width, 1100);
     ASSERT_EQ(sized.height, 640);
@@ -113,7 +89,7 @@ class WindowStateKept : public NightOnTheDesktop {
 
 TEST_F(WindowStateKept, TheFirstShowingIsMaximised) {
   Settle();
-  EXPECT_TRUE(Read(mainId_).maximised) << Read(mainId_);
+  EXPECT_TRUE(PlacementOf(mainId_).maximised) << PlacementOf(mainId_);
 }
 
 // Each road that activates the frame, in the window the user restored and sized: the server's
@@ -147,10 +123,10 @@ TEST_F(WindowStateKept, AnActivationKeepsTheSizeTheUserGaveTheWindow) {
     SCOPED_TRACE(road.name);
     // Each road starts from the window the user restored and sized.
     ASSERT_NO_FATAL_FAILURE(RestoreAndSize());
-    const Placement before = Read(mainId_);
+    const Placement before = PlacementOf(mainId_);
     road.take();
     Settle();
-    EXPECT_EQ(Read(mainId_), before);
+    EXPECT_EQ(PlacementOf(mainId_), before);
   }
   EXPECT_EQ(Doc().GetPathName(), night_);
 }
@@ -165,14 +141,14 @@ TEST_F(WindowStateKept, AMinimisedWindowComesBackAsItWas) {
     } else {
       ASSERT_NO_FATAL_FAILURE(MaximiseByTitleBar(true));
     }
-    const Placement before = Read(mainId_);
+    const Placement before = PlacementOf(mainId_);
     ASSERT_EQ(before.maximised, !restoredFirst) << before;
     ASSERT_NO_FATAL_FAILURE(Minimise());
     RequestTheOpenRecording();
     const std::uint64_t id = mainId_;
     ASSERT_TRUE(testhooks::WaitUntil([id] { return Viewable(id); }, kWaitMs)) << "the request left the window minimised";
     Settle();
-    EXPECT_EQ(Read(mainId_), before);
+    EXPECT_EQ(PlacementOf(mainId_), before);
   }
 }
 

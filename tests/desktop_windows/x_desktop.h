@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -67,6 +68,33 @@ inline std::string WindowInfo(std::uint64_t id) { return Output("xwininfo -id " 
 inline int WindowInfoNumber(const std::string& info, const std::string& label) {
   const std::size_t at = info.find(label);
   return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + label.size());
+}
+
+// Where the server has a window and what the window manager says of its state.
+struct Placement {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool maximised = false;
+  bool minimised = false;
+  bool operator==(const Placement&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Placement& p) {
+  return out << p.width << "x" << p.height << "+" << p.x << "+" << p.y << (p.maximised ? " maximised" : "")
+             << (p.minimised ? " minimised" : "");
+}
+
+inline Placement PlacementOf(std::uint64_t id) {
+  const std::string info = WindowInfo(id);
+  const std::string state = Output("xprop -id " + Hex(id) + " _NET_WM_STATE");
+  Placement p;
+  p.x = WindowInfoNumber(info, "Absolute upper-left X:");
+  p.y = WindowInfoNumber(info, "Absolute upper-left Y:");
+  p.width = WindowInfoNumber(info, "Width:");
+  p.height = WindowInfoNumber(info, "Height:");
+  p.maximised = state.find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos &&
+                state.find("_NET_WM_STATE_MAXIMIZED_VERT") != std::string::npos;
+  p.minimised = state.find("_NET_WM_STATE_HIDDEN") != std::string::npos;
+  return p;
 }
 
 // How many windows show on the screen now, the window manager's passing words (the desktop's

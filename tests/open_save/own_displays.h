@@ -155,6 +155,12 @@ class OwnDisplay {
     }
     return out;
   }
+  // The server's process, no longer ended by this object (-1: none).
+  pid_t LetGo() {
+    const pid_t p = pid_;
+    pid_ = -1;
+    return p;
+  }
   // The visible windows of the process.
   std::vector<std::string> WindowsOf(pid_t pid) const {
     std::vector<std::string> ids;
@@ -375,6 +381,21 @@ class OwnWaylandOnlyCompositor : public OwnDisplay {
       if (line.find(client + " ev wl_keyboard@") != std::string::npos && line.find(".enter(") != std::string::npos)
         ++enters;
     return enters;
+  }
+
+  // The compositor, its log's follower and its X server end once the process `watched` has ended,
+  // not with this object: a test program that shows on the compositor itself is ended by its
+  // toolkit when its compositor goes first.
+  void EndAfter(pid_t watched) {
+    std::string pids;
+    for (const pid_t p : {LetGo(), logger_, output_.LetGo()})
+      if (p > 0) pids += " " + std::to_string(p);
+    logger_ = -1;
+    if (pids.empty()) return;
+    const int started = std::system(("setsid sh -c 'tail --pid=" + std::to_string(watched) +
+                                     " -f /dev/null; kill -TERM" + pids + "' </dev/null >/dev/null 2>&1 &")
+                                        .c_str());
+    (void)started;
   }
 
   // The compositor's window on its X server, where the X tools give it keys and the mouse.

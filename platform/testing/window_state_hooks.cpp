@@ -1,0 +1,63 @@
+// Test hooks for the state of top-level windows.
+#include "platform/testing/window_state_hooks.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include "platform/ui/qt_internal.h"
+
+namespace testhooks {
+namespace {
+
+QWidget* ShownTop(std::uint64_t nativeId) {
+  if (QApplication::instance() == nullptr) return nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->windowHandle() != nullptr && static_cast<std::uint64_t>(w->winId()) == nativeId) return w;
+  return nullptr;
+}
+
+}  // namespace
+
+bool RefitTimesOver(ui::Window& window) {
+  QWidget* w = ui::WidgetOf(&window);
+  if (w == nullptr) return true;
+  return w->window()->findChild<QTimer*>(QStringLiteral("qlmRefitTimes"), Qt::FindDirectChildrenOnly) == nullptr;
+}
+
+bool ClickTitleBarMaximiseBox(std::uint64_t nativeId) {
+  QWidget* top = ShownTop(nativeId);
+  if (top == nullptr) return false;
+  QWindow* handle = top->windowHandle();
+  handle->setWindowStates(handle->windowStates() ^ Qt::WindowMaximized);
+  return true;
+}
+
+std::string AppliedWindowState(std::uint64_t nativeId) {
+  QWidget* top = ShownTop(nativeId);
+  if (top == nullptr) return {};
+  const Qt::WindowStates s = top->windowHandle()->windowStates();
+  if (s & Qt::WindowMinimized) return "minimised";
+  if (s & Qt::WindowFullScreen) return "full screen";
+  if (s & Qt::WindowMaximized) return "maximised";
+  return "normal";
+}
+
+ui::Rect ClientAreaOf(std::uint64_t nativeId) {
+  QWidget* top = ShownTop(nativeId);
+  if (top == nullptr) return {};
+  const QRect g = top->geometry();
+  return ui::Rect{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+}
+
+bool OffersMinimiseOrMaximise(std::uint64_t nativeId) {
+  QWidget* top = ShownTop(nativeId);
+  if (top == nullptr) return false;
+  const Qt::WindowFlags flags = top->windowHandle()->flags();
+  if (flags & Qt::FramelessWindowHint) return false;
+  return (flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) != 0 ||
+         !(flags & Qt::CustomizeWindowHint);
+}
+
+}  // namespace testhooks

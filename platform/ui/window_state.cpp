@@ -1,0 +1,332 @@
+// The one routine that knows a top-level window's state: the size limits follow the state the
+// window system gives (none while maximised or full screen), the program's own sizes and places
+// wait for the normal state, and a change the user makes with the window system's boxes is
+// asked of the window's procedure (WM_SYSCOMMAND) and put back when it refuses.
+//
+// On Wayland the compositor checks every frame against the state it configured; the toolkit
+// bounds the size it configures by the window's limits. The limits are therefore lifted as soon
+// as a maximised or full-screen state is asked (before the compositor's answer is applied), and
+// put back only once the window system has brought the window back to normal.
+#include "platform/ui/window_state.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/ui/messages.h"
+#include "platform/ui/qt_internal.h"
+#include "platform/ui/window.h"
+
+namespace ui {
+namespace {
+
+constexpr Qt::WindowStates kSizedByState = Qt::WindowMaximized | Qt::WindowFullScreen;
+
+// What the routine keeps of one top-level window.
+struct StateRecord {
+  // The state the program and the window's procedure agree to; a change of the window system's
+  // that differs is put back to it.
+  Qt::WindowStates agreed = Qt::WindowNoState;
+  // The limits taken away while the window is maximised or full screen.
+  std::optional<std::pair<QSize, QSize>> heldLimits;
+  // The state the window system last reported (the toolkit's own state also holds what was asked
+  // and is not yet answered).
+  Qt::WindowStates reported = Qt::WindowNoState;
+  // A maximised or full-screen state was asked and the window system has not yet reported one:
+  // a report of the normal state meanwhile is older than the answer, which is still to come.
+  bool sizedStateAsked = false;
+  // The state last asked of the window system (by the program, the toolkit's title bar or a
+  // state put back) and not yet reported by it.
+  std::optional<Qt::WindowStates> askedUnanswered;
+  // The change of state now told is the window system's report; `staleReport`: one that differs
+  // from the state asked since (its answer to an older request), which neither the window's
+  // procedure is asked about nor the agreed state follows (it is put back once applied).
+  bool reporting = false;
+  bool staleReport = false;
+  // Sizes and places waiting for the normal state.
+  std::vector<std::function<void()>> whenNormal;
+  // KeepWindowState: the flags the window had before its boxes were taken away.
+  bool kept = false;
+  std::optional<Qt::WindowFlags> flagsBeforeKept;
+};
+
+std::map<const QWidget*, StateRecord>& Records() {
+  // (Kept past the end of the program's statics: widgets may go after them.)
+  static auto* records = new std::map<const QWidget*, StateRecord>;
+  return *records;
+}
+
+// The record of a window, made as the routine first meets it and dropped as the window goes.
+StateRecord& RecordOf(QWidget* top) {
+  auto& records = Records();
+  auto it = records.find(top);
+  if (it != records.end()) return it->second;
+  StateRecord& r = records[top];
+  r.agreed = top->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
+  r.reported = r.agreed;
+  QObject::connect(top, &QObject::destroyed, [top] { Records().erase(top); });
+  return r;
+}
+
+int g_programSetsState = 0;
+bool g_sysCommandDefaulted = false;
+
+Qt::WindowStates StatesOf(const QWidget* w) {
+  return w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
+}
+
+Qt::WindowStates WindowStatesOf(const QWindow* handle) {
+  return handle->windowStates() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
+}
+
+bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
+// Whether a window system answers the state asked later (X, Wayland); the toolkit's own screens
+// (offscreen) take it at once.
+bool StateAnsweredLater() { return OnWayland() || QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+bool HasLimits(const QWidget* w) {
+  return w->minimumWidth() > 0 || w->minimumHeight() > 0 || w->maximumWidth() < QWIDGETSIZE_MAX ||
+         w->maximumHeight() < QWIDGETSIZE_MAX;
+}
+
+void LiftLimits(QWidget* w, StateRecord& r) {
+  // (Limits set anew while they are lifted are the ones kept for the normal state.)
+  if (!HasLimits(w)) return;
+  r.heldLimits = std::make_pair(w->minimumSize(), w->maximumSize());
+  w->setMinimumSize(0, 0);
+  w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+void PutLimitsBack(QWidget* w, StateRecord& r) {
+  if (!r.heldLimits) return;
+  const auto [least, most] = *r.heldLimits;
+  r.heldLimits.reset();
+  w->setMinimumSize(least);
+  w->setMaximumSize(most);
+}
+
+// The toolkit's Wayland title bar offers minimise and maximise whatever the flags say: a kept
+// window at its normal size shows without it (its client area keeps its size and contents).
+void ApplyKept(QWidget* w, StateRecord& r) {
+  QWindow* handle = w->windowHandle();
+  if (handle == nullptr) return;
+  // The title bar changes only while the window system holds the window normal: the size it
+  // configures for a maximised state counts the title bar that was there.
+  if (((WindowStatesOf(handle) | r.reported) & kSizedByState) != 0) return;
+  // Nor is it taken away while a maximised or full-screen state is agreed: the window is normal
+  // only until the state it keeps is put back (a change its procedure refused).
+  const bool takeAway = r.kept && (r.agreed & kSizedByState) == 0;
+  Qt::WindowFlags flags = w->windowFlags();
+  if (takeAway && !r.flagsBeforeKept) {
+    r.flagsBeforeKept = flags;
+    // A window that names no boxes has those of its kind: they are named, less the two.
+    if (!(flags & Qt::CustomizeWindowHint))
+      flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    flags &= ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+    if (OnWayland()) flags |= Qt::FramelessWindowHint;
+  } else if (!takeAway && r.flagsBeforeKept) {
+    flags = *r.flagsBeforeKept;
+    r.flagsBeforeKept.reset();
+  } else {
+    return;
+  }
+  // Told to the window system without the widget being made again (that would hide it).
+  w->overrideWindowFlags(flags);
+  handle->setFlags(flags);
+}
+
+// The window's procedure asked whether it takes a change of state the window system made or is
+// about to make; a toolkit's window (a box) takes every one.
+bool ProcedureTakes(QWidget* w, Qt::WindowStates from, Qt::WindowStates to) {
+  Window* win = WindowOfWidget(w);
+  if (win == nullptr || WidgetOf(win) != w || !IsLiveWindow(win)) return true;
+  std::uintptr_t command = SC_RESTORE;
+  if (to & Qt::WindowMinimized) command = SC_MINIMIZE;
+  else if ((to & kSizedByState) != 0 && (from & kSizedByState) == 0) command = SC_MAXIMIZE;
+  g_sysCommandDefaulted = false;
+  win->SendMessage(WM_SYSCOMMAND, command, 0);
+  const bool taken = g_sysCommandDefaulted;
+  g_sysCommandDefaulted = false;
+  return taken;
+}
+
+void PutBack(QWidget* w, Qt::WindowStates agreed) {
+  const ProgramSetsState own;
+  const Qt::WindowStates states = (w->windowState() & ~(Qt::WindowMinimized | kSizedByState)) | agreed;
+  if (states != w->windowState()) w->setWindowState(states);
+  // Asked again where the toolkit holds it asked already (an answer to an older request may have
+  // come in between, and the toolkit asks only for what differs from the state it has applied).
+  else if (QWindow* handle = w->windowHandle()) handle->setWindowStates(states & ~Qt::WindowActive);
+  if ((agreed & Qt::WindowMinimized) == 0 && !w->isVisible()) w->show();
+}
+
+// The state of the window changed: asked by the program, by the toolkit's own title bar, or
+// applied by the window system.
+void StateChanged(QWidget* w) {
+  StateRecord& r = RecordOf(w);
+  // The window's own state: the widget learns it only after this is told.
+  const Qt::WindowStates now = w->windowHandle() != nullptr ? WindowStatesOf(w->windowHandle()) : StatesOf(w);
+  if (now & kSizedByState) {
+    LiftLimits(w, r);
+    // Asked, unless the window system has reported it already.
+    if ((r.reported & kSizedByState) == 0) r.sizedStateAsked = true;
+  }
+  const bool report = r.reporting;
+  const bool stale = report && r.staleReport;
+  r.reporting = false;
+  r.staleReport = false;
+  if (!report) r.askedUnanswered = now;
+  if (g_programSetsState > 0) {
+    r.agreed = now;
+  } else if (now != r.agreed && !stale) {
+    if (ProcedureTakes(w, r.agreed, now)) r.agreed = now;
+  }
+  ApplyKept(w, r);
+}
+
+}  // namespace
+
+ProgramSetsState::ProgramSetsState() { ++g_programSetsState; }
+ProgramSetsState::~ProgramSetsState() { --g_programSetsState; }
+
+void NoteSysCommandDefaulted() { g_sysCommandDefaulted = true; }
+
+bool KeptByWindowState(const QWidget* w) {
+  if (w == nullptr) return false;
+  const Qt::WindowStates mask = Qt::WindowMinimized | kSizedByState;
+  if (w->windowState() & mask) return true;
+  const QWindow* handle = w->windowHandle();
+  return handle != nullptr && (handle->windowStates() & mask) != 0;
+}
+
+void WatchWindowState(QWidget* top) {
+  if (top == nullptr || !top->isWindow()) return;
+  QWindow* handle = top->windowHandle();
+  if (handle == nullptr || handle->property("qlmStateWatched").toBool()) return;
+  handle->setProperty("qlmStateWatched", true);
+  RecordOf(top);
+  QPointer<QWidget> guard(top);
+  QObject::connect(handle, &QWindow::windowStateChanged, top, [guard](Qt::WindowState) {
+    if (guard) StateChanged(guard.data());
+  });
+}
+
+void WindowStateApplied(QWindow* handle) {
+  QWidget* w = nullptr;
+  for (auto& [widget, record] : Records())
+    if (widget->windowHandle() == handle) w = const_cast<QWidget*>(widget);
+  if (w == nullptr) return;
+  // The report: the toolkit's state is the reported one as it is told.
+  StateRecord& record = RecordOf(w);
+  record.reported = WindowStatesOf(handle);
+  if (record.reported & kSizedByState) record.sizedStateAsked = false;
+  record.reporting = true;
+  record.staleReport = record.askedUnanswered && *record.askedUnanswered != record.reported;
+  if (!record.staleReport) record.askedUnanswered.reset();
+  // Taken up once the window has the state too (the toolkit tells the window first).
+  QPointer<QWidget> guard(w);
+  QTimer::singleShot(0, w, [guard] {
+    if (!guard || guard->windowHandle() == nullptr) return;
+    auto it = Records().find(guard.data());
+    if (it == Records().end()) return;
+    StateRecord& r = it->second;
+    // (A report that changed nothing the window had is over too.)
+    r.reporting = false;
+    r.staleReport = false;
+    const Qt::WindowStates applied = r.reported;
+    // What the window is to have: the state agreed, normal while sizes wait for it.
+    Qt::WindowStates wanted = r.agreed;
+    if (!r.whenNormal.empty()) wanted &= ~(Qt::WindowMinimized | kSizedByState);
+    // A change the window's procedure refused is put back once the window system has made it
+    // (before that the toolkit would ask it for nothing); so is a state the window system
+    // reports after the program asked for another.
+    if (applied != wanted) {
+      PutBack(guard.data(), wanted);
+      return;
+    }
+    if ((applied & (Qt::WindowMinimized | kSizedByState)) != 0 || r.sizedStateAsked) return;
+    PutLimitsBack(guard.data(), r);
+    ApplyKept(guard.data(), r);
+    std::vector<std::function<void()>> waiting;
+    waiting.swap(r.whenNormal);
+    for (auto& size : waiting) size();
+  });
+}
+
+void LimitsFollowState(QWidget* w) {
+  auto it = Records().find(w);
+  if (it == Records().end() || w->windowHandle() == nullptr) return;
+  if ((WindowStatesOf(w->windowHandle()) & kSizedByState) != 0 || it->second.sizedStateAsked) LiftLimits(w, it->second);
+}
+
+void LimitsAskedUnderState(QWidget* w) {
+  auto it = Records().find(w);
+  if (it != Records().end()) it->second.heldLimits.reset();
+}
+
+void AfterBackToNormal(QWidget* top, std::function<void()> then) {
+  StateRecord& r = RecordOf(top);
+  QPointer<QWidget> guard(top);
+  r.whenNormal.push_back([guard, then = std::move(then)] {
+    if (guard) then();
+  });
+  const ProgramSetsState own;
+  top->setWindowState(top->windowState() & ~(Qt::WindowMinimized | kSizedByState));
+  // A window not shown, or one the toolkit's own screen shows, has no window system to wait for.
+  if (top->windowHandle() == nullptr || !top->isVisible() || !StateAnsweredLater()) {
+    std::vector<std::function<void()>> waiting;
+    waiting.swap(r.whenNormal);
+    for (auto& size : waiting) size();
+  }
+}
+
+// (On the toolkit's own offscreen screen nothing holds the state against a size: the window takes
+// the place at once, as it always did there.)
+void PlaceTopLevel(QWidget* top, const QRect& r) {
+  const Qt::WindowStates states = StatesOf(top) | (top->windowHandle() != nullptr ? WindowStatesOf(top->windowHandle()) : Qt::WindowStates{});
+  if (top->isVisible() && (states & kSizedByState) != 0 && StateAnsweredLater()) {
+    QPointer<QWidget> guard(top);
+    AfterBackToNormal(top, [guard, r] {
+      if (guard) guard->setGeometry(r);
+    });
+    return;
+  }
+  top->setGeometry(r);
+}
+
+bool IsMaximisedOrFullScreen(const Window& w) {
+  const QWidget* widget = WidgetOf(&w);
+  if (widget == nullptr) return false;
+  const QWidget* top = widget->window();
+  return (StatesOf(top) & kSizedByState) != 0 ||
+         (top->windowHandle() != nullptr && (WindowStatesOf(top->windowHandle()) & kSizedByState) != 0);
+}
+
+bool SizeAfterBackToNormal(Window& w, std::function<void()> size) {
+  QWidget* widget = WidgetOf(&w);
+  if (widget == nullptr || !IsMaximisedOrFullScreen(w)) return false;
+  QWidget* top = widget->window();
+  WatchWindowState(top);
+  AfterBackToNormal(top, std::move(size));
+  return true;
+}
+
+void KeepWindowState(Window& w, bool keep) {
+  QWidget* widget = WidgetOf(&w);
+  if (widget == nullptr) return;
+  QWidget* top = widget->window();
+  WatchWindowState(top);
+  StateRecord& r = RecordOf(top);
+  r.kept = keep;
+  ApplyKept(top, r);
+}
+
+}  // namespace ui
