@@ -29,17 +29,17 @@ std::string& Caption() {
   return caption;
 }
 
-// The toolkit's box, which fixes its size again whenever its layout asks: a maximised state (the
-// toolkit's own Wayland title bar offers it whatever the box asks) keeps the size it gives.
+// The toolkit's box fixes its size to its text whenever its layout asks: under a maximised or
+// full-screen state (asked or applied; the toolkit's own Wayland title bar offers it whatever
+// the box asks) the state gives the size, and the box is not shrunk against it.
 class ProgramBox : public QMessageBox {
  public:
   using QMessageBox::QMessageBox;
 
  protected:
   bool event(QEvent* e) override {
-    const bool done = QMessageBox::event(e);
-    if (e->type() == QEvent::LayoutRequest) LimitsFollowState(this);
-    return done;
+    if (e->type() == QEvent::LayoutRequest && SizedByState(this)) return QDialog::event(e);
+    return QMessageBox::event(e);
   }
 };
 

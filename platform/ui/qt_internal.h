@@ -179,9 +179,9 @@ bool KeptByWindowState(const QWidget* w);
 // The program's own size and place for a top-level window: a maximised or full-screen one is
 // brought back to normal first and placed once it is.
 void PlaceTopLevel(QWidget* top, const QRect& r);
-// A window that set its own limits again (a box fixes its size whenever its layout asks): while
-// it is maximised or full screen, or that state is asked, they are kept for the normal state.
-void LimitsFollowState(QWidget* w);
+// Whether a maximised or full-screen state, applied or asked and not yet answered, gives the
+// window its size (its limits are then lifted and held for the normal state).
+bool SizedByState(QWidget* w);
 // The limits asked while the window is maximised or full screen: none, and none held back.
 void LimitsAskedUnderState(QWidget* w);
 // While one lives, the state changes are the program's own (shown, restored, brought back):

@@ -261,10 +261,12 @@ void WindowStateApplied(QWindow* handle) {
   });
 }
 
-void LimitsFollowState(QWidget* w) {
+bool SizedByState(QWidget* w) {
   auto it = Records().find(w);
-  if (it == Records().end() || w->windowHandle() == nullptr) return;
-  if ((WindowStatesOf(w->windowHandle()) & kSizedByState) != 0 || it->second.sizedStateAsked) LiftLimits(w, it->second);
+  if (it == Records().end() || w->windowHandle() == nullptr) return false;
+  if ((WindowStatesOf(w->windowHandle()) & kSizedByState) == 0 && !it->second.sizedStateAsked) return false;
+  LiftLimits(w, it->second);
+  return true;
 }
 
 void LimitsAskedUnderState(QWidget* w) {
