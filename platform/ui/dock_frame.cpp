@@ -56,7 +56,8 @@ void DockFrame::Dock() {
   if (!w || !hostWidget) return;
   // Where it floated, for the next time it floats.
   if (!docked_ && w->isWindow()) {
-    const QRect g = w->geometry();
+    // (Its normal place: a state the window system gave it ends with the docking.)
+    const QRect g = KeptByWindowState(w) ? w->normalGeometry() : w->geometry();
     floatedAt_ = Rect{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
   }
   ForgetFocusInside(w);

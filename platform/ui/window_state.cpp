@@ -10,6 +10,7 @@
 #include "platform/ui/window_state.h"
 
 #include <QGuiApplication>
+#include <QLayout>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -34,8 +35,9 @@ struct StateRecord {
   // The state the program and the window's procedure agree to; a change of the window system's
   // that differs is put back to it.
   Qt::WindowStates agreed = Qt::WindowNoState;
-  // The limits taken away while the window is maximised or full screen.
+  // The limits taken away while the window is maximised or full screen, and its layout's rule.
   std::optional<std::pair<QSize, QSize>> heldLimits;
+  std::optional<QLayout::SizeConstraint> heldConstraint;
   // The state the window system last reported (the toolkit's own state also holds what was asked
   // and is not yet answered).
   Qt::WindowStates reported = Qt::WindowNoState;
@@ -98,6 +100,12 @@ bool HasLimits(const QWidget* w) {
 }
 
 void LiftLimits(QWidget* w, StateRecord& r) {
+  // A layout that limits its window would set them again at its next request: it sets none
+  // while the state gives the size.
+  if (QLayout* l = w->layout(); l != nullptr && l->sizeConstraint() != QLayout::SetNoConstraint) {
+    if (!r.heldConstraint) r.heldConstraint = l->sizeConstraint();
+    l->setSizeConstraint(QLayout::SetNoConstraint);
+  }
   // (Limits set anew while they are lifted are the ones kept for the normal state.)
   if (!HasLimits(w)) return;
   r.heldLimits = std::make_pair(w->minimumSize(), w->maximumSize());
@@ -106,6 +114,10 @@ void LiftLimits(QWidget* w, StateRecord& r) {
 }
 
 void PutLimitsBack(QWidget* w, StateRecord& r) {
+  if (r.heldConstraint) {
+    if (QLayout* l = w->layout()) l->setSizeConstraint(*r.heldConstraint);
+    r.heldConstraint.reset();
+  }
   if (!r.heldLimits) return;
   const auto [least, most] = *r.heldLimits;
   r.heldLimits.reset();

@@ -478,6 +478,8 @@ void ScrollWhenTooLarge(QWidget* w, const QSize& room) {
 
 void FitIntoWorkArea(QWidget* w, bool centre) {
   if (!w || !w->isWindow()) return;
+  // A shown window minimised, maximised or full screen has the size and place its state gives.
+  if (w->isVisible() && KeptByWindowState(w)) return;
   // The offscreen platform's own screen is a stand-in: only a virtual screen fixed by the
   // testing hooks is fitted into there.
   if (!PlacementApplies()) return;
