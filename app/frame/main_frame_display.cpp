@@ -270,21 +270,21 @@ void CMainFrame::ShowWindowsHoldingRecording() {
   // takes the main window's own picture); a work that holds the others (a batch hides its window
   // while it runs) keeps its own in front, and the word names the windows.
   const auto bring = [](const ui::Window& w) { return !ui::WorkRunning() || ui::WindowActsDuringWork(w); };
-  if (WaveFormRecognitionDlg != nullptr && WaveFormRecognitionDlg->IsWindow() &&
-      !WaveFormRecognitionDlg->IsWindowVisible() && bring(*WaveFormRecognitionDlg))
-    WaveFormRecognitionDlg->ShowSettings(true);
   const bool screeningWaits = ScreeningDlg != nullptr && ScreeningDlg->IsWindow() && !ScreeningDlg->IsWindowVisible() &&
                               (AnalysisRangeDlg != nullptr || LogicDlg != nullptr || WaveFormRecognitionDlg != nullptr ||
                                SleepDisturbanceParentDlg != nullptr);
   ui::Window* range = screeningWaits ? AnalysisRangeDlg : nullptr;
-  if (range != nullptr && range->IsWindow() && !range->IsWindowVisible() && bring(*range)) AnalysisRangeDlg->EndPick();
-  // The sleep-disturbance setup hidden for a pick on the page comes back as a right click brings
-  // it, the pick ended (shown, it takes none).
-  if (SleepDisturbanceParentDlg != nullptr && SleepDisturbanceParentDlg->IsWindow() &&
-      !SleepDisturbanceParentDlg->IsWindowVisible() && bring(*SleepDisturbanceParentDlg)) {
+  // A window hidden for a pick on the page comes back as a right click brings it, the pick ended
+  // (shown, it takes none).
+  const auto backFromPick = [&bring](ui::Window* w, const std::function<void()>& back) {
+    if (w != nullptr && w->IsWindow() && !w->IsWindowVisible() && bring(*w)) back();
+  };
+  backFromPick(WaveFormRecognitionDlg, [this] { WaveFormRecognitionDlg->ShowSettings(true); });
+  backFromPick(range, [this] { AnalysisRangeDlg->EndPick(); });
+  backFromPick(SleepDisturbanceParentDlg, [this] {
     SleepDisturbanceParentDlg->ShowAgain();
     RawPreviewMode = 0;
-  }
+  });
   LyrWorkspaceDummyView* ws = WorkspaceView();
   ui::Window* report = ws != nullptr && ws->Frame() != nullptr ? ws->Frame()->ReportDlg() : nullptr;
   ui::Window* first = nullptr;

@@ -135,23 +135,34 @@ bool MouseDrag(ui::Window& window, ui::Point from, ui::Point to) {
   return true;
 }
 
+namespace {
+
+// The style's description of a slider or scroll bar as it stands (read as a scroll bar reads its
+// direction).
+QStyleOptionSlider SliderOption(const QAbstractSlider* s) {
+  QStyleOptionSlider o;
+  o.initFrom(s);
+  o.subControls = QStyle::SC_None;
+  o.activeSubControls = QStyle::SC_None;
+  o.orientation = s->orientation();
+  o.minimum = s->minimum();
+  o.maximum = s->maximum();
+  o.sliderPosition = s->sliderPosition();
+  o.sliderValue = s->value();
+  o.singleStep = s->singleStep();
+  o.pageStep = s->pageStep();
+  o.upsideDown = s->invertedAppearance();
+  if (o.orientation == Qt::Horizontal) o.state |= QStyle::State_Horizontal;
+  return o;
+}
+
+}  // namespace
+
 ui::Point ScrollBarPartPoint(ui::ScrollBar& bar, ScrollBarPart part) {
   QWidget* host = ui::WidgetOf(&bar);
   QScrollBar* qbar = host != nullptr ? host->findChild<QScrollBar*>() : nullptr;
   if (qbar == nullptr) return {-1, -1};
-  QStyleOptionSlider option;
-  option.initFrom(qbar);
-  option.subControls = QStyle::SC_None;
-  option.activeSubControls = QStyle::SC_None;
-  option.orientation = qbar->orientation();
-  option.minimum = qbar->minimum();
-  option.maximum = qbar->maximum();
-  option.sliderPosition = qbar->sliderPosition();
-  option.sliderValue = qbar->value();
-  option.singleStep = qbar->singleStep();
-  option.pageStep = qbar->pageStep();
-  option.upsideDown = qbar->invertedAppearance();
-  if (option.orientation == Qt::Horizontal) option.state |= QStyle::State_Horizontal;
+  const QStyleOptionSlider option = SliderOption(qbar);
   QStyle::SubControl control = QStyle::SC_ScrollBarSlider;
   switch (part) {
     case ScrollBarPart::LeftArrow: control = QStyle::SC_ScrollBarSubLine; break;
@@ -250,22 +261,10 @@ std::optional<ui::Point> RepeatingPartOf(ui::Window& host, int controlId) {
     const QPoint at = w->mapTo(top, p);
     return ui::Point{at.x(), at.y()};
   };
-  const auto sliderOption = [](QAbstractSlider* s) {
-    QStyleOptionSlider o;
-    o.initFrom(s);
-    o.orientation = s->orientation();
-    o.minimum = s->minimum();
-    o.maximum = s->maximum();
-    o.sliderPosition = s->sliderPosition();
-    o.sliderValue = s->value();
-    o.singleStep = s->singleStep();
-    o.pageStep = s->pageStep();
-    o.upsideDown = s->invertedAppearance() != (s->orientation() == Qt::Vertical);
-    if (o.orientation == Qt::Horizontal) o.state |= QStyle::State_Horizontal;
-    return o;
-  };
   if (auto* slider = qobject_cast<QSlider*>(control)) {
-    const QStyleOptionSlider o = sliderOption(slider);
+    QStyleOptionSlider o = SliderOption(slider);
+    // (A slider turns a vertical one over.)
+    o.upsideDown = slider->invertedAppearance() != (slider->orientation() == Qt::Vertical);
     const QRect thumb = slider->style()->subControlRect(QStyle::CC_Slider, &o, QStyle::SC_SliderHandle, slider);
     if (thumb.right() + 4 >= slider->width()) return std::nullopt;
     return inHost(slider, {(thumb.right() + slider->width()) / 2, thumb.center().y()});
@@ -284,8 +283,7 @@ std::optional<ui::Point> RepeatingPartOf(ui::Window& host, int controlId) {
   if (auto* area = qobject_cast<QAbstractScrollArea*>(control)) {
     QScrollBar* bar = area->verticalScrollBar();
     if (bar == nullptr || !bar->isVisible()) return std::nullopt;
-    QStyleOptionSlider o = sliderOption(bar);
-    o.upsideDown = false;
+    const QStyleOptionSlider o = SliderOption(bar);
     const QRect down = bar->style()->subControlRect(QStyle::CC_ScrollBar, &o, QStyle::SC_ScrollBarAddLine, bar);
     if (down.isEmpty()) return std::nullopt;
     return inHost(bar, down.center());

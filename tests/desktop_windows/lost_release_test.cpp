@@ -121,13 +121,7 @@ TEST_F(LostRelease, ADragWhoseReleaseWentToAnotherDesktopEndsAsTheWindowComesBac
   std::printf("a drag of 100 moves over the rows: %d round trip(s) to the server\n", asks_);
   ASSERT_TRUE(RangeDragHeld()) << "the server says the button is held";
 
-  Xdo("set_desktop 1");
-  const std::uint64_t id = mainId_;
-  ASSERT_TRUE(testhooks::WaitUntil([id] { return MapState(id) != "IsViewable"; }, kWaitMs))
-      << "the window manager left the window on the screen";
-  Xdo("mouseup 1");
-  Xdo("set_desktop 0");
-  ASSERT_TRUE(testhooks::WaitUntil([id] { return MapState(id) == "IsViewable"; }, kWaitMs));
+  ASSERT_NO_FATAL_FAILURE(LetGoOnTheOtherDesktop(mainId_, mainId_));
   const int before = asks_;
   ASSERT_NO_FATAL_FAILURE(NothingHoldsThePage("after the desktop switched away and back"));
   std::printf("the window shown again asked the server %d time(s)\n", asks_ - before);
@@ -164,11 +158,7 @@ TEST_F(LostRelease, ADragWhoseReleaseWentToAnotherDesktopEndsAsTheWindowComesBac
   EXPECT_TRUE(bandUnderPopup) << "the band went as the popup showed";
   // Lost once more: with no mouse event since the window came back, a request is carried out.
   ASSERT_NO_FATAL_FAILURE(HoldDrag());
-  Xdo("set_desktop 1");
-  ASSERT_TRUE(testhooks::WaitUntil([id] { return MapState(id) != "IsViewable"; }, kWaitMs));
-  Xdo("mouseup 1");
-  Xdo("set_desktop 0");
-  ASSERT_TRUE(testhooks::WaitUntil([id] { return MapState(id) == "IsViewable"; }, kWaitMs));
+  ASSERT_NO_FATAL_FAILURE(LetGoOnTheOtherDesktop(mainId_, mainId_));
   ASSERT_NO_FATAL_FAILURE(NothingHoldsThePage("lost once more"));
   ARequestIsCarriedOut("after the desktop switched away and back");
 }
@@ -234,13 +224,7 @@ TEST_F(NightOnTheDesktop, AGroovePressWhoseReleaseWentToAnotherDesktopPagesNoMor
       << "the press held did not page on: " << shown();
 
   const std::size_t shownBefore = xdesk::ShownWindowCount();
-  Xdo("set_desktop 1");
-  const std::uint64_t main = mainId_;
-  ASSERT_TRUE(testhooks::WaitUntil([main] { return MapState(main) != "IsViewable"; }, kWaitMs))
-      << "the window manager left the window on the screen";
-  Xdo("mouseup 1");
-  Xdo("set_desktop 0");
-  ASSERT_TRUE(testhooks::WaitUntil([id] { return MapState(id) == "IsViewable"; }, kWaitMs));
+  ASSERT_NO_FATAL_FAILURE(LetGoOnTheOtherDesktop(mainId_, id));
   EXPECT_TRUE(testhooks::WaitUntil([&] { return testhooks::ArmedControlTimers(panel, IDC_TP_SLIDER) == 0; }, kWaitMs))
       << "the groove still pages after the window came back: " << shown();
   const std::string back = shown();

@@ -30,6 +30,18 @@ class NightOnTheDesktop : public AppTest {
     AppTest::TearDown();
   }
 
+  // The button held through the server let go on the other desktop: the desktop switched (the
+  // window `away` leaves the screen), the button let go there, and switched back (the window
+  // `back` is on the screen again).
+  static void LetGoOnTheOtherDesktop(std::uint64_t away, std::uint64_t back) {
+    xdesk::Xdo("set_desktop 1");
+    ASSERT_TRUE(testhooks::WaitUntil([away] { return xdesk::MapState(away) != "IsViewable"; }, kWaitMs))
+        << "the window manager left the window on the screen";
+    xdesk::Xdo("mouseup 1");
+    xdesk::Xdo("set_desktop 0");
+    ASSERT_TRUE(testhooks::WaitUntil([back] { return xdesk::MapState(back) == "IsViewable"; }, kWaitMs));
+  }
+
   std::string night_;
   std::uint64_t mainId_ = 0;
 };
