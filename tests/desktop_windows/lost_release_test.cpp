@@ -21,6 +21,7 @@
 #include "app/widgets/lyr_dlg_time_point.h"
 #include "platform/testing/ui_testing.h"
 #include "platform/testing/ui_testing_input.h"
+#include "platform/testing/window_state_hooks.h"
 #include "tests/desktop_windows/night_on_the_desktop.h"
 #include "tests/support/panel_time.h"
 #include "tests/support/remote_request.h"
@@ -209,12 +210,15 @@ TEST_F(NightOnTheDesktop, AGroovePressWhoseReleaseWentToAnotherDesktopPagesNoMor
   ASSERT_NE(range, nullptr);
   const std::uint64_t id = testhooks::NativeWindowId(*range);
   ASSERT_TRUE(testhooks::WaitUntil([id] { return MapState(id) == "IsViewable"; }, kWaitMs));
+  // Where the window stays: the re-fit into the work area after its showing is over.
+  ASSERT_TRUE(testhooks::WaitUntil([range] { return testhooks::RefitTimesOver(*range); }, 3 * kWaitMs));
+  Xdo("windowactivate --sync " + xdesk::Hex(id));
+  testhooks::ProcessMessages();
   LyrDlgTimePointCompact& panel = *range->StartPanel();
   const auto thumb = [&panel] { return panel.Item(IDC_TP_SLIDER).GetPos(); };
   const auto shown = [&] { return paneltime::TimeText(panel) + ", thumb " + std::to_string(thumb()); };
   const std::optional<ui::Rect> slider = testhooks::ScrollControlIntoView(panel, IDC_TP_SLIDER);
   ASSERT_TRUE(slider.has_value());
-  Xdo("windowactivate --sync " + xdesk::Hex(id));
   const int from = thumb();
   Xdo("mousemove " + std::to_string(slider->left + slider->Width() * 3 / 4) + " " +
       std::to_string((slider->top + slider->bottom) / 2) + " mousedown 1");
