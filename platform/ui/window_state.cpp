@@ -11,13 +11,17 @@
 // told, and put back only once the window system has brought the window back to normal.
 //
 // A state the window system applies despite the hints while the window keeps its state
-// (KeepWindowState) is put back once; applied again, or leaving the window below its least size
-// after the put-back, it is taken, and nothing more is asked while the state is kept.
+// (KeepWindowState) is put back once; applied again, it is taken, and nothing more is put back
+// while the state is kept. On X a window the manager sizes below its least size (a manager that
+// leaves a state it imposed by a size of its own, the state still named) takes the normal state
+// at its normal size, once until it is seen at a usable size again; a window that keeps its
+// state takes that as the state imposed.
 #include "platform/ui/window_state.h"
 
 #include <QGuiApplication>
 #include <QLayout>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -68,6 +72,9 @@ struct StateRecord {
   // and whether an imposed state has been taken (nothing more is put back until kept ends).
   std::optional<Qt::WindowStates> putBackFrom;
   bool imposedTaken = false;
+  // On X: the window was brought back from a size below its least one, and has not been seen
+  // at a usable size since.
+  bool broughtBack = false;
 };
 
 std::map<const QWidget*, StateRecord>& Records() {
@@ -210,8 +217,12 @@ void TakeImposedState(QWidget* w, StateRecord& r, Qt::WindowStates imposed) {
 bool OnX() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
 // The smallest size a window can be used and left at: its least size (held while a state gives
-// the size), and never less than a title bar's room.
-QSize UsableLeast(const QWidget* w, const StateRecord& r) { return LeastSizeOf(w, r).expandedTo(QSize(64, 32)); }
+// the size), never less than a title bar's room, and never more than the work area.
+QSize UsableLeast(const QWidget* w, const StateRecord& r) {
+  QSize least = LeastSizeOf(w, r).expandedTo(QSize(64, 32));
+  if (const QScreen* screen = w->screen()) least = least.boundedTo(screen->availableSize());
+  return least;
+}
 
 // A window the window manager sized below what it can be used at, on X (a manager that gives up
 // a maximised state it imposed by sizing the window to its own idea of the normal size, and
@@ -222,6 +233,10 @@ void BringBackFromUnusableSize(QWidget* w) {
   StateRecord& r = RecordOf(w);
   const QSize least = UsableLeast(w, r);
   if (w->width() >= least.width() && w->height() >= least.height()) return;
+  // Once, until the window has been seen at a usable size again: a manager that holds it small
+  // whatever is asked is not fought.
+  if (r.broughtBack) return;
+  r.broughtBack = true;
   QRect normal = w->normalGeometry();
   if (!normal.isValid()) normal = QRect(w->pos(), least);
   normal.setSize(normal.size().expandedTo(least));
@@ -250,7 +265,10 @@ class SizesGiven : public QObject {
     if (it == Records().end()) return false;
     const QSize least = UsableLeast(w, it->second);
     const QSize size = static_cast<QResizeEvent*>(e)->size();
-    if (size.width() >= least.width() && size.height() >= least.height()) return false;
+    if (size.width() >= least.width() && size.height() >= least.height()) {
+      it->second.broughtBack = false;
+      return false;
+    }
     // Taken up once the window system's events of the moment are all told.
     QPointer<QWidget> guard(w);
     QTimer::singleShot(0, w, [guard] {
@@ -354,18 +372,6 @@ void WindowStateApplied(QWindow* handle) {
       return;
     }
     if ((applied & (Qt::WindowMinimized | kSizedByState)) != 0 || r.sizedStateAsked) return;
-    // The put-back left the window smaller than it can be used at (a window manager that
-    // keeps its own size for the state): the state it imposed is taken after all.
-    if (r.kept && r.putBackFrom && !r.imposedTaken) {
-      const QSize least = LeastSizeOf(guard.data(), r).expandedTo(QSize(2, 2));
-      const QSize size = guard->size();
-      if (size.width() < least.width() || size.height() < least.height()) {
-        const Qt::WindowStates imposed = *r.putBackFrom;
-        TakeImposedState(guard.data(), r, imposed);
-        PutBack(guard.data(), imposed);
-        return;
-      }
-    }
     PutLimitsBack(guard.data(), r);
     ApplyKept(guard.data(), r);
     std::vector<std::function<void()>> waiting;

@@ -34,8 +34,9 @@ bool SizeAfterBackToNormal(Window& w, std::function<void()> size);
 // lets the program say so; on the toolkit's Wayland platform, whose own title bar offers both
 // whatever is asked, that title bar is taken away while the window is at its normal size. A
 // change of state made anyway goes to the window's procedure as ever; one the procedure refuses
-// is put back once. Imposed again while kept, or leaving the window below its least size after
-// the put-back, it is taken, and nothing more is put back until kept ends by `false`.
+// is put back once. Imposed again while kept, it is taken, and nothing more is put back until kept
+// ends by `false`; so is the normal state a window the manager sized below its least size on X
+// is brought back to (every window is, kept or not).
 void KeepWindowState(Window& w, bool keep);
 
 // Whether the window system keeps a window within the size limits the program tells it. On the
