@@ -371,7 +371,9 @@ bool CMainFrame::RefusesEndingOfWork(std::uint32_t msg, std::uintptr_t wParam) {
 }
 
 void CMainFrame::OnGetMinMaxInfo(ui::MinMaxInfo& info) {
-  if (!AviCapturing()) return;
+  // Where the window system keeps a window within its limits, the capture fixes the frame's
+  // size by them; elsewhere (Wayland) it sets none, and its frames keep the first one's size.
+  if (!AviCapturing() || !ui::WindowSystemHoldsSizeLimits()) return;
   const ui::Rect r = GetWindowRect();
   info.minTrackWidth = info.maxTrackWidth = r.Width();
   info.minTrackHeight = info.maxTrackHeight = r.Height();

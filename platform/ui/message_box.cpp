@@ -29,17 +29,21 @@ std::string& Caption() {
   return caption;
 }
 
-// The toolkit's box fixes its size to its text whenever its layout asks: under a maximised or
-// full-screen state (asked or applied; the toolkit's own Wayland title bar offers it whatever
-// the box asks) the state gives the size, and the box is not shrunk against it.
+// The toolkit's box fixes its size to its text whenever its layout asks (and as it shows or its
+// style changes): under a maximised or full-screen state (asked or applied; the toolkit's own
+// Wayland title bar offers it whatever the box asks) the state gives the size, and the box is
+// not shrunk against it. On Wayland the size it fixes is a least size only, so that a state the
+// compositor imposes finds no greatest size to contradict.
 class ProgramBox : public QMessageBox {
  public:
   using QMessageBox::QMessageBox;
 
  protected:
   bool event(QEvent* e) override {
-    if (e->type() == QEvent::LayoutRequest && SizedByState(this)) return QDialog::event(e);
-    return QMessageBox::event(e);
+    const bool handled = e->type() == QEvent::LayoutRequest && SizedByState(this) ? QDialog::event(e)
+                                                                                    : QMessageBox::event(e);
+    KeepLeastSizeOnly(this);
+    return handled;
   }
 };
 

@@ -184,6 +184,9 @@ void PlaceTopLevel(QWidget* top, const QRect& r);
 bool SizedByState(QWidget* w);
 // The limits asked while the window is maximised or full screen: none, and none held back.
 void LimitsAskedUnderState(QWidget* w);
+// On the toolkit's Wayland platform a top-level window holds a least size only: a layout that
+// fixes its size asks a least size instead, and a greatest size is dropped (elsewhere nothing).
+void KeepLeastSizeOnly(QWidget* w);
 // While one lives, the state changes are the program's own (shown, restored, brought back):
 // agreed without asking the window's procedure.
 class ProgramSetsState {

@@ -447,6 +447,7 @@ void Window::UpdateSizeLimits() {
   w->setProperty("qlmSizeLimited", limited);
   w->setMinimumSize(std::max(info.minTrackWidth, 0), std::max(info.minTrackHeight, 0));
   w->setMaximumSize(std::clamp(info.maxTrackWidth, 0, QWIDGETSIZE_MAX), std::clamp(info.maxTrackHeight, 0, QWIDGETSIZE_MAX));
+  KeepLeastSizeOnly(w);
 }
 
 void Window::DestroyWindow() {
@@ -653,8 +654,18 @@ void Window::BringToFront() {
   QWidget* w = impl_->widget.data();
   if (!w) return;
   QWidget* top = w->window();
-  if (top->isMinimized()) BringBackFromMinimised(top);
-  else if (!top->isVisible()) ShowWindow(SW_SHOW);
+  if (top->isMinimized()) {
+    BringBackFromMinimised(top);
+  } else if (!top->isVisible()) {
+    ShowWindow(SW_SHOW);
+  } else if (QWindow* handle = top->windowHandle();
+             handle != nullptr && !handle->isExposed() && QGuiApplication::platformName() == QLatin1String("xcb")) {
+    // Shown as far as the program knows, but unmapped on the X server (the window manager or
+    // another client took it away, which the window system reports as no state of its own): it
+    // is mapped anew, as a window shown again.
+    top->hide();
+    top->show();
+  }
   BringForwardOrModal(top);
 }
 

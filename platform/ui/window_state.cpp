@@ -4,13 +4,24 @@
 // asked of the window's procedure (WM_SYSCOMMAND) and put back when it refuses.
 //
 // On Wayland the compositor checks every frame against the state it configured; the toolkit
-// bounds the size it configures by the window's limits. The limits are therefore lifted as soon
-// as a maximised or full-screen state is asked (before the compositor's answer is applied), and
-// put back only once the window system has brought the window back to normal.
+// bounds the size it configures by the window's limits, and applies it before the program learns
+// of the state. A window there holds a least size only (a greatest or fixed size is dropped as it
+// is set): a state the compositor imposes by its own keys, buttons or tiling finds nothing to
+// contradict it. The least size is lifted as soon as a maximised or full-screen state is asked or
+// told, and put back only once the window system has brought the window back to normal.
+//
+// A state the window system applies despite the hints while the window keeps its state
+// (KeepWindowState) is put back once; applied again, it is taken, and nothing more is put back
+// while the state is kept. On X a window the manager sizes below its least size (a manager that
+// leaves a state it imposed by a size of its own, the state still named) takes the normal state
+// at its normal size, once until it is seen at a usable size again; a window that keeps its
+// state takes that as the state imposed.
 #include "platform/ui/window_state.h"
 
 #include <QGuiApplication>
 #include <QLayout>
+#include <QResizeEvent>
+#include <QScreen>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -57,6 +68,13 @@ struct StateRecord {
   // KeepWindowState: the flags the window had before its boxes were taken away.
   bool kept = false;
   std::optional<Qt::WindowFlags> flagsBeforeKept;
+  // While kept: the state the window system imposed and the program put back (its one put-back),
+  // and whether an imposed state has been taken (nothing more is put back until kept ends).
+  std::optional<Qt::WindowStates> putBackFrom;
+  bool imposedTaken = false;
+  // On X: the window was brought back from a size below its least one, and has not been seen
+  // at a usable size since.
+  bool broughtBack = false;
 };
 
 std::map<const QWidget*, StateRecord>& Records() {
@@ -118,11 +136,18 @@ void PutLimitsBack(QWidget* w, StateRecord& r) {
     if (QLayout* l = w->layout()) l->setSizeConstraint(*r.heldConstraint);
     r.heldConstraint.reset();
   }
-  if (!r.heldLimits) return;
-  const auto [least, most] = *r.heldLimits;
-  r.heldLimits.reset();
-  w->setMinimumSize(least);
-  w->setMaximumSize(most);
+  if (r.heldLimits) {
+    const auto [least, most] = *r.heldLimits;
+    r.heldLimits.reset();
+    w->setMinimumSize(least);
+    w->setMaximumSize(most);
+  }
+  KeepLeastSizeOnly(w);
+}
+
+// The least size the window keeps at its normal state (held while a state gives the size).
+QSize LeastSizeOf(const QWidget* w, const StateRecord& r) {
+  return r.heldLimits ? r.heldLimits->first : w->minimumSize();
 }
 
 // The toolkit's Wayland title bar offers minimise and maximise whatever the flags say: a kept
@@ -180,6 +205,79 @@ void PutBack(QWidget* w, Qt::WindowStates agreed) {
   if ((agreed & Qt::WindowMinimized) == 0 && !w->isVisible()) w->show();
 }
 
+// A state the window system imposed on a window that keeps its state is taken: agreed from now
+// on, with no more put back or asked of the window's procedure until the window no longer keeps it.
+void TakeImposedState(QWidget* w, StateRecord& r, Qt::WindowStates imposed) {
+  r.agreed = imposed;
+  r.imposedTaken = true;
+  r.putBackFrom.reset();
+  ApplyKept(w, r);
+}
+
+bool OnX() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+// The smallest size a window can be used and left at: its least size (held while a state gives
+// the size), never less than a title bar's room, and never more than the work area.
+QSize UsableLeast(const QWidget* w, const StateRecord& r) {
+  QSize least = LeastSizeOf(w, r).expandedTo(QSize(64, 32));
+  if (const QScreen* screen = w->screen()) least = least.boundedTo(screen->availableSize());
+  return least;
+}
+
+// A window the window manager sized below what it can be used at, on X (a manager that gives up
+// a maximised state it imposed by sizing the window to its own idea of the normal size, and
+// keeps the state named): the window takes the normal state and its normal size, at least its
+// least. A window that keeps its state takes it for good (nothing more is put back).
+void BringBackFromUnusableSize(QWidget* w) {
+  if (!w->isVisible() || (w->windowState() & Qt::WindowMinimized) != 0) return;
+  StateRecord& r = RecordOf(w);
+  const QSize least = UsableLeast(w, r);
+  if (w->width() >= least.width() && w->height() >= least.height()) return;
+  // Once, until the window has been seen at a usable size again: a manager that holds it small
+  // whatever is asked is not fought.
+  if (r.broughtBack) return;
+  r.broughtBack = true;
+  QRect normal = w->normalGeometry();
+  if (!normal.isValid()) normal = QRect(w->pos(), least);
+  normal.setSize(normal.size().expandedTo(least));
+  const Qt::WindowStates states = StatesOf(w) | (w->windowHandle() != nullptr ? WindowStatesOf(w->windowHandle()) : Qt::WindowStates{});
+  if (r.kept) {
+    r.imposedTaken = true;
+    r.putBackFrom.reset();
+  }
+  r.agreed = states & ~kSizedByState;
+  if ((states & kSizedByState) != 0) {
+    const ProgramSetsState own;
+    w->setWindowState(w->windowState() & ~kSizedByState);
+  }
+  PutLimitsBack(w, r);
+  w->setGeometry(normal);
+}
+
+// Follows the sizes the window system gives a top-level window.
+class SizesGiven : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* obj, QEvent* e) override {
+    if (e->type() != QEvent::Resize || !e->spontaneous() || !obj->isWidgetType() || !OnX()) return false;
+    auto* w = static_cast<QWidget*>(obj);
+    const auto it = Records().find(w);
+    if (it == Records().end()) return false;
+    const QSize least = UsableLeast(w, it->second);
+    const QSize size = static_cast<QResizeEvent*>(e)->size();
+    if (size.width() >= least.width() && size.height() >= least.height()) {
+      it->second.broughtBack = false;
+      return false;
+    }
+    // Taken up once the window system's events of the moment are all told.
+    QPointer<QWidget> guard(w);
+    QTimer::singleShot(0, w, [guard] {
+      if (guard) BringBackFromUnusableSize(guard.data());
+    });
+    return false;
+  }
+};
+
 // The state of the window changed: asked by the program, by the toolkit's own title bar, or
 // applied by the window system.
 void StateChanged(QWidget* w) {
@@ -196,7 +294,7 @@ void StateChanged(QWidget* w) {
   r.reporting = false;
   r.staleReport = false;
   if (!report) r.askedUnanswered = now;
-  if (g_programSetsState > 0) {
+  if (g_programSetsState > 0 || (r.kept && r.imposedTaken)) {
     r.agreed = now;
   } else if (now != r.agreed && !stale) {
     if (ProcedureTakes(w, r.agreed, now)) r.agreed = now;
@@ -221,10 +319,12 @@ bool KeptByWindowState(const QWidget* w) {
 
 void WatchWindowState(QWidget* top) {
   if (top == nullptr || !top->isWindow()) return;
+  KeepLeastSizeOnly(top);
   QWindow* handle = top->windowHandle();
   if (handle == nullptr || handle->property("qlmStateWatched").toBool()) return;
   handle->setProperty("qlmStateWatched", true);
   RecordOf(top);
+  top->installEventFilter(new SizesGiven(top));
   QPointer<QWidget> guard(top);
   QObject::connect(handle, &QWindow::windowStateChanged, top, [guard](Qt::WindowState) {
     if (guard) StateChanged(guard.data());
@@ -242,10 +342,11 @@ void WindowStateApplied(QWindow* handle) {
   if (record.reported & kSizedByState) record.sizedStateAsked = false;
   record.reporting = true;
   record.staleReport = record.askedUnanswered && *record.askedUnanswered != record.reported;
+  const bool stale = record.staleReport;
   if (!record.staleReport) record.askedUnanswered.reset();
   // Taken up once the window has the state too (the toolkit tells the window first).
   QPointer<QWidget> guard(w);
-  QTimer::singleShot(0, w, [guard] {
+  QTimer::singleShot(0, w, [guard, stale] {
     if (!guard || guard->windowHandle() == nullptr) return;
     auto it = Records().find(guard.data());
     if (it == Records().end()) return;
@@ -261,6 +362,12 @@ void WindowStateApplied(QWindow* handle) {
     // (before that the toolkit would ask it for nothing); so is a state the window system
     // reports after the program asked for another.
     if (applied != wanted) {
+      // A window that keeps its state puts an imposed one back once; imposed again, it is taken.
+      if (r.kept && !stale && r.whenNormal.empty() && (r.imposedTaken || r.putBackFrom)) {
+        TakeImposedState(guard.data(), r, applied);
+        return;
+      }
+      if (r.kept && !stale && r.whenNormal.empty()) r.putBackFrom = applied;
       PutBack(guard.data(), wanted);
       return;
     }
@@ -339,8 +446,23 @@ void KeepWindowState(Window& w, bool keep) {
   QWidget* top = widget->window();
   WatchWindowState(top);
   StateRecord& r = RecordOf(top);
+  if (r.kept != keep) {
+    r.putBackFrom.reset();
+    r.imposedTaken = false;
+  }
   r.kept = keep;
   ApplyKept(top, r);
+}
+
+bool WindowSystemHoldsSizeLimits() { return !OnWayland(); }
+
+void KeepLeastSizeOnly(QWidget* w) {
+  if (w == nullptr || !w->isWindow() || !OnWayland()) return;
+  // A layout that fixes its window's size asks a least size of it instead.
+  if (QLayout* l = w->layout(); l != nullptr && l->sizeConstraint() == QLayout::SetFixedSize)
+    l->setSizeConstraint(QLayout::SetMinimumSize);
+  if (w->maximumWidth() < QWIDGETSIZE_MAX || w->maximumHeight() < QWIDGETSIZE_MAX)
+    w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
 }  // namespace ui

@@ -33,7 +33,15 @@ bool SizeAfterBackToNormal(Window& w, std::function<void()> size);
 // While kept, the top-level window offers neither minimise nor maximise where the window system
 // lets the program say so; on the toolkit's Wayland platform, whose own title bar offers both
 // whatever is asked, that title bar is taken away while the window is at its normal size. A
-// change of state made anyway goes to the window's procedure as ever. Kept ends by `false`.
+// change of state made anyway goes to the window's procedure as ever; one the procedure refuses
+// is put back once. Imposed again while kept, it is taken, and nothing more is put back until kept
+// ends by `false`; so is the normal state a window the manager sized below its least size on X
+// is brought back to (every window is, kept or not).
 void KeepWindowState(Window& w, bool keep);
+
+// Whether the window system keeps a window within the size limits the program tells it. On the
+// toolkit's Wayland platform it does not: the compositor's keys, buttons and tiling configure any
+// size, and a window there holds a least size only (UpdateSizeLimits drops the greatest).
+bool WindowSystemHoldsSizeLimits();
 
 }  // namespace ui

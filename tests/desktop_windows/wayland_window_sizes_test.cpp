@@ -29,6 +29,7 @@
 #include "platform/ui/command.h"
 #include "platform/ui/message_box.h"
 #include "tests/desktop_windows/video_and_film_steps.h"
+#include "tests/desktop_windows/wayland_rows.h"
 #include "tests/open_save/own_displays.h"
 #include "tests/support/menu_commands.h"
 #include "tests/support/suite_night.h"
@@ -37,138 +38,7 @@
 namespace wayland_sizes {
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr int kWaitMs = 10000;
-constexpr std::uint32_t kWorkspaceFloat = 32773;
-constexpr std::uint32_t kVideoOriginalSize = 33106;
-constexpr std::uint32_t kConditionChanged = 2348;
-
-// The compositor the rows run under, started before the toolkit when QLM_WAYLAND_ROWS is set.
-owndisplay::OwnWaylandOnlyCompositor*& Compositor() {
-  static owndisplay::OwnWaylandOnlyCompositor* compositor = nullptr;
-  return compositor;
-}
-
-class CompositorForTheRows : public ::testing::Environment {
- public:
-  void SetUp() override {
-    if (std::getenv("QLM_WAYLAND_ROWS") == nullptr) return;
-    folder_ = fs::temp_directory_path() / ("qlm-wayland-rows-" + std::to_string(::getpid()));
-    fs::create_directories(folder_);
-    compositor_ = std::make_unique<owndisplay::OwnWaylandOnlyCompositor>(folder_.string());
-    if (compositor_->Display().empty()) return;
-    // The toolkit (started by the first row) goes to the compositor, on its Wayland platform.
-    for (const std::string& e : compositor_->ProgramEnvironment()) {
-      const std::size_t eq = e.find('=');
-      if (eq == std::string::npos) ::unsetenv(e.c_str());
-      else ::setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
-    }
-    Compositor() = compositor_.get();
-    // Ended once this process has (a row the compositor ends ends the process with it), never
-    // before: the toolkit, which lives as long, ends the program when its compositor goes first.
-    compositor_->EndAfter(::getpid());
-  }
-  ~CompositorForTheRows() override {
-    Compositor() = nullptr;
-    compositor_.reset();
-    std::error_code ec;
-    if (!folder_.empty()) fs::remove_all(folder_, ec);
-  }
-
- private:
-  fs::path folder_;
-  std::unique_ptr<owndisplay::OwnWaylandOnlyCompositor> compositor_;
-};
-
 const auto* const kRegistered = ::testing::AddGlobalTestEnvironment(new CompositorForTheRows);
-
-// One top-level window in the protocol: its toplevel and its surface.
-struct Toplevel {
-  std::string toplevel, surface;
-  bool found() const { return !toplevel.empty(); }
-};
-
-struct Size {
-  int width = 0, height = 0;
-  bool operator==(const Size&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Size& s) { return out << s.width << " x " << s.height; }
-
-class WaylandWindowSizes : public AppTest {
- protected:
-  void SetUp() override {
-    if (Compositor() == nullptr) {
-      if (std::getenv("QLM_WAYLAND_ROWS") != nullptr) FAIL() << "weston did not start (scripts/deps.sh installs it)";
-      GTEST_SKIP() << "the rows run under a compositor of their own (QLM_WAYLAND_ROWS=1, ctest desktop_windows_wayland)";
-    }
-    AppTest::SetUp();
-    // The log goes on from row to row (one program, one compositor).
-    start_ = LogSize();
-    ASSERT_TRUE(Start());
-    night_ = folder_->Path() + "/night.fyd";
-    ASSERT_TRUE(WriteSmallNight(night_, 0.1));
-    ASSERT_NE(app_->OpenDocumentFile(night_), nullptr);
-    testhooks::Reset();
-    ASSERT_TRUE(testhooks::WaitUntil([this] {
-      main_ = ToplevelFrom(start_);
-      return main_.found() && LastConfigure(main_).width > 0;
-    }, kWaitMs)) << "the compositor did not configure the main window";
-  }
-  void TearDown() override {
-    testhooks::SetRepeatingTask(0, {});
-    if (Compositor() != nullptr) AppTest::TearDown();
-  }
-
-  static std::string Log() { return Compositor()->ReadLog(); }
-  static std::size_t LogSize() { return Log().size(); }
-  // The first (or the latest) toplevel the program made from `from` on in the log.
-  static Toplevel ToplevelFrom(std::size_t from, bool latest = false) {
-    const std::string log = Log();
-    const std::string tail = log.substr(std::min(from, log.size()));
-    const std::regex made(R"((xdg_surface@\d+)\.get_toplevel\(new id (xdg_toplevel@\d+)\))");
-    Toplevel found;
-    for (auto it = std::sregex_iterator(tail.begin(), tail.end(), made); it != std::sregex_iterator(); ++it) {
-      found = {(*it)[2], (*it)[1]};
-      if (!latest) break;
-    }
-    return found;
-  }
-  // The last configure of the toplevel and the last geometry of its surface, from its creation on.
-  static Size LastMatch(const std::string& pattern, const Toplevel& t, std::size_t groups) {
-    const std::string log = Log();
-    // (Object ids are used again once freed: the toplevel's latest making.)
-    const std::size_t from = log.rfind(".get_toplevel(new id " + t.toplevel + ")");
-    if (from == std::string::npos) return {};
-    const std::regex r(pattern);
-    Size last;
-    std::istringstream in(log.substr(from));
-    std::smatch m;
-    for (std::string line; std::getline(in, line);)
-      if (std::regex_search(line, m, r)) last = {std::stoi(m[groups]), std::stoi(m[groups + 1])};
-    return last;
-  }
-  static Size LastConfigure(const Toplevel& t) {
-    return LastMatch(t.toplevel + R"(\.configure\((\d+), (\d+), array)", t, 1);
-  }
-  static Size LastGeometry(const Toplevel& t) {
-    return LastMatch(t.surface + R"(\.set_window_geometry\((-?\d+), (-?\d+), (\d+), (\d+)\))", t, 3);
-  }
-  static bool ErrorTold() { return Log().find(" ev wl_display@1.error(") != std::string::npos; }
-  // The window as the compositor has it: maximised, its last geometry is the configured size.
-  static void ExpectGeometryAgreesWithState(const Toplevel& t, std::uint64_t id) {
-    const Size configured = LastConfigure(t);
-    const Size geometry = LastGeometry(t);
-    if (testhooks::AppliedWindowState(id) == "maximised") EXPECT_EQ(geometry, configured);
-    else EXPECT_NE(geometry, (Size{1366, configured.height})) << "a normal window at the maximised size";
-  }
-  static std::uint64_t IdOf(ui::Window& w) { return testhooks::NativeWindowId(w); }
-
-  std::size_t start_ = 0;
-  Toplevel main_;
-  std::string night_;
-};
 
 // A box (the screening's "The screening condition was changed..." question) maximised by the
 // toolkit's own title bar box, then Cancel: the box takes the maximised size, and the program goes
