@@ -1,7 +1,7 @@
 // A press held through the server on a control that acts again while held (the Analysis range
 // window's start groove, the frame bar's groove, the Logic window's count arrow), whose window
-// then leaves the screen with the button still down: the desktop switched away, or the window
-// minimised; the button let go there, the window away a while, then back. What shows at the
+// then leaves the screen with the button still down: the desktop switched away by the window
+// manager's keys, the window minimised, or the desktop shown; the button let go there, the window away a while, then back. What shows at the
 // return is what showed as the window went, and OK stores it. The toolkit's repeat timers run
 // out when the row says (a number of run-outs stands for the time held or away). Beside it: a
 // hold whose window only loses the focus to another program's window steps on until its
@@ -38,9 +38,27 @@ namespace {
 using xdesk::MapState;
 using xdesk::Xdo;
 
-enum class AwayBy { Desktop, Minimise };
+// How the user sends the window away and brings it back: the window manager's keys for the next
+// desktop and back, the window's minimise and its activation, the keys that show the desktop.
+enum class AwayBy { Desktop, Minimise, ShowDesktop };
 const std::pair<const char*, AwayBy> kAwayRoads[] = {{"the desktop switched", AwayBy::Desktop},
-                                                     {"the window minimised", AwayBy::Minimise}};
+                                                     {"the window minimised", AwayBy::Minimise},
+                                                     {"the desktop shown", AwayBy::ShowDesktop}};
+
+void SendAway(AwayBy by, std::uint64_t window) {
+  switch (by) {
+    case AwayBy::Desktop: Xdo("key ctrl+alt+Right"); break;
+    case AwayBy::Minimise: Xdo("windowminimize " + xdesk::Hex(window)); break;
+    case AwayBy::ShowDesktop: Xdo("key super+d"); break;
+  }
+}
+void BringBack(AwayBy by, std::uint64_t window) {
+  switch (by) {
+    case AwayBy::Desktop: Xdo("key ctrl+alt+Left"); break;
+    case AwayBy::Minimise: Xdo("windowactivate --sync " + xdesk::Hex(window)); break;
+    case AwayBy::ShowDesktop: Xdo("key super+d"); break;
+  }
+}
 
 std::string ScreenPoint(ui::Point p) { return std::to_string(p.x) + " " + std::to_string(p.y); }
 
@@ -73,19 +91,19 @@ class HeldWhileAway : public NightOnTheDesktop {
   }
 
   // Pressed at `at` (on the screen) through the server and held: the press's step and three
-  // run-outs of its repeat (about 0.3 s). The window then leaves the screen `by` the window
-  // manager with the button still down, the button is let go there, the window stays away for
+  // run-outs of its repeat (about 0.3 s). The window then leaves the screen `by` the user's
+  // way with the button still down, the button is let go there, the window stays away for
   // twenty run-outs' time (about 4 s: none is armed) and comes back. Returns what showed as the
   // program heard its window go.
   std::string HoldThenAway(AwayBy by, ui::Point at, const HeldControl& c) {
     const std::string before = c.shown();
     Xdo("mousemove " + ScreenPoint(at) + " mousedown 1");
-    EXPECT_TRUE(testhooks::WaitUntil([&] { return c.shown() != before; }, kWaitMs)) << "the press did not step";
+    EXPECT_TRUE(testhooks::WaitUntil([&] { return c.shown() != before; }, kWaitMs))
+        << "the press did not step: " << before;
     for (int i = 0; i < 3; ++i) EXPECT_GE(testhooks::RunOutControlTimers(c.host, c.id), 1) << "the press held does not repeat";
     EXPECT_NE(c.shown(), before);
 
-    if (by == AwayBy::Desktop) Xdo("set_desktop 1");
-    else Xdo("windowminimize " + xdesk::Hex(c.window));
+    SendAway(by, c.window);
     EXPECT_TRUE(testhooks::WaitUntil([&c] { return MapState(c.window) != "IsViewable"; }, kWaitMs))
         << "the window manager left the window on the screen";
     EXPECT_TRUE(testhooks::WaitUntil([&c] { return testhooks::ArmedControlTimers(c.host, c.id) == 0; }, kWaitMs))
@@ -95,8 +113,7 @@ class HeldWhileAway : public NightOnTheDesktop {
     for (int i = 0; i < 20; ++i) testhooks::RunOutControlTimers(c.host, c.id);
     EXPECT_EQ(c.shown(), gone) << "it moved while its window was away";
 
-    if (by == AwayBy::Desktop) Xdo("set_desktop 0");
-    else Xdo("windowactivate --sync " + xdesk::Hex(c.window));
+    BringBack(by, c.window);
     EXPECT_TRUE(testhooks::WaitUntil([&c] { return MapState(c.window) == "IsViewable"; }, kWaitMs));
     testhooks::ProcessMessages();
     EXPECT_EQ(testhooks::RunOutControlTimers(c.host, c.id), 0) << "it repeats after its window came back";
@@ -143,9 +160,9 @@ TEST_F(HeldWhileAway, ATimePanelsGrooveHeldStopsAsItsWindowGoesAndOkStoresWhatSh
 TEST_F(HeldWhileAway, TheFrameBarsGrooveHeldStopsAsTheMainWindowGoes) {
   LyrFrameBar& bar = *Frame().EpochBar;
   bar.SliderPauseMs = 0;
-  ASSERT_NO_FATAL_FAILURE(Settled(Frame(), mainId_));
   for (const auto& [what, by] : kAwayRoads) {
     SCOPED_TRACE(what);
+    ASSERT_NO_FATAL_FAILURE(Settled(Frame(), mainId_));
     bar.Item(LyrFrameBar::kSlider).SetPos(0);
     const std::optional<ui::Rect> slider = testhooks::ScrollControlIntoView(bar, LyrFrameBar::kSlider);
     ASSERT_TRUE(slider.has_value());
