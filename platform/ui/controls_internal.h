@@ -46,7 +46,7 @@ void SendCommand(Window* host, int id, std::uint16_t code);
 void SendNotify(Window* host, int id, int code);
 
 // A press on a control of the top-level window `top` whose release went to a box, a menu or
-// another program ends. A slider whose thumb is being dragged goes back to where the drag began,
+// another program, or whose window the window system stopped showing, ends. A slider whose thumb is being dragged goes back to where the drag began,
 // as if never moved, and tells its window TB_CANCELTRACK (nothing else). Every control that acts
 // again while its button is held (a slider's groove, a scroll bar's arrows and groove, a spin
 // box's arrows, a tab strip's arrows) stops as at a release let go outside it: the steps it made

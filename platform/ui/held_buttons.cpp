@@ -1,8 +1,10 @@
-// Which mouse buttons are held, asked of the window system; and the presses whose release went
-// elsewhere, ended when a window of the program shows again.
+// Which mouse buttons are held, asked of the window system; the presses of a window that stops
+// being shown, ended then; and the presses whose release went elsewhere, ended when a window of
+// the program shows again.
 #include <dlfcn.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
@@ -13,6 +15,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "platform/ui/qt_internal.h"
 #include "platform/ui/window.h"
@@ -79,6 +82,31 @@ std::optional<std::uint32_t> ServerButtons() {
 
 bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
+// Whether `window` is `gone` or owned by it, however far down: an owner that leaves the screen
+// takes the windows it owns with it (every window manager hides or minimises them together, in
+// an order of its own).
+bool GoesWith(const QWindow* window, const QWindow* gone) {
+  for (const QWindow* w = window; w != nullptr; w = w->transientParent())
+    if (w == gone) return true;
+  return false;
+}
+
+// The window system stopped showing `gone` (unmapped for another desktop, minimised, put away
+// for the desktop): every press held in it and in the windows it owns ends, whatever the button
+// does, so nothing steps or drags on while the user cannot see it.
+void EndPressesOfWindowGone(const QWindow* gone) {
+  if (gone->parent() != nullptr || gone->type() == Qt::Popup || gone->type() == Qt::ToolTip) return;
+  std::vector<QPointer<QWidget>> tops;
+  // (A window the program hides or ends itself is left alone: it is on its way out, and no
+  // press of the user's is under way in it.)
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->windowType() != Qt::Popup && top->isVisible() && !top->isHidden() &&
+        top->testAttribute(Qt::WA_WState_Created) && GoesWith(top->windowHandle(), gone))
+      tops.emplace_back(top);
+  for (const QPointer<QWidget>& top : tops)
+    if (top != nullptr) CancelMouseModes(top);
+}
+
 }  // namespace
 
 void Window::SetHeldButtonsSource(std::function<std::optional<std::uint32_t>()> source) {
@@ -117,10 +145,18 @@ void NoteWindowSystemEvent(QObject* obj, QEvent* e) {
     case QEvent::Expose: {
       if (!obj->isWindowType()) return;
       const auto* window = static_cast<const QWindow*>(obj);
-      if (!window->isExposed() || window->type() == Qt::Popup || window->type() == Qt::ToolTip) return;
+      if (window->type() == Qt::Popup || window->type() == Qt::ToolTip) return;
+      if (!window->isExposed()) {
+        EndPressesOfWindowGone(window);
+        return;
+      }
       EndPressesReleasedElsewhere();
       return;
     }
+    case QEvent::WindowStateChange:
+      if (obj->isWindowType() && static_cast<const QWindow*>(obj)->windowStates().testFlag(Qt::WindowMinimized))
+        EndPressesOfWindowGone(static_cast<const QWindow*>(obj));
+      return;
     default: return;
   }
 }

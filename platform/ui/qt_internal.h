@@ -110,7 +110,9 @@ void CancelMouseModes(QWidget* top);
 // Ends, through CancelMouseModes, every press of the program's windows when the window system
 // says the left button is up: its release went elsewhere (another program, the window manager).
 void EndPressesReleasedElsewhere();
-// What the window system's events tell of a release that went elsewhere: a window of the
+// What the window system's events tell of a press: a top-level window it stops showing (an
+// expose with the window no longer exposed, a minimised state) ends, through CancelMouseModes,
+// the presses held in it and in the windows it owns, whatever the button does; a window of the
 // program shown or exposed again asks the window system (EndPressesReleasedElsewhere); on
 // Wayland, the pointer taken from the program's window with a button held counts as its release.
 void NoteWindowSystemEvent(QObject* obj, QEvent* e);
