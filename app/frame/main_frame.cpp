@@ -107,6 +107,7 @@ CMainFrame::CMainFrame()
   MapModeCommands();
   MapScreeningCommands();
   MapWorkspaceCommands();
+  InstallHeldDataRule(true);
   // Whatever a command changed in the results, the views follow it when the command ends.
   resultchange::SetFollower([this](unsigned kinds) { FollowResults(kinds); });
   afterHandlingToken_ = ui::AddAfterHandlingHandler([this] { FollowResultChanges(); });
@@ -114,6 +115,7 @@ CMainFrame::CMainFrame()
 }
 
 CMainFrame::~CMainFrame() {
+  InstallHeldDataRule(false);
   ui::RemoveAfterHandlingHandler(afterHandlingToken_);
   ui::RemoveIdleHandler(idleFollowToken_);
   resultchange::SetFollower({});
@@ -397,8 +399,12 @@ int CMainFrame::ReadResumeFile(std::uint16_t part) {
 int CMainFrame::WriteResumeFile() {
   CQLM2_AnalyzerDoc* doc = GetDocument();
   if (doc == nullptr) return 0;
+  // What is in force: an open window's unconfirmed edits are not the settings yet.
+  AnalysisParamBlocks blocks = doc->Params;
+  std::array<LyrChInfo, 32> channels = doc->ChInfo;
+  SettingsInForce(blocks, channels, nullptr);
   std::string failure;
-  const int written = ResumeFile::Write(ResumeFile::Path(), doc->Params, doc->ChInfo, &failure);
+  const int written = ResumeFile::Write(ResumeFile::Path(), blocks, channels, &failure);
   if (written == 0 && !failure.empty()) ui::MessageBox(failure);
   return written;
 }

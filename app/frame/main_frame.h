@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,6 +25,8 @@
 #include "platform/ui/frame.h"
 
 class CQLM2_AnalyzerDoc;
+struct AnalysisParamBlocks;
+class LyrChInfo;
 class ResultFileUi;
 class LyrSplitterWnd;
 class LyrRawDummyView;
@@ -463,9 +466,19 @@ class CMainFrame : public ui::Frame, public DocumentFrame {
   // When an open window holds some of `data`: it comes forward, a word owned by `owner` names
   // it, and true is returned (the caller changes nothing). False when none holds them.
   bool RefuseWhileHeld(std::uint32_t data, ui::Window* owner);
-  // Every command routed through the frame (menu, tool bar, keys, the dialogs' commands passed
-  // on) that would change what an open window holds is greyed, and refused with that word.
-  bool OnCmdMsg(std::uint32_t id, ui::CmdMode mode, ui::CmdUI* cmdUI) override;
+  // The word that names `holder` as holding the data a command or a save would touch, and its
+  // showing: `holder` comes forward, the box is owned by `owner` when it is shown.
+  std::string HeldDataWord(ui::Window& holder) const;
+  void SayHeldData(ui::Window& holder, ui::Window* owner);
+  // The rule the platform asks wherever a command is routed (every frame's routing, its popup
+  // menus): the window in the way of command `id`, null when none. Installed while the frame
+  // lives; such a command is greyed, and refused with that word.
+  ui::Window* WindowInTheWayOfCommand(std::uint32_t id) const;
+  // Installs that rule into the platform's routing (false removes it).
+  void InstallHeldDataRule(bool install);
+  // The settings in force: the document's blocks and channel settings with each open holding
+  // window's opening copies in place of its unconfirmed edits (what its Cancel would leave).
+  void SettingsInForce(AnalysisParamBlocks& blocks, std::span<LyrChInfo> channels, std::int32_t* analysedSeconds) const;
   // The trend window's threshold Set, Undo and drag end an open Logic window as its OK does:
   // its own checks run first. False when they refused (the window stays and says why); the
   // caller then changes nothing.

@@ -2,8 +2,11 @@
 // keeps every other command off those data: greyed in the menus and tool bars, refused with a
 // word naming the window wherever the command comes from.
 #include <string>
+#include <utility>
 
 #include "app/frame/main_frame.h"
+#include "app/document/ch_info.h"
+#include "app/document/analysis_param_blocks.h"
 #include "app/frame/lyr_dlg_analysis_range.h"
 #include "app/settings/lyr_raw_dlg_discussin.h"
 #include "app/settings/lyr_raw_dlg_sleep_disturbance_parent.h"
@@ -12,7 +15,7 @@
 #include "app/workspace/lyr_workspace_frame.h"
 #include "app/workspace/workspace_dummy_view.h"
 #include "platform/res/resource_store.h"
-#include "platform/ui/running_work.h"
+#include "platform/ui/held_data.h"
 
 namespace {
 
@@ -52,43 +55,55 @@ ui::Window* CMainFrame::WindowHolding(std::uint32_t data, std::uint32_t ownComma
   return at >= 0 ? open[static_cast<std::size_t>(at)].first : nullptr;
 }
 
-namespace {
-
-void SayWindowHolds(CMainFrame& frame, ui::Window* holder, ui::Window* owner) {
-  if (holder->IsWindow()) holder->BringToFront();
+std::string CMainFrame::HeldDataWord(ui::Window& holder) const {
   std::string text = res::LoadString(kStrWindowHoldsData);
-  if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, holder->GetWindowText());
-  frame.SayWhyItStays(owner != nullptr && owner->IsWindow() && owner->IsWindowVisible() ? owner : holder, text);
+  if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, holder.GetWindowText());
+  return text;
 }
 
-}  // namespace
+void CMainFrame::SayHeldData(ui::Window& holder, ui::Window* owner) {
+  if (holder.IsWindow()) holder.BringToFront();
+  SayWhyItStays(owner != nullptr && owner->IsWindow() && owner->IsWindowVisible() ? owner : &holder, HeldDataWord(holder));
+}
 
 bool CMainFrame::RefuseWhileHeld(std::uint32_t data, ui::Window* owner) {
   ui::Window* holder = WindowHolding(data);
   if (holder == nullptr) return false;
-  SayWindowHolds(*this, holder, owner);
+  SayHeldData(*holder, owner);
   return true;
 }
 
-bool CMainFrame::OnCmdMsg(std::uint32_t id, ui::CmdMode mode, ui::CmdUI* cmdUI) {
+ui::Window* CMainFrame::WindowInTheWayOfCommand(std::uint32_t id) const {
   FrameWindowState state;
   state.screeningOpen = ScreeningDlg != nullptr;
-  // (A work that lets events through answers its own commands first, with its own word.)
-  if (mode == ui::CmdMode::Probe || DataWrittenByCommand(id, state) == 0 ||
-      (mode == ui::CmdMode::Execute && ui::WorkRunning()))
-    return ui::Frame::OnCmdMsg(id, mode, cmdUI);
-  const auto open = HoldingWindows();
-  const std::vector<HoldingWindow> holds = HoldsOf(open);
-  const int at = WindowInTheWayOf(id, state, holds);
-  if (at < 0) return ui::Frame::OnCmdMsg(id, mode, cmdUI);
-  if (mode == ui::CmdMode::Execute) {
-    SayWindowHolds(*this, open[static_cast<std::size_t>(at)].first, this);
-    return true;
+  const std::uint32_t data = DataWrittenByCommand(id, state);
+  return data != 0 ? WindowHolding(data, id) : nullptr;
+}
+
+void CMainFrame::InstallHeldDataRule(bool install) {
+  if (!install) {
+    ui::SetHeldDataRule({});
+    return;
   }
-  // Greyed, with the check its own rule gives.
-  const bool handled = ui::Frame::OnCmdMsg(id, mode, cmdUI);
-  if (cmdUI != nullptr) cmdUI->Enable(false);
-  return handled;
+  ui::HeldDataRule rule;
+  rule.holderOf = [this](std::uint32_t id) { return WindowInTheWayOfCommand(id); };
+  rule.refuse = [this](ui::Window& holder, ui::Window* from) { SayHeldData(holder, from != nullptr ? from : this); };
+  ui::SetHeldDataRule(std::move(rule));
+}
+
+void CMainFrame::SettingsInForce(AnalysisParamBlocks& blocks, std::span<LyrChInfo> channels,
+                                 std::int32_t* analysedSeconds) const {
+  if (LogicDlg != nullptr) LogicDlg->PutOpeningCopies(blocks);
+  if (WaveFormRecognitionDlg != nullptr) blocks.waveForm = WaveFormRecognitionDlg->m_SavedParam;
+  if (SleepDisturbanceParentDlg != nullptr) blocks.sleepDstrb = SleepDisturbanceParentDlg->BackupParam;
+  if (AnalysisRangeDlg != nullptr) {
+    for (std::size_t i = 0; i < channels.size() && i < AnalysisRangeDlg->m_SavedStart.size(); ++i)
+      channels[i].startOffset = AnalysisRangeDlg->m_SavedStart[i];
+    if (analysedSeconds != nullptr) *analysedSeconds = AnalysisRangeDlg->m_SavedLength;
+  }
+  if (const LyrWorkspaceDummyView* ws = WorkspaceView())
+    if (const LyrWorkspaceFrame* frame = ws->Frame())
+      if (const LyrWorkspaceDlgMarkType* marks = frame->MarkTypeDlg()) blocks.markType.items = marks->OpeningTypes();
 }
 
 bool CMainFrame::LogicWindowTakesOk() {

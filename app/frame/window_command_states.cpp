@@ -1,5 +1,7 @@
 #include "app/frame/window_command_states.h"
 
+#include "app/raw/raw_events_marks.h"
+
 std::optional<CommandState> WindowCommandState(std::uint32_t id, const FrameWindowState& s) {
   const bool noBatch = !s.screeningRunning && !s.multiScreeningOpen;
   const bool videoBusy = s.videoBound && s.videoPaneBusy;
@@ -106,8 +108,29 @@ std::uint32_t DataWrittenByCommand(std::uint32_t id, const FrameWindowState& s) 
     // codes of every set.
     case kIdStageType: return kHeldLogic;
     // The epoch length: the tables made anew, and the Rechtschaffen and Kales rules switched
-    // off at 8 seconds.
-    case kIdEpochTime: return kHeldLogic | kHeldSleepDstrb | kHeldRange;
+    // off at 8 seconds. Data processing and the calibration make every table anew too (the
+    // recognition tables and representative values from the blocks as they stand).
+    case kIdEpochTime:
+    case ID_DATA_PROCESSING:
+    case ID_CALIBRATION: return kHeldLogic | kHeldSleepDstrb | kHeldRange;
+    // The page's drag menu: respiratory events, limb movements, snore and arousal are the
+    // recognition tables the setup puts back at its Cancel (stages, marks and seizure flags
+    // are not held).
+    case rawevents::kCmdOsas:
+    case rawevents::kCmdMsas:
+    case rawevents::kCmdCsas:
+    case rawevents::kCmdHypopnea:
+    case rawevents::kCmdRespClear:
+    case rawevents::kCmdLmLeft:
+    case rawevents::kCmdLmLeftClear:
+    case rawevents::kCmdLmRight:
+    case rawevents::kCmdLmRightClear:
+    case rawevents::kCmdLmBoth:
+    case rawevents::kCmdLmBothClear:
+    case rawevents::kCmdSnore:
+    case rawevents::kCmdSnoreClear:
+    case rawevents::kCmdArousal:
+    case rawevents::kCmdArousalClear: return kHeldSleepDstrb;
     // The Screening window's run and buttons write every block of a condition.
     case ID_SCREENING: return s.screeningOpen ? 0u : kHeldByScreeningRun;
     case kIdStartScreening:

@@ -18,6 +18,7 @@
 #include "app/stored_settings/program_settings.h"
 #include "app/frame/window_command_states.h"
 #include "app/raw/recognition_binding.h"
+#include "app/settings/lyr_raw_dlg_sleep_disturbance_parent.h"
 #include "app/results/kept_scoring.h"
 #include "app/results/lyr_dlg_result_file.h"
 #include "app/results/result_analysis_file.h"
@@ -39,9 +40,20 @@ std::int32_t WaveDetectTimeDivision = 60;
 
 namespace {
 
-ResultFileDocument DocumentOf(CQLM2_AnalyzerDoc& d) {
-  ResultFileDocument doc{d.EpochTables,   d.RecognitionTables, d.Marks,      d.Params,          d.ChInfo,
-                         d.RecordInfo,    d.ResultMemos,       d.LastScreenedEpoch, d.RecordSeconds, d.ResultPath,
+// The document's tables; its settings, channels and analysed length from `params`,
+// `channels` and `analysedSeconds` (the document's own when null).
+ResultFileDocument DocumentOf(CQLM2_AnalyzerDoc& d, AnalysisParamBlocks* params = nullptr,
+                              std::array<LyrChInfo, 32>* channels = nullptr, std::int32_t* analysedSeconds = nullptr) {
+  ResultFileDocument doc{d.EpochTables,
+                         d.RecognitionTables,
+                         d.Marks,
+                         params != nullptr ? *params : d.Params,
+                         channels != nullptr ? *channels : d.ChInfo,
+                         d.RecordInfo,
+                         d.ResultMemos,
+                         d.LastScreenedEpoch,
+                         analysedSeconds != nullptr ? *analysedSeconds : d.RecordSeconds,
+                         d.ResultPath,
                          SeizureMarks,    WaveDetectParam,     WaveDetectTimeDivision,
                          std::max(d.GetRecordSec(), 0), {}, {}, {}, {}};
   // The check value ties a result file to the raw samples of its recording.
@@ -69,7 +81,20 @@ int CMainFrame::WriteResultAnalysisFile(const std::string& rawPath, const std::s
                                         bool besideRawOutput, ResultFileUi* quiet) {
   CQLM2_AnalyzerDoc* d = GetDocument();
   if (!d) return 0;
-  ResultFileDocument doc = DocumentOf(*d);
+  // The setup edits the recognition tables in place (its pages, its Preview): while it is open
+  // they are not the results in force, and nothing of them is saved.
+  if (SleepDisturbanceParentDlg != nullptr) {
+    ui::Window& holder = *SleepDisturbanceParentDlg;
+    if (quiet != nullptr) quiet->Message(HeldDataWord(holder), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    else SayHeldData(holder, this);
+    return 0;
+  }
+  // The settings as they are in force: an open window's unconfirmed edits are left out.
+  AnalysisParamBlocks params = d->Params;
+  std::array<LyrChInfo, 32> channels = d->ChInfo;
+  std::int32_t analysedSeconds = d->RecordSeconds;
+  SettingsInForce(params, channels, &analysedSeconds);
+  ResultFileDocument doc = DocumentOf(*d, &params, &channels, &analysedSeconds);
   ResultWriteRequest req{rawPath, path, first, last, memos};
   if (selected != nullptr) {
     req.selected = *selected;

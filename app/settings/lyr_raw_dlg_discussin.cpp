@@ -717,18 +717,28 @@ void LyrRawDlgDiscussin::OnOK() {
   if (AcceptForOk()) EndDialog(ui::IDOK);
 }
 
-void LyrRawDlgDiscussin::OnCancel() {
-  if (m_pDoc != nullptr) {
-    m_pDoc->Params.logicOption = savedOption_;
-    if (LogicCondition* set = GetConditionSet())
-      for (int i = 0; i < kMaxConditions; ++i) set[i] = savedSet_[static_cast<std::size_t>(i)];
-    m_pDoc->Params.fftBand = savedFftBand_;
-    RecognitionEmgChannel() = savedEmgChannel_;
-    // A channel the opening gave an unset wave is unset again; one changed since stays.
-    const std::array<std::int32_t*, 10> channels = RecognitionWaveChannels();
-    for (std::size_t i = 0; i < channels.size(); ++i)
-      if (*channels[i] == channelsAfterSync_[i]) *channels[i] = channelsBeforeSync_[i];
+void LyrRawDlgDiscussin::PutOpeningCopies(AnalysisParamBlocks& blocks) const {
+  blocks.logicOption = savedOption_;
+  const int type = blocks.stageType.stageType;
+  if (type >= 0 && type <= 3) {
+    auto& set = blocks.logic.sets[static_cast<std::size_t>(type)];
+    for (int i = 0; i < kMaxConditions; ++i) set[static_cast<std::size_t>(i)] = savedSet_[static_cast<std::size_t>(i)];
   }
+  blocks.fftBand = savedFftBand_;
+  WaveFormRecognitionParam& w = blocks.waveForm;
+  w.emgChannel = savedEmgChannel_;
+  // A channel the opening gave an unset wave is unset again; one changed since stays.
+  std::array<std::int32_t*, 10> channels{};
+  for (std::size_t i = 0; i < w.bands.size(); ++i) channels[i] = &w.bands[i].channel;
+  channels[7] = &w.kComplex.channel;
+  channels[8] = &w.eogRight.channel;
+  channels[9] = &w.eogLeft.channel;
+  for (std::size_t i = 0; i < channels.size(); ++i)
+    if (*channels[i] == channelsAfterSync_[i]) *channels[i] = channelsBeforeSync_[i];
+}
+
+void LyrRawDlgDiscussin::OnCancel() {
+  if (m_pDoc != nullptr) PutOpeningCopies(m_pDoc->Params);
   EndDialog(ui::IDCANCEL);
 }
 

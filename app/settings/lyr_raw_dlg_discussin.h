@@ -85,6 +85,8 @@ class LyrRawDlgDiscussin : public ui::Dialog {
   // What OK does before the window ends: the count field and every used condition checked
   // (the first fault said), then the rows after the count cleared. False when a check refused.
   bool AcceptForOk();
+  // Puts the copies taken at opening into `blocks` (what Cancel leaves in the document).
+  void PutOpeningCopies(AnalysisParamBlocks& blocks) const;
 
   // The document's set of the current stage type; null when the stage type is not 0..3.
   LogicCondition* GetConditionSet() const;

@@ -285,7 +285,6 @@ void LyrRawDlgSleepDisturbanceParent::OnCancel() {
   } else if (t.HasArousalRecognizeCopy()) {
     t.RestoreArousalRecognize(ch, arousalValues);
   }
-  t.FreeArousalRecognizeCopy();
   if (t.HasArousalPeakNumCopy()) t.RestoreArousalPeakNum(ch, arousalValues);
   t.FreeArousalPeakNumCopy();
   if (t.HasECGRcgnzCopy()) t.RestoreECGRcgnz(ch, epochs, EpochSeconds);
@@ -294,7 +293,11 @@ void LyrRawDlgSleepDisturbanceParent::OnCancel() {
   t.FreeECGLFHFCopy();
   if (m_Previewed != 0) {
     if (CMainFrame* frame = CQLM2_AnalyzerDoc::MainFrame()) frame->RunSleepDisturbanceRecognition(1);
+    // The recognition found the arousals anew; the ones the user set by hand before the window
+    // opened come back with the table kept at its opening.
+    if (t.HasArousalRecognizeCopy()) t.RestoreArousalRecognize(ch, arousalValues);
   }
+  t.FreeArousalRecognizeCopy();
   t.RestoreRespRcgnz();
   t.RestoreLMRcgnz();
   t.RestoreSnoreRcgnz();

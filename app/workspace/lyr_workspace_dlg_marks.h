@@ -106,6 +106,8 @@ class LyrWorkspaceDlgMarkType : public ui::Dialog {
   // and applies them to the marks. 0 (focus on the field) when an invalid time is missing or
   // negative; the types before it stay applied.
   int ApplyMarkTypes();
+  // The types as they were at opening (what Cancel puts back).
+  const std::array<MarkTypeParam::Item, 10>& OpeningTypes() const { return kept_; }
 
   CQLM2_AnalyzerDoc* m_pDoc = nullptr;
 

@@ -2,6 +2,7 @@
 // dialogs, control notifications; dialog bars.
 #include "platform/ui/dialog.h"
 #include "platform/ui/running_work.h"
+#include "platform/ui/held_data.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -607,6 +608,8 @@ bool DialogBar::OnCommand(std::uintptr_t wParam, std::intptr_t lParam) {
         return true;
       }
     }
+    // As is the rule of the windows that hold data.
+    if (frame_ != nullptr && RefuseIfHeld(id, frame_)) return true;
     if (DispatchOwn(id, CmdMode::Execute, nullptr)) return true;
     return frame_ && frame_->SendMessage(WM_COMMAND, wParam, lParam) != 0;
   }

@@ -1,6 +1,7 @@
 // Frame windows over QMainWindow: menu bar, accelerators, status bar, client area, bars.
 #include "platform/ui/frame.h"
 #include "platform/ui/running_work.h"
+#include "platform/ui/held_data.h"
 
 #include <QAction>
 #include <QApplication>
@@ -465,6 +466,16 @@ bool Frame::OnCmdMsg(std::uint32_t id, CmdMode mode, CmdUI* cmdUI) {
       return true;
     }
   }
+  // A window that holds data keeps every command off them, whichever frame routes it.
+  if (mode != CmdMode::Probe) {
+    if (mode == CmdMode::Execute && RefuseIfHeld(id, this)) return true;
+    if (mode == CmdMode::Update && WindowHoldingDataOf(id) != nullptr) {
+      // Greyed, with the check its own handler gives.
+      const bool handled = RouteCommand(id, mode, cmdUI);
+      if (cmdUI != nullptr) cmdUI->Enable(false);
+      return handled;
+    }
+  }
   return RouteCommand(id, mode, cmdUI);
 }
 
@@ -683,6 +694,8 @@ void GreyHeldDuringWork(Menu& popup) {
 std::uint32_t TrackPopupMenu(Menu& popup, PopupPosition screen, Window* owner, std::uint32_t flags) {
   if (auto* frame = dynamic_cast<Frame*>(owner)) frame->OnInitMenuPopup(&popup, -1, false);
   if (WorkRunning() && (owner == nullptr || !WindowActsDuringWork(*owner))) GreyHeldDuringWork(popup);
+  // So does the rule of the windows that hold data, for a view's own menu too.
+  GreyHeldData(popup);
   std::uint32_t chosen = 0;
   EnsureToolkit();
   QMenu menu(WidgetOf(owner));
@@ -702,6 +715,9 @@ std::uint32_t TrackPopupMenu(Menu& popup, PopupPosition screen, Window* owner, s
   if (standIn != nullptr) standIn->PopupMenuClosed(chosen);
   loop.reset();
   if (chosen == 0) return 0;
+  // A window that came to hold the command's data while the menu was shown refuses it, also
+  // for a menu whose window routes the choice itself.
+  if (RefuseIfHeld(chosen, owner)) return 0;
   if (flags & TPM_RETURNCMD) return chosen;
   if (owner) {
     const HandlingScope handling;

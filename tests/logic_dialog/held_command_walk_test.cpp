@@ -1,0 +1,270 @@
+// Every command the program builds, run beside each window that holds data: the commands of the
+// main frame's, the workspace's and the trend's menus, tool bars and keys, the page's right-click
+// menu and the menu a drag opens, and a keypad stage key; each one enabled while the window is
+// open is run once (its dialogs answered with OK, its file dialogs with a path), then the
+// window's Cancel. No command may change what the window puts back at its Cancel (a command
+// that ends the window first, as its Cancel would, may); what they did to the rest of the
+// document stays after it; the settings file written meanwhile holds the window's opening
+// copies, and a result saved before the Cancel is the one saved after it. The night has its
+// respiration and arousal roles set, and the setup is previewed before its walk.
+#include <map>
+#include <set>
+
+#include "app/frame/lyr_dlg_analysis_range.h"
+#include "app/settings/lyr_raw_dlg_wave_form_recognition.h"
+#include "app/trend/lyr_trend_frame.h"
+#include "app/trend/trend_dummy_view.h"
+#include "app/workspace/lyr_workspace_dlg_marks.h"
+#include "app/workspace/lyr_workspace_frame.h"
+#include "app/workspace/workspace_dummy_view.h"
+#include "tests/logic_dialog/held_night.h"
+#include "tests/support/marks_of_two_types.h"
+#include "tests/support/menu_commands.h"
+#include "tests/support/work_command_walk.h"
+
+namespace heldnight {
+
+constexpr std::uint32_t kCmdWaveFormRecognition = 32800;
+constexpr std::uint32_t kCmdMarkType = 33152;
+
+// Commands that leave the program, start another program or switch the edition: not walked.
+bool LeavesTheProgram(std::uint32_t id) {
+  static const std::set<std::uint32_t> leaving = {33153, 33126, 33165, 33170, 33167, 33123, 33171};
+  return workwalk::EndsRecordingOrProgram(id) || leaving.count(id) != 0;
+}
+
+// The data a holding window puts back at its Cancel, by name: the settings file's blocks, the
+// range and the recognition tables.
+using Held = std::map<std::string, std::vector<std::uint8_t>>;
+
+struct Block {
+  const char* name;
+  std::size_t offset;
+  std::size_t size;
+};
+constexpr Block kStageType{"stage type", 11056, 608}, kFftBands{"FFT bands", 12176, 288},
+    kSleepDisturbance{"sleep disturbance", 12464, 696}, kWaveForm{"wave form", 13160, 784},
+    kConditionSets{"condition sets", 13944, 3520}, kOption{"option block", 17464, 24},
+    kMarkTypes{"mark types", 25784, 524};
+
+class HeldCommandWalk : public HeldNight {
+ protected:
+  struct Holder {
+    const char* name;
+    std::function<ui::Dialog*()> open;
+    std::vector<Block> blocks;
+    bool range = false;
+    bool tables = false;
+  };
+
+  Held HeldOf(const Holder& h, const std::vector<std::uint8_t>& image) {
+    Held held;
+    for (const Block& b : h.blocks)
+      held[b.name] = std::vector<std::uint8_t>(image.begin() + static_cast<std::ptrdiff_t>(b.offset),
+                                               image.begin() + static_cast<std::ptrdiff_t>(b.offset + b.size));
+    if (h.range) {
+      std::vector<std::uint8_t>& range = held["range"];
+      const auto put = [&range](std::int64_t v) {
+        for (int i = 0; i < 8; ++i) range.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+      };
+      for (const LyrChInfo& ch : Doc().ChInfo) put(static_cast<std::int64_t>(ch.startOffset));
+      put(Doc().RecordSeconds);
+    }
+    if (h.tables) {
+      SleepDstrbTables& t = Doc().RecognitionTables;
+      held["respiratory events"] = t.RespRcgnz();
+      held["limb movements"] = t.LMRight();
+      held["snore"] = t.Snore();
+      held["arousals"] = t.ArousalRecognize();
+    }
+    return held;
+  }
+  Held HeldNow(const Holder& h) { return HeldOf(h, ResumeFile::BuildImage(Doc().Params, Doc().ChInfo)); }
+  static std::string Differences(const Held& before, const Held& after) {
+    std::string out;
+    for (const auto& [name, bytes] : before)
+      if (after.at(name) != bytes) out += (out.empty() ? "" : ", ") + name;
+    return out;
+  }
+
+  std::vector<ui::Frame*> Frames() {
+    std::vector<ui::Frame*> frames{&Frame()};
+    if (LyrWorkspaceDummyView* ws = Frame().WorkspaceView())
+      if (ws->Frame() != nullptr) frames.push_back(ws->Frame());
+    if (LyrTrendDummyView* trend = Frame().TrendView())
+      if (trend->Frame() != nullptr) frames.push_back(trend->Frame());
+    return frames;
+  }
+
+  // Every dialog taken with OK, every file dialog given a path in the test's folder (a file to
+  // read: the result saved before the walk).
+  void AnswerEverythingWithOk(const std::string& result) {
+    testhooks::ScriptEveryDialog([](ui::Dialog& d) { d.ClickButton(ui::IDOK); });
+    testhooks::ChooseCommonDialogAnswers([this, result](const ui::CommonDialogStart& start) {
+      ui::CommonDialogAnswer answer;
+      answer.result = ui::IDOK;
+      const std::string out = folder_->Path() + "/walk_" + std::to_string(++written_);
+      switch (start.kind) {
+        case ui::CommonDialogStart::Kind::File:
+          answer.paths = {start.saving ? out + "." + (start.defaultExt.empty() ? "txt" : start.defaultExt) : result};
+          break;
+        case ui::CommonDialogStart::Kind::Folder: answer.paths = {folder_->Path()}; break;
+        case ui::CommonDialogStart::Kind::Print: answer.paths = {out + ".pdf"}; break;
+        default: break;
+      }
+      return answer;
+    });
+  }
+
+  // Runs `act`, closes what it left open beside the holder, and says what it changed of what
+  // the holder keeps.
+  void Check(const Holder& h, ui::Dialog*& holder, const std::string& where, const std::function<void()>& act) {
+    const Held before = HeldNow(h);
+    const std::vector<ui::Window*> shown = testhooks::VisibleWindows();
+    act();
+    testhooks::ProcessMessages();
+    workwalk::detail::CloseOpenedSince(shown);
+    // A command may end the window first, as its Cancel would: the walk goes on beside a new one.
+    if (!StillOpen(holder)) {
+      holder = Open(h);
+      return;
+    }
+    if (const std::string what = Differences(before, HeldNow(h)); !what.empty())
+      faults_.push_back(std::string(h.name) + ": " + where + ": changed " + what);
+  }
+  // Opens the window, keeping what it opened on.
+  ui::Dialog* Open(const Holder& h) {
+    openedOn_ = HeldNow(h);
+    return h.open();
+  }
+  bool StillOpen(const ui::Dialog* holder) {
+    const std::vector<ui::Window*> shown = testhooks::VisibleWindows(), hidden = testhooks::HiddenWindows();
+    return std::find(shown.begin(), shown.end(), holder) != shown.end() ||
+           std::find(hidden.begin(), hidden.end(), holder) != hidden.end();
+  }
+
+  void Walk(const Holder& h, const std::string& result) {
+    SCOPED_TRACE(h.name);
+    testhooks::Reset();
+    ui::Dialog* holder = Open(h);
+    ASSERT_NE(holder, nullptr) << testing::PrintToString(BoxTexts());
+    AnswerEverythingWithOk(result);
+    for (ui::Frame* frame : Frames()) {
+      std::set<std::uint32_t> done;
+      for (const menuwalk::FrameCommand& c : menuwalk::FrameCommandsOf(*frame)) {
+        if (LeavesTheProgram(c.id) || !done.insert(c.id).second) continue;
+        if (!ui::QueryCommandState(*frame, c.id).IsEnabled()) continue;
+        Check(h, holder, frame->GetWindowText() + ": " + c.name, [frame, &c] {
+          frame->SendMessage(ui::WM_COMMAND, ui::MakeLong(static_cast<std::uint16_t>(c.id), 1), 0);
+        });
+      }
+    }
+    // The page's right-click menu and the menu a drag opens: each item offered, chosen once.
+    const ui::Rect client = Page().GetClientRect();
+    const ui::Point middle{client.Width() / 2, client.Height() / 2};
+    const auto offered = [](const std::function<void()>& open) {
+      const std::size_t menus = testhooks::PopupMenuChoices().size();
+      open();
+      return testhooks::PopupMenuChoices().size() != menus ? testhooks::LastPopupMenuCommands()
+                                                           : std::vector<std::uint32_t>{};
+    };
+    for (const std::uint32_t id : offered([this, middle] { testhooks::RightClick(Page(), middle); })) {
+      if (LeavesTheProgram(id)) continue;
+      Check(h, holder, "the page's right-click menu: " + std::to_string(id), [this, id, middle] {
+        testhooks::AnswerPopupMenu(id);
+        testhooks::RightClick(Page(), middle);
+      });
+    }
+    for (const std::uint32_t id : offered([this] { DragOnPage(kAirflow, 0); })) {
+      Check(h, holder, "the drag's menu: " + std::to_string(id), [this, id] { DragOnPage(kAirflow, id); });
+    }
+    Check(h, holder, "keypad 1", [this] { testhooks::PressKey(Page(), ui::VK_NUMPAD0 + 1); });
+
+    // What the walk did to the rest stays after the Cancel; what the window holds is back.
+    const std::vector<std::uint8_t> walked = ResumeFile::BuildImage(Doc().Params, Doc().ChInfo);
+    const std::vector<std::vector<std::uint8_t>> stages = Stages();
+    // A result saved now holds what is in force: the same as one saved after the Cancel (the
+    // setup refuses the save while its tables are the Preview's).
+    const std::string beside = folder_->Path() + "/beside.raf", after = folder_->Path() + "/after.raf";
+    const int epochs = Doc().EpochTables.EpochCount();
+    const bool saved = Frame().WriteResultAnalysisFile(*night, beside, 0, epochs - 1, Doc().ResultMemos) == 1;
+    EXPECT_EQ(saved, Frame().SleepDisturbanceParentDlg == nullptr) << testing::PrintToString(BoxTexts());
+    ASSERT_TRUE(holder->ClickButton(ui::IDCANCEL));
+    testhooks::ProcessMessages();
+    testhooks::Reset();
+    if (saved) {
+      ASSERT_EQ(Frame().WriteResultAnalysisFile(*night, after, 0, epochs - 1, Doc().ResultMemos), 1);
+      EXPECT_TRUE(sys::ReadWholeFile(beside) == sys::ReadWholeFile(after)) << "a result saved beside the window differs";
+    }
+    EXPECT_EQ(Differences(openedOn_, HeldNow(h)), "") << "Cancel did not put back what it opened on";
+    EXPECT_TRUE(Stages() == stages) << "the Cancel took back stages scored beside the window";
+    const std::vector<std::uint8_t> now = ResumeFile::BuildImage(Doc().Params, Doc().ChInfo);
+    Holder everything{"", {}, {kStageType, kFftBands, kSleepDisturbance, kWaveForm, kConditionSets, kOption, kMarkTypes}};
+    Held rest = HeldOf(everything, walked), restNow = HeldOf(everything, now);
+    for (const Block& b : h.blocks) {
+      rest.erase(b.name);
+      restNow.erase(b.name);
+    }
+    EXPECT_EQ(Differences(rest, restNow), "") << "the Cancel took back settings changed beside the window";
+    // The settings file written beside the window holds what is in force now.
+    if (const std::optional<std::string> file = sys::ReadWholeFile(ResumeFile::Path()); file && file->size() == now.size()) {
+      EXPECT_EQ(Differences(HeldOf(h, std::vector<std::uint8_t>(file->begin(), file->end())), HeldOf(h, now)), "")
+          << "the settings file holds the window's unconfirmed edits";
+    }
+  }
+
+  std::vector<std::vector<std::uint8_t>> Stages() {
+    std::vector<std::vector<std::uint8_t>> out(1);
+    for (int e = 0; e < Doc().EpochTables.EpochCount(); ++e)
+      out[0].push_back(static_cast<std::uint8_t>(Doc().EpochTables.GetStage(0, e, 0)));
+    return out;
+  }
+
+  int written_ = 0;
+  Held openedOn_;
+  std::vector<std::string> faults_;
+};
+
+TEST_F(HeldCommandWalk, NoCommandChangesWhatAnOpenWindowPutsBackAtItsCancel) {
+  MarksOfTwoTypes(Doc());
+  const std::string result = folder_->Path() + "/before.raf";
+  ASSERT_EQ(Frame().WriteResultAnalysisFile(*night, result, 0, Doc().EpochTables.EpochCount() - 1, Doc().ResultMemos), 1);
+  LyrWorkspaceFrame* workspace = Frame().WorkspaceView()->Frame();
+  const Holder holders[] = {
+      {"Logic window", [this]() -> ui::Dialog* { return &OpenLogicWithAConditionMoved(); },
+       {kStageType, kFftBands, kWaveForm, kConditionSets, kOption}},
+      {"wave-form recognition window",
+       [this]() -> ui::Dialog* {
+         ui::ExecuteCommand(Frame(), kCmdWaveFormRecognition);
+         return Frame().WaveFormRecognitionDlg;
+       },
+       {kWaveForm}},
+      {"sleep-disturbance setup, previewed",
+       [this]() -> ui::Dialog* {
+         LyrRawDlgSleepDisturbanceParent& setup = OpenSetup();
+         Preview(setup);
+         return &setup;
+       },
+       {kSleepDisturbance}, false, true},
+      {"Analysis Range window",
+       [this]() -> ui::Dialog* {
+         // (Results scored by the walk so far are not saved first.)
+         if (ResultModifiedState == 2) testhooks::AnswerMessageBox(ui::IDNO);
+         ui::ExecuteCommand(Frame(), ID_ANALYSIS_RANGE);
+         return Frame().AnalysisRangeDlg;
+       },
+       {kSleepDisturbance}, true, true},
+      {"mark type window",
+       [workspace]() -> ui::Dialog* {
+         ui::ExecuteCommand(*workspace, kCmdMarkType);
+         return workspace->MarkTypeDlg();
+       },
+       {kMarkTypes}},
+  };
+  for (const Holder& h : holders) {
+    ASSERT_NO_FATAL_FAILURE(Walk(h, result));
+  }
+  EXPECT_TRUE(faults_.empty()) << testing::PrintToString(faults_);
+}
+
+}  // namespace heldnight
