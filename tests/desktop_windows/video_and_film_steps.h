@@ -22,6 +22,7 @@
 #include "platform/testing/ui_testing.h"
 #include "platform/ui/command.h"
 #include "sample_video.h"
+#include "tests/desktop_windows/x_desktop.h"
 #include "tests/support/menu_commands.h"
 
 namespace deskvideo {
@@ -118,6 +119,19 @@ inline void EndFilmCaptureByEscape(CMainFrame& frame, int waitMs) {
   frame.HandleNavigationKey(ui::WM_KEYUP, ui::VK_ESCAPE, 0, 0);
   ASSERT_TRUE(testhooks::WaitUntil([&frame] { return frame.MakeAviDlg == nullptr; }, waitMs));
   testhooks::SetRepeatingTask(0, {});
+}
+
+// From now on every message box that shows on the X server is answered with Return typed on its
+// keyboard, each once a second at most (the repeating task of testhooks, until another takes its
+// place).
+inline void AnswerEveryBoxWithReturnTyped() {
+  auto answered = std::make_shared<std::map<std::uint64_t, int>>();
+  testhooks::SetRepeatingTask(20, [answered] {
+    for (const auto& w : testhooks::ShownTopLevelWindows()) {
+      if (w.window != nullptr || w.isMain || w.title.empty() || !w.mapped) continue;
+      if ((*answered)[w.nativeId]++ % 50 == 0) xdesk::TypeKey("Return");
+    }
+  });
 }
 
 }  // namespace deskvideo
