@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -97,13 +96,7 @@ TEST_F(FloatsTheWindowSystemTakes, OriginalSizeOnTheMaximisedFloatingWorkspaceAg
   ASSERT_TRUE(testhooks::WaitUntil([this] { return Framed(mainId_); }, kWaitMs));
   std::string film;
   ASSERT_NO_FATAL_FAILURE(deskvideo::WriteCameraFilm(dir, &film));
-  std::map<std::uint64_t, int> answered;
-  testhooks::SetRepeatingTask(20, [&answered] {
-    for (const auto& w : testhooks::ShownTopLevelWindows()) {
-      if (w.window != nullptr || w.isMain || w.title.empty() || !w.mapped) continue;
-      if (answered[w.nativeId]++ % 50 == 0) xdesk::TypeKey("Return");
-    }
-  });
+  deskvideo::AnswerEveryBoxWithReturnTyped();
   VideoWindowSize want;
   ASSERT_NO_FATAL_FAILURE(
       deskvideo::OpenVideoFile(Frame(), Doc(), film, deskvideo::Choose::AsACommand, kWaitMs, &want));

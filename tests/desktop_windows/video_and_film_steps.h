@@ -5,7 +5,10 @@
 // full frames). A step that asserts ends at its first failure: call it in ASSERT_NO_FATAL_FAILURE.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 
 #include "app/document/qlm2_analyzer_doc.h"
@@ -19,6 +22,7 @@
 #include "platform/testing/ui_testing.h"
 #include "platform/ui/command.h"
 #include "sample_video.h"
+#include "tests/desktop_windows/x_desktop.h"
 #include "tests/support/menu_commands.h"
 
 namespace deskvideo {
@@ -100,6 +104,34 @@ inline void StartFilmCapture(CMainFrame& frame, const std::string& path, int wai
   ASSERT_TRUE(made->ClickButton(ui::IDOK));
   ASSERT_EQ(frame.AviRunning, 1);
   ASSERT_TRUE(testhooks::WaitUntil([made] { return made->Frames.size() >= 3; }, waitMs));
+}
+
+// Escape ends the film capture (the film is written); every message box that shows meanwhile is
+// answered with Return, each once a second at most. The repeating task is cleared once the film's
+// window has gone.
+inline void EndFilmCaptureByEscape(CMainFrame& frame, int waitMs) {
+  auto answered = std::make_shared<std::map<std::uint64_t, int>>();
+  testhooks::SetRepeatingTask(20, [answered] {
+    for (const auto& w : testhooks::ShownTopLevelWindows())
+      if (w.window == nullptr && !w.isMain && !w.title.empty() && (*answered)[w.nativeId]++ % 50 == 0)
+        testhooks::SendKeyToTopLevel(w.nativeId, ui::VK_RETURN);
+  });
+  frame.HandleNavigationKey(ui::WM_KEYUP, ui::VK_ESCAPE, 0, 0);
+  ASSERT_TRUE(testhooks::WaitUntil([&frame] { return frame.MakeAviDlg == nullptr; }, waitMs));
+  testhooks::SetRepeatingTask(0, {});
+}
+
+// From now on every message box that shows on the X server is answered with Return typed on its
+// keyboard, each once a second at most (the repeating task of testhooks, until another takes its
+// place).
+inline void AnswerEveryBoxWithReturnTyped() {
+  auto answered = std::make_shared<std::map<std::uint64_t, int>>();
+  testhooks::SetRepeatingTask(20, [answered] {
+    for (const auto& w : testhooks::ShownTopLevelWindows()) {
+      if (w.window != nullptr || w.isMain || w.title.empty() || !w.mapped) continue;
+      if ((*answered)[w.nativeId]++ % 50 == 0) xdesk::TypeKey("Return");
+    }
+  });
 }
 
 }  // namespace deskvideo

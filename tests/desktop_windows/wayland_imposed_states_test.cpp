@@ -9,7 +9,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <set>
 #include <string>
 
@@ -183,15 +182,7 @@ TEST_F(WaylandWindowSizes, TheCompositorsMaximiseKeyOnTheFilmedMainWindow) {
   EXPECT_EQ(frameHeight, before.Height());
 
   // Escape ends the capture; the film is written and its box answered.
-  std::map<std::uint64_t, int> answered;
-  testhooks::SetRepeatingTask(20, [&answered] {
-    for (const auto& w : testhooks::ShownTopLevelWindows())
-      if (w.window == nullptr && !w.isMain && !w.title.empty() && answered[w.nativeId]++ % 50 == 0)
-        testhooks::SendKeyToTopLevel(w.nativeId, ui::VK_RETURN);
-  });
-  Frame().HandleNavigationKey(ui::WM_KEYUP, ui::VK_ESCAPE, 0, 0);
-  ASSERT_TRUE(testhooks::WaitUntil([this] { return Frame().MakeAviDlg == nullptr; }, kWaitMs));
-  testhooks::SetRepeatingTask(0, {});
+  ASSERT_NO_FATAL_FAILURE(deskvideo::EndFilmCaptureByEscape(Frame(), kWaitMs));
   testhooks::WaitUntil([] { return false; }, 300);
   EXPECT_FALSE(ErrorTold());
   ExpectGeometryAgreesWithState(main_, id);

@@ -10,7 +10,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -176,15 +175,7 @@ TEST_F(WaylandWindowSizes, TheMainWindowMaximisedDuringAFilmCapture) {
   ExpectGeometryAgreesWithState(main_, id);
 
   // Escape ends the capture; the film is written and its box answered.
-  std::map<std::uint64_t, int> answered;
-  testhooks::SetRepeatingTask(20, [&answered] {
-    for (const auto& w : testhooks::ShownTopLevelWindows())
-      if (w.window == nullptr && !w.isMain && !w.title.empty() && answered[w.nativeId]++ % 50 == 0)
-        testhooks::SendKeyToTopLevel(w.nativeId, ui::VK_RETURN);
-  });
-  Frame().HandleNavigationKey(ui::WM_KEYUP, ui::VK_ESCAPE, 0, 0);
-  ASSERT_TRUE(testhooks::WaitUntil([this] { return Frame().MakeAviDlg == nullptr; }, kWaitMs));
-  testhooks::SetRepeatingTask(0, {});
+  ASSERT_NO_FATAL_FAILURE(deskvideo::EndFilmCaptureByEscape(Frame(), kWaitMs));
   EXPECT_TRUE(fs::exists(path));
   EXPECT_TRUE(testhooks::OffersMinimiseOrMaximise(id)) << "the title bar after the capture";
   testhooks::WaitUntil([] { return false; }, 300);

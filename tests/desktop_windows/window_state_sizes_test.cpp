@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <set>
 #include <string>
 
@@ -113,13 +112,7 @@ TEST_F(WindowSizesUnderState, OriginalSizeOnAMaximisedFloatingWindowLeavesItNorm
   std::string film;
   ASSERT_NO_FATAL_FAILURE(deskvideo::WriteCameraFilm(dir, &film));
   // Every message box that shows is answered with Return.
-  std::map<std::uint64_t, int> answered;
-  testhooks::SetRepeatingTask(20, [&answered] {
-    for (const auto& w : testhooks::ShownTopLevelWindows()) {
-      if (w.window != nullptr || w.isMain || w.title.empty() || !w.mapped) continue;
-      if (answered[w.nativeId]++ % 50 == 0) xdesk::TypeKey("Return");
-    }
-  });
+  deskvideo::AnswerEveryBoxWithReturnTyped();
   // File > Video file Open... from the menu, OK in the synchronisation.
   VideoWindowSize want;
   ASSERT_NO_FATAL_FAILURE(
@@ -208,12 +201,7 @@ TEST_F(WindowSizesUnderState, ACaptureRefusesMaximiseAndRestoreAndItsFramesKeepO
     EXPECT_EQ(PlacementOf(mainId_), before) << "during the capture";
 
     // Escape ends it; the film is written.
-    std::map<std::uint64_t, int> answered;
-    testhooks::SetRepeatingTask(20, [&answered] {
-      for (const auto& w : testhooks::ShownTopLevelWindows())
-        if (w.window == nullptr && !w.isMain && !w.title.empty() && w.mapped && answered[w.nativeId]++ % 50 == 0)
-          xdesk::TypeKey("Return");
-    });
+    deskvideo::AnswerEveryBoxWithReturnTyped();
     Frame().HandleNavigationKey(ui::WM_KEYUP, ui::VK_ESCAPE, 0, 0);
     ASSERT_TRUE(testhooks::WaitUntil([this] { return Frame().MakeAviDlg == nullptr; }, kWaitMs));
     testhooks::SetRepeatingTask(0, {});

@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -229,15 +228,7 @@ TEST_F(XWaylandStates, TheCompositorsMaximiseKeyOnTheFilmedMainWindow) {
     EXPECT_GT(during.height, 100) << during;
 
     // Escape ends the capture; the film is written.
-    std::map<std::uint64_t, int> answered;
-    testhooks::SetRepeatingTask(20, [&answered] {
-      for (const auto& w : testhooks::ShownTopLevelWindows())
-        if (w.window == nullptr && !w.isMain && !w.title.empty() && answered[w.nativeId]++ % 50 == 0)
-          testhooks::SendKeyToTopLevel(w.nativeId, ui::VK_RETURN);
-    });
-    Frame().HandleNavigationKey(ui::WM_KEYUP, ui::VK_ESCAPE, 0, 0);
-    ASSERT_TRUE(testhooks::WaitUntil([this] { return Frame().MakeAviDlg == nullptr; }, kWaitMs));
-    testhooks::SetRepeatingTask(0, {});
+    ASSERT_NO_FATAL_FAILURE(deskvideo::EndFilmCaptureByEscape(Frame(), kWaitMs));
     EXPECT_TRUE(fs::exists(path));
 
     // Restored, the window has a size the user can use and leave; maximised again, the screen.

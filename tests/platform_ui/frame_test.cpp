@@ -15,6 +15,7 @@
 #include "platform/ui/app.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/frame.h"
+#include "tests/platform_ui/held_controls_dialog.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/splitter.h"
 #include "platform/testing/system_stand_ins.h"
@@ -313,26 +314,11 @@ TEST_F(Fixture, AModalBoxOrAMenuTakesTheMouseAndTheButtonFollowsTheReleaseWherev
 // window shown again, the window system saying the button is up). A press held repeats as the
 // toolkit's timers run out; a click steps once and leaves nothing armed.
 TEST_F(Fixture, EveryControlThatRepeatsWhileHeldStopsWhenItsReleaseIsTaken) {
-  std::string text =
-      "caption \"Held\"\n"
-      "slider 10\n"
-      "row\n"
-      "  edit 11 chars=5\n"
-      "  spin 12 range=1:100\n"
-      "end\n"
-      "listbox 13\n"
-      "tabs 14\n";
-  for (int i = 1; i <= 12; ++i)
-    text += "  page \"A page of many, number " + std::to_string(i) + "\"\n    static -1 \"" + std::to_string(i) + "\"\n  end\n";
-  text += "end\nbuttons\n  button 2 \"Cancel\"\nend\n";
-  std::optional<res::DialogTemplate> tmpl = res::ParseDialog(text);
+  std::optional<res::DialogTemplate> tmpl = heldcontrols::Template("Held", 4242);
   ASSERT_TRUE(tmpl.has_value());
-  tmpl->id = 4242;
   ui::Dialog d(*tmpl);
   ASSERT_TRUE(d.CreateModeless(&frame));
-  d.MoveWindow(ui::Rect{0, 0, 320, 520});
-  for (int i = 0; i < 60; ++i) d.Item(13).AddString("row " + std::to_string(i));
-  testhooks::ProcessMessages();
+  heldcontrols::PlaceAndFill(d);
 
   bool buttonUp = false;
   ui::Window::SetHeldButtonsSource([&buttonUp]() -> std::optional<std::uint32_t> {

@@ -15,6 +15,7 @@
 #include "platform/ui/app.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/frame.h"
+#include "tests/platform_ui/held_controls_dialog.h"
 
 namespace {
 
@@ -67,26 +68,11 @@ class WindowAway : public ::testing::Test {
 };
 
 TEST_F(WindowAway, EveryHeldControlStopsWhenItsWindowLeavesTheScreenWithTheButtonStillDown) {
-  std::string text =
-      "caption \"Away\"\n"
-      "slider 10\n"
-      "row\n"
-      "  edit 11 chars=5\n"
-      "  spin 12 range=1:100\n"
-      "end\n"
-      "listbox 13\n"
-      "tabs 14\n";
-  for (int i = 1; i <= 12; ++i)
-    text += "  page \"A page of many, number " + std::to_string(i) + "\"\n    static -1 \"" + std::to_string(i) + "\"\n  end\n";
-  text += "end\nbuttons\n  button 2 \"Cancel\"\nend\n";
-  std::optional<res::DialogTemplate> tmpl = res::ParseDialog(text);
+  std::optional<res::DialogTemplate> tmpl = heldcontrols::Template("Away", 4243);
   ASSERT_TRUE(tmpl.has_value());
-  tmpl->id = 4243;
   ui::Dialog d(*tmpl);
   ASSERT_TRUE(d.CreateModeless(&frame_));
-  d.MoveWindow(ui::Rect{0, 0, 320, 520});
-  for (int i = 0; i < 60; ++i) d.Item(13).AddString("row " + std::to_string(i));
-  testhooks::ProcessMessages();
+  heldcontrols::PlaceAndFill(d);
 
   const std::pair<const char*, int> controls[] = {
       {"the slider's groove", 10}, {"the spin box's arrow", 12}, {"the list's scroll bar arrow", 13}, {"the tab strip's arrow", 14}};
