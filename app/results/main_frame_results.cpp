@@ -40,6 +40,9 @@ std::int32_t WaveDetectTimeDivision = 60;
 
 namespace {
 
+// Set while an end the user did not choose keeps the scoring.
+bool g_keepingScoringAtEnd = false;
+
 // The document's tables; its settings, channels and analysed length from `params`,
 // `channels` and `analysedSeconds` (the document's own when null).
 ResultFileDocument DocumentOf(CQLM2_AnalyzerDoc& d, AnalysisParamBlocks* params = nullptr,
@@ -83,7 +86,9 @@ int CMainFrame::WriteResultAnalysisFile(const std::string& rawPath, const std::s
   if (!d) return 0;
   // The setup edits the recognition tables in place (its pages, its Preview): while it is open
   // they are not the results in force, and nothing of them is saved.
-  if (SleepDisturbanceParentDlg != nullptr) {
+  // (An end nobody chose keeps the scoring as it stands: nobody is left to finish the setup,
+  // and a refusal there would lose the night.)
+  if (SleepDisturbanceParentDlg != nullptr && !g_keepingScoringAtEnd) {
     ui::Window& holder = *SleepDisturbanceParentDlg;
     if (quiet != nullptr) quiet->Message(HeldDataWord(holder), ui::MB_OK | ui::MB_ICONEXCLAMATION);
     else SayHeldData(holder, this);
@@ -155,8 +160,10 @@ void CMainFrame::EndWithoutQuestions() {
     if (ResultModifiedState == 2 && epochs > 0) {
       write = [&](const std::string& path, std::string* failure) {
         QuietResultUi quiet;
-        if (WriteResultAnalysisFile(d->RecordInfo.path, path, 0, epochs - 1, d->ResultMemos, nullptr, false, &quiet))
-          return true;
+        g_keepingScoringAtEnd = true;
+        const int written = WriteResultAnalysisFile(d->RecordInfo.path, path, 0, epochs - 1, d->ResultMemos, nullptr, false, &quiet);
+        g_keepingScoringAtEnd = false;
+        if (written != 0) return true;
         *failure = quiet.last;
         return false;
       };

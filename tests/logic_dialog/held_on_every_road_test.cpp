@@ -3,6 +3,8 @@
 // files written while the window is open (a result saved, the settings file). On an hour's
 // generated night opened with its own settings, its respiration, leg, snore and arousal roles set.
 #include "tests/logic_dialog/held_night.h"
+#include "app/stored_settings/frame_globals.h"
+#include "platform/system/program_folder.h"
 
 namespace heldnight {
 
@@ -146,6 +148,25 @@ TEST_F(HeldOnEveryRoad, NoResultIsSavedFromTheSetupsPreview) {
   EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_TRUE(ToldAbout(setup)) << testing::PrintToString(BoxTexts());
   EXPECT_EQ(Frame().SleepDisturbanceParentDlg, &setup);
+}
+
+// An end nobody chose (a signal, a lost display) while the setup is open keeps the scoring: no
+// one is left to finish the setup, and the night must not be lost for it.
+TEST_F(HeldOnEveryRoad, AnEndNobodyChoseBesideTheSetupKeepsTheScoring) {
+  testhooks::PressKey(Page(), ui::VK_NUMPAD0 + 2);
+  ASSERT_EQ(ResultModifiedState, 2);
+  OpenSetup();
+  const std::string folder = sys::UserDataFolder() + "/Kept scoring";
+  const auto keptFiles = [&folder] {
+    std::size_t n = 0;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder, ec))
+      if (e.path().extension() == ".raf") ++n;
+    return n;
+  };
+  const std::size_t before = keptFiles();
+  Frame().EndWithoutQuestions();
+  EXPECT_EQ(keptFiles(), before + 1) << testing::PrintToString(BoxTexts());
 }
 
 }  // namespace heldnight
