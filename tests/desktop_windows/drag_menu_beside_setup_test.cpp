@@ -5,11 +5,8 @@
 // the setup offers no sleep-disturbance item. The pictures go to QLM_SCREENSHOT_DIR when set.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +23,7 @@
 #include "tests/app_shell/app_fixture.h"
 #include "tests/desktop_windows/x_desktop.h"
 #include "tests/support/menu_commands.h"
+#include "tests/support/suite_night.h"
 
 namespace {
 
@@ -56,16 +54,8 @@ std::string* night = nullptr;
 class DragMenuBesideSetup : public AppTest {
  protected:
   static void SetUpTestSuite() {
-    night = new std::string(
-        (std::filesystem::temp_directory_path() / ("qlm_drag_beside_setup_" + std::to_string(::getpid()) + ".fyd"))
-            .string());
-    samples::Options o;
-    o.kind = samples::Kind::Human;
-    o.hours = 1.0;
-    o.rateHz = 64;
-    o.seed = 7;
-    std::string error;
-    ASSERT_TRUE(samples::WriteSampleRecording(o, *night, &error)) << error;
+    night = new std::string(SuiteNightPath("qlm_drag_beside_setup"));
+    ASSERT_TRUE(WriteHumanNight(*night, 1.0, 64, 7));
   }
   static void TearDownTestSuite() {
     samples::RemoveSampleRecording(*night);

@@ -33,6 +33,7 @@
 #include "sample_settings.h"
 #include "tests/app_shell/app_fixture.h"
 #include "tests/app_shell/result_roads.h"
+#include "tests/support/suite_night.h"
 
 namespace heldnight {
 
@@ -57,16 +58,8 @@ inline const std::vector<std::uint32_t> kEventCommands = {
 class HeldNight : public AppTest {
  protected:
   static void SetUpTestSuite() {
-    night = new std::string((std::filesystem::temp_directory_path() /
-                             ("qlm_held_roads_" + std::to_string(::getpid()) + ".fyd"))
-                                .string());
-    samples::Options o;
-    o.kind = samples::Kind::Human;
-    o.hours = 1.0;
-    o.rateHz = 64;
-    o.seed = 7;
-    std::string error;
-    ASSERT_TRUE(samples::WriteSampleRecording(o, *night, &error)) << error;
+    night = new std::string(SuiteNightPath("qlm_held_roads"));
+    ASSERT_TRUE(WriteHumanNight(*night, 1.0, 64, 7));
   }
   static void TearDownTestSuite() {
     samples::RemoveSampleRecording(*night);
