@@ -5,20 +5,10 @@
 // again, it is mapped and normal after each.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
-#include <vector>
 
-#include "app/frame/main_frame.h"
-#include "app/video/video_window_size.h"
-#include "app/workspace/lyr_workspace_frame.h"
-#include "app/workspace/workspace_dummy_view.h"
-#include "platform/testing/window_state_hooks.h"
 #include "platform/ui/command.h"
-#include "tests/desktop_windows/night_on_the_desktop.h"
-#include "tests/desktop_windows/video_and_film_steps.h"
-#include "tests/support/menu_commands.h"
-#include "video_fixture.h"
+#include "tests/desktop_windows/floating_windows.h"
 
 namespace floats_taken {
 namespace {
@@ -27,50 +17,26 @@ using xdesk::Placement;
 using xdesk::PlacementOf;
 using xdesk::Xdo;
 
-constexpr std::uint32_t kWorkspaceFloat = 32773;
-constexpr std::uint32_t kVideoOriginalSize = 33106;
 constexpr std::uint32_t kViewWorkspaceWindow = 32788;
 
-class FloatsTheWindowSystemTakes : public NightOnTheDesktop {
+class FloatsTheWindowSystemTakes : public FloatingWindowsOnTheDesktop {
  protected:
   void SetUp() override {
     NightOnTheDesktop::SetUp();
     if (!xdesk::WindowManagerRuns()) GTEST_SKIP() << "the window manager frames and maximises the float";
   }
-  LyrWorkspaceFrame& Workspace() { return *Frame().WorkspaceView()->Frame(); }
-  static bool Framed(std::uint64_t id) { return !xdesk::FrameExtents(id).empty(); }
   static bool Viewable(std::uint64_t id) { return xdesk::MapState(id) == "IsViewable"; }
-  // Analysis > View > Float, from the workspace's own menu; the float framed and its re-fit over.
-  std::uint64_t FloatWorkspace() {
-    EXPECT_TRUE(menuwalk::ClickBarCommand(Workspace(), kWorkspaceFloat));
-    testhooks::ProcessMessages();
-    EXPECT_FALSE(Workspace().IsDocked());
-    const std::uint64_t id = testhooks::NativeWindowId(Workspace());
+  // The workspace floated, and its re-fit over.
+  std::uint64_t FloatWorkspaceRefitOver() {
+    const std::uint64_t id = FloatWorkspace();
     ui::Window& workspace = Workspace();
-    EXPECT_TRUE(testhooks::WaitUntil([id] { return Framed(id); }, kWaitMs));
     EXPECT_TRUE(testhooks::WaitUntil([&workspace] { return testhooks::RefitTimesOver(workspace); }, 3 * kWaitMs));
     return id;
-  }
-  // A double click on the window's title bar, as the user maximises it.
-  void MaximiseByTitleBar(std::uint64_t id) {
-    const std::vector<int> frame = xdesk::FrameExtents(id);
-    ASSERT_EQ(frame.size(), 4u);
-    const Placement p = PlacementOf(id);
-    Xdo("mousemove " + std::to_string(p.x + std::min(p.width / 2, 200)) + " " + std::to_string(p.y - frame[2] / 2) +
-        " click --repeat 2 --delay 80 1");
-    ASSERT_TRUE(testhooks::WaitUntil([id] { return PlacementOf(id).maximised; }, kWaitMs))
-        << "the double click on the title bar left the window " << PlacementOf(id);
-  }
-  // What the program asked of the window manager has been carried out.
-  static void Settle(std::uint64_t id) {
-    testhooks::ProcessMessages();
-    Xdo("windowactivate --sync " + xdesk::Hex(id));
-    testhooks::ProcessMessages();
   }
 };
 
 TEST_F(FloatsTheWindowSystemTakes, AnUnmappedFloatingWorkspaceComesBackByItsViewCommand) {
-  const std::uint64_t id = FloatWorkspace();
+  const std::uint64_t id = FloatWorkspaceRefitOver();
   ASSERT_NE(id, 0u);
   ASSERT_TRUE(testhooks::WaitUntil([id] { return Viewable(id); }, kWaitMs));
   Xdo("windowunmap --sync " + xdesk::Hex(id));
@@ -87,21 +53,10 @@ TEST_F(FloatsTheWindowSystemTakes, AnUnmappedFloatingWorkspaceComesBackByItsView
 }
 
 TEST_F(FloatsTheWindowSystemTakes, OriginalSizeOnTheMaximisedFloatingWorkspaceAgainAndAgain) {
-  const std::string dir = folder_->Path();
-  Stop();
-  video_fixture::PutLibraryIn(dir);
-  ASSERT_TRUE(Start());
-  ASSERT_NE(app_->OpenDocumentFile(night_), nullptr);
-  mainId_ = testhooks::NativeWindowId(Frame());
-  ASSERT_TRUE(testhooks::WaitUntil([this] { return Framed(mainId_); }, kWaitMs));
-  std::string film;
-  ASSERT_NO_FATAL_FAILURE(deskvideo::WriteCameraFilm(dir, &film));
-  deskvideo::AnswerEveryBoxWithReturnTyped();
   VideoWindowSize want;
-  ASSERT_NO_FATAL_FAILURE(
-      deskvideo::OpenVideoFile(Frame(), Doc(), film, deskvideo::Choose::AsACommand, kWaitMs, &want));
+  ASSERT_NO_FATAL_FAILURE(RestartWithAFilm(deskvideo::Choose::AsACommand, &want));
   LyrWorkspaceDummyView& ws = *Frame().WorkspaceView();
-  const std::uint64_t id = FloatWorkspace();
+  const std::uint64_t id = FloatWorkspaceRefitOver();
   ASSERT_NE(id, 0u);
   for (int turn = 1; turn <= 20; ++turn) {
     SCOPED_TRACE("turn " + std::to_string(turn));

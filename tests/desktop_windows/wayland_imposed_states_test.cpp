@@ -135,13 +135,7 @@ TEST_F(WaylandWindowSizes, StatesTheCompositorImposesOnBoxesAndDialogs) {
 // filled to the first one's size. Escape ends the capture; the film is written and reads back.
 TEST_F(WaylandWindowSizes, TheCompositorsMaximiseKeyOnTheFilmedMainWindow) {
   const std::uint64_t id = IdOf(Frame());
-  if (testhooks::AppliedWindowState(id) == "maximised") {
-    ASSERT_TRUE(testhooks::ClickTitleBarMaximiseBox(id));
-    ASSERT_TRUE(testhooks::WaitUntil([&] {
-      return testhooks::AppliedWindowState(id) == "normal" && LastConfigure(main_).width < 1366 &&
-             LastGeometry(main_).width < 1366;
-    }, kWaitMs)) << testhooks::AppliedWindowState(id);
-  }
+  ASSERT_NO_FATAL_FAILURE(RestoreMainWindow());
   testhooks::WaitUntil([] { return false; }, 300);
   deskvideo::AnswerTheCompressorWithFullFrames();
   const std::string path = folder_->Path() + "/film.avi";

@@ -30,40 +30,50 @@ constexpr std::uint32_t kVideoOriginalSize = 33106;
 constexpr std::uint32_t kConditionChanged = 2348;
 
 // The compositor the rows run under, started before the toolkit when QLM_WAYLAND_ROWS is set.
-inline owndisplay::OwnWaylandOnlyCompositor*& Compositor() {
-  static owndisplay::OwnWaylandOnlyCompositor* compositor = nullptr;
+inline owndisplay::OwnWestonOnXvfb*& Compositor() {
+  static owndisplay::OwnWestonOnXvfb* compositor = nullptr;
   return compositor;
 }
 
+// Starts the compositor of a test program's rows before the toolkit, when the variable
+// `switchName` is set, and puts it in `slot`: the toolkit (started by the first row) goes to the
+// compositor, on the platform its clients use.
 class CompositorForTheRows : public ::testing::Environment {
  public:
+  using Clients = owndisplay::OwnWestonOnXvfb::Clients;
+  CompositorForTheRows(const char* switchName, Clients clients, owndisplay::OwnWestonOnXvfb*& slot)
+      : switchName_(switchName), clients_(clients), slot_(slot) {}
   void SetUp() override {
-    if (std::getenv("QLM_WAYLAND_ROWS") == nullptr) return;
-    folder_ = fs::temp_directory_path() / ("qlm-wayland-rows-" + std::to_string(::getpid()));
+    if (std::getenv(switchName_) == nullptr) return;
+    folder_ = fs::temp_directory_path() / (std::string(clients_ == Clients::WaylandOnly ? "qlm-wayland-rows-"
+                                                                                        : "qlm-xwayland-rows-") +
+                                           std::to_string(::getpid()));
     fs::create_directories(folder_);
-    compositor_ = std::make_unique<owndisplay::OwnWaylandOnlyCompositor>(folder_.string());
+    compositor_ = std::make_unique<owndisplay::OwnWestonOnXvfb>(folder_.string(), clients_);
     if (compositor_->Display().empty()) return;
-    // The toolkit (started by the first row) goes to the compositor, on its Wayland platform.
     for (const std::string& e : compositor_->ProgramEnvironment()) {
       const std::size_t eq = e.find('=');
       if (eq == std::string::npos) ::unsetenv(e.c_str());
       else ::setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
     }
-    Compositor() = compositor_.get();
+    slot_ = compositor_.get();
     // Ended once this process has (a row the compositor ends ends the process with it), never
     // before: the toolkit, which lives as long, ends the program when its compositor goes first.
     compositor_->EndAfter(::getpid());
   }
   ~CompositorForTheRows() override {
-    Compositor() = nullptr;
+    slot_ = nullptr;
     compositor_.reset();
     std::error_code ec;
     if (!folder_.empty()) fs::remove_all(folder_, ec);
   }
 
  private:
+  const char* switchName_;
+  Clients clients_;
+  owndisplay::OwnWestonOnXvfb*& slot_;
   fs::path folder_;
-  std::unique_ptr<owndisplay::OwnWaylandOnlyCompositor> compositor_;
+  std::unique_ptr<owndisplay::OwnWestonOnXvfb> compositor_;
 };
 
 // One top-level window in the protocol: its toplevel and its surface.
@@ -164,9 +174,7 @@ class WaylandWindowSizes : public AppTest {
   // Keys pressed as a user presses them, on the X server whose window the compositor draws into
   // and reads its keyboard from: the compositor's own bindings act on the window it gave the
   // keyboard ("super+shift+m" maximises it, "super+shift+f" makes it full screen).
-  static void PressKeys(const std::string& keys) {
-    Compositor()->Tool("xdotool windowfocus --sync " + Compositor()->CompositorWindow() + " key " + keys);
-  }
+  static void PressKeys(const std::string& keys) { Compositor()->PressKeys(keys); }
   static bool ErrorTold() { return Log().find(" ev wl_display@1.error(") != std::string::npos; }
   // The window as the compositor has it: maximised, its last geometry is the configured size.
   static void ExpectGeometryAgreesWithState(const Toplevel& t, std::uint64_t id) {
@@ -176,6 +184,19 @@ class WaylandWindowSizes : public AppTest {
     else EXPECT_NE(geometry, (Size{1366, configured.height})) << "a normal window at the maximised size";
   }
   static std::uint64_t IdOf(ui::Window& w) { return testhooks::NativeWindowId(w); }
+  // The main window, shown maximised, restored by its title bar box. The compositor's answer: its
+  // last configure no longer the maximised one (an answer to the maximised state asked as the
+  // window first showed may still come after the box's click), and the window at its normal size.
+  void RestoreMainWindow() {
+    const std::uint64_t id = IdOf(Frame());
+    if (testhooks::AppliedWindowState(id) != "maximised") return;
+    ASSERT_TRUE(testhooks::ClickTitleBarMaximiseBox(id));
+    ASSERT_TRUE(testhooks::WaitUntil([&] {
+      return testhooks::AppliedWindowState(id) == "normal" && LastConfigure(main_).width < 1366 &&
+             LastGeometry(main_).width < 1366;
+    }, kWaitMs)) << testhooks::AppliedWindowState(id) << ", configure " << LastConfigure(main_) << ", geometry "
+                 << LastGeometry(main_);
+  }
 
   std::size_t start_ = 0;
   Toplevel main_;

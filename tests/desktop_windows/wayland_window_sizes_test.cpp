@@ -37,7 +37,8 @@
 namespace wayland_sizes {
 namespace {
 
-const auto* const kRegistered = ::testing::AddGlobalTestEnvironment(new CompositorForTheRows);
+const auto* const kRegistered = ::testing::AddGlobalTestEnvironment(
+    new CompositorForTheRows("QLM_WAYLAND_ROWS", CompositorForTheRows::Clients::WaylandOnly, Compositor()));
 
 // A box (the screening's "The screening condition was changed..." question) maximised by the
 // toolkit's own title bar box, then Cancel: the box takes the maximised size, and the program goes
@@ -145,17 +146,7 @@ TEST_F(WaylandWindowSizes, OriginalSizeOnAMaximisedFloatingWindow) {
 // written, and the title bar comes back after it.
 TEST_F(WaylandWindowSizes, TheMainWindowMaximisedDuringAFilmCapture) {
   const std::uint64_t id = IdOf(Frame());
-  if (testhooks::AppliedWindowState(id) == "maximised") {
-    ASSERT_TRUE(testhooks::ClickTitleBarMaximiseBox(id));
-    // The compositor's answer: its last configure no longer the maximised one (an answer to the
-    // maximised state asked as the window first showed may still come after the box's click), and
-    // the window at its normal size.
-    ASSERT_TRUE(testhooks::WaitUntil([&] {
-      return testhooks::AppliedWindowState(id) == "normal" && LastConfigure(main_).width < 1366 &&
-             LastGeometry(main_).width < 1366;
-    }, kWaitMs)) << testhooks::AppliedWindowState(id) << ", configure " << LastConfigure(main_) << ", geometry "
-                 << LastGeometry(main_);
-  }
+  ASSERT_NO_FATAL_FAILURE(RestoreMainWindow());
   testhooks::WaitUntil([] { return false; }, 300);
   const ui::Rect before = Frame().GetClientRect();
   deskvideo::AnswerTheCompressorWithFullFrames();

@@ -19,7 +19,7 @@
 #include "app/workspace/workspace_dummy_view.h"
 #include "platform/testing/window_state_hooks.h"
 #include "platform/ui/command.h"
-#include "tests/desktop_windows/night_on_the_desktop.h"
+#include "tests/desktop_windows/floating_windows.h"
 #include "tests/desktop_windows/video_and_film_steps.h"
 #include "tests/support/menu_commands.h"
 #include "video_fixture.h"
@@ -28,9 +28,6 @@ namespace state_sizes {
 namespace {
 
 using xdesk::Xdo;
-
-constexpr std::uint32_t kWorkspaceFloat = 32773;
-constexpr std::uint32_t kVideoOriginalSize = 33106;
 
 using xdesk::Placement;
 using xdesk::PlacementOf;
@@ -42,42 +39,11 @@ std::string PictureSize(LyrWorkspaceDummyView& ws) {
   return std::to_string(r.Width()) + " x " + std::to_string(r.Height());
 }
 
-class WindowSizesUnderState : public NightOnTheDesktop {
+class WindowSizesUnderState : public FloatingWindowsOnTheDesktop {
  protected:
   void SetUp() override {
     NightOnTheDesktop::SetUp();
     if (!xdesk::WindowManagerRuns()) GTEST_SKIP() << "the maximised state is the window manager's";
-  }
-  // What the program asked of the window manager has been carried out: it handles its clients'
-  // requests in order, and this one waits for its answer.
-  void Settle(std::uint64_t id) {
-    testhooks::ProcessMessages();
-    Xdo("windowactivate --sync " + xdesk::Hex(id));
-    testhooks::ProcessMessages();
-  }
-  // A double click on the window's title bar, as the user maximises or restores it.
-  void DoubleClickTitleBar(std::uint64_t id) {
-    const std::vector<int> frame = xdesk::FrameExtents(id);
-    ASSERT_EQ(frame.size(), 4u);
-    const Placement p = PlacementOf(id);
-    Xdo("mousemove " + std::to_string(p.x + std::min(p.width / 2, 200)) + " " + std::to_string(p.y - frame[2] / 2) +
-        " click --repeat 2 --delay 80 1");
-  }
-  void MaximiseByTitleBar(std::uint64_t id) {
-    ASSERT_NO_FATAL_FAILURE(DoubleClickTitleBar(id));
-    ASSERT_TRUE(testhooks::WaitUntil([id] { return PlacementOf(id).maximised; }, kWaitMs))
-        << "the double click on the title bar left the window " << PlacementOf(id);
-  }
-  static bool Framed(std::uint64_t id) { return !xdesk::FrameExtents(id).empty(); }
-  LyrWorkspaceFrame& Workspace() { return *Frame().WorkspaceView()->Frame(); }
-  // Analysis > View > Float, from the workspace's own menu.
-  std::uint64_t FloatWorkspace() {
-    EXPECT_TRUE(menuwalk::ClickBarCommand(Workspace(), kWorkspaceFloat));
-    testhooks::ProcessMessages();
-    EXPECT_FALSE(Workspace().IsDocked());
-    const std::uint64_t id = testhooks::NativeWindowId(Workspace());
-    EXPECT_TRUE(testhooks::WaitUntil([id] { return Framed(id); }, kWaitMs));
-    return id;
   }
 };
 
@@ -101,22 +67,9 @@ TEST_F(WindowSizesUnderState, TheFirstMaximiseOfAFloatingWindowStaysThroughTheRe
 // docked in it) and on the floating video window, each maximised by its title bar first: the
 // window comes back to normal and its picture has the film's size.
 TEST_F(WindowSizesUnderState, OriginalSizeOnAMaximisedFloatingWindowLeavesItNormalAtTheFilmsSize) {
-  // The video player library lies beside the program as it starts.
-  const std::string dir = folder_->Path();
-  Stop();
-  video_fixture::PutLibraryIn(dir);
-  ASSERT_TRUE(Start());
-  ASSERT_NE(app_->OpenDocumentFile(night_), nullptr);
-  mainId_ = testhooks::NativeWindowId(Frame());
-  ASSERT_TRUE(testhooks::WaitUntil([this] { return Framed(mainId_); }, kWaitMs));
-  std::string film;
-  ASSERT_NO_FATAL_FAILURE(deskvideo::WriteCameraFilm(dir, &film));
-  // Every message box that shows is answered with Return.
-  deskvideo::AnswerEveryBoxWithReturnTyped();
-  // File > Video file Open... from the menu, OK in the synchronisation.
+  // File > Video file Open... from the menu.
   VideoWindowSize want;
-  ASSERT_NO_FATAL_FAILURE(
-      deskvideo::OpenVideoFile(Frame(), Doc(), film, deskvideo::Choose::FromTheMenu, kWaitMs, &want));
+  ASSERT_NO_FATAL_FAILURE(RestartWithAFilm(deskvideo::Choose::FromTheMenu, &want));
   LyrWorkspaceDummyView& ws = *Frame().WorkspaceView();
   ASSERT_GT(want.width, 0);
   const auto pictureHasTheFilmsSize = [&ws, want] { return deskvideo::PictureHasSize(ws, want); };

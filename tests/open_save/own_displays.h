@@ -215,6 +215,17 @@ class OwnXServer : public OwnDisplay {
   void End() override { EndServer(); }
 };
 
+// The X display a weston with its X server says in its log that it listens on (empty: not yet).
+inline std::string XDisplayListenedOn(const std::string& log) {
+  std::ifstream in(log, std::ios::binary);
+  const std::string text(std::istreambuf_iterator<char>(in), {});
+  const std::string listening = "xserver listening on display ";
+  const std::size_t at = text.find(listening);
+  if (at == std::string::npos) return {};
+  const std::size_t end = text.find_first_of("\r\n", at);
+  return end == std::string::npos ? std::string() : text.substr(at + listening.size(), end - at - listening.size());
+}
+
 // A Wayland compositor (weston's headless back end) with its X server (XWayland), as a Wayland
 // desktop gives them: its socket, the X display it serves, no platform chosen for the toolkit.
 // Its files (socket, log) are in a folder of its own.
@@ -242,14 +253,8 @@ class OwnCompositor : public OwnDisplay {
     if (spawned != 0) pid_ = -1;
     // The compositor says which X display it serves once it listens there; a minute bounds one
     // that never does.
-    const std::string listening = "xserver listening on display ";
     for (int turn = 0; pid_ > 0 && turn < 6000 && display_.empty(); ++turn) {
-      std::ifstream in(log, std::ios::binary);
-      const std::string text(std::istreambuf_iterator<char>(in), {});
-      if (const std::size_t at = text.find(listening); at != std::string::npos && fs::exists(Socket(), ec)) {
-        const std::size_t end = text.find_first_of("\r\n", at);
-        if (end != std::string::npos) display_ = text.substr(at + listening.size(), end - at - listening.size());
-      }
+      if (fs::exists(Socket(), ec)) display_ = XDisplayListenedOn(log);
       if (display_.empty()) {
         if (::waitpid(pid_, nullptr, WNOHANG) == pid_) pid_ = -1;
         else ::poll(nullptr, 0, 10);
@@ -270,17 +275,18 @@ class OwnCompositor : public OwnDisplay {
   std::string runtime_;
 };
 
-// A Wayland compositor without an X server for its clients (weston drawing into a window on an
-// Xvfb of its own, where the X tools act as the keyboard the compositor reads), as a Wayland
-// desktop that runs no XWayland gives it: the program is started on the toolkit's Wayland
-// platform, with no X display named. What the compositor tells its clients is followed in its
-// protocol log (the compositor's debug stream), where the test sees which of the program's
-// surfaces has the keyboard.
-class OwnWaylandOnlyCompositor : public OwnDisplay {
+// A Wayland compositor drawing into a window on an Xvfb of its own (weston), where the X tools act
+// as the keyboard the compositor reads. Its clients are the toolkit's Wayland platform alone, as a
+// Wayland desktop that runs no XWayland gives it, or the toolkit's X11 platform on the X server
+// the compositor starts (XWayland), where the X tools then act on the program's windows. What the
+// compositor tells its Wayland clients is followed in its protocol log (its debug stream), where
+// the test sees which of the program's surfaces has the keyboard.
+class OwnWestonOnXvfb : public OwnDisplay {
  public:
+  enum class Clients { WaylandOnly, OnItsXServer };
   // `config`: the text of a weston.ini for the compositor (empty: none is read).
-  explicit OwnWaylandOnlyCompositor(const std::string& folder, const std::string& config = {})
-      : runtime_(folder + "/wayland-only") {
+  OwnWestonOnXvfb(const std::string& folder, Clients clients, const std::string& config = {})
+      : clients_(clients), runtime_(folder + (clients == Clients::WaylandOnly ? "/wayland-only" : "/xwayland")) {
     if (output_.Display().empty()) return;
     std::error_code ec;
     fs::remove_all(runtime_, ec);
@@ -297,30 +303,31 @@ class OwnWaylandOnlyCompositor : public OwnDisplay {
       configArgument = "--config=" + runtime_ + "/weston.ini";
       std::ofstream(runtime_ + "/weston.ini", std::ios::binary) << config;
     }
-    if (childprog::Spawn(&pid_, "weston",
-                         {"weston", "--backend=x11-backend.so", "--use-pixman", "--width=1366", "--height=768",
-                          "--socket=wayland-qlm-own", configArgument, "--idle-time=0", "--debug",
-                          "--log=" + runtime_ + "/weston.log"},
-                         dropped, added, &actions) != 0)
-      pid_ = -1;
+    std::vector<std::string> arguments = {"weston", "--backend=x11-backend.so", "--use-pixman", "--width=1366",
+                                          "--height=768", "--socket=wayland-qlm-own", configArgument, "--idle-time=0",
+                                          "--debug", "--log=" + WestonLog()};
+    if (clients == Clients::OnItsXServer) arguments.push_back("--xwayland");
+    if (childprog::Spawn(&pid_, "weston", arguments, dropped, added, &actions) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
-    // The compositor's window on the X server appears once it takes clients; a minute bounds one
-    // that never does.
-    display_ = output_.Display();
-    for (int turn = 0; pid_ > 0 && turn < 6000 && window_.empty(); ++turn) {
-      if (fs::exists(Socket(), ec)) {
-        std::istringstream found(Tool("xdotool search --class weston"));
+    // The compositor's window on the X server appears once it takes clients, and it names the X
+    // server it starts once that listens; a minute bounds one that never does.
+    const auto ready = [this] { return !window_.empty() && (clients_ == Clients::WaylandOnly || !display_.empty()); };
+    for (int turn = 0; pid_ > 0 && turn < 6000 && !ready(); ++turn) {
+      if (window_.empty() && fs::exists(Socket(), ec)) {
+        std::istringstream found(output_.Tool("xdotool search --class weston"));
         std::getline(found, window_);
       }
-      if (window_.empty()) {
+      if (clients == Clients::OnItsXServer && display_.empty()) display_ = XDisplayListenedOn(WestonLog());
+      if (!ready()) {
         if (::waitpid(pid_, nullptr, WNOHANG) == pid_) pid_ = -1;
         else ::poll(nullptr, 0, 10);
       }
     }
-    if (window_.empty()) {
+    if (!ready()) {
       display_.clear();
       return;
     }
+    if (clients == Clients::WaylandOnly) display_ = output_.Display();
     // The protocol log, followed from before any client of the test's connects: a first client
     // (the compositor's information tool) shows the stream is there.
     posix_spawn_file_actions_t logActions;
@@ -346,14 +353,21 @@ class OwnWaylandOnlyCompositor : public OwnDisplay {
       return;
     }
     // The X server gives the compositor's window its keyboard.
-    Tool("xdotool windowfocus --sync " + window_);
+    output_.Tool("xdotool windowfocus --sync " + window_);
   }
-  ~OwnWaylandOnlyCompositor() override { End(); }
-  OwnWaylandOnlyCompositor(const OwnWaylandOnlyCompositor&) = delete;
-  OwnWaylandOnlyCompositor& operator=(const OwnWaylandOnlyCompositor&) = delete;
+  ~OwnWestonOnXvfb() override { End(); }
+  OwnWestonOnXvfb(const OwnWestonOnXvfb&) = delete;
+  OwnWestonOnXvfb& operator=(const OwnWestonOnXvfb&) = delete;
 
   std::vector<std::string> ProgramEnvironment() const override {
+    if (clients_ == Clients::OnItsXServer) return {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + display_, "WAYLAND_DISPLAY"};
     return {"QT_QPA_PLATFORM=wayland", "XDG_SESSION_TYPE=wayland", "WAYLAND_DISPLAY=" + Socket(), "DISPLAY"};
+  }
+  // Keys pressed as a user presses them, on the X server whose window the compositor draws into
+  // and reads its keyboard from: the compositor's own bindings act on the window it gave the
+  // keyboard ("super+shift+m" maximises it, "super+shift+f" makes it full screen).
+  void PressKeys(const std::string& keys) const {
+    output_.Tool("xdotool windowfocus --sync " + window_ + " key " + keys);
   }
   void End() override {
     EndServer();
@@ -398,8 +412,6 @@ class OwnWaylandOnlyCompositor : public OwnDisplay {
     (void)started;
   }
 
-  // The compositor's window on its X server, where the X tools give it keys and the mouse.
-  const std::string& CompositorWindow() const { return window_; }
   // What the compositor and its clients told each other so far (its debug stream "proto").
   std::string ReadLog() const {
     std::ifstream in(Log(), std::ios::binary);
@@ -409,11 +421,20 @@ class OwnWaylandOnlyCompositor : public OwnDisplay {
  private:
   std::string Socket() const { return runtime_ + "/wayland-qlm-own"; }
   std::string Log() const { return runtime_ + "/protocol.log"; }
+  std::string WestonLog() const { return runtime_ + "/weston.log"; }
 
+  Clients clients_;
   OwnXServer output_;
   std::string runtime_;
   std::string window_;
   pid_t logger_ = -1;
+};
+
+// The compositor with Wayland clients alone.
+class OwnWaylandOnlyCompositor : public OwnWestonOnXvfb {
+ public:
+  explicit OwnWaylandOnlyCompositor(const std::string& folder, const std::string& config = {})
+      : OwnWestonOnXvfb(folder, Clients::WaylandOnly, config) {}
 };
 
 }  // namespace owndisplay
