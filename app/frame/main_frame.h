@@ -197,7 +197,8 @@ class CMainFrame : public ui::Frame, public DocumentFrame {
   static void TellKeptScoringNotice(const std::function<bool(const std::string& message)>& tell);
   // Writes the result file of epochs first..last of the recording (app/results).
   // A selection (channel flags, with their count) stores only those channels; beside a raw
-  // output the range starts at 0, as the new raw file begins at the range.
+  // output the range starts at 0, as the new raw file begins at the range. `quiet` takes the
+  // messages of the write an end nobody chose makes (no box is shown).
   int WriteResultAnalysisFile(const std::string& rawPath, const std::string& path, int first, int last,
                               const ResultMemoTexts& memos, const std::array<int, 32>* selected = nullptr,
                               bool besideRawOutput = false, ResultFileUi* quiet = nullptr);

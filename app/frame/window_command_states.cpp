@@ -156,7 +156,3 @@ int WindowHoldingData(std::uint32_t data, std::span<const HoldingWindow> open, s
   }
   return -1;
 }
-
-int WindowInTheWayOf(std::uint32_t id, const FrameWindowState& s, std::span<const HoldingWindow> open) {
-  return WindowHoldingData(DataWrittenByCommand(id, s), open, id);
-}

@@ -97,6 +97,3 @@ std::uint32_t DataWrittenByCommand(std::uint32_t id, const FrameWindowState& s);
 // The first open window that holds some of `data`, leaving out the windows that `ownCommand`
 // opens; -1 when none does.
 int WindowHoldingData(std::uint32_t data, std::span<const HoldingWindow> open, std::uint32_t ownCommand = 0);
-// The first open window whose data command `id` would change; -1 when none. Such a command is
-// greyed, and refused with a word naming the window when it reaches the frame anyway.
-int WindowInTheWayOf(std::uint32_t id, const FrameWindowState& s, std::span<const HoldingWindow> open);

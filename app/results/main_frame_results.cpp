@@ -40,9 +40,6 @@ std::int32_t WaveDetectTimeDivision = 60;
 
 namespace {
 
-// Set while an end the user did not choose keeps the scoring.
-bool g_keepingScoringAtEnd = false;
-
 // The document's tables; its settings, channels and analysed length from `params`,
 // `channels` and `analysedSeconds` (the document's own when null).
 ResultFileDocument DocumentOf(CQLM2_AnalyzerDoc& d, AnalysisParamBlocks* params = nullptr,
@@ -86,12 +83,10 @@ int CMainFrame::WriteResultAnalysisFile(const std::string& rawPath, const std::s
   if (!d) return 0;
   // The setup edits the recognition tables in place (its pages, its Preview): while it is open
   // they are not the results in force, and nothing of them is saved.
-  // (An end nobody chose keeps the scoring as it stands: nobody is left to finish the setup,
-  // and a refusal there would lose the night.)
-  if (SleepDisturbanceParentDlg != nullptr && !g_keepingScoringAtEnd) {
-    ui::Window& holder = *SleepDisturbanceParentDlg;
-    if (quiet != nullptr) quiet->Message(HeldDataWord(holder), ui::MB_OK | ui::MB_ICONEXCLAMATION);
-    else SayHeldData(holder, this);
+  // (The write without boxes is the one an end nobody chose makes: it keeps the scoring as it
+  // stands, since nobody is left to finish the setup and a refusal there would lose the night.)
+  if (SleepDisturbanceParentDlg != nullptr && quiet == nullptr) {
+    SayHeldData(*SleepDisturbanceParentDlg, this);
     return 0;
   }
   // The settings as they are in force: an open window's unconfirmed edits are left out.
@@ -160,9 +155,7 @@ void CMainFrame::EndWithoutQuestions() {
     if (ResultModifiedState == 2 && epochs > 0) {
       write = [&](const std::string& path, std::string* failure) {
         QuietResultUi quiet;
-        g_keepingScoringAtEnd = true;
         const int written = WriteResultAnalysisFile(d->RecordInfo.path, path, 0, epochs - 1, d->ResultMemos, nullptr, false, &quiet);
-        g_keepingScoringAtEnd = false;
         if (written != 0) return true;
         *failure = quiet.last;
         return false;

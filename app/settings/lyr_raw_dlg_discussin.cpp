@@ -94,6 +94,24 @@ std::optional<float> ParseBound(const std::string& text) {
   return static_cast<float>(v);
 }
 
+
+// The condition set of the stage type the blocks name; null for a type out of range.
+LogicCondition* ConditionSetOf(AnalysisParamBlocks& p) {
+  const int type = p.stageType.stageType;
+  if (type < 0 || type > 3) return nullptr;
+  return p.logic.sets[static_cast<std::size_t>(type)].data();
+}
+
+// The channel fields of the recognised waves: the bands, the K-complex and the two EOGs.
+std::array<std::int32_t*, 10> WaveChannelsOf(WaveFormRecognitionParam& w) {
+  std::array<std::int32_t*, 10> channels{};
+  for (std::size_t i = 0; i < w.bands.size(); ++i) channels[i] = &w.bands[i].channel;
+  channels[7] = &w.kComplex.channel;
+  channels[8] = &w.eogRight.channel;
+  channels[9] = &w.eogLeft.channel;
+  return channels;
+}
+
 }  // namespace
 
 // ---- Opening ----------------------------------------------------------------------------
@@ -127,10 +145,7 @@ int LyrRawDlgDiscussin::ChannelCount() const {
 }
 
 LogicCondition* LyrRawDlgDiscussin::GetConditionSet() const {
-  if (m_pDoc == nullptr) return nullptr;
-  const int type = m_pDoc->Params.stageType.stageType;
-  if (type < 0 || type > 3) return nullptr;
-  return m_pDoc->Params.logic.sets[static_cast<std::size_t>(type)].data();
+  return m_pDoc == nullptr ? nullptr : ConditionSetOf(m_pDoc->Params);
 }
 
 void LyrRawDlgDiscussin::CopyConditionSet(LogicConditionSet& out) const {
@@ -148,13 +163,7 @@ void LyrRawDlgDiscussin::CopyConditionSet(LogicConditionSet& out) const {
 int& LyrRawDlgDiscussin::RecognitionEmgChannel() const { return m_pDoc->Params.waveForm.emgChannel; }
 
 std::array<std::int32_t*, 10> LyrRawDlgDiscussin::RecognitionWaveChannels() const {
-  WaveFormRecognitionParam& w = m_pDoc->Params.waveForm;
-  std::array<std::int32_t*, 10> channels{};
-  for (std::size_t i = 0; i < w.bands.size(); ++i) channels[i] = &w.bands[i].channel;
-  channels[7] = &w.kComplex.channel;
-  channels[8] = &w.eogRight.channel;
-  channels[9] = &w.eogLeft.channel;
-  return channels;
+  return WaveChannelsOf(m_pDoc->Params.waveForm);
 }
 
 bool LyrRawDlgDiscussin::OnInitDialog() {
@@ -719,20 +728,12 @@ void LyrRawDlgDiscussin::OnOK() {
 
 void LyrRawDlgDiscussin::PutOpeningCopies(AnalysisParamBlocks& blocks) const {
   blocks.logicOption = savedOption_;
-  const int type = blocks.stageType.stageType;
-  if (type >= 0 && type <= 3) {
-    auto& set = blocks.logic.sets[static_cast<std::size_t>(type)];
-    for (int i = 0; i < kMaxConditions; ++i) set[static_cast<std::size_t>(i)] = savedSet_[static_cast<std::size_t>(i)];
-  }
+  if (LogicCondition* set = ConditionSetOf(blocks))
+    for (int i = 0; i < kMaxConditions; ++i) set[i] = savedSet_[static_cast<std::size_t>(i)];
   blocks.fftBand = savedFftBand_;
-  WaveFormRecognitionParam& w = blocks.waveForm;
-  w.emgChannel = savedEmgChannel_;
+  blocks.waveForm.emgChannel = savedEmgChannel_;
   // A channel the opening gave an unset wave is unset again; one changed since stays.
-  std::array<std::int32_t*, 10> channels{};
-  for (std::size_t i = 0; i < w.bands.size(); ++i) channels[i] = &w.bands[i].channel;
-  channels[7] = &w.kComplex.channel;
-  channels[8] = &w.eogRight.channel;
-  channels[9] = &w.eogLeft.channel;
+  const std::array<std::int32_t*, 10> channels = WaveChannelsOf(blocks.waveForm);
   for (std::size_t i = 0; i < channels.size(); ++i)
     if (*channels[i] == channelsAfterSync_[i]) *channels[i] = channelsBeforeSync_[i];
 }

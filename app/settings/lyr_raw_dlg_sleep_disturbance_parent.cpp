@@ -282,8 +282,6 @@ void LyrRawDlgSleepDisturbanceParent::OnCancel() {
     ResetSnoreTable();
     PutBackRepresentativeValues();
     m_pDoc->SetNewRcgnzSleepDstrb(epochs);
-  } else if (t.HasArousalRecognizeCopy()) {
-    t.RestoreArousalRecognize(ch, arousalValues);
   }
   if (t.HasArousalPeakNumCopy()) t.RestoreArousalPeakNum(ch, arousalValues);
   t.FreeArousalPeakNumCopy();
@@ -293,10 +291,10 @@ void LyrRawDlgSleepDisturbanceParent::OnCancel() {
   t.FreeECGLFHFCopy();
   if (m_Previewed != 0) {
     if (CMainFrame* frame = CQLM2_AnalyzerDoc::MainFrame()) frame->RunSleepDisturbanceRecognition(1);
-    // The recognition found the arousals anew; the ones the user set by hand before the window
-    // opened come back with the table kept at its opening.
-    if (t.HasArousalRecognizeCopy()) t.RestoreArousalRecognize(ch, arousalValues);
   }
+  // The arousals come back with the table kept at the opening: after a Preview the recognition
+  // found them anew, and the ones the user set by hand before the window opened come back so.
+  if (t.HasArousalRecognizeCopy()) t.RestoreArousalRecognize(ch, arousalValues);
   t.FreeArousalRecognizeCopy();
   t.RestoreRespRcgnz();
   t.RestoreLMRcgnz();

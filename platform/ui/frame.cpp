@@ -676,24 +676,12 @@ PopupPosition GetCursorPos() {
   return {p.x(), p.y()};
 }
 
-namespace {
-
-// A context menu follows the rule of the running work as the menu bars do: what it holds is
-// greyed (a view's own menu too, whose choice its view handles without the frame's routing).
-void GreyHeldDuringWork(Menu& popup) {
-  for (int i = 0; i < popup.GetItemCount(); ++i) {
-    const MenuItem& item = popup.ItemAt(i);
-    if (item.kind == MenuItem::Kind::Popup && item.popup) GreyHeldDuringWork(*item.popup);
-    else if (item.kind == MenuItem::Kind::Command && CommandDuringWork(item.id) == DuringWork::Held)
-      popup.EnableItem(item.id, false);
-  }
-}
-
-}  // namespace
-
 std::uint32_t TrackPopupMenu(Menu& popup, PopupPosition screen, Window* owner, std::uint32_t flags) {
   if (auto* frame = dynamic_cast<Frame*>(owner)) frame->OnInitMenuPopup(&popup, -1, false);
-  if (WorkRunning() && (owner == nullptr || !WindowActsDuringWork(*owner))) GreyHeldDuringWork(popup);
+  // A context menu follows the rule of the running work as the menu bars do: what it holds is
+  // greyed (a view's own menu too, whose choice its view handles without the frame's routing).
+  if (WorkRunning() && (owner == nullptr || !WindowActsDuringWork(*owner)))
+    popup.GreyCommands([](std::uint32_t id) { return CommandDuringWork(id) == DuringWork::Held; });
   // So does the rule of the windows that hold data, for a view's own menu too.
   GreyHeldData(popup);
   std::uint32_t chosen = 0;

@@ -80,15 +80,11 @@ std::optional<std::uint32_t> ServerButtons() {
   return flags;
 }
 
-bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
-
 // Whether `window` is `gone` or owned by it, however far down: an owner that leaves the screen
 // takes the windows it owns with it (every window manager hides or minimises them together, in
 // an order of its own).
 bool GoesWith(const QWindow* window, const QWindow* gone) {
-  for (const QWindow* w = window; w != nullptr; w = w->transientParent())
-    if (w == gone) return true;
-  return false;
+  return window != nullptr && (window == gone || gone->isAncestorOf(window, QWindow::IncludeTransients));
 }
 
 // The window system stopped showing `gone` (unmapped for another desktop, minimised, put away

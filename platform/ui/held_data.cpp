@@ -30,13 +30,7 @@ bool RefuseIfHeld(std::uint32_t id, Window* from) {
 }
 
 void GreyHeldData(Menu& popup) {
-  if (!Rule().holderOf) return;
-  for (int i = 0; i < popup.GetItemCount(); ++i) {
-    const MenuItem& item = popup.ItemAt(i);
-    if (item.kind == MenuItem::Kind::Popup && item.popup) GreyHeldData(*item.popup);
-    else if (item.kind == MenuItem::Kind::Command && WindowHoldingDataOf(item.id) != nullptr)
-      popup.EnableItem(item.id, false);
-  }
+  if (Rule().holderOf) popup.GreyCommands([](std::uint32_t id) { return WindowHoldingDataOf(id) != nullptr; });
 }
 
 }  // namespace ui

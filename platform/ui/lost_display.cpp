@@ -203,7 +203,7 @@ void SetLostDisplayHandler(std::function<void()> handler) {
     // libxcb is loaded by the toolkit's X11 platform, which is the one that has this interface.
     g_hasError = reinterpret_cast<ConnectionHasError>(::dlsym(RTLD_DEFAULT, "xcb_connection_has_error"));
     g_connection = static_cast<void*>(x11->connection());
-  } else if (qGuiApp != nullptr && QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+  } else if (qGuiApp != nullptr && OnWayland()) {
     // The toolkit's Wayland platform gives its display through the platform's native interface,
     // and loads libwayland-client (as the plug-in's own, out of the global scope), whose display
     // keeps the error that broke it.

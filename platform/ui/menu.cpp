@@ -123,6 +123,13 @@ bool Menu::EnableItem(std::uint32_t id, bool enable) {
   return item != nullptr;
 }
 
+void Menu::GreyCommands(const std::function<bool(std::uint32_t id)>& held) {
+  for (MenuItem& item : items_) {
+    if (item.kind == MenuItem::Kind::Popup && item.popup) item.popup->GreyCommands(held);
+    else if (item.kind == MenuItem::Kind::Command && held(item.id)) item.enabled = false;
+  }
+}
+
 bool Menu::CheckItem(std::uint32_t id, bool check) {
   MenuItem* item = Find(id);
   if (item) item->checked = check;

@@ -64,6 +64,8 @@ class Menu {
   bool SetItemText(std::uint32_t id, std::string_view text);
   bool IsItemEnabled(std::uint32_t id) const;
   bool IsItemChecked(std::uint32_t id) const;
+  // Greys every command of the tree, sub-menus included, for which `held` says so.
+  void GreyCommands(const std::function<bool(std::uint32_t id)>& held);
 
   // Appends a ready item (used by the resource loader).
   void Append(MenuItem item);

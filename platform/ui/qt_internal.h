@@ -98,6 +98,9 @@ bool GiveBackControlAfterWork(const Window* owner, int id);
 // (platform/ui/frame.cpp).
 void UpdateBarsAfterWork();
 
+// Which of its platforms the toolkit runs on: X11 (xcb), or Wayland.
+bool OnX();
+bool OnWayland();
 // Widget of a Window, found through the "qlmWindow" property on it or its ancestors.
 Window* WindowOfWidget(const QWidget* w);
 // The QWidget of a window (null before Create).

@@ -659,10 +659,10 @@ void Window::BringToFront() {
   } else if (!top->isVisible()) {
     ShowWindow(SW_SHOW);
   } else if (QWindow* handle = top->windowHandle();
-             handle != nullptr && !handle->isExposed() && QGuiApplication::platformName() == QLatin1String("xcb")) {
+             handle != nullptr && !handle->isExposed() && OnX() && !top->isModal()) {
     // Shown as far as the program knows, but unmapped on the X server (the window manager or
     // another client took it away, which the window system reports as no state of its own): it
-    // is mapped anew, as a window shown again.
+    // is mapped anew, as a window shown again. (Not a modal one: hiding it would end its loop.)
     top->hide();
     top->show();
   }

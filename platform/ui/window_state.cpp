@@ -106,11 +106,9 @@ Qt::WindowStates WindowStatesOf(const QWindow* handle) {
   return handle->windowStates() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
 }
 
-bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
-
 // Whether a window system answers the state asked later (X, Wayland); the toolkit's own screens
 // (offscreen) take it at once.
-bool StateAnsweredLater() { return OnWayland() || QGuiApplication::platformName() == QLatin1String("xcb"); }
+bool StateAnsweredLater() { return OnWayland() || OnX(); }
 
 bool HasLimits(const QWidget* w) {
   return w->minimumWidth() > 0 || w->minimumHeight() > 0 || w->maximumWidth() < QWIDGETSIZE_MAX ||
@@ -213,8 +211,6 @@ void TakeImposedState(QWidget* w, StateRecord& r, Qt::WindowStates imposed) {
   r.putBackFrom.reset();
   ApplyKept(w, r);
 }
-
-bool OnX() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
 // The smallest size a window can be used and left at: its least size (held while a state gives
 // the size), never less than a title bar's room, and never more than the work area.
@@ -453,6 +449,9 @@ void KeepWindowState(Window& w, bool keep) {
   r.kept = keep;
   ApplyKept(top, r);
 }
+
+bool OnX() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
 bool WindowSystemHoldsSizeLimits() { return !OnWayland(); }
 
