@@ -480,6 +480,10 @@ class CMainFrame : public ui::Frame, public DocumentFrame {
   // The settings in force: the document's blocks and channel settings with each open holding
   // window's opening copies in place of its unconfirmed edits (what its Cancel would leave).
   void SettingsInForce(AnalysisParamBlocks& blocks, std::span<LyrChInfo> channels, std::int32_t* analysedSeconds) const;
+  // Puts into the document what every open holding window's Cancel would leave (settings, range,
+  // tables; a Preview's trial tables gone), leaving the windows open: for an end nobody chose,
+  // whose keeping holds only what is in force.
+  void PutBackWhatWindowsHold();
   // The trend window's threshold Set, Undo and drag end an open Logic window as its OK does:
   // its own checks run first. False when they refused (the window stays and says why); the
   // caller then changes nothing.

@@ -6,6 +6,8 @@
 
 #include "app/frame/main_frame.h"
 #include "app/document/ch_info.h"
+#include "app/document/qlm2_analyzer_doc.h"
+#include "app/stored_settings/program_settings.h"
 #include "app/document/analysis_param_blocks.h"
 #include "app/frame/lyr_dlg_analysis_range.h"
 #include "app/settings/lyr_raw_dlg_discussin.h"
@@ -76,7 +78,7 @@ bool CMainFrame::RefuseWhileHeld(std::uint32_t data, ui::Window* owner) {
 ui::Window* CMainFrame::WindowInTheWayOfCommand(std::uint32_t id) const {
   FrameWindowState state;
   state.screeningOpen = ScreeningDlg != nullptr;
-  const std::uint32_t data = DataWrittenByCommand(id, state);
+  const std::uint32_t data = DataWrittenByCommand(id, state) | DataWrittenOutByCommand(id);
   return data != 0 ? WindowHolding(data, id) : nullptr;
 }
 
@@ -104,6 +106,18 @@ void CMainFrame::SettingsInForce(AnalysisParamBlocks& blocks, std::span<LyrChInf
   if (const LyrWorkspaceDummyView* ws = WorkspaceView())
     if (const LyrWorkspaceFrame* frame = ws->Frame())
       if (const LyrWorkspaceDlgMarkType* marks = frame->MarkTypeDlg()) blocks.markType.items = marks->OpeningTypes();
+}
+
+void CMainFrame::PutBackWhatWindowsHold() {
+  CQLM2_AnalyzerDoc* d = GetDocument();
+  if (d == nullptr) return;
+  // The setup's tables first, with the settings it opened on.
+  if (SleepDisturbanceParentDlg != nullptr) SleepDisturbanceParentDlg->PutBack();
+  SettingsInForce(d->Params, d->ChInfo, &d->RecordSeconds);
+  // The range window shows the whole recording: the tables follow the range in force again, the
+  // stage records kept, as at its Cancel.
+  if (AnalysisRangeDlg != nullptr)
+    d->Init4ChangeEpochTime(d->GetDivNum(EpochSeconds), EpochSeconds, d->RecordInfo.channelCount, 0);
 }
 
 bool CMainFrame::LogicWindowTakesOk() {

@@ -148,6 +148,46 @@ std::uint32_t DataWrittenByCommand(std::uint32_t id, const FrameWindowState& s) 
   }
 }
 
+namespace {
+// The workspace's and the trend window's outputs.
+constexpr std::uint32_t kIdAverageFftOutput = 32846;
+constexpr std::uint32_t kIdContinuousFftOutput = 32832;
+constexpr std::uint32_t kIdStageGraphTextOutput = 32959;
+constexpr std::uint32_t kIdVigilanceTextOutput = 32850;
+constexpr std::uint32_t kIdMarkTextList = 33154;
+constexpr std::uint32_t kIdMarkTextSumUp = 33155;
+constexpr std::uint32_t kIdHumanReport = 33044;
+constexpr std::uint32_t kIdAnimalReport = 33163;
+constexpr std::uint32_t kIdTrendTextOutput = 33168;
+constexpr std::uint32_t kIdEcgRrTextOutput = 33065;
+}  // namespace
+
+std::uint32_t DataWrittenOutByCommand(std::uint32_t id) {
+  switch (id) {
+    // A result (saved, or beside the raw data written out) takes its settings, channels and
+    // range as in force from the windows' opening copies; the recognition tables a setup or a
+    // range window holds have no copy in force to write, and the range window's tables stand
+    // over the whole recording.
+    case ID_RESULT_FILE_SAVE:
+    case ID_RAW_DATA_OUTPUT: return kHeldSleepDstrb | kHeldRange;
+    // The reports, the text outputs and the parameter list read the document's blocks and
+    // tables as they stand.
+    case ID_RAW_TEXT_OUTPUT:
+    case ID_PARAMETER_OUTPUT:
+    case kIdAverageFftOutput:
+    case kIdContinuousFftOutput:
+    case kIdStageGraphTextOutput:
+    case kIdVigilanceTextOutput:
+    case kIdMarkTextList:
+    case kIdMarkTextSumUp:
+    case kIdHumanReport:
+    case kIdAnimalReport:
+    case kIdTrendTextOutput:
+    case kIdEcgRrTextOutput: return kHeldAll;
+    default: return 0;
+  }
+}
+
 int WindowHoldingData(std::uint32_t data, std::span<const HoldingWindow> open, std::uint32_t ownCommand) {
   if (data == 0) return -1;
   for (std::size_t i = 0; i < open.size(); ++i) {

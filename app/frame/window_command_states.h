@@ -94,6 +94,11 @@ struct HoldingWindow {
 // The data a command of the program changes among those above (0: none). The Screening
 // command with its window open only brings it forward.
 std::uint32_t DataWrittenByCommand(std::uint32_t id, const FrameWindowState& s);
+// The data a command writes out into files (results, reports, outputs) that an open holding
+// window would give them otherwise than in force (its unconfirmed edits, a Preview's trial
+// tables); 0 for a command that writes none, or writes what is in force beside every window.
+// Such a command is greyed beside the window and refused before any dialog of its own opens.
+std::uint32_t DataWrittenOutByCommand(std::uint32_t id);
 // The first open window that holds some of `data`, leaving out the windows that `ownCommand`
 // opens; -1 when none does.
 int WindowHoldingData(std::uint32_t data, std::span<const HoldingWindow> open, std::uint32_t ownCommand = 0);

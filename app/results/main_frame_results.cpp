@@ -83,8 +83,9 @@ int CMainFrame::WriteResultAnalysisFile(const std::string& rawPath, const std::s
   if (!d) return 0;
   // The setup edits the recognition tables in place (its pages, its Preview): while it is open
   // they are not the results in force, and nothing of them is saved.
-  // (The write without boxes is the one an end nobody chose makes: it keeps the scoring as it
-  // stands, since nobody is left to finish the setup and a refusal there would lose the night.)
+  // (The write without boxes is the one an end nobody chose makes: it has put back what the open
+  // windows hold first, so the tables are those in force, and a refusal there would lose the
+  // night.)
   if (SleepDisturbanceParentDlg != nullptr && quiet == nullptr) {
     SayHeldData(*SleepDisturbanceParentDlg, this);
     return 0;
@@ -112,6 +113,12 @@ int CMainFrame::SaveResultFile() {
   if (!RecordingPathFitsResultFile(d->RecordInfo.path)) {
     ui::MessageBeep(ui::MB_ICONEXCLAMATION);
     ui::MessageBox(RecordingPathTooLongText(d->RecordInfo.path), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    return 0;
+  }
+  // Beside a window that holds tables the file would take, the save is refused before a name is
+  // asked for, whichever road offered it.
+  if (ui::Window* holder = WindowHolding(DataWrittenOutByCommand(ID_RESULT_FILE_SAVE))) {
+    SayHeldData(*holder, this);
     return 0;
   }
   const bool first = ResultFilePath.empty();
@@ -149,6 +156,10 @@ class QuietResultUi : public ResultFileUi {
 
 void CMainFrame::EndWithoutQuestions() {
   CQLM2_AnalyzerDoc* d = GetDocument();
+  // What is kept is what is in force: nobody is left to confirm an open window's edits or its
+  // Preview, so the document takes back what their Cancel would leave before anything is written
+  // (the scoring, and the settings file below).
+  if (d != nullptr) PutBackWhatWindowsHold();
   if (d != nullptr && DocumentLoaded != 0) {
     const int epochs = d->EpochTables.EpochCount();
     KeptScoringWriter write;

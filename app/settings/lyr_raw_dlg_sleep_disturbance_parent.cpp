@@ -272,6 +272,12 @@ void LyrRawDlgSleepDisturbanceParent::OnCancel() {
   }
   if (m_MovePage.ThresholdDlg != nullptr) m_MovePage.CloseThresholdConfirm();
   KillTimer(kSdPreviewTimer);
+  PutBack();
+  EndDialog(ui::IDCANCEL);
+}
+
+void LyrRawDlgSleepDisturbanceParent::PutBack() {
+  if (m_pDoc == nullptr) return;
   m_pDoc->Params.sleepDstrb = BackupParam;
   const int epochs = EpochCount();
   SleepDstrbTables& t = m_pDoc->RecognitionTables;
@@ -299,7 +305,8 @@ void LyrRawDlgSleepDisturbanceParent::OnCancel() {
   t.RestoreRespRcgnz();
   t.RestoreLMRcgnz();
   t.RestoreSnoreRcgnz();
-  EndDialog(ui::IDCANCEL);
+  // Everything taken is back and let go: a second putting back finds nothing left to do.
+  m_Previewed = 0;
 }
 
 void LyrRawDlgSleepDisturbanceParent::OnPreview() {

@@ -35,6 +35,9 @@ class LyrRawDlgSleepDisturbanceParent : public ui::Dialog {
   bool OnInitDialog() override;
   void OnOK() override;
   void OnCancel() override;
+  // What Cancel leaves, without closing the window: the settings and tables as they were at the
+  // opening (a Preview's trial tables gone). Once done, the copies it took are let go.
+  void PutBack();
   void OnSize(std::uint32_t sizeType, int cx, int cy) override;
   void OnTimer(std::uint32_t id) override;
 

@@ -5,6 +5,8 @@
 // the setup offers no sleep-disturbance item. The pictures go to QLM_SCREENSHOT_DIR when set.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -17,7 +19,10 @@
 #include "app/raw/raw_mouse.h"
 #include "app/settings/lyr_raw_dlg_sleep_disturbance_parent.h"
 #include "app/stored_settings/frame_globals.h"
+#include "platform/system/file_io.h"
+#include "platform/system/program_folder.h"
 #include "platform/testing/ui_testing.h"
+#include "platform/ui/app.h"
 #include "sample_recording.h"
 #include "sample_settings.h"
 #include "tests/app_shell/app_fixture.h"
@@ -216,6 +221,64 @@ TEST_F(DragMenuBesideSetup, AHandOsasOutlivesThePreviewAndTheCancelAndNoEventIsO
   EXPECT_TRUE(Resp() == withOsas) << "the setup's Cancel lost the hand OSAS";
   EXPECT_TRUE(Arousal() == arousals) << "the setup's Cancel changed the arousals";
   Picture("after_setup_cancel");
+}
+
+// An end the user did not choose (SIGTERM, as a logout sends it) while the setup shows its
+// Preview with a level changed: the scoring kept is the result saved after the setup's Cancel,
+// byte for byte (the screened tables, the hand OSAS and the stage keyed among them), not the
+// Preview's trial tables. The setup is opened from the menu and its Preview and Cancel clicked,
+// all through the X server under openbox.
+TEST_F(DragMenuBesideSetup, TheScoringKeptAtASignalBesideAPreviewIsWhatTheCancelLeaves) {
+  Frame().RunSleepDisturbanceRecognition(1);
+  MenuSeen alone;
+  ASSERT_NO_FATAL_FAILURE(DragAcrossAirflow(nullptr, true, &alone, "kept_drag_menu"));
+  ASSERT_TRUE(alone.shown) << "the drag opened no menu";
+  Xdo("key KP_2");
+  ASSERT_TRUE(testhooks::WaitUntil([] { return ResultModifiedState == 2; }, kWaitMs)) << "nothing scored";
+  const std::vector<std::uint8_t> withOsas = Resp();
+
+  // Opens the setup by the menu, changes a level and clicks Preview; the setup shows again.
+  const auto previewed = [this]() -> LyrRawDlgSleepDisturbanceParent* {
+    if (!menuwalk::ClickBarCommand(Frame(), kCmdModifySleepDisturbance)) return nullptr;
+    LyrRawDlgSleepDisturbanceParent* setup = Frame().SleepDisturbanceParentDlg;
+    if (setup == nullptr) return nullptr;
+    const std::uint64_t id = testhooks::NativeWindowId(*setup);
+    if (!testhooks::WaitUntil([id] { return xdesk::MapState(id) == "IsViewable"; }, kWaitMs)) return nullptr;
+    setup->m_RespPage.SetDlgItemText(1297, "95");
+    ClickThroughServer(*setup, IDC_SD_PREVIEW);
+    if (!testhooks::WaitUntil([setup] { return setup->m_Previewed == 1; }, kWaitMs)) return nullptr;
+    if (!testhooks::WaitUntil([setup, id] { return setup->m_Visible != 0 && xdesk::MapState(id) == "IsViewable"; },
+                              2 * kWaitMs))
+      return nullptr;
+    return setup;
+  };
+  LyrRawDlgSleepDisturbanceParent* setup = previewed();
+  ASSERT_NE(setup, nullptr) << "the setup was not previewed";
+  ASSERT_TRUE(Resp() != withOsas) << "the Preview changed no table";
+  ASSERT_NO_FATAL_FAILURE(ClickThroughServer(*setup, ui::IDCANCEL));
+  ASSERT_TRUE(testhooks::WaitUntil([this] { return Frame().SleepDisturbanceParentDlg == nullptr; }, kWaitMs));
+  ASSERT_TRUE(Resp() == withOsas) << "the Cancel lost the hand OSAS";
+  const std::string after = folder_->Path() + "/after_cancel.raf";
+  const int epochs = Doc().EpochTables.EpochCount();
+  ASSERT_EQ(Frame().WriteResultAnalysisFile(*night, after, 0, epochs - 1, Doc().ResultMemos), 1);
+  // (The scoring stays unsaved for the end: this file is the test's, not the user's.)
+  ResultModifiedState = 2;
+
+  ASSERT_NE(previewed(), nullptr) << "the setup was not previewed again";
+  Picture("kept_setup_previewed_before_signal");
+  const std::string keptFolder = sys::UserDataFolder() + "/Kept scoring";
+  std::error_code ec;
+  std::filesystem::remove_all(keptFolder, ec);
+  ASSERT_EQ(::raise(SIGTERM), 0);
+  testhooks::ProcessMessages();
+  ASSERT_TRUE(ui::QuitRequested());
+  Stop();
+  std::vector<std::string> kept;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(keptFolder, ec))
+    if (e.path().extension() == ".raf") kept.push_back(e.path().string());
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_TRUE(sys::ReadWholeFile(kept[0]) == sys::ReadWholeFile(after))
+      << "the scoring kept at the signal is not what the setup's Cancel leaves";
 }
 
 }  // namespace

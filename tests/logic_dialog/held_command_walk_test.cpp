@@ -7,7 +7,9 @@
 // document stays after it; the settings file written meanwhile holds the window's opening
 // copies, and a result saved before the Cancel is the one saved after it. The night has its
 // respiration and arousal roles set, and the setup is previewed before its walk.
+#include <filesystem>
 #include <map>
+#include <regex>
 #include <set>
 
 #include "app/frame/lyr_dlg_analysis_range.h"
@@ -21,6 +23,8 @@
 #include "tests/support/marks_of_two_types.h"
 #include "tests/support/menu_commands.h"
 #include "tests/support/work_command_walk.h"
+#include "platform/ui/held_data.h"
+#include "platform/system/program_folder.h"
 
 namespace heldnight {
 
@@ -98,9 +102,15 @@ class HeldCommandWalk : public HeldNight {
 
   // Every dialog taken with OK, every file dialog given a path in the test's folder (a file to
   // read: the result saved before the walk).
-  void AnswerEverythingWithOk(const std::string& result) {
-    testhooks::ScriptEveryDialog([](ui::Dialog& d) { d.ClickButton(ui::IDOK); });
+  // (`insist`: OK is clicked again while the dialog stays, as after a first OK that only asked
+  // for the output's path.)
+  void AnswerEverythingWithOk(const std::string& result, bool insist = false) {
+    testhooks::ScriptEveryDialog([insist](ui::Dialog& d) {
+      d.ClickButton(ui::IDOK);
+      for (int again = 0; insist && again < 2 && !d.IsEnded(); ++again) d.ClickButton(ui::IDOK);
+    });
     testhooks::ChooseCommonDialogAnswers([this, result](const ui::CommonDialogStart& start) {
+      ++commonDialogs_;
       ui::CommonDialogAnswer answer;
       answer.result = ui::IDOK;
       const std::string out = folder_->Path() + "/walk_" + std::to_string(++written_);
@@ -221,6 +231,7 @@ class HeldCommandWalk : public HeldNight {
   }
 
   int written_ = 0;
+  int commonDialogs_ = 0;
   Held openedOn_;
   std::vector<std::string> faults_;
 };
@@ -263,6 +274,228 @@ TEST_F(HeldCommandWalk, NoCommandChangesWhatAnOpenWindowPutsBackAtItsCancel) {
   };
   for (const Holder& h : holders) {
     ASSERT_NO_FATAL_FAILURE(Walk(h, result));
+  }
+  EXPECT_TRUE(faults_.empty()) << testing::PrintToString(faults_);
+}
+
+// Every command that writes a file of data, found by running every command of the three frames
+// and the page's right-click menu once with no window open (a command whose run leaves a file in
+// the test's folder, pictures of the screen aside), then run beside each holding window with
+// something edited inside it: it is refused before any dialog of its own opens, with the word
+// naming the window, and writes nothing; or the files it writes are those it writes after the
+// window's Cancel (times of day aside).
+class HeldWriterWalk : public HeldCommandWalk {
+ protected:
+  struct Writer {
+    ui::Frame* frame;  // null: the page's right-click menu
+    std::uint32_t id;
+    std::string name;
+  };
+
+  // The files the program may write into (the test's folder, the recording's, the program's and
+  // the user's data folders), with their times and sizes; the settings file aside.
+  using FileStates = std::map<std::string, std::pair<std::filesystem::file_time_type, std::uintmax_t>>;
+  FileStates Files() {
+    FileStates files;
+    const std::string settings = std::filesystem::weakly_canonical(ResumeFile::Path()).string();
+    // Beside the recording (a folder other programs write into too): the files named after it.
+    const std::filesystem::path recording(*night);
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(recording.parent_path(), ec))
+      if (e.is_regular_file() && e.path().filename().string().rfind(recording.stem().string(), 0) == 0)
+        files[e.path().string()] = {e.last_write_time(), e.file_size()};
+    for (const std::string& root : {folder_->Path(), sys::ProgramFolder(), sys::UserDataFolder()}) {
+      std::error_code ec;
+      for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+           !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (!it->is_regular_file()) continue;
+        const std::string path = std::filesystem::weakly_canonical(it->path()).string();
+        if (path == settings) continue;
+        files[path] = {it->last_write_time(), it->file_size()};
+      }
+    }
+    return files;
+  }
+  static bool Picture(const std::string& path) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext == ".bmp" || ext == ".avi" || ext == ".pdf" || ext == ".png";
+  }
+  // Runs the writer; the files it wrote (name and contents, in the order written), what it
+  // opened closed.
+  std::vector<std::pair<std::string, std::string>> Run(const Writer& w) {
+    const FileStates before = Files();
+    const std::vector<ui::Window*> shown = testhooks::VisibleWindows();
+    if (w.frame != nullptr) {
+      w.frame->SendMessage(ui::WM_COMMAND, ui::MakeLong(static_cast<std::uint16_t>(w.id), 1), 0);
+    } else {
+      const ui::Rect client = Page().GetClientRect();
+      testhooks::AnswerPopupMenu(w.id);
+      testhooks::RightClick(Page(), ui::Point{client.Width() / 2, client.Height() / 2});
+    }
+    testhooks::ProcessMessages();
+    workwalk::detail::CloseOpenedSince(shown);
+    testhooks::ProcessMessages();
+    std::vector<std::pair<std::filesystem::file_time_type, std::string>> made;
+    for (const auto& [f, state] : Files()) {
+      const auto was = before.find(f);
+      if ((was == before.end() || was->second != state) && !Picture(f)) made.push_back({state.first, f});
+    }
+    std::sort(made.begin(), made.end());
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& [time, f] : made) files.push_back({f, sys::ReadWholeFile(f).value_or("")});
+    return files;
+  }
+  // A file's text with the times of day and dates taken out.
+  static std::string WithoutTimes(const std::string& bytes) {
+    static const std::regex times(R"(\d{1,4}[/:.-]\d{1,2}[/:.-]\d{1,4})");
+    return std::regex_replace(bytes, times, "#");
+  }
+
+  std::vector<Writer> FindWriters() {
+    std::vector<Writer> writers;
+    for (ui::Frame* frame : Frames()) {
+      std::set<std::uint32_t> done;
+      for (const menuwalk::FrameCommand& c : menuwalk::FrameCommandsOf(*frame)) {
+        // (Multi-screening reads settings of its own, not the document's.)
+        if (LeavesTheProgram(c.id) || c.id == ID_MULTI_SCREENING || !done.insert(c.id).second) continue;
+        if (!ui::QueryCommandState(*frame, c.id).IsEnabled()) continue;
+        const Writer w{frame, c.id, frame->GetWindowText() + ": " + c.name};
+        testhooks::Reset();
+        AnswerEverythingWithOk(before_, true);
+        if (!Run(w).empty()) writers.push_back(w);
+      }
+    }
+    const ui::Rect client = Page().GetClientRect();
+    const std::size_t menus = testhooks::PopupMenuChoices().size();
+    testhooks::RightClick(Page(), ui::Point{client.Width() / 2, client.Height() / 2});
+    const std::vector<std::uint32_t> offered =
+        testhooks::PopupMenuChoices().size() != menus ? testhooks::LastPopupMenuCommands() : std::vector<std::uint32_t>{};
+    for (const std::uint32_t id : offered) {
+      if (LeavesTheProgram(id)) continue;
+      const Writer w{nullptr, id, "the page's right-click menu: " + std::to_string(id)};
+      if (!Run(w).empty()) writers.push_back(w);
+    }
+    return writers;
+  }
+
+  void WalkWriters(const Holder& h, const std::vector<Writer>& writers) {
+    SCOPED_TRACE(h.name);
+    for (const Writer& w : writers) {
+      testhooks::Reset();
+      AnswerEverythingWithOk(before_, true);
+      ui::Dialog* holder = Open(h);
+      ASSERT_NE(holder, nullptr) << testing::PrintToString(BoxTexts());
+      testhooks::Reset();
+      AnswerEverythingWithOk(before_, true);
+      const std::size_t dialogs = testhooks::ShownDialogs().size();
+      commonDialogs_ = 0;
+      const bool held = ui::WindowHoldingDataOf(w.id) != nullptr;
+      const std::vector<std::pair<std::string, std::string>> beside = Run(w);
+      const bool opened = testhooks::ShownDialogs().size() != dialogs || commonDialogs_ != 0;
+      // A command may end the window first, as its Cancel would: it then writes what is in force.
+      if (!StillOpen(holder)) continue;
+      const bool told = ToldAbout(*holder);
+      ASSERT_TRUE(holder->ClickButton(ui::IDCANCEL));
+      testhooks::ProcessMessages();
+      // The Screening window the Logic window was opened from goes too.
+      if (Frame().ScreeningDlg != nullptr) Frame().CloseScreeningSettingDlgs();
+      testhooks::ProcessMessages();
+      if (beside.empty()) {
+        if (opened) faults_.push_back(std::string(h.name) + ": " + w.name + ": opened a dialog, then wrote nothing");
+        if (held && !told) faults_.push_back(std::string(h.name) + ": " + w.name + ": refused without a word naming it");
+        continue;
+      }
+      testhooks::Reset();
+      AnswerEverythingWithOk(before_, true);
+      const std::vector<std::pair<std::string, std::string>> after = Run(w);
+      if (after.size() != beside.size()) {
+        faults_.push_back(std::string(h.name) + ": " + w.name + ": " + std::to_string(beside.size()) +
+                          " files beside the window, " + std::to_string(after.size()) + " after its Cancel");
+        continue;
+      }
+      for (std::size_t i = 0; i < beside.size(); ++i) {
+        if (WithoutTimes(beside[i].second) != WithoutTimes(after[i].second))
+          faults_.push_back(std::string(h.name) + ": " + w.name + ": " + beside[i].first +
+                            " differs from the one written after the Cancel");
+      }
+    }
+  }
+
+  std::string before_;
+};
+
+TEST_F(HeldWriterWalk, EveryWriterBesideAHoldingWindowWritesWhatIsInForceOrIsRefusedFirst) {
+  MarksOfTwoTypes(Doc());
+  before_ = folder_->Path() + "/before.raf";
+  ASSERT_EQ(Frame().WriteResultAnalysisFile(*night, before_, 0, Doc().EpochTables.EpochCount() - 1, Doc().ResultMemos), 1);
+  // As after a screening with hand events: a recognition run, and an OSAS set on the page.
+  Frame().RunSleepDisturbanceRecognition(1);
+  ASSERT_NO_FATAL_FAILURE(DragOnPage(kAirflow, rawevents::kCmdOsas));
+  testhooks::Reset();
+  AnswerEverythingWithOk(before_, true);
+  const std::vector<Writer> writers = FindWriters();
+  std::vector<std::string> names;
+  for (const Writer& w : writers) names.push_back(w.name);
+  // (At least the result save, the raw data text and parameter outputs and the trend window's.)
+  ASSERT_GE(writers.size(), 4u) << testing::PrintToString(names);
+  LyrWorkspaceFrame* workspace = Frame().WorkspaceView()->Frame();
+  const Holder holders[] = {
+      {"Logic window from the menu", [this]() -> ui::Dialog* { return &OpenLogicWithAConditionMoved(); }, {}},
+      {"wave-form recognition window, previewed",
+       [this]() -> ui::Dialog* {
+         ui::ExecuteCommand(Frame(), kCmdWaveFormRecognition);
+         LyrRawDlgWaveFormRecognition* dlg = Frame().WaveFormRecognitionDlg;
+         if (dlg == nullptr) return nullptr;
+         dlg->SetDlgItemText(1030, "5");
+         EXPECT_TRUE(dlg->ClickButton(1174));
+         testhooks::FireTimer(*dlg, 8108);
+         testhooks::ProcessMessages();
+         return dlg;
+       },
+       {}},
+      {"sleep-disturbance setup, a level changed",
+       [this]() -> ui::Dialog* {
+         LyrRawDlgSleepDisturbanceParent& setup = OpenSetup();
+         setup.m_RespPage.SetDlgItemText(1297, "95");
+         return &setup;
+       },
+       {}},
+      {"sleep-disturbance setup, a level changed and previewed",
+       [this]() -> ui::Dialog* {
+         LyrRawDlgSleepDisturbanceParent& setup = OpenSetup();
+         setup.m_RespPage.SetDlgItemText(1297, "95");
+         Preview(setup);
+         return &setup;
+       },
+       {}},
+      {"Analysis Range window",
+       [this]() -> ui::Dialog* {
+         if (ResultModifiedState == 2) testhooks::AnswerMessageBox(ui::IDNO);
+         ui::ExecuteCommand(Frame(), ID_ANALYSIS_RANGE);
+         return Frame().AnalysisRangeDlg;
+       },
+       {}},
+      {"Analysis Range window hidden for its pick",
+       [this]() -> ui::Dialog* {
+         if (ResultModifiedState == 2) testhooks::AnswerMessageBox(ui::IDNO);
+         ui::ExecuteCommand(Frame(), ID_ANALYSIS_RANGE);
+         LyrDlgAnalysisRange* dlg = Frame().AnalysisRangeDlg;
+         if (dlg != nullptr) {
+           EXPECT_TRUE(dlg->ClickButton(IDC_AR_START_CURSOR));
+         }
+         return dlg;
+       },
+       {}},
+      {"mark type window",
+       [workspace]() -> ui::Dialog* {
+         ui::ExecuteCommand(*workspace, kCmdMarkType);
+         return workspace->MarkTypeDlg();
+       },
+       {}},
+  };
+  for (const Holder& h : holders) {
+    ASSERT_NO_FATAL_FAILURE(WalkWriters(h, writers));
   }
   EXPECT_TRUE(faults_.empty()) << testing::PrintToString(faults_);
 }

@@ -19,6 +19,7 @@
 #include "app/raw/raw_events_marks.h"
 #include "app/raw/raw_mouse.h"
 #include "app/settings/lyr_raw_dlg_discussin.h"
+#include "app/scoring/lyr_dlg_screening.h"
 #include "app/settings/lyr_raw_dlg_sleep_disturbance_parent.h"
 #include "app/settings/lyr_raw_dlg_wave_form_recognition.h"
 #include "app/frame/lyr_dlg_analysis_range.h"
@@ -86,6 +87,7 @@ class HeldNight : public AppTest {
   }
   void TearDown() override {
     if (Frame().LogicDlg != nullptr) Frame().CloseLogicDlg(2);
+    if (Frame().ScreeningDlg != nullptr) Frame().CloseScreeningSettingDlgs();
     if (Frame().SleepDisturbanceParentDlg != nullptr) Frame().SleepDisturbanceParentDlg->ClickButton(ui::IDCANCEL);
     if (Frame().WaveFormRecognitionDlg != nullptr) Frame().WaveFormRecognitionDlg->ClickButton(ui::IDCANCEL);
     if (Frame().AnalysisRangeDlg != nullptr) Frame().AnalysisRangeDlg->ClickButton(ui::IDCANCEL);
@@ -143,8 +145,17 @@ class HeldNight : public AppTest {
     testhooks::ProcessMessages();
     ASSERT_EQ(setup.m_Previewed, 1);
   }
-  LyrRawDlgDiscussin& OpenLogicWithAConditionMoved() {
-    EXPECT_TRUE(ui::ExecuteCommand(Frame(), kCmdModifyLogic));
+  // The Logic window from Sleep > Modify Logic..., or from the Screening window's Logic... button.
+  LyrRawDlgDiscussin& OpenLogicWithAConditionMoved(bool fromScreening = false) {
+    if (fromScreening) {
+      Frame().OnScreening();
+      EXPECT_NE(Frame().ScreeningDlg, nullptr);
+      if (Frame().ScreeningDlg != nullptr) {
+        EXPECT_TRUE(Frame().ScreeningDlg->ClickButton(IDC_SCR_LOGIC));
+      }
+    } else {
+      EXPECT_TRUE(ui::ExecuteCommand(Frame(), kCmdModifyLogic));
+    }
     LyrRawDlgDiscussin* dlg = Frame().LogicDlg;
     EXPECT_NE(dlg, nullptr);
     EXPECT_GE(dlg->UsedCount(), 3);

@@ -4,7 +4,10 @@
 // generated night opened with its own settings, its respiration, leg, snore and arousal roles set.
 #include "tests/logic_dialog/held_night.h"
 #include "app/stored_settings/frame_globals.h"
+#include "app/frame/navigation_state.h"
 #include "platform/system/program_folder.h"
+
+#include <set>
 
 namespace heldnight {
 
@@ -150,23 +153,99 @@ TEST_F(HeldOnEveryRoad, NoResultIsSavedFromTheSetupsPreview) {
   EXPECT_EQ(Frame().SleepDisturbanceParentDlg, &setup);
 }
 
-// An end nobody chose (a signal, a lost display) while the setup is open keeps the scoring: no
-// one is left to finish the setup, and the night must not be lost for it.
-TEST_F(HeldOnEveryRoad, AnEndNobodyChoseBesideTheSetupKeepsTheScoring) {
-  testhooks::PressKey(Page(), ui::VK_NUMPAD0 + 2);
-  ASSERT_EQ(ResultModifiedState, 2);
-  OpenSetup();
-  const std::string folder = sys::UserDataFolder() + "/Kept scoring";
-  const auto keptFiles = [&folder] {
-    std::size_t n = 0;
+// An end nobody chose (a signal, a lost display) keeps the scoring whatever window is open, and
+// what it keeps is what is in force: the file kept beside a window with an edit made (a Preview
+// run) is the result saved after that window's Cancel, byte for byte. On the night screened for
+// sleep disturbances (its beats among them), with a hand OSAS, a hand arousal and a stage keyed.
+class KeptBesideAWindow : public HeldNight {
+ protected:
+  void ScreenTheNight() {
+    SleepDstrbParam& s = Doc().Params.sleepDstrb;
+    for (int c = 0; c < Doc().RecordInfo.channelCount; ++c)
+      if (Doc().ChInfo[static_cast<std::size_t>(c)].name.find("ECG") != std::string::npos) s.ecgChannel = c;
+    ASSERT_GE(s.ecgChannel, 0) << "the night has an ECG";
+    Doc().ScreeningConditions[0].sleepDisturbance = s;
+    ASSERT_EQ(Frame().StartScreening(0), 1);
+    Frame().SetTimer(kTimerScreeningStep, 0);
+    for (int ticks = 0; Frame().IsTimerArmed(kTimerScreeningStep) && ticks < 10000; ++ticks)
+      if (!testhooks::FireTimer(Frame(), kTimerScreeningStep)) break;
+    testhooks::ProcessMessages();
+    ASSERT_EQ(Doc().LastScreenedEpoch, Doc().EpochTables.EpochCount() - 1);
+    ASSERT_GT(Doc().RecognitionTables.ECGRcgnz().count, 0) << "the screening found beats";
+    testhooks::Reset();
+    const Tables screened = Read();
+    ASSERT_NO_FATAL_FAILURE(DragOnPage(kAirflow, rawevents::kCmdOsas));
+    ASSERT_NO_FATAL_FAILURE(DragOnPage(kC4A1, rawevents::kCmdArousal));
+    ASSERT_NE(Read().resp, screened.resp) << "no hand OSAS";
+    ASSERT_NE(Read().arousal, screened.arousal) << "no hand arousal";
+    testhooks::PressKey(Page(), ui::VK_NUMPAD0 + 2);
+    ASSERT_EQ(ResultModifiedState, 2);
+    testhooks::Reset();
+  }
+
+  static std::set<std::string> KeptFiles() {
+    std::set<std::string> files;
     std::error_code ec;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(folder, ec))
-      if (e.path().extension() == ".raf") ++n;
-    return n;
-  };
-  const std::size_t before = keptFiles();
-  Frame().EndWithoutQuestions();
-  EXPECT_EQ(keptFiles(), before + 1) << testing::PrintToString(BoxTexts());
+    for (const auto& e : std::filesystem::recursive_directory_iterator(sys::UserDataFolder() + "/Kept scoring", ec))
+      if (e.path().extension() == ".raf") files.insert(e.path().string());
+    return files;
+  }
+
+  // `open` opens the window and edits in it; `cancel` ends it as its Cancel.
+  void KeptIsTheSaveAfterCancel(const std::function<ui::Dialog*()>& open) {
+    ASSERT_NO_FATAL_FAILURE(ScreenTheNight());
+    const int epochs = Doc().EpochTables.EpochCount();
+    const Tables before = Read();
+    ui::Dialog* window = open();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->ClickButton(ui::IDCANCEL));
+    testhooks::ProcessMessages();
+    ASSERT_TRUE(Read() == before) << "the Cancel lost work";
+    const std::string after = folder_->Path() + "/after_cancel.raf";
+    ASSERT_EQ(Frame().WriteResultAnalysisFile(*night, after, 0, epochs - 1, Doc().ResultMemos), 1);
+    // (The scoring stays unsaved for the end: this file is the test's, not the user's.)
+    ResultModifiedState = 2;
+
+    ASSERT_NE(open(), nullptr);
+    const std::set<std::string> earlier = KeptFiles();
+    Frame().EndWithoutQuestions();
+    std::vector<std::string> kept;
+    for (const std::string& f : KeptFiles())
+      if (earlier.count(f) == 0) kept.push_back(f);
+    ASSERT_EQ(kept.size(), 1u) << testing::PrintToString(BoxTexts());
+    const std::optional<std::string> keptBytes = sys::ReadWholeFile(kept[0]), savedBytes = sys::ReadWholeFile(after);
+    ASSERT_TRUE(keptBytes && savedBytes);
+    EXPECT_EQ(keptBytes->size(), savedBytes->size());
+    EXPECT_TRUE(*keptBytes == *savedBytes) << "the kept scoring is not what the window's Cancel leaves";
+  }
+};
+
+TEST_F(KeptBesideAWindow, TheSetupPreviewedWithALevelChanged) {
+  KeptIsTheSaveAfterCancel([this]() -> ui::Dialog* {
+    LyrRawDlgSleepDisturbanceParent& setup = OpenSetup();
+    const Tables shown = Read();
+    setup.m_RespPage.SetDlgItemText(1297, "95");
+    Preview(setup);
+    EXPECT_FALSE(Read() == shown) << "the Preview changed no table";
+    return &setup;
+  });
+}
+
+TEST_F(KeptBesideAWindow, TheLogicWindowWithAConditionMoved) {
+  KeptIsTheSaveAfterCancel([this]() -> ui::Dialog* { return &OpenLogicWithAConditionMoved(); });
+}
+
+TEST_F(KeptBesideAWindow, TheWaveFormWindowPreviewedWithALevelChanged) {
+  KeptIsTheSaveAfterCancel([this]() -> ui::Dialog* {
+    ui::ExecuteCommand(Frame(), 32800);
+    LyrRawDlgWaveFormRecognition* dlg = Frame().WaveFormRecognitionDlg;
+    if (dlg == nullptr) return nullptr;
+    dlg->SetDlgItemText(1030, "5");
+    EXPECT_TRUE(dlg->ClickButton(1174));
+    testhooks::FireTimer(*dlg, 8108);
+    testhooks::ProcessMessages();
+    return dlg;
+  });
 }
 
 }  // namespace heldnight
