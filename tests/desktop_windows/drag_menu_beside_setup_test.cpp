@@ -227,8 +227,11 @@ TEST_F(DragMenuBesideSetup, AHandOsasOutlivesThePreviewAndTheCancelAndNoEventIsO
 // Preview with a level changed: the scoring kept is the result saved after the setup's Cancel,
 // byte for byte (the screened tables, the hand OSAS and the stage keyed among them), not the
 // Preview's trial tables. The setup is opened from the menu and its Preview and Cancel clicked,
-// all through the X server under openbox.
-TEST_F(DragMenuBesideSetup, TheScoringKeptAtASignalBesideAPreviewIsWhatTheCancelLeaves) {
+// all through the X server under openbox. (A program of its own runs it: the toolkit is not
+// left as a fresh one after an end by a signal.)
+using KeptAtASignalOnTheDesktop = DragMenuBesideSetup;
+
+TEST_F(KeptAtASignalOnTheDesktop, BesideAPreviewTheScoringKeptIsWhatTheSetupsCancelLeaves) {
   Frame().RunSleepDisturbanceRecognition(1);
   MenuSeen alone;
   ASSERT_NO_FATAL_FAILURE(DragAcrossAirflow(nullptr, true, &alone, "kept_drag_menu"));
@@ -273,12 +276,19 @@ TEST_F(DragMenuBesideSetup, TheScoringKeptAtASignalBesideAPreviewIsWhatTheCancel
   testhooks::ProcessMessages();
   ASSERT_TRUE(ui::QuitRequested());
   Stop();
+  // The program's windows leave the server before the next test's program starts.
+  testhooks::ProcessMessages();
+  EXPECT_TRUE(testhooks::WaitUntil([] { return testhooks::ShownTopLevelWindows().empty(); }, kWaitMs))
+      << "windows of the ended program stay on the desktop";
   std::vector<std::string> kept;
   for (const auto& e : std::filesystem::recursive_directory_iterator(keptFolder, ec))
     if (e.path().extension() == ".raf") kept.push_back(e.path().string());
-  ASSERT_EQ(kept.size(), 1u);
-  EXPECT_TRUE(sys::ReadWholeFile(kept[0]) == sys::ReadWholeFile(after))
-      << "the scoring kept at the signal is not what the setup's Cancel leaves";
+  const bool one = kept.size() == 1;
+  const bool same = one && sys::ReadWholeFile(kept[0]) == sys::ReadWholeFile(after);
+  // The kept scoring and its notice go, so that the next start says nothing of them.
+  std::filesystem::remove_all(keptFolder, ec);
+  ASSERT_TRUE(one) << kept.size() << " files kept";
+  EXPECT_TRUE(same) << "the scoring kept at the signal is not what the setup's Cancel leaves";
 }
 
 }  // namespace

@@ -106,8 +106,11 @@ class HeldCommandWalk : public HeldNight {
   // for the output's path.)
   void AnswerEverythingWithOk(const std::string& result, bool insist = false) {
     testhooks::ScriptEveryDialog([insist](ui::Dialog& d) {
-      d.ClickButton(ui::IDOK);
-      for (int again = 0; insist && again < 2 && !d.IsEnded(); ++again) d.ClickButton(ui::IDOK);
+      if (insist) {
+        Write(d);
+      } else {
+        d.ClickButton(ui::IDOK);
+      }
     });
     testhooks::ChooseCommonDialogAnswers([this, result](const ui::CommonDialogStart& start) {
       ++commonDialogs_;
@@ -124,6 +127,25 @@ class HeldCommandWalk : public HeldNight {
       }
       return answer;
     });
+  }
+
+  // Makes a dialog write as its user would: OK, and OK again while it stays (a first OK may only
+  // have asked for the output's path); a dialog that stays then has its own button that writes
+  // (its "Output"), pressed the same way.
+  static void Write(ui::Dialog& d) {
+    const auto press = [&d](int id) {
+      for (int i = 0; i < 3 && !d.IsEnded() && d.IsWindow() && d.Item(id).Exists() && d.Item(id).IsEnabled(); ++i)
+        d.ClickButton(id);
+    };
+    press(ui::IDOK);
+    for (const int id : d.ControlIds()) {
+      if (d.IsEnded() || !d.IsWindow()) return;
+      if (d.Item(id).Kind() != ui::ControlKind::Button) continue;
+      std::string text = d.Item(id).GetText();
+      std::erase(text, '&');
+      std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      if (text.find("output") != std::string::npos) press(id);
+    }
   }
 
   // Runs `act`, closes what it left open beside the holder, and says what it changed of what
@@ -334,6 +356,11 @@ class HeldWriterWalk : public HeldCommandWalk {
       testhooks::RightClick(Page(), ui::Point{client.Width() / 2, client.Height() / 2});
     }
     testhooks::ProcessMessages();
+    // A window of its own the command opened (the Human report) is made to write too.
+    for (ui::Window* w : testhooks::VisibleWindows())
+      if (std::find(shown.begin(), shown.end(), w) == shown.end())
+        if (auto* d = dynamic_cast<ui::Dialog*>(w); d != nullptr && !d->IsModal()) Write(*d);
+    testhooks::ProcessMessages();
     workwalk::detail::CloseOpenedSince(shown);
     testhooks::ProcessMessages();
     std::vector<std::pair<std::filesystem::file_time_type, std::string>> made;
@@ -429,16 +456,16 @@ TEST_F(HeldWriterWalk, EveryWriterBesideAHoldingWindowWritesWhatIsInForceOrIsRef
   MarksOfTwoTypes(Doc());
   before_ = folder_->Path() + "/before.raf";
   ASSERT_EQ(Frame().WriteResultAnalysisFile(*night, before_, 0, Doc().EpochTables.EpochCount() - 1, Doc().ResultMemos), 1);
-  // As after a screening with hand events: a recognition run, and an OSAS set on the page.
-  Frame().RunSleepDisturbanceRecognition(1);
-  ASSERT_NO_FATAL_FAILURE(DragOnPage(kAirflow, rawevents::kCmdOsas));
+  ASSERT_NO_FATAL_FAILURE(ScreenTheNight());
   testhooks::Reset();
   AnswerEverythingWithOk(before_, true);
   const std::vector<Writer> writers = FindWriters();
   std::vector<std::string> names;
   for (const Writer& w : writers) names.push_back(w.name);
-  // (At least the result save, the raw data text and parameter outputs and the trend window's.)
-  ASSERT_GE(writers.size(), 4u) << testing::PrintToString(names);
+  // (At least the result save, the raw data text and parameter outputs, the Human report and the
+  // trend window's hypnogram and ECG-RR outputs.)
+  ASSERT_GE(writers.size(), 6u) << testing::PrintToString(names);
+  std::printf("writers walked beside each holding window: %s\n", testing::PrintToString(names).c_str());
   LyrWorkspaceFrame* workspace = Frame().WorkspaceView()->Frame();
   const Holder holders[] = {
       {"Logic window from the menu", [this]() -> ui::Dialog* { return &OpenLogicWithAConditionMoved(); }, {}},

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/document/resume_file.h"
+#include "app/frame/navigation_state.h"
 #include "app/frame/window_command_states.h"
 #include "app/raw/raw_dummy_view.h"
 #include "app/raw/raw_events_marks.h"
@@ -131,6 +132,32 @@ class HeldNight : public AppTest {
     Page().SendMessage(ui::WM_MOUSEMOVE, ui::MK_LBUTTON, at(x2, (nextTop + nextBottom) / 2));
     Page().SendMessage(ui::WM_LBUTTONUP, 0, at(x2, (nextTop + nextBottom) / 2));
     testhooks::ProcessMessages();
+  }
+
+  // The night screened for its stages and sleep disturbances (its beats among them), with a hand
+  // OSAS, a hand arousal and a stage keyed after it.
+  void ScreenTheNight() {
+    SleepDstrbParam& s = Doc().Params.sleepDstrb;
+    for (int c = 0; c < Doc().RecordInfo.channelCount; ++c)
+      if (Doc().ChInfo[static_cast<std::size_t>(c)].name.find("ECG") != std::string::npos) s.ecgChannel = c;
+    ASSERT_GE(s.ecgChannel, 0) << "the night has an ECG";
+    Doc().ScreeningConditions[0].sleepDisturbance = s;
+    ASSERT_EQ(Frame().StartScreening(0), 1);
+    Frame().SetTimer(kTimerScreeningStep, 0);
+    for (int ticks = 0; Frame().IsTimerArmed(kTimerScreeningStep) && ticks < 10000; ++ticks)
+      if (!testhooks::FireTimer(Frame(), kTimerScreeningStep)) break;
+    testhooks::ProcessMessages();
+    ASSERT_EQ(Doc().LastScreenedEpoch, Doc().EpochTables.EpochCount() - 1);
+    ASSERT_GT(Doc().RecognitionTables.ECGRcgnz().count, 0) << "the screening found beats";
+    testhooks::Reset();
+    const Tables screened = Read();
+    ASSERT_NO_FATAL_FAILURE(DragOnPage(kAirflow, rawevents::kCmdOsas));
+    ASSERT_NO_FATAL_FAILURE(DragOnPage(kC4A1, rawevents::kCmdArousal));
+    ASSERT_NE(Read().resp, screened.resp) << "no hand OSAS";
+    ASSERT_NE(Read().arousal, screened.arousal) << "no hand arousal";
+    testhooks::PressKey(Page(), ui::VK_NUMPAD0 + 2);
+    ASSERT_EQ(ResultModifiedState, 2);
+    testhooks::Reset();
   }
 
   LyrRawDlgSleepDisturbanceParent& OpenSetup() {

@@ -159,30 +159,6 @@ TEST_F(HeldOnEveryRoad, NoResultIsSavedFromTheSetupsPreview) {
 // sleep disturbances (its beats among them), with a hand OSAS, a hand arousal and a stage keyed.
 class KeptBesideAWindow : public HeldNight {
  protected:
-  void ScreenTheNight() {
-    SleepDstrbParam& s = Doc().Params.sleepDstrb;
-    for (int c = 0; c < Doc().RecordInfo.channelCount; ++c)
-      if (Doc().ChInfo[static_cast<std::size_t>(c)].name.find("ECG") != std::string::npos) s.ecgChannel = c;
-    ASSERT_GE(s.ecgChannel, 0) << "the night has an ECG";
-    Doc().ScreeningConditions[0].sleepDisturbance = s;
-    ASSERT_EQ(Frame().StartScreening(0), 1);
-    Frame().SetTimer(kTimerScreeningStep, 0);
-    for (int ticks = 0; Frame().IsTimerArmed(kTimerScreeningStep) && ticks < 10000; ++ticks)
-      if (!testhooks::FireTimer(Frame(), kTimerScreeningStep)) break;
-    testhooks::ProcessMessages();
-    ASSERT_EQ(Doc().LastScreenedEpoch, Doc().EpochTables.EpochCount() - 1);
-    ASSERT_GT(Doc().RecognitionTables.ECGRcgnz().count, 0) << "the screening found beats";
-    testhooks::Reset();
-    const Tables screened = Read();
-    ASSERT_NO_FATAL_FAILURE(DragOnPage(kAirflow, rawevents::kCmdOsas));
-    ASSERT_NO_FATAL_FAILURE(DragOnPage(kC4A1, rawevents::kCmdArousal));
-    ASSERT_NE(Read().resp, screened.resp) << "no hand OSAS";
-    ASSERT_NE(Read().arousal, screened.arousal) << "no hand arousal";
-    testhooks::PressKey(Page(), ui::VK_NUMPAD0 + 2);
-    ASSERT_EQ(ResultModifiedState, 2);
-    testhooks::Reset();
-  }
-
   static std::set<std::string> KeptFiles() {
     std::set<std::string> files;
     std::error_code ec;
@@ -212,8 +188,12 @@ class KeptBesideAWindow : public HeldNight {
     std::vector<std::string> kept;
     for (const std::string& f : KeptFiles())
       if (earlier.count(f) == 0) kept.push_back(f);
+    const std::optional<std::string> keptBytes =
+        kept.size() == 1 ? sys::ReadWholeFile(kept[0]) : std::nullopt, savedBytes = sys::ReadWholeFile(after);
+    // The kept scoring and its notice go, so that the next start says nothing of them.
+    std::error_code ec;
+    std::filesystem::remove_all(sys::UserDataFolder() + "/Kept scoring", ec);
     ASSERT_EQ(kept.size(), 1u) << testing::PrintToString(BoxTexts());
-    const std::optional<std::string> keptBytes = sys::ReadWholeFile(kept[0]), savedBytes = sys::ReadWholeFile(after);
     ASSERT_TRUE(keptBytes && savedBytes);
     EXPECT_EQ(keptBytes->size(), savedBytes->size());
     EXPECT_TRUE(*keptBytes == *savedBytes) << "the kept scoring is not what the window's Cancel leaves";
