@@ -346,6 +346,9 @@ class HeldWriterWalk : public HeldCommandWalk {
   // Runs the writer; the files it wrote (name and contents, in the order written), what it
   // opened closed.
   std::vector<std::pair<std::string, std::string>> Run(const Writer& w) {
+    // The page as the user sees it: its current epoch's values are worked out as it is drawn.
+    testhooks::RenderWindow(Page());
+    testhooks::ProcessMessages();
     const FileStates before = Files();
     const std::vector<ui::Window*> shown = testhooks::VisibleWindows();
     if (w.frame != nullptr) {
@@ -442,9 +445,13 @@ class HeldWriterWalk : public HeldCommandWalk {
         continue;
       }
       for (std::size_t i = 0; i < beside.size(); ++i) {
-        if (WithoutTimes(beside[i].second) != WithoutTimes(after[i].second))
-          faults_.push_back(std::string(h.name) + ": " + w.name + ": " + beside[i].first +
-                            " differs from the one written after the Cancel");
+        const std::string a = WithoutTimes(beside[i].second), b = WithoutTimes(after[i].second);
+        if (a == b) continue;
+        std::size_t at = 0;
+        while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+        faults_.push_back(std::string(h.name) + ": " + w.name + ": " + beside[i].first +
+                          " differs from the one written after the Cancel from byte " + std::to_string(at) + " of " +
+                          std::to_string(a.size()));
       }
     }
   }
@@ -469,6 +476,12 @@ TEST_F(HeldWriterWalk, EveryWriterBesideAHoldingWindowWritesWhatIsInForceOrIsRef
   LyrWorkspaceFrame* workspace = Frame().WorkspaceView()->Frame();
   const Holder holders[] = {
       {"Logic window from the menu", [this]() -> ui::Dialog* { return &OpenLogicWithAConditionMoved(); }, {}},
+      {"Logic window from the Screening window",
+       [this]() -> ui::Dialog* {
+         LyrRawDlgDiscussin& dlg = OpenLogicWithAConditionMoved(true);
+         return Frame().LogicDlg != nullptr ? &dlg : nullptr;
+       },
+       {}},
       {"wave-form recognition window, previewed",
        [this]() -> ui::Dialog* {
          ui::ExecuteCommand(Frame(), kCmdWaveFormRecognition);

@@ -178,6 +178,9 @@ class HeldNight : public AppTest {
       Frame().OnScreening();
       EXPECT_NE(Frame().ScreeningDlg, nullptr);
       if (Frame().ScreeningDlg != nullptr) {
+        // The first condition, its results given up as the window asks.
+        Frame().ScreeningDlg->Item(IDC_SCR_LIST).SetCurSel(0);
+        testhooks::AnswerMessageBox(ui::IDOK);
         EXPECT_TRUE(Frame().ScreeningDlg->ClickButton(IDC_SCR_LOGIC));
       }
     } else {
