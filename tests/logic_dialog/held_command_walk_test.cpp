@@ -28,7 +28,6 @@
 
 namespace heldnight {
 
-constexpr std::uint32_t kCmdWaveFormRecognition = 32800;
 constexpr std::uint32_t kCmdMarkType = 33152;
 
 // Commands that leave the program, start another program or switch the edition: not walked.
@@ -483,32 +482,11 @@ TEST_F(HeldWriterWalk, EveryWriterBesideAHoldingWindowWritesWhatIsInForceOrIsRef
        },
        {}},
       {"wave-form recognition window, previewed",
-       [this]() -> ui::Dialog* {
-         ui::ExecuteCommand(Frame(), kCmdWaveFormRecognition);
-         LyrRawDlgWaveFormRecognition* dlg = Frame().WaveFormRecognitionDlg;
-         if (dlg == nullptr) return nullptr;
-         dlg->SetDlgItemText(1030, "5");
-         EXPECT_TRUE(dlg->ClickButton(1174));
-         testhooks::FireTimer(*dlg, 8108);
-         testhooks::ProcessMessages();
-         return dlg;
-       },
-       {}},
+       [this]() -> ui::Dialog* { return OpenWaveFormPreviewedWithALevelChanged(); }, {}},
       {"sleep-disturbance setup, a level changed",
-       [this]() -> ui::Dialog* {
-         LyrRawDlgSleepDisturbanceParent& setup = OpenSetup();
-         setup.m_RespPage.SetDlgItemText(1297, "95");
-         return &setup;
-       },
-       {}},
+       [this]() -> ui::Dialog* { return &OpenSetupWithALevelChanged(false); }, {}},
       {"sleep-disturbance setup, a level changed and previewed",
-       [this]() -> ui::Dialog* {
-         LyrRawDlgSleepDisturbanceParent& setup = OpenSetup();
-         setup.m_RespPage.SetDlgItemText(1297, "95");
-         Preview(setup);
-         return &setup;
-       },
-       {}},
+       [this]() -> ui::Dialog* { return &OpenSetupWithALevelChanged(true); }, {}},
       {"Analysis Range window",
        [this]() -> ui::Dialog* {
          if (ResultModifiedState == 2) testhooks::AnswerMessageBox(ui::IDNO);

@@ -41,6 +41,7 @@ namespace heldnight {
 
 constexpr std::uint32_t kCmdModifySleepDisturbance = 32801;
 constexpr std::uint32_t kCmdModifyLogic = 32808;
+constexpr std::uint32_t kCmdWaveFormRecognition = 32800;
 // Channels of the generated night's montage.
 constexpr int kC4A1 = 1, kEogL = 2, kChinEmg = 4, kAirflow = 6;
 // The condition sets and the option block as the settings file holds them (offset, size).
@@ -164,6 +165,25 @@ class HeldNight : public AppTest {
     EXPECT_TRUE(ui::ExecuteCommand(Frame(), kCmdModifySleepDisturbance));
     EXPECT_NE(Frame().SleepDisturbanceParentDlg, nullptr);
     return *Frame().SleepDisturbanceParentDlg;
+  }
+  // The setup with the airflow's apnea level changed (95 %), previewed when asked.
+  LyrRawDlgSleepDisturbanceParent& OpenSetupWithALevelChanged(bool preview) {
+    LyrRawDlgSleepDisturbanceParent& setup = OpenSetup();
+    setup.m_RespPage.SetDlgItemText(1297, "95");
+    if (preview) Preview(setup);
+    return setup;
+  }
+  // The wave-form recognition window with the delta peak level changed (5), previewed and shown
+  // again; null when it did not open.
+  LyrRawDlgWaveFormRecognition* OpenWaveFormPreviewedWithALevelChanged() {
+    ui::ExecuteCommand(Frame(), kCmdWaveFormRecognition);
+    LyrRawDlgWaveFormRecognition* dlg = Frame().WaveFormRecognitionDlg;
+    if (dlg == nullptr) return nullptr;
+    dlg->SetDlgItemText(1030, "5");
+    EXPECT_TRUE(dlg->ClickButton(1174));
+    testhooks::FireTimer(*dlg, 8108);
+    testhooks::ProcessMessages();
+    return dlg;
   }
   // The setup's Preview, and its window back after it.
   void Preview(LyrRawDlgSleepDisturbanceParent& setup) {

@@ -202,10 +202,8 @@ class KeptBesideAWindow : public HeldNight {
 
 TEST_F(KeptBesideAWindow, TheSetupPreviewedWithALevelChanged) {
   KeptIsTheSaveAfterCancel([this]() -> ui::Dialog* {
-    LyrRawDlgSleepDisturbanceParent& setup = OpenSetup();
     const Tables shown = Read();
-    setup.m_RespPage.SetDlgItemText(1297, "95");
-    Preview(setup);
+    LyrRawDlgSleepDisturbanceParent& setup = OpenSetupWithALevelChanged(true);
     EXPECT_FALSE(Read() == shown) << "the Preview changed no table";
     return &setup;
   });
@@ -216,16 +214,7 @@ TEST_F(KeptBesideAWindow, TheLogicWindowWithAConditionMoved) {
 }
 
 TEST_F(KeptBesideAWindow, TheWaveFormWindowPreviewedWithALevelChanged) {
-  KeptIsTheSaveAfterCancel([this]() -> ui::Dialog* {
-    ui::ExecuteCommand(Frame(), 32800);
-    LyrRawDlgWaveFormRecognition* dlg = Frame().WaveFormRecognitionDlg;
-    if (dlg == nullptr) return nullptr;
-    dlg->SetDlgItemText(1030, "5");
-    EXPECT_TRUE(dlg->ClickButton(1174));
-    testhooks::FireTimer(*dlg, 8108);
-    testhooks::ProcessMessages();
-    return dlg;
-  });
+  KeptIsTheSaveAfterCancel([this]() -> ui::Dialog* { return OpenWaveFormPreviewedWithALevelChanged(); });
 }
 
 }  // namespace heldnight

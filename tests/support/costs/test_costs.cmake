@@ -33,7 +33,7 @@ set(qlm_calm_seconds
   multiscreening 46
   avi_film 46
   app_shell 42
-  logic_dialog 40
+  logic_dialog 75
   navigation 35
   hostile_paths 35
   desktop_windows_without_manager 32
