@@ -119,6 +119,12 @@ void EndPressesReleasedElsewhere();
 // program shown or exposed again asks the window system (EndPressesReleasedElsewhere); on
 // Wayland, the pointer taken from the program's window with a button held counts as its release.
 void NoteWindowSystemEvent(QObject* obj, QEvent* e);
+// Escape that went down while a popup (a menu, a combo's list) showed belongs to the popup: the
+// popup closes, and the press reaches no window behind it. True for such a press that would go
+// on to another window because the popup closed before the press was delivered (on Wayland the
+// keyboard stays with the window that opened the popup, and the popup closes as the toolkit
+// checks the key for shortcuts); the caller drops it (platform/ui/window_top_level.cpp).
+bool EscapeOfAClosedPopup(QEvent* e);
 
 // Offers a queued message to the pre-translation chain and, when nobody consumed it, to the
 // target's WindowProc. Returns the WindowProc result (0 when consumed).

@@ -366,8 +366,11 @@ class OwnWestonOnXvfb : public OwnDisplay {
   // Keys pressed as a user presses them, on the X server whose window the compositor draws into
   // and reads its keyboard from: the compositor's own bindings act on the window it gave the
   // keyboard ("super+shift+m" maximises it, "super+shift+f" makes it full screen).
-  void PressKeys(const std::string& keys) const {
-    output_.Tool("xdotool windowfocus --sync " + window_ + " key " + keys);
+  void PressKeys(const std::string& keys) const { KeyCommand("key " + keys); }
+  // The same with xdotool's words for the keys ("keydown F4", "keyup F4", "key Escape"): a key
+  // held down as long as a user holds it.
+  void KeyCommand(const std::string& words) const {
+    output_.Tool("xdotool windowfocus --sync " + window_ + " " + words);
   }
   void End() override {
     EndServer();
