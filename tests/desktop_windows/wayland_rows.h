@@ -7,12 +7,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app_shell/app_fixture.h"
 #include "platform/testing/ui_testing.h"
@@ -86,6 +89,45 @@ struct Size {
   int width = 0, height = 0;
   bool operator==(const Size&) const = default;
 };
+
+// A picture of the compositor's screen as the user sees it.
+struct ScreenPicture {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;  // row by row, three bytes a pixel
+  bool valid() const { return width > 0 && height > 0 && rgb.size() == static_cast<std::size_t>(width) * height * 3; }
+};
+
+// Taken now (a binary PPM of 8 bits a sample, as the compositor's X server gives it).
+inline ScreenPicture TakeScreenPicture(const owndisplay::OwnWestonOnXvfb& compositor, const std::string& path) {
+  ScreenPicture picture;
+  if (!compositor.PictureOfScreen(path)) return picture;
+  std::ifstream in(path, std::ios::binary);
+  std::string magic;
+  int most = 0;
+  in >> magic >> picture.width >> picture.height >> most;
+  in.get();
+  if (magic != "P6" || most != 255) return {};
+  picture.rgb.resize(static_cast<std::size_t>(picture.width) * picture.height * 3);
+  in.read(reinterpret_cast<char*>(picture.rgb.data()), static_cast<std::streamsize>(picture.rgb.size()));
+  if (!in) return {};
+  return picture;
+}
+
+// The share (0 to 1) of the pixels of the rows [top, bottom) and columns [left, right) that are
+// the same in both pictures.
+inline double AlikeShare(const ScreenPicture& a, const ScreenPicture& b, int left, int top, int right, int bottom) {
+  if (!a.valid() || !b.valid() || a.width != b.width || a.height != b.height) return 0.0;
+  left = std::max(left, 0), top = std::max(top, 0);
+  right = std::min(right, a.width), bottom = std::min(bottom, a.height);
+  if (right <= left || bottom <= top) return 0.0;
+  long same = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) {
+      const std::size_t at = (static_cast<std::size_t>(y) * a.width + x) * 3;
+      same += a.rgb[at] == b.rgb[at] && a.rgb[at + 1] == b.rgb[at + 1] && a.rgb[at + 2] == b.rgb[at + 2];
+    }
+  return static_cast<double>(same) / (static_cast<double>(right - left) * (bottom - top));
+}
 
 inline std::ostream& operator<<(std::ostream& out, const Size& s) { return out << s.width << " x " << s.height; }
 
@@ -184,6 +226,19 @@ class WaylandWindowSizes : public AppTest {
     else EXPECT_NE(geometry, (Size{1366, configured.height})) << "a normal window at the maximised size";
   }
   static std::uint64_t IdOf(ui::Window& w) { return testhooks::NativeWindowId(w); }
+  // The rows of the compositor's screen that the toolkit's title bar of a maximised window takes:
+  // under the compositor's panel (the screen's height less the configured one), as high as the
+  // toolkit's frame stands above the window's client area.
+  struct TitleBarStrip {
+    int top = 0, bottom = 0;
+  };
+  static TitleBarStrip TitleBarOfMaximised(std::uint64_t id, const Toplevel& t) {
+    ui::Rect frame;
+    for (const auto& w : testhooks::ShownTopLevelWindows())
+      if (w.nativeId == id) frame = w.frame;
+    const int top = 768 - LastConfigure(t).height;
+    return {top, top + testhooks::ClientAreaOf(id).top - frame.top};
+  }
   // The main window, shown maximised, restored by its title bar box. The compositor's answer: its
   // last configure no longer the maximised one (an answer to the maximised state asked as the
   // window first showed may still come after the box's click), and the window at its normal size.

@@ -2,9 +2,10 @@
 // the test's own, where the X tools act as the keyboard weston reads, with the program on the X
 // server weston starts; the ctest entry desktop_windows_xwayland runs these rows with
 // QLM_XWAYLAND_ROWS=1). weston applies its own maximise key to a window whatever the window's
-// hints say. The main window filmed by the AVI output and maximised by that key: the capture goes
-// on, the film is written, and after it the window can be restored and used at its size. With an
-// edit applied in the Logic window and a list open there, Escape closes the list only.
+// hints say. The main window filmed by the AVI output and given that key: the capture goes on,
+// the film is written, and after it the window offers its boxes again and can be restored and
+// used at its size. With an edit applied in the Logic window and a list open there,
+// Escape closes the list only.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -109,6 +110,7 @@ TEST_F(XWaylandStates, TheCompositorsMaximiseKeyOnTheFilmedMainWindow) {
     // Escape ends the capture; the film is written.
     ASSERT_NO_FATAL_FAILURE(deskvideo::EndFilmCaptureByEscape(Frame(), kWaitMs));
     EXPECT_TRUE(fs::exists(path));
+    EXPECT_TRUE(testhooks::OffersMinimiseOrMaximise(id)) << "the window offers no minimise or maximise after the film";
 
     // Restored, the window has a size the user can use and leave; maximised again, the screen.
     if (testhooks::AppliedWindowState(id) != "normal") {

@@ -372,6 +372,14 @@ class OwnWestonOnXvfb : public OwnDisplay {
   void KeyCommand(const std::string& words) const {
     output_.Tool("xdotool windowfocus --sync " + window_ + " " + words);
   }
+  // A picture of the compositor's screen as the user sees it (the X server's window it draws
+  // into), written as a binary PPM file. False when it could not be taken.
+  bool PictureOfScreen(const std::string& path) const {
+    std::error_code ec;
+    fs::remove(path, ec);
+    output_.Tool("import -window " + window_ + " -depth 8 ppm:" + path);
+    return fs::file_size(path, ec) > 0 && !ec;
+  }
   void End() override {
     EndServer();
     if (logger_ > 0) {
