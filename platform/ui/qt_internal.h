@@ -113,9 +113,11 @@ void CancelMouseModes(QWidget* top);
 // Ends, through CancelMouseModes, every press of the program's windows when the window system
 // says the left button is up: its release went elsewhere (another program, the window manager).
 void EndPressesReleasedElsewhere();
-// What the window system's events tell of a press: a top-level window it stops showing (an
-// expose with the window no longer exposed, a minimised state) ends, through CancelMouseModes,
-// the presses held in it and in the windows it owns, whatever the button does; a window of the
+// What the window system's events tell of a press: a top-level window it stops showing (on X an
+// expose with the window no longer exposed, which the unmap gives; a minimised state; never a
+// late frame on Wayland, where the toolkit also says a shown window is not exposed) ends,
+// through CancelMouseModes, the presses held in it and in the windows it owns, whatever the
+// button does; a window of the
 // program shown or exposed again asks the window system (EndPressesReleasedElsewhere); on
 // Wayland, the pointer taken from the program's window with a button held counts as its release.
 void NoteWindowSystemEvent(QObject* obj, QEvent* e);

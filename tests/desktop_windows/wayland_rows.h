@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -198,6 +199,60 @@ class WaylandWindowSizes : public AppTest {
     std::string found;
     for (auto it = std::sregex_iterator(log.begin(), log.end(), made); it != std::sregex_iterator(); ++it) found = (*it)[1];
     return found;
+  }
+  // The client (as the log names it, "client 0x...") that made the toplevel.
+  static std::string ClientOf(const Toplevel& t) {
+    const std::string log = Log();
+    const std::size_t made = log.rfind(".get_toplevel(new id " + t.toplevel + ")");
+    if (made == std::string::npos) return {};
+    const std::size_t line = log.rfind('\n', made) + 1;
+    const std::size_t at = log.find("client ", line);
+    return at == std::string::npos || at > made ? std::string() : log.substr(at, log.find(' ', at + 7) - at);
+  }
+  // Where on the toplevel's surface the compositor last said the pointer is, when it has said so
+  // from `from` on in the log (nothing while the pointer is elsewhere). The surface holds the
+  // toolkit's title bar.
+  static std::optional<ui::Point> PointerOnSurface(const Toplevel& t, std::size_t from) {
+    const std::string client = ClientOf(t);
+    const std::string surface = SurfaceOf(t);
+    if (client.empty() || surface.empty()) return std::nullopt;
+    const std::string log = Log();
+    const std::size_t made = log.rfind(".get_toplevel(new id " + t.toplevel + ")");
+    std::istringstream in(log.substr(made));
+    std::size_t at = made;
+    bool said = false;
+    const std::regex enter(R"( ev wl_pointer@\d+\.enter\(\d+, (wl_surface@\d+), (-?[\d.]+), (-?[\d.]+)\))");
+    const std::regex motion(R"( ev wl_pointer@\d+\.motion\(\d+, (-?[\d.]+), (-?[\d.]+)\))");
+    std::optional<ui::Point> point;
+    bool on = false;
+    std::smatch m;
+    for (std::string line; std::getline(in, line); at += line.size() + 1) {
+      if (line.find(client + " ev wl_pointer@") == std::string::npos) continue;
+      if (std::regex_search(line, m, enter)) {
+        on = m[1] == surface;
+        if (on) point = ui::Point{static_cast<int>(std::stod(m[2])), static_cast<int>(std::stod(m[3]))};
+      } else if (line.find(".leave(") != std::string::npos) {
+        on = false;
+      } else if (on && std::regex_search(line, m, motion)) {
+        point = ui::Point{static_cast<int>(std::stod(m[1])), static_cast<int>(std::stod(m[2]))};
+      } else {
+        continue;
+      }
+      said = at >= from;
+    }
+    return on && said ? point : std::nullopt;
+  }
+  // The pointer moved by the compositor's mouse to `probe` on its screen, over the shown
+  // top-level window `t` (the toolkit's `id`): what to add to a point of the toolkit's screen to
+  // have it on the compositor's.
+  static std::optional<ui::Point> CompositorOffset(const Toplevel& t, std::uint64_t id, ui::Point probe) {
+    const std::size_t mark = LogSize();
+    Compositor()->MovePointer(probe.x, probe.y);
+    std::optional<ui::Point> on;
+    if (!testhooks::WaitUntil([&] { return (on = PointerOnSurface(t, mark)).has_value(); }, kWaitMs)) return std::nullopt;
+    // The surface's corner is the frame's.
+    const ui::Point corner = testhooks::FrameCornerOnScreen(id);
+    return ui::Point{probe.x - on->x - corner.x, probe.y - on->y - corner.y};
   }
   // Whether the compositor has given the toplevel's surface the keyboard (its last word on it).
   static bool HasTheKeyboard(const Toplevel& t) {

@@ -372,6 +372,12 @@ class OwnWestonOnXvfb : public OwnDisplay {
   void KeyCommand(const std::string& words) const {
     output_.Tool("xdotool windowfocus --sync " + window_ + " " + words);
   }
+  // The pointer the compositor reads, as a user's mouse moves it, on that X server: to a point of
+  // the compositor's screen, and its left button pressed or let go where it is.
+  void MovePointer(int x, int y) const {
+    output_.Tool("xdotool mousemove --window " + window_ + " " + std::to_string(x) + " " + std::to_string(y));
+  }
+  void PressPointerButton(bool down) const { output_.Tool(down ? "xdotool mousedown 1" : "xdotool mouseup 1"); }
   // A picture of the compositor's screen as the user sees it (the X server's window it draws
   // into), written as a binary PPM file. False when it could not be taken.
   bool PictureOfScreen(const std::string& path) const {
