@@ -4,7 +4,8 @@
 // desktop_windows_wayland_late_frames runs these rows). The toolkit then says a window is not
 // exposed while the compositor still shows it; no press ends for that. Through the compositor's
 // pointer, as a user's mouse: three slow drags across the page's rows each open the drag's menu,
-// and the Analysis range window's start groove held steps until its release, and not after.
+// and the Analysis range window's start groove held steps until its release, and not after, also
+// when the release is made on another of the compositor's workspaces.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -26,6 +27,11 @@
 
 namespace wayland_sizes {
 namespace {
+
+// The compositor of these rows, with two workspaces (Super+F1 and Super+F2 show them).
+const auto* const kLateFrameCompositor = ::testing::AddGlobalTestEnvironment(
+    new CompositorForTheRows("QLM_WAYLAND_LATE_FRAME_ROWS", CompositorForTheRows::Clients::WaylandOnly, Compositor(),
+                             "[shell]\nnum-workspaces=2\n"));
 
 class WaylandLateFrames : public WaylandWindowSizes {
  protected:
@@ -57,6 +63,32 @@ class WaylandLateFrames : public WaylandWindowSizes {
         << "the program drew no frame the compositor answered";
   }
 
+  // The Analysis range window opened and maximised (so that its place on the compositor's screen
+  // is known), once its re-fit after its showing is over; what to add to a point of the toolkit's
+  // screen to have it on the compositor's.
+  void OpenAnalysisRangeMaximised(LyrDlgAnalysisRange** rangeOut, Toplevel* windowOut, std::optional<ui::Point>* offsetOut) {
+    const std::size_t opened = LogSize();
+    ASSERT_TRUE(ui::ExecuteCommand(Frame(), ID_ANALYSIS_RANGE));
+    LyrDlgAnalysisRange* range = Frame().AnalysisRangeDlg;
+    ASSERT_NE(range, nullptr);
+    const std::uint64_t id = IdOf(*range);
+    Toplevel window;
+    ASSERT_TRUE(testhooks::WaitUntil([&] {
+      window = ToplevelFrom(opened, true);
+      return window.found() && LastGeometry(window).width > 0 && HasTheKeyboard(window) && testhooks::RefitTimesOver(*range);
+    }, 3 * kWaitMs)) << "the compositor did not show the Analysis range window";
+    ASSERT_TRUE(testhooks::ClickTitleBarMaximiseBox(id));
+    ASSERT_TRUE(testhooks::WaitUntil([&] {
+      return testhooks::AppliedWindowState(id) == "maximised" && LastGeometry(window) == LastConfigure(window) &&
+             testhooks::RefitTimesOver(*range);
+    }, kWaitMs)) << testhooks::AppliedWindowState(id);
+    testhooks::NotExposedCount(id);  // (counted from here on)
+    const std::optional<ui::Point> offset = CompositorOffset(window, id, {683, 600});
+    ASSERT_TRUE(offset.has_value()) << "the compositor's pointer did not reach the Analysis range window";
+    *rangeOut = range;
+    *windowOut = window;
+    *offsetOut = offset;
+  }
   LyrRawAreaView& Page() { return *Frame().RawView()->Row(2)->AreaView(); }
 };
 
@@ -111,26 +143,12 @@ TEST_F(WaylandLateFrames, SlowDragsAcrossThePagesRowsOpenTheirMenu) {
 // groove's repeat (its 0.5 s) steps, a frame drawn and answered late after it; at the release
 // the hold ends and nothing steps after it.
 TEST_F(WaylandLateFrames, ATimePanelsGrooveHeldStepsUntilItsReleaseOnly) {
-  const std::size_t opened = LogSize();
-  ASSERT_TRUE(ui::ExecuteCommand(Frame(), ID_ANALYSIS_RANGE));
-  LyrDlgAnalysisRange* range = Frame().AnalysisRangeDlg;
-  ASSERT_NE(range, nullptr);
-  const std::uint64_t id = IdOf(*range);
+  LyrDlgAnalysisRange* range = nullptr;
   Toplevel window;
-  ASSERT_TRUE(testhooks::WaitUntil([&] {
-    window = ToplevelFrom(opened, true);
-    return window.found() && LastGeometry(window).width > 0 && HasTheKeyboard(window) && testhooks::RefitTimesOver(*range);
-  }, 3 * kWaitMs)) << "the compositor did not show the Analysis range window";
-  ASSERT_TRUE(testhooks::ClickTitleBarMaximiseBox(id));
-  ASSERT_TRUE(testhooks::WaitUntil([&] {
-    return testhooks::AppliedWindowState(id) == "maximised" && LastGeometry(window) == LastConfigure(window) &&
-           testhooks::RefitTimesOver(*range);
-  }, kWaitMs)) << testhooks::AppliedWindowState(id);
-  testhooks::NotExposedCount(id);  // (counted from here on)
+  std::optional<ui::Point> offset;
+  ASSERT_NO_FATAL_FAILURE(OpenAnalysisRangeMaximised(&range, &window, &offset));
+  const std::uint64_t id = IdOf(*range);
   const int lateBefore = testhooks::NotExposedCount(id);
-  const std::optional<ui::Point> offset = CompositorOffset(window, id, {683, 600});
-  ASSERT_TRUE(offset.has_value()) << "the compositor's pointer did not reach the Analysis range window";
-
   LyrDlgTimePointCompact& panel = *range->StartPanel();
   const auto shown = [&panel] {
     return paneltime::TimeText(panel) + ", thumb " + std::to_string(panel.Item(IDC_TP_SLIDER).GetPos());
@@ -157,6 +175,53 @@ TEST_F(WaylandLateFrames, ATimePanelsGrooveHeldStepsUntilItsReleaseOnly) {
   const std::string released = shown();
   for (int i = 0; i < 5; ++i) EXPECT_EQ(testhooks::RunOutControlTimers(panel, IDC_TP_SLIDER), 0) << "it steps after the release";
   EXPECT_EQ(shown(), released) << "it moved after the release";
+
+  ASSERT_TRUE(testhooks::ClickControlWithMouse(*range, ui::IDCANCEL));
+  EXPECT_TRUE(testhooks::WaitUntil([this] { return Frame().AnalysisRangeDlg == nullptr; }, kWaitMs));
+  EXPECT_FALSE(ErrorTold());
+}
+
+// The groove held, then the workspace switched by weston's key (Super+F2) with the button still
+// down: weston tells the program nothing of it. The groove may step on while the button is held
+// there; the release made there (weston hands it over through its grab) ends the hold, and nothing
+// steps after it, there or once the window's workspace shows again (Super+F1).
+TEST_F(WaylandLateFrames, AGrooveHeldAcrossAWorkspaceSwitchStopsAtTheReleaseMadeThere) {
+  LyrDlgAnalysisRange* range = nullptr;
+  Toplevel window;
+  std::optional<ui::Point> offset;
+  ASSERT_NO_FATAL_FAILURE(OpenAnalysisRangeMaximised(&range, &window, &offset));
+  LyrDlgTimePointCompact& panel = *range->StartPanel();
+  const auto shown = [&panel] {
+    return paneltime::TimeText(panel) + ", thumb " + std::to_string(panel.Item(IDC_TP_SLIDER).GetPos());
+  };
+  const std::optional<ui::Rect> slider = testhooks::ScrollControlIntoView(panel, IDC_TP_SLIDER);
+  ASSERT_TRUE(slider.has_value());
+  // (The window's part of the screen, as it shows before the switch.)
+  const ScreenPicture there = TakeScreenPicture(*Compositor(), folder_->Path() + "/workspace_1.ppm");
+  ASSERT_TRUE(there.valid());
+  const auto windowShows = [&](double share) {
+    const ScreenPicture now = TakeScreenPicture(*Compositor(), folder_->Path() + "/workspace_now.ppm");
+    return AlikeShare(there, now, 0, 100, now.width, now.height - 60) >= share;
+  };
+  const std::string before = shown();
+  Compositor()->MovePointer(slider->left + slider->Width() * 3 / 4 + offset->x, (slider->top + slider->bottom) / 2 + offset->y);
+  Compositor()->PressPointerButton(true);
+  ASSERT_TRUE(testhooks::WaitUntil([&] { return shown() != before; }, kWaitMs)) << "the press did not step";
+
+  Compositor()->PressKeys("super+F2");
+  ASSERT_TRUE(testhooks::WaitUntil([&] { return !windowShows(0.5); }, kWaitMs)) << "weston did not switch the workspace";
+  for (int i = 0; i < 3; ++i) testhooks::RunOutControlTimers(panel, IDC_TP_SLIDER);  // (it may step while held)
+  Compositor()->PressPointerButton(false);
+  EXPECT_TRUE(testhooks::WaitUntil([&] { return testhooks::ArmedControlTimers(panel, IDC_TP_SLIDER) == 0; }, kWaitMs))
+      << "the release made on the other workspace did not end the hold";
+  const std::string released = shown();
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(testhooks::RunOutControlTimers(panel, IDC_TP_SLIDER), 0) << "it steps after the release";
+  EXPECT_EQ(shown(), released) << "it moved after the release";
+
+  Compositor()->PressKeys("super+F1");
+  EXPECT_TRUE(testhooks::WaitUntil([&] { return windowShows(0.5); }, kWaitMs)) << "the window's workspace did not come back";
+  EXPECT_EQ(testhooks::RunOutControlTimers(panel, IDC_TP_SLIDER), 0) << "it steps once its window shows again";
+  EXPECT_EQ(shown(), released) << "it moved once its window showed again";
 
   ASSERT_TRUE(testhooks::ClickControlWithMouse(*range, ui::IDCANCEL));
   EXPECT_TRUE(testhooks::WaitUntil([this] { return Frame().AnalysisRangeDlg == nullptr; }, kWaitMs));

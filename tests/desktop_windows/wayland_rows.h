@@ -16,6 +16,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app_shell/app_fixture.h"
@@ -45,15 +46,17 @@ inline owndisplay::OwnWestonOnXvfb*& Compositor() {
 class CompositorForTheRows : public ::testing::Environment {
  public:
   using Clients = owndisplay::OwnWestonOnXvfb::Clients;
-  CompositorForTheRows(const char* switchName, Clients clients, owndisplay::OwnWestonOnXvfb*& slot)
-      : switchName_(switchName), clients_(clients), slot_(slot) {}
+  // `config`: the text of the compositor's weston.ini (empty: none is read).
+  CompositorForTheRows(const char* switchName, Clients clients, owndisplay::OwnWestonOnXvfb*& slot,
+                       std::string config = {})
+      : switchName_(switchName), clients_(clients), slot_(slot), config_(std::move(config)) {}
   void SetUp() override {
     if (std::getenv(switchName_) == nullptr) return;
     folder_ = fs::temp_directory_path() / (std::string(clients_ == Clients::WaylandOnly ? "qlm-wayland-rows-"
                                                                                         : "qlm-xwayland-rows-") +
                                            std::to_string(::getpid()));
     fs::create_directories(folder_);
-    compositor_ = std::make_unique<owndisplay::OwnWestonOnXvfb>(folder_.string(), clients_);
+    compositor_ = std::make_unique<owndisplay::OwnWestonOnXvfb>(folder_.string(), clients_, config_);
     if (compositor_->Display().empty()) return;
     for (const std::string& e : compositor_->ProgramEnvironment()) {
       const std::size_t eq = e.find('=');
@@ -76,6 +79,7 @@ class CompositorForTheRows : public ::testing::Environment {
   const char* switchName_;
   Clients clients_;
   owndisplay::OwnWestonOnXvfb*& slot_;
+  std::string config_;
   fs::path folder_;
   std::unique_ptr<owndisplay::OwnWestonOnXvfb> compositor_;
 };
@@ -137,7 +141,8 @@ class WaylandWindowSizes : public AppTest {
   // (The protocol's helpers are the steps' too.)
   void SetUp() override {
     if (Compositor() == nullptr) {
-      if (std::getenv("QLM_WAYLAND_ROWS") != nullptr) FAIL() << "weston did not start (scripts/deps.sh installs it)";
+      if (std::getenv("QLM_WAYLAND_ROWS") != nullptr || std::getenv("QLM_WAYLAND_LATE_FRAME_ROWS") != nullptr)
+        FAIL() << "weston did not start (scripts/deps.sh installs it)";
       GTEST_SKIP() << "the rows run under a compositor of their own (QLM_WAYLAND_ROWS=1, ctest desktop_windows_wayland)";
     }
     AppTest::SetUp();
