@@ -117,9 +117,9 @@ void EndPressesReleasedElsewhere();
 // expose with the window no longer exposed, which the unmap gives; a minimised state; never a
 // late frame on Wayland, where the toolkit also says a shown window is not exposed) ends,
 // through CancelMouseModes, the presses held in it and in the windows it owns, whatever the
-// button does; a window of the
-// program shown or exposed again asks the window system (EndPressesReleasedElsewhere); on
-// Wayland, the pointer taken from the program's window with a button held counts as its release.
+// button does; a window of the program shown or exposed again asks the window system
+// (EndPressesReleasedElsewhere); on Wayland, the pointer taken from the program's window with a
+// button held counts as its release.
 void NoteWindowSystemEvent(QObject* obj, QEvent* e);
 // Escape that went down while a popup (a menu, a combo's list) showed belongs to the popup: the
 // popup closes, and the press reaches no window behind it. True for such a press that would go
