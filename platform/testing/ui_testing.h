@@ -333,6 +333,8 @@ std::vector<TopLevelWindow> ShownTopLevelWindows();
 // menu), as the user gives it. False when no popup menu shows or there is no such item.
 std::optional<std::vector<std::string>> ShownPopupMenu();
 bool ChooseInShownPopupMenu(int index);
+// Whether a popup shows now and takes the keys: a menu, a combo's list, a completer's list.
+bool PopupShows();
 // The native id of the window that runs the innermost modal loop now (0: none).
 std::uint64_t ActiveModalNativeId();
 // A key press and release (with Ctrl and Shift held when asked) given to a shown top-level

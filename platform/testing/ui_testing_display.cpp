@@ -98,6 +98,11 @@ std::optional<std::vector<std::string>> ShownPopupMenu() {
   return texts;
 }
 
+bool PopupShows() {
+  const QWidget* popup = QApplication::activePopupWidget();
+  return popup != nullptr && popup->isVisible();
+}
+
 bool ChooseInShownPopupMenu(int index) {
   auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
   if (menu == nullptr || !menu->isVisible()) return false;

@@ -2,9 +2,12 @@
 #include "platform/testing/window_state_hooks.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+
+#include <map>
 
 #include "platform/ui/qt_internal.h"
 
@@ -18,7 +21,30 @@ QWidget* ShownTop(std::uint64_t nativeId) {
   return nullptr;
 }
 
+// Counts the times the toolkit tells a top-level window it is not exposed.
+class NotExposedCounter : public QObject {
+ public:
+  bool eventFilter(QObject* obj, QEvent* e) override {
+    if (e->type() == QEvent::Expose && obj->isWindowType() && !static_cast<QWindow*>(obj)->isExposed())
+      ++counts[static_cast<QWindow*>(obj)];
+    return false;
+  }
+  std::map<const QWindow*, int> counts;
+};
+
 }  // namespace
+
+int NotExposedCount(std::uint64_t nativeId) {
+  static NotExposedCounter* counter = nullptr;
+  if (counter == nullptr && QApplication::instance() != nullptr) {
+    counter = new NotExposedCounter;
+    QApplication::instance()->installEventFilter(counter);
+  }
+  QWidget* top = ShownTop(nativeId);
+  if (counter == nullptr || top == nullptr) return 0;
+  const auto it = counter->counts.find(top->windowHandle());
+  return it == counter->counts.end() ? 0 : it->second;
+}
 
 bool RefitTimesOver(ui::Window& window) {
   QWidget* w = ui::WidgetOf(&window);
@@ -49,6 +75,14 @@ ui::Rect ClientAreaOf(std::uint64_t nativeId) {
   if (top == nullptr) return {};
   const QRect g = top->geometry();
   return ui::Rect{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+}
+
+ui::Point FrameCornerOnScreen(std::uint64_t nativeId) {
+  QWidget* top = ShownTop(nativeId);
+  if (top == nullptr) return {};
+  const QPoint corner = top->mapToGlobal(QPoint(0, 0));
+  const QMargins m = top->windowHandle()->frameMargins();
+  return ui::Point{corner.x() - m.left(), corner.y() - m.top()};
 }
 
 bool OffersMinimiseOrMaximise(std::uint64_t nativeId) {

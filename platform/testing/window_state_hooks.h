@@ -25,8 +25,15 @@ std::string AppliedWindowState(std::uint64_t nativeId);
 // The client area of that window as the toolkit has it now, on the screen where it is known
 // (empty when no such window shows).
 ui::Rect ClientAreaOf(std::uint64_t nativeId);
+// The corner of that window's frame (title bar included) in the screen coordinates the toolkit
+// maps the window's points to (a control's place on the screen is counted from it).
+ui::Point FrameCornerOnScreen(std::uint64_t nativeId);
 // Whether that window shows the window system's (or the toolkit's) boxes to minimise and
 // maximise it, as the program asks for them.
 bool OffersMinimiseOrMaximise(std::uint64_t nativeId);
+// How many times, since the first call, the toolkit has told that window it is not exposed (the
+// window system's unmap; on Wayland also a frame whose call from the compositor came later than
+// the toolkit waits for). The first call starts the count.
+int NotExposedCount(std::uint64_t nativeId);
 
 }  // namespace testhooks

@@ -156,6 +156,7 @@ void TakeMouseFromWindows(QObject* obj, QEvent::Type type) {
 class InputFilter : public QObject {
  public:
   bool eventFilter(QObject* obj, QEvent* e) override {
+    if (EscapeOfAClosedPopup(e)) return true;
     NoteWindowSystemEvent(obj, e);
     if (e->type() == QEvent::Shortcut) return MenuLetter(obj, static_cast<QShortcutEvent*>(e));
     switch (e->type()) {

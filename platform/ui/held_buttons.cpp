@@ -1,6 +1,7 @@
 // Which mouse buttons are held, asked of the window system; the presses of a window that stops
-// being shown, ended then; and the presses whose release went elsewhere, ended when a window of
-// the program shows again.
+// being shown, ended on the window system's word that it is gone (never on a toolkit's timer or
+// a late frame); and the presses whose release went elsewhere, ended when a window of the
+// program shows again.
 #include <dlfcn.h>
 
 #include <QApplication>
@@ -143,7 +144,12 @@ void NoteWindowSystemEvent(QObject* obj, QEvent* e) {
       const auto* window = static_cast<const QWindow*>(obj);
       if (window->type() == Qt::Popup || window->type() == Qt::ToolTip) return;
       if (!window->isExposed()) {
-        EndPressesOfWindowGone(window);
+        // On X the toolkit says so only as the server unmaps the window (another desktop, a
+        // minimise, the desktop shown). On Wayland it says so also when the compositor's call
+        // for the next frame comes later than the toolkit waits for it, the window still shown:
+        // there the compositor's own words end a press (the release it hands over through its
+        // grab, the pointer's leave, a minimise the program asked for).
+        if (!OnWayland()) EndPressesOfWindowGone(window);
         return;
       }
       EndPressesReleasedElsewhere();

@@ -113,12 +113,20 @@ void CancelMouseModes(QWidget* top);
 // Ends, through CancelMouseModes, every press of the program's windows when the window system
 // says the left button is up: its release went elsewhere (another program, the window manager).
 void EndPressesReleasedElsewhere();
-// What the window system's events tell of a press: a top-level window it stops showing (an
-// expose with the window no longer exposed, a minimised state) ends, through CancelMouseModes,
-// the presses held in it and in the windows it owns, whatever the button does; a window of the
-// program shown or exposed again asks the window system (EndPressesReleasedElsewhere); on
-// Wayland, the pointer taken from the program's window with a button held counts as its release.
+// What the window system's events tell of a press: a top-level window it stops showing (on X an
+// expose with the window no longer exposed, which the unmap gives; a minimised state; never a
+// late frame on Wayland, where the toolkit also says a shown window is not exposed) ends,
+// through CancelMouseModes, the presses held in it and in the windows it owns, whatever the
+// button does; a window of the program shown or exposed again asks the window system
+// (EndPressesReleasedElsewhere); on Wayland, the pointer taken from the program's window with a
+// button held counts as its release.
 void NoteWindowSystemEvent(QObject* obj, QEvent* e);
+// Escape that went down while a popup (a menu, a combo's list) showed belongs to the popup: the
+// popup closes, and the press reaches no window behind it. True for such a press that would go
+// on to another window because the popup closed before the press was delivered (on Wayland the
+// keyboard stays with the window that opened the popup, and the popup closes as the toolkit
+// checks the key for shortcuts); the caller drops it (platform/ui/window_top_level.cpp).
+bool EscapeOfAClosedPopup(QEvent* e);
 
 // Offers a queued message to the pre-translation chain and, when nobody consumed it, to the
 // target's WindowProc. Returns the WindowProc result (0 when consumed).

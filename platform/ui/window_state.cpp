@@ -153,9 +153,11 @@ QSize LeastSizeOf(const QWidget* w, const StateRecord& r) {
 void ApplyKept(QWidget* w, StateRecord& r) {
   QWindow* handle = w->windowHandle();
   if (handle == nullptr) return;
-  // The title bar changes only while the window system holds the window normal: the size it
-  // configures for a maximised state counts the title bar that was there.
-  if (((WindowStatesOf(handle) | r.reported) & kSizedByState) != 0) return;
+  // While the window keeps its state, the title bar changes only while the window system holds
+  // the window normal (a state it imposed and the window took keeps the title bar it found).
+  // Once the window no longer keeps its state the title bar comes back whatever the state.
+  const bool sized = ((WindowStatesOf(handle) | r.reported) & kSizedByState) != 0;
+  if (sized && r.kept) return;
   // Nor is it taken away while a maximised or full-screen state is agreed: the window is normal
   // only until the state it keeps is put back (a change its procedure refused).
   const bool takeAway = r.kept && (r.agreed & kSizedByState) == 0;
@@ -174,8 +176,16 @@ void ApplyKept(QWidget* w, StateRecord& r) {
     return;
   }
   // Told to the window system without the widget being made again (that would hide it).
+  const QSize frame = handle->frameGeometry().size();
   w->overrideWindowFlags(flags);
   handle->setFlags(flags);
+  // On Wayland the title bar is drawn in the window's own frame, which a maximised or
+  // full-screen state holds at the size the compositor configured: the client area gives the
+  // title bar its room before the next frame is drawn.
+  if (sized && OnWayland()) {
+    const QSize client = frame.shrunkBy(handle->frameMargins());
+    if (client.isValid() && client != handle->size()) handle->resize(client);
+  }
 }
 
 // The window's procedure asked whether it takes a change of state the window system made or is

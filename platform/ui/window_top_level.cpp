@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <typeinfo>
 #include <unordered_set>
 
@@ -272,6 +273,10 @@ void RehomeOwnedBy(QWidget* leaving) {
   }
 }
 
+// The Escape whose key went down while a popup showed: its time stamp, which the key's shortcut
+// check and its press share.
+std::optional<quint64> g_popupEscapeStamp;
+
 // Escape closes a window of its own that is neither a dialog nor the main window (a frame, a
 // floating frame, a picture window): its close request decides (a floating frame docks).
 bool EscapeCloses(const QWidget* top) {
@@ -317,6 +322,23 @@ class TopLevelRoutine : public QObject {
 };
 
 }  // namespace
+
+bool EscapeOfAClosedPopup(QEvent* e) {
+  const QEvent::Type t = e->type();
+  if (t != QEvent::ShortcutOverride && t != QEvent::KeyPress) return false;
+  const auto* k = static_cast<const QKeyEvent*>(e);
+  if (k->key() != Qt::Key_Escape) return false;
+  const bool popup = QApplication::activePopupWidget() != nullptr;
+  if (t == QEvent::ShortcutOverride) {
+    // (Offered to each widget up the chain: the first offer, while the popup still shows, says.)
+    if (popup) g_popupEscapeStamp = k->timestamp();
+    else if (g_popupEscapeStamp != k->timestamp()) g_popupEscapeStamp.reset();
+    return false;
+  }
+  const bool ofAPopup = g_popupEscapeStamp == k->timestamp();
+  g_popupEscapeStamp.reset();
+  return ofAPopup && !popup;
+}
 
 QMargins FrameMarginsOf(const QWidget* w) {
   // The frame the window system has given it, else the one it gives the main window, else a

@@ -1,10 +1,12 @@
 // The Logic window opened with the mouse from the Sleep menu, a condition moved: Stage type is
 // greyed in the real menu, and reached anyway it is refused in a box that names the window,
 // lying whole on the 1366 x 768 screen; the window's Cancel then puts back every set, the option
-// block and the FFT bands. The pictures go to QLM_SCREENSHOT_DIR when set.
+// block and the FFT bands. With an edit applied and a list open, Escape closes the list only.
+// The pictures go to QLM_SCREENSHOT_DIR when set.
 #include "app/document/resume_file.h"
 #include "app/raw/lyr_raw_dlg_stage.h"
 #include "tests/desktop_windows/desktop_windows_fixture.h"
+#include "tests/desktop_windows/logic_window_escape_steps.h"
 
 namespace deskwin {
 
@@ -79,6 +81,24 @@ TEST_F(DesktopWindows, TheLogicWindowKeepsItsSetAgainstStageType) {
   Frame().RedrawWindow();
   testhooks::ProcessMessages();
   EXPECT_TRUE(testhooks::RenderScreenToPng(dir + "/logic_window_cancelled_en.png"));
+}
+
+}  // namespace deskwin
+
+namespace deskwin {
+
+// The Logic window with an edit applied and its Parameter list open: Escape typed through the X
+// server closes the list only; a second Escape cancels the window.
+TEST_F(DesktopWindows, EscapeInTheLogicWindowClosesItsOpenListOnly) {
+  if (!wm_) GTEST_SKIP() << "the keyboard goes to the window the window manager makes active";
+  logicescape::EscapeClosesTheOpenListOnly(
+      Frame(), Doc(), [](const std::string& words) { Xdo(words); },
+      [](LyrRawDlgDiscussin& dlg) {
+        const std::uint64_t id = testhooks::NativeWindowId(dlg);
+        ASSERT_TRUE(testhooks::WaitUntil([id] { return MapState(id) == "IsViewable"; }, kMapMs));
+        Xdo("windowactivate --sync " + Hex(id));
+      },
+      kMapMs);
 }
 
 }  // namespace deskwin

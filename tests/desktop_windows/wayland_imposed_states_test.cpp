@@ -132,9 +132,28 @@ TEST_F(WaylandWindowSizes, StatesTheCompositorImposesOnBoxesAndDialogs) {
 
 // The main window, restored, filmed (File > AVI Output..., Start): weston's maximise key on it is
 // put back once; pressed again, the state is taken and the capture goes on, its frames cut or
-// filled to the first one's size. Escape ends the capture; the film is written and reads back.
+// filled to the first one's size. Escape ends the capture; the film is written and reads back, and
+// the window has its title bar and its boxes back as the screen shows them.
 TEST_F(WaylandWindowSizes, TheCompositorsMaximiseKeyOnTheFilmedMainWindow) {
   const std::uint64_t id = IdOf(Frame());
+  // The maximised main window's title bar before the film, as the screen shows it: the strip of
+  // the toolkit's title bar under the compositor's panel, with the title and the three boxes.
+  ASSERT_TRUE(testhooks::WaitUntil([&] {
+    return testhooks::AppliedWindowState(id) == "maximised" && LastGeometry(main_) == LastConfigure(main_) &&
+           HasTheKeyboard(main_);
+  }, kWaitMs)) << "the main window does not show maximised";
+  const TitleBarStrip strip = TitleBarOfMaximised(id, main_);
+  ASSERT_GT(strip.bottom - strip.top, 10) << "no title bar before the film";
+  const std::string shots = std::getenv("QLM_SCREENSHOT_DIR") != nullptr ? std::getenv("QLM_SCREENSHOT_DIR") : folder_->Path();
+  // (Drawn as the active window's, the same in two pictures in a row.)
+  ScreenPicture titled;
+  ASSERT_TRUE(testhooks::WaitUntil([&] {
+    if (!Frame().IsActiveWindow()) return false;
+    const ScreenPicture now = TakeScreenPicture(*Compositor(), shots + "/wayland_maximised_before_film.ppm");
+    const bool same = AlikeShare(titled, now, 0, strip.top, now.width, strip.bottom) == 1.0;
+    titled = now;
+    return same;
+  }, kWaitMs)) << "the title bar does not settle";
   ASSERT_NO_FATAL_FAILURE(RestoreMainWindow());
   testhooks::WaitUntil([] { return false; }, 300);
   deskvideo::AnswerTheCompressorWithFullFrames();
@@ -195,6 +214,18 @@ TEST_F(WaylandWindowSizes, TheCompositorsMaximiseKeyOnTheFilmedMainWindow) {
   ASSERT_TRUE(decoded.opened);
   EXPECT_EQ(decoded.width, frameWidth);
   EXPECT_EQ(decoded.frames.size(), static_cast<std::size_t>(film.totalFrames));
+
+  // The title bar is back, its title and its three boxes where they showed before the film.
+  EXPECT_TRUE(testhooks::OffersMinimiseOrMaximise(id)) << "the window offers no minimise or maximise after the film";
+  double alike = 0.0;
+  EXPECT_TRUE(testhooks::WaitUntil([&] {
+    if (testhooks::AppliedWindowState(id) != "maximised" || !HasTheKeyboard(main_) || !Frame().IsActiveWindow())
+      return false;
+    const ScreenPicture now = TakeScreenPicture(*Compositor(), shots + "/wayland_maximised_after_film.ppm");
+    alike = AlikeShare(titled, now, 0, strip.top, now.width, strip.bottom);
+    return alike >= 0.98;
+  }, kWaitMs)) << "the title bar after the film: " << alike * 100 << " % of it as before (rows " << strip.top << " to "
+               << strip.bottom << ")";
 
   // After the film the window can be restored and used at its size.
   ASSERT_TRUE(testhooks::ClickTitleBarMaximiseBox(id));

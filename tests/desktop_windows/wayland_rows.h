@@ -7,12 +7,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app_shell/app_fixture.h"
 #include "platform/testing/ui_testing.h"
@@ -41,15 +46,17 @@ inline owndisplay::OwnWestonOnXvfb*& Compositor() {
 class CompositorForTheRows : public ::testing::Environment {
  public:
   using Clients = owndisplay::OwnWestonOnXvfb::Clients;
-  CompositorForTheRows(const char* switchName, Clients clients, owndisplay::OwnWestonOnXvfb*& slot)
-      : switchName_(switchName), clients_(clients), slot_(slot) {}
+  // `config`: the text of the compositor's weston.ini (empty: none is read).
+  CompositorForTheRows(const char* switchName, Clients clients, owndisplay::OwnWestonOnXvfb*& slot,
+                       std::string config = {})
+      : switchName_(switchName), clients_(clients), slot_(slot), config_(std::move(config)) {}
   void SetUp() override {
     if (std::getenv(switchName_) == nullptr) return;
     folder_ = fs::temp_directory_path() / (std::string(clients_ == Clients::WaylandOnly ? "qlm-wayland-rows-"
                                                                                         : "qlm-xwayland-rows-") +
                                            std::to_string(::getpid()));
     fs::create_directories(folder_);
-    compositor_ = std::make_unique<owndisplay::OwnWestonOnXvfb>(folder_.string(), clients_);
+    compositor_ = std::make_unique<owndisplay::OwnWestonOnXvfb>(folder_.string(), clients_, config_);
     if (compositor_->Display().empty()) return;
     for (const std::string& e : compositor_->ProgramEnvironment()) {
       const std::size_t eq = e.find('=');
@@ -72,6 +79,7 @@ class CompositorForTheRows : public ::testing::Environment {
   const char* switchName_;
   Clients clients_;
   owndisplay::OwnWestonOnXvfb*& slot_;
+  std::string config_;
   fs::path folder_;
   std::unique_ptr<owndisplay::OwnWestonOnXvfb> compositor_;
 };
@@ -87,6 +95,45 @@ struct Size {
   bool operator==(const Size&) const = default;
 };
 
+// A picture of the compositor's screen as the user sees it.
+struct ScreenPicture {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;  // row by row, three bytes a pixel
+  bool valid() const { return width > 0 && height > 0 && rgb.size() == static_cast<std::size_t>(width) * height * 3; }
+};
+
+// Taken now (a binary PPM of 8 bits a sample, as the compositor's X server gives it).
+inline ScreenPicture TakeScreenPicture(const owndisplay::OwnWestonOnXvfb& compositor, const std::string& path) {
+  ScreenPicture picture;
+  if (!compositor.PictureOfScreen(path)) return picture;
+  std::ifstream in(path, std::ios::binary);
+  std::string magic;
+  int most = 0;
+  in >> magic >> picture.width >> picture.height >> most;
+  in.get();
+  if (magic != "P6" || most != 255) return {};
+  picture.rgb.resize(static_cast<std::size_t>(picture.width) * picture.height * 3);
+  in.read(reinterpret_cast<char*>(picture.rgb.data()), static_cast<std::streamsize>(picture.rgb.size()));
+  if (!in) return {};
+  return picture;
+}
+
+// The share (0 to 1) of the pixels of the rows [top, bottom) and columns [left, right) that are
+// the same in both pictures.
+inline double AlikeShare(const ScreenPicture& a, const ScreenPicture& b, int left, int top, int right, int bottom) {
+  if (!a.valid() || !b.valid() || a.width != b.width || a.height != b.height) return 0.0;
+  left = std::max(left, 0), top = std::max(top, 0);
+  right = std::min(right, a.width), bottom = std::min(bottom, a.height);
+  if (right <= left || bottom <= top) return 0.0;
+  long same = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) {
+      const std::size_t at = (static_cast<std::size_t>(y) * a.width + x) * 3;
+      same += a.rgb[at] == b.rgb[at] && a.rgb[at + 1] == b.rgb[at + 1] && a.rgb[at + 2] == b.rgb[at + 2];
+    }
+  return static_cast<double>(same) / (static_cast<double>(right - left) * (bottom - top));
+}
+
 inline std::ostream& operator<<(std::ostream& out, const Size& s) { return out << s.width << " x " << s.height; }
 
 class WaylandWindowSizes : public AppTest {
@@ -94,7 +141,8 @@ class WaylandWindowSizes : public AppTest {
   // (The protocol's helpers are the steps' too.)
   void SetUp() override {
     if (Compositor() == nullptr) {
-      if (std::getenv("QLM_WAYLAND_ROWS") != nullptr) FAIL() << "weston did not start (scripts/deps.sh installs it)";
+      if (std::getenv("QLM_WAYLAND_ROWS") != nullptr || std::getenv("QLM_WAYLAND_LATE_FRAME_ROWS") != nullptr)
+        FAIL() << "weston did not start (scripts/deps.sh installs it)";
       GTEST_SKIP() << "the rows run under a compositor of their own (QLM_WAYLAND_ROWS=1, ctest desktop_windows_wayland)";
     }
     AppTest::SetUp();
@@ -157,6 +205,60 @@ class WaylandWindowSizes : public AppTest {
     for (auto it = std::sregex_iterator(log.begin(), log.end(), made); it != std::sregex_iterator(); ++it) found = (*it)[1];
     return found;
   }
+  // The client (as the log names it, "client 0x...") that made the toplevel.
+  static std::string ClientOf(const Toplevel& t) {
+    const std::string log = Log();
+    const std::size_t made = log.rfind(".get_toplevel(new id " + t.toplevel + ")");
+    if (made == std::string::npos) return {};
+    const std::size_t line = log.rfind('\n', made) + 1;
+    const std::size_t at = log.find("client ", line);
+    return at == std::string::npos || at > made ? std::string() : log.substr(at, log.find(' ', at + 7) - at);
+  }
+  // Where on the toplevel's surface the compositor last said the pointer is, when it has said so
+  // from `from` on in the log (nothing while the pointer is elsewhere). The surface holds the
+  // toolkit's title bar.
+  static std::optional<ui::Point> PointerOnSurface(const Toplevel& t, std::size_t from) {
+    const std::string client = ClientOf(t);
+    const std::string surface = SurfaceOf(t);
+    if (client.empty() || surface.empty()) return std::nullopt;
+    const std::string log = Log();
+    const std::size_t made = log.rfind(".get_toplevel(new id " + t.toplevel + ")");
+    std::istringstream in(log.substr(made));
+    std::size_t at = made;
+    bool said = false;
+    const std::regex enter(R"( ev wl_pointer@\d+\.enter\(\d+, (wl_surface@\d+), (-?[\d.]+), (-?[\d.]+)\))");
+    const std::regex motion(R"( ev wl_pointer@\d+\.motion\(\d+, (-?[\d.]+), (-?[\d.]+)\))");
+    std::optional<ui::Point> point;
+    bool on = false;
+    std::smatch m;
+    for (std::string line; std::getline(in, line); at += line.size() + 1) {
+      if (line.find(client + " ev wl_pointer@") == std::string::npos) continue;
+      if (std::regex_search(line, m, enter)) {
+        on = m[1] == surface;
+        if (on) point = ui::Point{static_cast<int>(std::stod(m[2])), static_cast<int>(std::stod(m[3]))};
+      } else if (line.find(".leave(") != std::string::npos) {
+        on = false;
+      } else if (on && std::regex_search(line, m, motion)) {
+        point = ui::Point{static_cast<int>(std::stod(m[1])), static_cast<int>(std::stod(m[2]))};
+      } else {
+        continue;
+      }
+      said = at >= from;
+    }
+    return on && said ? point : std::nullopt;
+  }
+  // The pointer moved by the compositor's mouse to `probe` on its screen, over the shown
+  // top-level window `t` (the toolkit's `id`): what to add to a point of the toolkit's screen to
+  // have it on the compositor's.
+  static std::optional<ui::Point> CompositorOffset(const Toplevel& t, std::uint64_t id, ui::Point probe) {
+    const std::size_t mark = LogSize();
+    Compositor()->MovePointer(probe.x, probe.y);
+    std::optional<ui::Point> on;
+    if (!testhooks::WaitUntil([&] { return (on = PointerOnSurface(t, mark)).has_value(); }, kWaitMs)) return std::nullopt;
+    // The surface's corner is the frame's.
+    const ui::Point corner = testhooks::FrameCornerOnScreen(id);
+    return ui::Point{probe.x - on->x - corner.x, probe.y - on->y - corner.y};
+  }
   // Whether the compositor has given the toplevel's surface the keyboard (its last word on it).
   static bool HasTheKeyboard(const Toplevel& t) {
     const std::string surface = SurfaceOf(t);
@@ -184,6 +286,19 @@ class WaylandWindowSizes : public AppTest {
     else EXPECT_NE(geometry, (Size{1366, configured.height})) << "a normal window at the maximised size";
   }
   static std::uint64_t IdOf(ui::Window& w) { return testhooks::NativeWindowId(w); }
+  // The rows of the compositor's screen that the toolkit's title bar of a maximised window takes:
+  // under the compositor's panel (the screen's height less the configured one), as high as the
+  // toolkit's frame stands above the window's client area.
+  struct TitleBarStrip {
+    int top = 0, bottom = 0;
+  };
+  static TitleBarStrip TitleBarOfMaximised(std::uint64_t id, const Toplevel& t) {
+    ui::Rect frame;
+    for (const auto& w : testhooks::ShownTopLevelWindows())
+      if (w.nativeId == id) frame = w.frame;
+    const int top = 768 - LastConfigure(t).height;
+    return {top, top + testhooks::ClientAreaOf(id).top - frame.top};
+  }
   // The main window, shown maximised, restored by its title bar box. The compositor's answer: its
   // last configure no longer the maximised one (an answer to the maximised state asked as the
   // window first showed may still come after the box's click), and the window at its normal size.

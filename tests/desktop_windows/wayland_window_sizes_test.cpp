@@ -27,6 +27,7 @@
 #include "platform/testing/window_state_hooks.h"
 #include "platform/ui/command.h"
 #include "platform/ui/message_box.h"
+#include "tests/desktop_windows/logic_window_escape_steps.h"
 #include "tests/desktop_windows/video_and_film_steps.h"
 #include "tests/desktop_windows/wayland_rows.h"
 #include "tests/open_save/own_displays.h"
@@ -173,6 +174,13 @@ TEST_F(WaylandWindowSizes, TheMainWindowMaximisedDuringAFilmCapture) {
   EXPECT_FALSE(ErrorTold());
   EXPECT_EQ(Frame().GetClientRect(), before);
   ExpectGeometryAgreesWithState(main_, id);
+}
+
+// The Logic window with an edit applied and its Parameter list open: Escape pressed on the
+// keyboard the compositor reads closes the list only; a second Escape cancels the window.
+TEST_F(WaylandWindowSizes, EscapeInTheLogicWindowClosesItsOpenListOnly) {
+  logicescape::EscapeClosesTheOpenListOnly(
+      Frame(), Doc(), [](const std::string& words) { Compositor()->KeyCommand(words); }, [](LyrRawDlgDiscussin&) {}, kWaitMs);
 }
 
 }  // namespace

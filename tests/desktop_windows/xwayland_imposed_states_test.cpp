@@ -2,8 +2,10 @@
 // the test's own, where the X tools act as the keyboard weston reads, with the program on the X
 // server weston starts; the ctest entry desktop_windows_xwayland runs these rows with
 // QLM_XWAYLAND_ROWS=1). weston applies its own maximise key to a window whatever the window's
-// hints say. The main window filmed by the AVI output and maximised by that key: the capture goes
-// on, the film is written, and after it the window can be restored and used at its size.
+// hints say. The main window filmed by the AVI output and given that key: the capture goes on,
+// the film is written, and after it the window offers its boxes again and can be restored and
+// used at its size. With an edit applied in the Logic window and a list open there,
+// Escape closes the list only.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,6 +17,7 @@
 #include "app_shell/app_fixture.h"
 #include "platform/testing/ui_testing.h"
 #include "platform/testing/window_state_hooks.h"
+#include "tests/desktop_windows/logic_window_escape_steps.h"
 #include "tests/desktop_windows/video_and_film_steps.h"
 #include "tests/desktop_windows/wayland_rows.h"
 #include "tests/desktop_windows/x_desktop.h"
@@ -107,6 +110,7 @@ TEST_F(XWaylandStates, TheCompositorsMaximiseKeyOnTheFilmedMainWindow) {
     // Escape ends the capture; the film is written.
     ASSERT_NO_FATAL_FAILURE(deskvideo::EndFilmCaptureByEscape(Frame(), kWaitMs));
     EXPECT_TRUE(fs::exists(path));
+    EXPECT_TRUE(testhooks::OffersMinimiseOrMaximise(id)) << "the window offers no minimise or maximise after the film";
 
     // Restored, the window has a size the user can use and leave; maximised again, the screen.
     if (testhooks::AppliedWindowState(id) != "normal") {
@@ -126,6 +130,18 @@ TEST_F(XWaylandStates, TheCompositorsMaximiseKeyOnTheFilmedMainWindow) {
         << xdesk::PlacementOf(id);
     ASSERT_TRUE(testhooks::WaitUntil([id] { return testhooks::AppliedWindowState(id) == "maximised"; }, kWaitMs));
   }
+}
+
+// The Logic window with an edit applied and its Parameter list open: Escape pressed on the
+// keyboard weston reads closes the list only; a second Escape cancels the window.
+TEST_F(XWaylandStates, EscapeInTheLogicWindowClosesItsOpenListOnly) {
+  logicescape::EscapeClosesTheOpenListOnly(
+      Frame(), Doc(), [](const std::string& words) { Compositor()->KeyCommand(words); },
+      [](LyrRawDlgDiscussin& dlg) {
+        const std::uint64_t id = testhooks::NativeWindowId(dlg);
+        ASSERT_TRUE(testhooks::WaitUntil([id] { return xdesk::MapState(id) == "IsViewable"; }, kWaitMs));
+      },
+      kWaitMs);
 }
 
 }  // namespace

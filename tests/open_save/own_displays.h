@@ -366,8 +366,25 @@ class OwnWestonOnXvfb : public OwnDisplay {
   // Keys pressed as a user presses them, on the X server whose window the compositor draws into
   // and reads its keyboard from: the compositor's own bindings act on the window it gave the
   // keyboard ("super+shift+m" maximises it, "super+shift+f" makes it full screen).
-  void PressKeys(const std::string& keys) const {
-    output_.Tool("xdotool windowfocus --sync " + window_ + " key " + keys);
+  void PressKeys(const std::string& keys) const { KeyCommand("key " + keys); }
+  // The same with xdotool's words for the keys ("keydown F4", "keyup F4", "key Escape"): a key
+  // held down as long as a user holds it.
+  void KeyCommand(const std::string& words) const {
+    output_.Tool("xdotool windowfocus --sync " + window_ + " " + words);
+  }
+  // The pointer the compositor reads, as a user's mouse moves it, on that X server: to a point of
+  // the compositor's screen, and its left button pressed or let go where it is.
+  void MovePointer(int x, int y) const {
+    output_.Tool("xdotool mousemove --window " + window_ + " " + std::to_string(x) + " " + std::to_string(y));
+  }
+  void PressPointerButton(bool down) const { output_.Tool(down ? "xdotool mousedown 1" : "xdotool mouseup 1"); }
+  // A picture of the compositor's screen as the user sees it (the X server's window it draws
+  // into), written as a binary PPM file. False when it could not be taken.
+  bool PictureOfScreen(const std::string& path) const {
+    std::error_code ec;
+    fs::remove(path, ec);
+    output_.Tool("import -window " + window_ + " -depth 8 ppm:" + path);
+    return fs::file_size(path, ec) > 0 && !ec;
   }
   void End() override {
     EndServer();
