@@ -420,6 +420,7 @@ class HeldWriterWalk : public HeldCommandWalk {
       const std::size_t dialogs = testhooks::ShownDialogs().size();
       commonDialogs_ = 0;
       const bool held = ui::WindowHoldingDataOf(w.id) != nullptr;
+      const bool offered = w.frame == nullptr || ui::QueryCommandState(*w.frame, w.id).IsEnabled();
       const std::vector<std::pair<std::string, std::string>> beside = Run(w);
       const bool opened = testhooks::ShownDialogs().size() != dialogs || commonDialogs_ != 0;
       // A command may end the window first, as its Cancel would: it then writes what is in force.
@@ -430,14 +431,17 @@ class HeldWriterWalk : public HeldCommandWalk {
       // The Screening window the Logic window was opened from goes too.
       if (Frame().ScreeningDlg != nullptr) Frame().CloseScreeningSettingDlgs();
       testhooks::ProcessMessages();
-      if (beside.empty()) {
-        if (opened) faults_.push_back(std::string(h.name) + ": " + w.name + ": opened a dialog, then wrote nothing");
-        if (held && !told) faults_.push_back(std::string(h.name) + ": " + w.name + ": refused without a word naming it");
-        continue;
-      }
       testhooks::Reset();
       AnswerEverythingWithOk(before_, true);
       const std::vector<std::pair<std::string, std::string>> after = Run(w);
+      if (beside.empty()) {
+        if (opened) faults_.push_back(std::string(h.name) + ": " + w.name + ": opened a dialog, then wrote nothing");
+        if (held && !told) faults_.push_back(std::string(h.name) + ": " + w.name + ": refused without a word naming it");
+        // Offered, yet it wrote nothing and said nothing, though it writes once the window is gone.
+        if (!held && offered && !after.empty())
+          faults_.push_back(std::string(h.name) + ": " + w.name + ": offered, and wrote nothing without a word");
+        continue;
+      }
       if (after.size() != beside.size()) {
         faults_.push_back(std::string(h.name) + ": " + w.name + ": " + std::to_string(beside.size()) +
                           " files beside the window, " + std::to_string(after.size()) + " after its Cancel");
