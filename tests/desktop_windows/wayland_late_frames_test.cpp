@@ -90,9 +90,38 @@ class WaylandLateFrames : public WaylandWindowSizes {
     *offsetOut = offset;
   }
   LyrRawAreaView& Page() { return *Frame().RawView()->Row(2)->AreaView(); }
+
+  // What the start panel shows: its time and its thumb.
+  static std::string Shown(LyrDlgTimePointCompact& panel) {
+    return paneltime::TimeText(panel) + ", thumb " + std::to_string(panel.Item(IDC_TP_SLIDER).GetPos());
+  }
+  // The start groove pressed through the compositor's pointer, right of the thumb, until it steps.
+  void PressTheGroove(LyrDlgTimePointCompact& panel, ui::Point offset) {
+    const std::optional<ui::Rect> slider = testhooks::ScrollControlIntoView(panel, IDC_TP_SLIDER);
+    ASSERT_TRUE(slider.has_value());
+    const std::string before = Shown(panel);
+    Compositor()->MovePointer(slider->left + slider->Width() * 3 / 4 + offset.x, (slider->top + slider->bottom) / 2 + offset.y);
+    Compositor()->PressPointerButton(true);
+    ASSERT_TRUE(testhooks::WaitUntil([&] { return Shown(panel) != before; }, kWaitMs)) << "the press did not step";
+  }
+  // The button let go: the hold ends, and nothing steps after it. The panel as then shown.
+  std::string ReleaseEndsTheHold(LyrDlgTimePointCompact& panel, const char* where) {
+    Compositor()->PressPointerButton(false);
+    EXPECT_TRUE(testhooks::WaitUntil([&] { return testhooks::ArmedControlTimers(panel, IDC_TP_SLIDER) == 0; }, kWaitMs))
+        << "the release " << where << " did not end the hold";
+    const std::string released = Shown(panel);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(testhooks::RunOutControlTimers(panel, IDC_TP_SLIDER), 0) << "it steps after the release";
+    EXPECT_EQ(Shown(panel), released) << "it moved after the release";
+    return released;
+  }
+  void CancelTheRangeWindow(LyrDlgAnalysisRange& range) {
+    ASSERT_TRUE(testhooks::ClickControlWithMouse(range, ui::IDCANCEL));
+    EXPECT_TRUE(testhooks::WaitUntil([this] { return Frame().AnalysisRangeDlg == nullptr; }, kWaitMs));
+    EXPECT_FALSE(ErrorTold());
+  }
 };
 
-// Three slow drags, each from one row of the first page into another, the pointer moved in four
+// Slow drags (three at least), each from one row of the first page into another, the pointer moved in four
 // steps with a frame drawn and answered late after each: the drag goes on, and its release opens
 // the drag's menu.
 TEST_F(WaylandLateFrames, SlowDragsAcrossThePagesRowsOpenTheirMenu) {
@@ -104,7 +133,11 @@ TEST_F(WaylandLateFrames, SlowDragsAcrossThePagesRowsOpenTheirMenu) {
   ASSERT_TRUE(offset.has_value()) << "the compositor's pointer did not reach the main window";
   const auto onCompositor = [&](ui::Point p) { return ui::Point{p.x + offset->x, p.y + offset->y}; };
   const draw::Rect page = Page().GetPageRect(nullptr);
-  for (const auto& [row, next] : {std::pair{0, 1}, std::pair{1, 2}, std::pair{2, 0}}) {
+  // Three drags at least, and more (a dozen at most) until a frame came late: how late the
+  // compositor's calls come is its own matter, not the program's.
+  const std::pair<int, int> rows[] = {{0, 1}, {1, 2}, {2, 0}};
+  for (int drag = 0; drag < 3 || (drag < 12 && testhooks::NotExposedCount(id) == 0); ++drag) {
+    const auto [row, next] = rows[drag % 3];
     SCOPED_TRACE("drag from row " + std::to_string(row + 1) + " into row " + std::to_string(next + 1));
     int top = 0, bottom = 0, nextTop = 0, nextBottom = 0;
     ASSERT_TRUE(Page().GetChannelBand(row, &top, &bottom));
@@ -150,35 +183,20 @@ TEST_F(WaylandLateFrames, ATimePanelsGrooveHeldStepsUntilItsReleaseOnly) {
   const std::uint64_t id = IdOf(*range);
   const int lateBefore = testhooks::NotExposedCount(id);
   LyrDlgTimePointCompact& panel = *range->StartPanel();
-  const auto shown = [&panel] {
-    return paneltime::TimeText(panel) + ", thumb " + std::to_string(panel.Item(IDC_TP_SLIDER).GetPos());
-  };
-  const std::optional<ui::Rect> slider = testhooks::ScrollControlIntoView(panel, IDC_TP_SLIDER);
-  ASSERT_TRUE(slider.has_value());
-  const std::string before = shown();
-  Compositor()->MovePointer(slider->left + slider->Width() * 3 / 4 + offset->x, (slider->top + slider->bottom) / 2 + offset->y);
-  Compositor()->PressPointerButton(true);
-  ASSERT_TRUE(testhooks::WaitUntil([&] { return shown() != before; }, kWaitMs)) << "the press did not step";
-  for (int i = 0; i < 4; ++i) {
-    const std::string now = shown();
+  ASSERT_NO_FATAL_FAILURE(PressTheGroove(panel, *offset));
+  // Four steps at least, and more (a dozen at most) until a frame came late.
+  for (int i = 0; i < 4 || (i < 12 && testhooks::NotExposedCount(id) == lateBefore); ++i) {
+    const std::string now = Shown(panel);
     const std::size_t mark = LogSize();
     EXPECT_GE(testhooks::RunOutControlTimers(panel, IDC_TP_SLIDER), 1) << "the hold ended with the button down";
-    EXPECT_NE(shown(), now) << "the hold did not step";
+    EXPECT_NE(Shown(panel), now) << "the hold did not step";
     WaitForAnsweredFrame(window, mark);
   }
   EXPECT_GT(testhooks::NotExposedCount(id), lateBefore) << "no frame came late: the row proves nothing";
   EXPECT_GE(testhooks::ArmedControlTimers(panel, IDC_TP_SLIDER), 1) << "the hold ended with the button down";
 
-  Compositor()->PressPointerButton(false);
-  EXPECT_TRUE(testhooks::WaitUntil([&] { return testhooks::ArmedControlTimers(panel, IDC_TP_SLIDER) == 0; }, kWaitMs))
-      << "the release did not end the hold";
-  const std::string released = shown();
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(testhooks::RunOutControlTimers(panel, IDC_TP_SLIDER), 0) << "it steps after the release";
-  EXPECT_EQ(shown(), released) << "it moved after the release";
-
-  ASSERT_TRUE(testhooks::ClickControlWithMouse(*range, ui::IDCANCEL));
-  EXPECT_TRUE(testhooks::WaitUntil([this] { return Frame().AnalysisRangeDlg == nullptr; }, kWaitMs));
-  EXPECT_FALSE(ErrorTold());
+  ReleaseEndsTheHold(panel, "made on the window");
+  CancelTheRangeWindow(*range);
 }
 
 // The groove held, then the workspace switched by weston's key (Super+F2) with the button still
@@ -191,11 +209,6 @@ TEST_F(WaylandLateFrames, AGrooveHeldAcrossAWorkspaceSwitchStopsAtTheReleaseMade
   std::optional<ui::Point> offset;
   ASSERT_NO_FATAL_FAILURE(OpenAnalysisRangeMaximised(&range, &window, &offset));
   LyrDlgTimePointCompact& panel = *range->StartPanel();
-  const auto shown = [&panel] {
-    return paneltime::TimeText(panel) + ", thumb " + std::to_string(panel.Item(IDC_TP_SLIDER).GetPos());
-  };
-  const std::optional<ui::Rect> slider = testhooks::ScrollControlIntoView(panel, IDC_TP_SLIDER);
-  ASSERT_TRUE(slider.has_value());
   // (The window's part of the screen, as it shows before the switch.)
   const ScreenPicture there = TakeScreenPicture(*Compositor(), folder_->Path() + "/workspace_1.ppm");
   ASSERT_TRUE(there.valid());
@@ -203,29 +216,18 @@ TEST_F(WaylandLateFrames, AGrooveHeldAcrossAWorkspaceSwitchStopsAtTheReleaseMade
     const ScreenPicture now = TakeScreenPicture(*Compositor(), folder_->Path() + "/workspace_now.ppm");
     return AlikeShare(there, now, 0, 100, now.width, now.height - 60) >= share;
   };
-  const std::string before = shown();
-  Compositor()->MovePointer(slider->left + slider->Width() * 3 / 4 + offset->x, (slider->top + slider->bottom) / 2 + offset->y);
-  Compositor()->PressPointerButton(true);
-  ASSERT_TRUE(testhooks::WaitUntil([&] { return shown() != before; }, kWaitMs)) << "the press did not step";
+  ASSERT_NO_FATAL_FAILURE(PressTheGroove(panel, *offset));
 
   Compositor()->PressKeys("super+F2");
   ASSERT_TRUE(testhooks::WaitUntil([&] { return !windowShows(0.5); }, kWaitMs)) << "weston did not switch the workspace";
   for (int i = 0; i < 3; ++i) testhooks::RunOutControlTimers(panel, IDC_TP_SLIDER);  // (it may step while held)
-  Compositor()->PressPointerButton(false);
-  EXPECT_TRUE(testhooks::WaitUntil([&] { return testhooks::ArmedControlTimers(panel, IDC_TP_SLIDER) == 0; }, kWaitMs))
-      << "the release made on the other workspace did not end the hold";
-  const std::string released = shown();
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(testhooks::RunOutControlTimers(panel, IDC_TP_SLIDER), 0) << "it steps after the release";
-  EXPECT_EQ(shown(), released) << "it moved after the release";
+  const std::string released = ReleaseEndsTheHold(panel, "made on the other workspace");
 
   Compositor()->PressKeys("super+F1");
   EXPECT_TRUE(testhooks::WaitUntil([&] { return windowShows(0.5); }, kWaitMs)) << "the window's workspace did not come back";
   EXPECT_EQ(testhooks::RunOutControlTimers(panel, IDC_TP_SLIDER), 0) << "it steps once its window shows again";
-  EXPECT_EQ(shown(), released) << "it moved once its window showed again";
-
-  ASSERT_TRUE(testhooks::ClickControlWithMouse(*range, ui::IDCANCEL));
-  EXPECT_TRUE(testhooks::WaitUntil([this] { return Frame().AnalysisRangeDlg == nullptr; }, kWaitMs));
-  EXPECT_FALSE(ErrorTold());
+  EXPECT_EQ(Shown(panel), released) << "it moved once its window showed again";
+  CancelTheRangeWindow(*range);
 }
 
 }  // namespace
