@@ -152,7 +152,12 @@ TEST_F(WaylandWindowState, ARequestWhileTheWindowIsOnAnotherWorkspaceKeepsItsSiz
     compositor.Tool("xdotool key super+Down");
     ASSERT_TRUE(WaitFor([&] { return lineFrom("ev wl_keyboard@", mark, ".leave("); }))
         << "the compositor did not switch to its second workspace";
+    mark = compositor.ReadLog().size();
     compositor.Tool("xdotool mouseup 1");
+    // The compositor's word that the press ended: the release, or the pointer taken away.
+    ASSERT_TRUE(WaitFor([&] {
+      return lineFrom("ev wl_pointer@", mark, ", 272, 0)") || lineFrom("ev wl_pointer@", mark, ".leave(");
+    })) << "the compositor said nothing of the release";
 
     // A request naming the open recording, carried out out of sight; its closing box, shown on the
     // workspace shown now, answered by Return.
@@ -196,10 +201,14 @@ TEST_F(WaylandWindowState, ARequestWhileTheWindowIsOnAnotherWorkspaceKeepsItsSiz
     };
     // The drag's release, delivered on the other workspace, opens the page's menu; a request
     // that comes while that menu's loop is still ending is refused as any request beside an open
-    // menu is, and is sent again as its sender would.
+    // menu is, and one that comes before the program has read the release (the request's socket
+    // and the compositor's are read in no set order) is refused as beside a held drag: each is
+    // sent again as its sender would, a few times at most.
     const auto send = [&](const char* when) {
       std::int64_t answer = sendOnce(when);
-      if (answer == kRemoteAnswerRefusedWindowModal) answer = sendOnce(when);
+      for (int again = 0; again < 5 && (answer == kRemoteAnswerRefusedWindowModal ||
+                                        answer == kRemoteAnswerRefusedDragHeld); ++again)
+        answer = sendOnce(when);
       EXPECT_EQ(answer, kRemoteAnswerDone) << "answered " << answer;
     };
     send("on the other workspace");
