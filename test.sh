@@ -16,7 +16,11 @@ JOBS=${JOBS:-$(nproc)}
 cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Debug -DQLM_SANITIZE=ON -DQLM_WERROR=ON >/dev/null
 cmake --build "$BUILD_DIR" -j "$JOBS"
 # (Among them release_libraries: the program and every library beside it hold no test code.)
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS"
+if ! ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS"; then
+  # Why each failed, told again at the end; a test that only lost the leak checker's own tracer
+  # runs once more (the script says when and why).
+  ./scripts/after_failed_tests.sh "$BUILD_DIR"
+fi
 
 # Fuzz targets (clang's libFuzzer) run for a fixed time each on their seed corpora.
 if [ -x scripts/fuzz.sh ]; then
