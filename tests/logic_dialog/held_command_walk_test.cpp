@@ -128,17 +128,110 @@ class HeldCommandWalk : public HeldNight {
     });
   }
 
-  // Makes a dialog write as its user would: OK, and OK again while it stays (a first OK may only
-  // have asked for the output's path); a dialog that stays then has its own button that writes
-  // (its "Output"), pressed the same way.
-  static void Write(ui::Dialog& d) {
-    const auto press = [&d](int id) {
-      for (int i = 0; i < 3 && !d.IsEnded() && d.IsWindow() && d.Item(id).Exists() && d.Item(id).IsEnabled(); ++i)
-        d.ClickButton(id);
-    };
-    press(ui::IDOK);
+  // The dialog and the dialogs inside it (its pages, its panels).
+  static std::vector<ui::Dialog*> DialogAndPages(ui::Dialog& d) {
+    std::vector<ui::Dialog*> out{&d};
+    for (ui::Window* w : d.Children())
+      if (auto* page = dynamic_cast<ui::Dialog*>(w)) out.push_back(page);
+    return out;
+  }
+  // What a user chooses before a dialog can write: the first entry of a list or drop-down with
+  // nothing chosen (the channels or stages to output, a channel), clicked where the list shows.
+  static void ChooseTheFirstOfEmptyChoices(ui::Dialog& d) {
+    for (ui::Dialog* page : DialogAndPages(d)) {
+      for (const int id : page->ControlIds()) {
+        ui::Control c = page->Item(id);
+        if (!c.IsEnabled() || !c.IsVisible() || c.GetCount() == 0) continue;
+        const auto chosen = [page, id](std::uint16_t code) {
+          page->SendMessage(ui::WM_COMMAND, ui::MakeLong(static_cast<std::uint16_t>(id), code), 0);
+        };
+        switch (c.Kind()) {
+          case ui::ControlKind::ListBox:
+          case ui::ControlKind::ReportList:
+            if (!c.GetSelectedIndexes().empty() || testhooks::ClickListRow(*page, id, 0)) break;
+            // (A dialog answered without showing: the row selected, and told, as the click would.)
+            c.SetSelected(0, true);
+            if (c.Kind() == ui::ControlKind::ListBox) {
+              chosen(ui::LBN_SELCHANGE);
+            } else {
+              ui::NotifyHeader click{id, ui::NM_CLICK};
+              page->SendMessage(ui::WM_NOTIFY, 0, reinterpret_cast<std::intptr_t>(&click));
+            }
+            break;
+          case ui::ControlKind::Combo:
+            if (c.GetCurSel() < 0) {
+              c.SetCurSel(0);
+              chosen(ui::CBN_SELCHANGE);
+            }
+            break;
+          default: break;
+        }
+      }
+    }
+  }
+  // The files a dialog offers to write besides its own (a result file beside the output) asked
+  // for too: its check boxes that say "file output".
+  static void AskForEveryFile(ui::Dialog& d) {
     for (const int id : d.ControlIds()) {
-      if (d.IsEnded() || !d.IsWindow()) return;
+      ui::Control c = d.Item(id);
+      if (c.Kind() != ui::ControlKind::Check || !c.IsEnabled() || !c.IsVisible() || c.GetCheck() != 0) continue;
+      std::string text = c.GetText();
+      std::transform(text.begin(), text.end(), text.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+      if (text.find("file output") != std::string::npos) d.ClickButton(id);
+    }
+  }
+  // One more check box checked, as a user told to choose an output would: the first of the
+  // first of the dialog and the dialogs inside it that has none checked. False when none is left.
+  static bool CheckOneMoreBox(ui::Dialog& d) {
+    for (ui::Dialog* page : DialogAndPages(d)) {
+      std::vector<int> boxes;
+      for (const int id : page->ControlIds())
+        if (page->Item(id).Kind() == ui::ControlKind::Check && page->Item(id).IsEnabled() && page->Item(id).IsVisible())
+          boxes.push_back(id);
+      if (boxes.empty() || std::any_of(boxes.begin(), boxes.end(), [page](int id) { return page->Item(id).GetCheck() != 0; }))
+        continue;
+      if (page->ClickButton(boxes.front())) return true;
+    }
+    return false;
+  }
+
+  // Makes a dialog write as its user would: the first entry of an empty choice taken; its
+  // default button pressed (as Enter would), then OK, each again while the dialog stays (a
+  // first press may only have asked for the output's path); a run a press started (an output
+  // made epoch by epoch on a timer) taken to its end. A dialog that stays (no output chosen)
+  // has one more check box checked and is pressed again, a few times; a dialog that stays then
+  // has its own button that writes (its "Output"), pressed the same way.
+  static void Write(ui::Dialog& d) {
+    const auto standing = [&d] { return !d.IsEnded() && d.IsWindow(); };
+    const auto press = [&d, &standing](int id) {
+      for (int i = 0; i < 3 && standing() && d.Item(id).Exists() && d.Item(id).IsEnabled(); ++i) {
+        const std::vector<std::uint32_t> before = d.ArmedTimers();
+        d.ClickButton(id);
+        bool ran = false;
+        for (int ticks = 0; ticks < 100000 && standing(); ++ticks) {
+          bool fired = false;
+          for (const std::uint32_t timer : d.ArmedTimers())
+            if (std::find(before.begin(), before.end(), timer) == before.end()) fired = testhooks::FireTimer(d, timer) || fired;
+          if (!fired) break;
+          ran = true;
+        }
+        if (ran) return;
+      }
+    };
+    const auto pressDefaultAndOk = [&d, &press] {
+      for (const int id : d.ControlIds())
+        if (id != ui::IDOK && id != ui::IDCANCEL && d.Item(id).Kind() == ui::ControlKind::Button && d.Item(id).IsDefaultButton()) {
+          press(id);
+          break;
+        }
+      press(ui::IDOK);
+    };
+    ChooseTheFirstOfEmptyChoices(d);
+    AskForEveryFile(d);
+    pressDefaultAndOk();
+    for (int round = 0; round < 3 && standing() && CheckOneMoreBox(d); ++round) pressDefaultAndOk();
+    for (const int id : d.ControlIds()) {
+      if (!standing()) return;
       if (d.Item(id).Kind() != ui::ControlKind::Button) continue;
       std::string text = d.Item(id).GetText();
       std::erase(text, '&');
@@ -301,10 +394,11 @@ TEST_F(HeldCommandWalk, NoCommandChangesWhatAnOpenWindowPutsBackAtItsCancel) {
 
 // Every command that writes a file of data, found by running every command of the three frames
 // and the page's right-click menu once with no window open (a command whose run leaves a file in
-// the test's folder, pictures of the screen aside), then run beside each holding window with
-// something edited inside it: it is refused before any dialog of its own opens, with the word
-// naming the window, and writes nothing; or the files it writes are those it writes after the
-// window's Cancel (times of day aside).
+// the test's folder, pictures of the screen aside; its dialogs answered as a user who wants the
+// output would, see Write), then run beside each holding window with something edited inside
+// it: it is refused before any dialog of its own opens, with the word naming the window, and
+// writes nothing; or the files it writes are those it writes after the window's Cancel (times
+// of day aside).
 class HeldWriterWalk : public HeldCommandWalk {
  protected:
   struct Writer {
@@ -375,10 +469,11 @@ class HeldWriterWalk : public HeldCommandWalk {
     for (const auto& [time, f] : made) files.push_back({f, sys::ReadWholeFile(f).value_or("")});
     return files;
   }
-  // A file's text with the times of day and dates taken out.
+  // A file's text with the times of day and dates taken out, and the names the walk gave its
+  // files (a result file names the raw data file written beside it).
   static std::string WithoutTimes(const std::string& bytes) {
-    static const std::regex times(R"(\d{1,4}[/:.-]\d{1,2}[/:.-]\d{1,4})");
-    return std::regex_replace(bytes, times, "#");
+    static const std::regex times(R"(\d{1,4}[/:.-]\d{1,2}[/:.-]\d{1,4})"), names(R"(walk_\d+)");
+    return std::regex_replace(std::regex_replace(bytes, times, "#"), names, "walk");
   }
 
   std::vector<Writer> FindWriters() {
@@ -467,30 +562,44 @@ TEST_F(HeldWriterWalk, EveryWriterBesideAHoldingWindowWritesWhatIsInForceOrIsRef
   before_ = folder_->Path() + "/before.raf";
   ASSERT_EQ(Frame().WriteResultAnalysisFile(*night, before_, 0, Doc().EpochTables.EpochCount() - 1, Doc().ResultMemos), 1);
   ASSERT_NO_FATAL_FAILURE(ScreenTheNight());
+  // A mark of each type, for the mark outputs to write.
+  ASSERT_GT(Doc().Marks.FlagLength(), 6000);
+  Doc().Marks.SetPoints(0, 1200, 1500, 1);
+  Doc().Marks.SetPoints(1, 4800, 5400, 1);
+  Doc().Marks.SetMarksPresent(1);
   testhooks::Reset();
   AnswerEverythingWithOk(before_, true);
   const std::vector<Writer> writers = FindWriters();
   std::vector<std::string> names;
   for (const Writer& w : writers) names.push_back(w.name);
-  // (At least the result save, the raw data text and parameter outputs, the Human report and the
-  // trend window's hypnogram and ECG-RR outputs.)
-  ASSERT_GE(writers.size(), 6u) << testing::PrintToString(names);
+  // (At least the result save, the raw data output, its text and parameter outputs, the
+  // workspace's two spectrum, stage-graph, vigilance and two mark outputs, the Human and animal
+  // reports and the trend window's hypnogram and ECG-RR outputs.)
+  ASSERT_GE(writers.size(), 14u) << testing::PrintToString(names);
   std::printf("writers walked beside each holding window: %s\n", testing::PrintToString(names).c_str());
   LyrWorkspaceFrame* workspace = Frame().WorkspaceView()->Frame();
   const Holder holders[] = {
       {"Logic window from the menu", [this]() -> ui::Dialog* { return &OpenLogicWithAConditionMoved(); }, {}},
-      {"Logic window from the Screening window",
-       [this]() -> ui::Dialog* {
-         LyrRawDlgDiscussin& dlg = OpenLogicWithAConditionMoved(true);
-         return Frame().LogicDlg != nullptr ? &dlg : nullptr;
-       },
-       {}},
       {"wave-form recognition window, previewed",
        [this]() -> ui::Dialog* { return OpenWaveFormPreviewedWithALevelChanged(); }, {}},
       {"sleep-disturbance setup, a level changed",
        [this]() -> ui::Dialog* { return &OpenSetupWithALevelChanged(false); }, {}},
       {"sleep-disturbance setup, a level changed and previewed",
        [this]() -> ui::Dialog* { return &OpenSetupWithALevelChanged(true); }, {}},
+      {"mark type window, a name changed and previewed",
+       [workspace]() -> ui::Dialog* {
+         ui::ExecuteCommand(*workspace, kCmdMarkType);
+         LyrWorkspaceDlgMarkType* dlg = workspace->MarkTypeDlg();
+         if (dlg != nullptr) {
+           dlg->SetDlgItemText(LyrWorkspaceDlgMarkType::kName, "AlphaRenamed");
+           EXPECT_TRUE(dlg->ClickButton(LyrWorkspaceDlgMarkType::kPreview));
+         }
+         return dlg;
+       },
+       {}},
+      // (Last: the range window makes the tables anew over the whole recording, and the condition
+      // chosen in the Screening window gives up the night's results; the spectrum per stage and
+      // the animal report write only for a night scored whole.)
       {"Analysis Range window",
        [this]() -> ui::Dialog* {
          if (ResultModifiedState == 2) testhooks::AnswerMessageBox(ui::IDNO);
@@ -509,10 +618,10 @@ TEST_F(HeldWriterWalk, EveryWriterBesideAHoldingWindowWritesWhatIsInForceOrIsRef
          return dlg;
        },
        {}},
-      {"mark type window",
-       [workspace]() -> ui::Dialog* {
-         ui::ExecuteCommand(*workspace, kCmdMarkType);
-         return workspace->MarkTypeDlg();
+      {"Logic window from the Screening window",
+       [this]() -> ui::Dialog* {
+         LyrRawDlgDiscussin& dlg = OpenLogicWithAConditionMoved(true);
+         return Frame().LogicDlg != nullptr ? &dlg : nullptr;
        },
        {}},
   };
