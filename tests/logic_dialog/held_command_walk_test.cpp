@@ -567,6 +567,12 @@ TEST_F(HeldWriterWalk, EveryWriterBesideAHoldingWindowWritesWhatIsInForceOrIsRef
   Doc().Marks.SetPoints(0, 1200, 1500, 1);
   Doc().Marks.SetPoints(1, 4800, 5400, 1);
   Doc().Marks.SetMarksPresent(1);
+  // The night asleep throughout, as the stage keyed on its first page (the screening finds the
+  // generated night mostly awake): the reports' indices per hour of sleep then count the events
+  // a Preview remakes.
+  const std::uint8_t keyed = Doc().EpochTables.GetStage(0, 0, 0);
+  ASSERT_NE(keyed, 0);
+  for (int e = 0; e < Doc().EpochTables.EpochCount(); ++e) Doc().EpochTables.SetStage(e, keyed);
   testhooks::Reset();
   AnswerEverythingWithOk(before_, true);
   const std::vector<Writer> writers = FindWriters();
