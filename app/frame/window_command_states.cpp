@@ -1,6 +1,8 @@
 #include "app/frame/window_command_states.h"
 
 #include "app/raw/raw_events_marks.h"
+#include "app/trend/lyr_trend_frame.h"
+#include "app/workspace/workspace_command_ids.h"
 
 std::optional<CommandState> WindowCommandState(std::uint32_t id, const FrameWindowState& s) {
   const bool noBatch = !s.screeningRunning && !s.multiScreeningOpen;
@@ -89,7 +91,7 @@ std::optional<CommandState> WindowCommandState(std::uint32_t id, const FrameWind
 }
 
 namespace {
-// Commands whose ids belong to other files of the frame and the workspace.
+// Commands whose ids belong to other files of the frame.
 constexpr std::uint32_t kIdEpochTime = 32776;
 constexpr std::uint32_t kIdWaveFormRecognition = 32800;
 constexpr std::uint32_t kIdModifySleepDisturbance = 32801;
@@ -98,7 +100,6 @@ constexpr std::uint32_t kIdModifyLogic = 32808;
 constexpr std::uint32_t kIdOtherSettings = 33011;
 constexpr std::uint32_t kIdStartScreening = 33012;
 constexpr std::uint32_t kIdStartParameterScreening = 33013;
-constexpr std::uint32_t kIdMarkType = 33152;
 constexpr std::uint32_t kIdAnimalOnly = 33165;
 }  // namespace
 
@@ -143,24 +144,10 @@ std::uint32_t DataWrittenByCommand(std::uint32_t id, const FrameWindowState& s) 
     case kIdWaveFormRecognition: return kHeldByWaveFormWindow;
     case kIdModifySleepDisturbance: return kHeldBySleepDisturbanceWindow;
     case ID_ANALYSIS_RANGE: return kHeldByRangeWindow;
-    case kIdMarkType: return kHeldByMarkTypeWindow;
+    case workspace_commands::kCmdMarkType: return kHeldByMarkTypeWindow;
     default: return 0;
   }
 }
-
-namespace {
-// The workspace's and the trend window's outputs.
-constexpr std::uint32_t kIdAverageFftOutput = 32846;
-constexpr std::uint32_t kIdContinuousFftOutput = 32832;
-constexpr std::uint32_t kIdStageGraphTextOutput = 32959;
-constexpr std::uint32_t kIdVigilanceTextOutput = 32850;
-constexpr std::uint32_t kIdMarkTextList = 33154;
-constexpr std::uint32_t kIdMarkTextSumUp = 33155;
-constexpr std::uint32_t kIdHumanReport = 33044;
-constexpr std::uint32_t kIdAnimalReport = 33163;
-constexpr std::uint32_t kIdTrendTextOutput = 33168;
-constexpr std::uint32_t kIdEcgRrTextOutput = 33065;
-}  // namespace
 
 std::uint32_t DataWrittenOutByCommand(std::uint32_t id) {
   switch (id) {
@@ -174,16 +161,16 @@ std::uint32_t DataWrittenOutByCommand(std::uint32_t id) {
     // tables as they stand.
     case ID_RAW_TEXT_OUTPUT:
     case ID_PARAMETER_OUTPUT:
-    case kIdAverageFftOutput:
-    case kIdContinuousFftOutput:
-    case kIdStageGraphTextOutput:
-    case kIdVigilanceTextOutput:
-    case kIdMarkTextList:
-    case kIdMarkTextSumUp:
-    case kIdHumanReport:
-    case kIdAnimalReport:
-    case kIdTrendTextOutput:
-    case kIdEcgRrTextOutput: return kHeldAll;
+    case workspace_commands::kCmdAverageFft:
+    case workspace_commands::kCmdContinuousFft:
+    case workspace_commands::kCmdStageGraphText:
+    case workspace_commands::kCmdVspText:
+    case workspace_commands::kCmdMarkList:
+    case workspace_commands::kCmdMarkSumUp:
+    case workspace_commands::kCmdHumanReport:
+    case workspace_commands::kCmdAnimalReport:
+    case kCmdTrendTextOutput:
+    case kCmdEcgRrOutput: return kHeldAll;
     default: return 0;
   }
 }

@@ -13,29 +13,23 @@
 #include "app/workspace/lyr_workspace_dlg_vsp.h"
 #include "app/workspace/lyr_workspace_stage_graph_view.h"
 #include "app/workspace/lyr_workspace_vsp_view.h"
+#include "app/workspace/workspace_command_ids.h"
 #include "app/workspace/workspace_placeholder_panes.h"
 #include "platform/ui/app.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window_end.h"
 
+using namespace workspace_commands;
+
 namespace {
 constexpr std::uint32_t kCmdFftChannelsEpoch = 32828;
 constexpr std::uint32_t kCmdFftChannelsPage = 32824;
 constexpr std::uint32_t kCmdFftParameter = 32826;
 constexpr std::uint32_t kCmdFftScale = 32825;
-constexpr std::uint32_t kCmdAverageFft = 32846;
-constexpr std::uint32_t kCmdContinuousFft = 32832;
 constexpr std::uint32_t kCmdStageGraphSetup = 32956;
-constexpr std::uint32_t kCmdStageGraphText = 32959;
 constexpr std::uint32_t kCmdStageGraphPrint = 33066;
 constexpr std::uint32_t kCmdVspSetup = 32849;
-constexpr std::uint32_t kCmdVspText = 32850;
-constexpr std::uint32_t kCmdMarkType = 33152;
-constexpr std::uint32_t kCmdMarkList = 33154;
-constexpr std::uint32_t kCmdMarkSumUp = 33155;
-constexpr std::uint32_t kCmdHumanReport = 33044;
-constexpr std::uint32_t kCmdAnimalReport = 33163;
 
 CMainFrame* Main() { return CQLM2_AnalyzerDoc::MainFrame(); }
 
