@@ -5,6 +5,8 @@ cd "$(dirname "$0")"
 ./scripts/deps.sh
 # Dialog code reads no number from text by itself.
 ./scripts/check_number_reads.sh
+# The document's text reaches the clipboard only through the gate on what is in force.
+./scripts/check_data_exits.sh
 
 # No file includes a header of a floor above its own (docs/architecture.md), whatever the form
 # of the include (the script's own test first).

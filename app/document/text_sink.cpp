@@ -3,7 +3,6 @@
 #include "app/stored_settings/program_settings.h"
 #include "platform/system/code_page.h"
 #include "platform/system/locale.h"
-#include "platform/ui/common_dialogs.h"
 
 namespace {
 constexpr std::size_t kFlushBytes = 1 << 16;
@@ -25,6 +24,12 @@ char OutputDelimiter() { return OutputDelimiterIsTab == 1 ? '\t' : ','; }
 bool TextSink::Open(const std::string& targetPath) {
   pending_.clear();
   clipboard_ = false;
+  refused_ = !DataMayLeave(reads_);
+  if (refused_) {
+    if (file_.IsOpen()) file_.Abort();
+    failed_ = true;
+    return false;
+  }
   failed_ = !file_.Open(targetPath);
   return !failed_;
 }
@@ -32,9 +37,10 @@ bool TextSink::Open(const std::string& targetPath) {
 bool TextSink::OpenClipboard() {
   if (file_.IsOpen()) file_.Abort();
   pending_.clear();
-  clipboard_ = true;
-  failed_ = false;
-  return true;
+  refused_ = !DataMayLeave(reads_);
+  clipboard_ = !refused_;
+  failed_ = refused_;
+  return !refused_;
 }
 
 bool TextSink::Write(std::string_view utf8) {
@@ -64,7 +70,7 @@ bool TextSink::Flush() {
 bool TextSink::Commit() {
   if (clipboard_) {
     clipboard_ = false;
-    const bool ok = !failed_ && ui::SetClipboardText(pending_);
+    const bool ok = !failed_ && DataToClipboard(pending_, reads_);
     pending_.clear();
     return ok;
   }

@@ -467,10 +467,11 @@ class CMainFrame : public ui::Frame, public DocumentFrame {
   // When an open window holds some of `data`: it comes forward, a word owned by `owner` names
   // it, and true is returned (the caller changes nothing). False when none holds them.
   bool RefuseWhileHeld(std::uint32_t data, ui::Window* owner);
-  // The word that names `holder` as holding the data a command or a save would touch, and its
-  // showing: `holder` comes forward, the box is owned by `owner` when it is shown.
-  std::string HeldDataWord(ui::Window& holder) const;
-  void SayHeldData(ui::Window& holder, ui::Window* owner);
+  // The word that names `holder` as holding the data a command would change (`output`: that
+  // an output would write out), and its showing: `holder` comes forward, the box is owned by
+  // `owner` when it is shown.
+  std::string HeldDataWord(ui::Window& holder, bool output = false) const;
+  void SayHeldData(ui::Window& holder, ui::Window* owner, bool output = false);
   // The rule the platform asks wherever a command is routed (every frame's routing, its popup
   // menus): the window in the way of command `id`, null when none. Installed while the frame
   // lives; such a command is greyed, and refused with that word.

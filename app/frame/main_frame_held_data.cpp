@@ -22,6 +22,7 @@
 namespace {
 
 constexpr std::uint32_t kStrWindowHoldsData = 62690;
+constexpr std::uint32_t kStrOutputWouldHoldHeldData = 62691;
 constexpr std::uint32_t kIdModifyLogic = 32808;
 constexpr std::uint32_t kIdWaveFormRecognition = 32800;
 constexpr std::uint32_t kIdModifySleepDisturbance = 32801;
@@ -57,15 +58,16 @@ ui::Window* CMainFrame::WindowHolding(std::uint32_t data, std::uint32_t ownComma
   return at >= 0 ? open[static_cast<std::size_t>(at)].first : nullptr;
 }
 
-std::string CMainFrame::HeldDataWord(ui::Window& holder) const {
-  std::string text = res::LoadString(kStrWindowHoldsData);
+std::string CMainFrame::HeldDataWord(ui::Window& holder, bool output) const {
+  std::string text = res::LoadString(output ? kStrOutputWouldHoldHeldData : kStrWindowHoldsData);
   if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, holder.GetWindowText());
   return text;
 }
 
-void CMainFrame::SayHeldData(ui::Window& holder, ui::Window* owner) {
+void CMainFrame::SayHeldData(ui::Window& holder, ui::Window* owner, bool output) {
   if (holder.IsWindow()) holder.BringToFront();
-  SayWhyItStays(owner != nullptr && owner->IsWindow() && owner->IsWindowVisible() ? owner : &holder, HeldDataWord(holder));
+  SayWhyItStays(owner != nullptr && owner->IsWindow() && owner->IsWindowVisible() ? owner : &holder,
+                HeldDataWord(holder, output));
 }
 
 bool CMainFrame::RefuseWhileHeld(std::uint32_t data, ui::Window* owner) {
@@ -89,7 +91,17 @@ void CMainFrame::InstallHeldDataRule(bool install) {
   }
   ui::HeldDataRule rule;
   rule.holderOf = [this](std::uint32_t id) { return WindowInTheWayOfCommand(id); };
-  rule.refuse = [this](ui::Window& holder, ui::Window* from) { SayHeldData(holder, from != nullptr ? from : this); };
+  // A command that only writes data out is told as an output that would hold them.
+  rule.refuse = [this](ui::Window& holder, ui::Window* from, std::uint32_t id) {
+    FrameWindowState state;
+    state.screeningOpen = ScreeningDlg != nullptr;
+    SayHeldData(holder, from != nullptr ? from : this, DataWrittenByCommand(id, state) == 0);
+  };
+  // Where the data leave the program, whichever window or button sends them.
+  rule.holderOfData = [this](std::uint32_t data) { return WindowHolding(data); };
+  rule.refuseOutput = [this](ui::Window& holder, ui::Window* from) {
+    SayHeldData(holder, from != nullptr ? from : this, true);
+  };
   ui::SetHeldDataRule(std::move(rule));
 }
 

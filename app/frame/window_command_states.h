@@ -6,6 +6,8 @@
 #include <optional>
 #include <span>
 
+#include "app/document/data_leaving.h"
+
 // Command ids.
 inline constexpr std::uint32_t ID_SCREEN_ITEM = 32823;
 inline constexpr std::uint32_t ID_DATA_PROCESSING = 32835;
@@ -59,20 +61,7 @@ struct CommandState {
 std::optional<CommandState> WindowCommandState(std::uint32_t id, const FrameWindowState& s);
 
 // ---- Windows that hold data --------------------------------------------------------------
-// A window open beside the others that took copies of some of the document's data at its
-// opening (to put them back at Cancel), or that edits them in place, holds them: while it is
-// open no other command may change them, or its Cancel would put back, and its OK write, what
-// the user never saw. Each kind of data is one bit.
-inline constexpr std::uint32_t kHeldLogic = 1u << 0;       // the condition sets, the stage type that picks the
-                                                           // set edited, the last-stage option block
-inline constexpr std::uint32_t kHeldFftBands = 1u << 1;    // the FFT band block
-inline constexpr std::uint32_t kHeldWaveForm = 1u << 2;    // the wave-form recognition block (its channels)
-inline constexpr std::uint32_t kHeldSleepDstrb = 1u << 3;  // the sleep-disturbance block and recognition tables
-inline constexpr std::uint32_t kHeldRange = 1u << 4;       // the analysed range and the epoch tables over it
-inline constexpr std::uint32_t kHeldMarkTypes = 1u << 5;   // the mark types
-inline constexpr std::uint32_t kHeldAll =
-    kHeldLogic | kHeldFftBands | kHeldWaveForm | kHeldSleepDstrb | kHeldRange | kHeldMarkTypes;
-
+// The kinds of data a window may hold are those of app/document/data_leaving.h.
 // What each holding window holds (the windows' own buttons and commands write the same data).
 inline constexpr std::uint32_t kHeldByLogicWindow = kHeldLogic | kHeldFftBands | kHeldWaveForm;
 inline constexpr std::uint32_t kHeldByWaveFormWindow = kHeldWaveForm;

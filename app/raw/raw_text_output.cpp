@@ -31,7 +31,9 @@ constexpr int kOwnRaw = 0;
 struct WriteFailed {};
 
 // The file cannot be made: the output stops, told with the path and what it is or why not.
-void TellCannotMake(const std::string& path, const sys::FileError& error) {
+void TellCannotMake(const std::string& path, const sys::FileError& error, bool refused) {
+  // A refusal at the gate has been told, naming the window in the way.
+  if (refused) return;
   ui::MessageBox(sys::WithWhyNotWritten(res::LoadString(kStrCannotMake) + "\n" + path, path, error),
                  ui::MB_OK | ui::MB_ICONEXCLAMATION);
 }
@@ -75,7 +77,7 @@ Writer::Next Writer::ApplyLimit() {
   if (dlg.DoModal() != ui::IDOK || dlg.GetPathName().empty()) return Next::kStop;
   // A continuation that cannot be made ends the output; what was written stays.
   if (!sink_.Open(dlg.GetPathName())) {
-    TellCannotMake(dlg.GetPathName(), sink_.LastError());
+    TellCannotMake(dlg.GetPathName(), sink_.LastError(), sink_.Refused());
     return Next::kFailed;
   }
   count_ = 1;
@@ -119,7 +121,7 @@ int Writer::Run(const std::string& path, const std::array<std::uint16_t, 32>& fl
   const char sep = OutputDelimiter();
 
   if (!sink_.Open(path)) {
-    TellCannotMake(path, sink_.LastError());
+    TellCannotMake(path, sink_.LastError(), sink_.Refused());
     return 0;
   }
   try {

@@ -199,7 +199,7 @@ int LyrDlgReport::Guarded(const char* name, int (LyrDlgReport::*section)()) {
 }
 
 int LyrDlgReport::OutputReport() {
-  if (m_pDoc == nullptr) return 0;
+  if (m_pDoc == nullptr || !DataMayLeave(kHeldAll, this)) return 0;
   ui::WaitCursor wait;
   toClipboard_ = OutputToClipboard != 0;
   writeFailed_ = false;
@@ -212,7 +212,8 @@ int LyrDlgReport::OutputReport() {
     ui::MessageBox(text, ui::MB_OK | ui::MB_ICONEXCLAMATION);
     return 0;
   };
-  if (!toClipboard_ && !file_.Open(m_OutputPath)) return tellNotWritten(file_.LastError().Reason());
+  if (!toClipboard_ && !file_.Open(m_OutputPath))
+    return file_.Refused() ? 0 : tellNotWritten(file_.LastError().Reason());
   values_ = LyrTrendGraphValues(m_pDoc, 0);
   m_TIB = CountTIB();
   m_TST = CountTST();
@@ -245,7 +246,7 @@ int LyrDlgReport::OutputReport() {
   // A report cut short by a failed section or write is not put in place of an earlier file.
   bool complete = result != 0 && !writeFailed_;
   if (toClipboard_) {
-    if (complete) complete = ui::SetClipboardText(clipText_);
+    if (complete) complete = DataToClipboard(clipText_, kHeldAll, this);
     clipText_.clear();
   } else if (complete) {
     complete = file_.Commit();

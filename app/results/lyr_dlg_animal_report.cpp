@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/document/data_leaving.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/document/text_utils.h"
 #include "app/stored_settings/frame_globals.h"
@@ -255,7 +256,8 @@ bool LyrDlgAnimalReport::CheckOutputFiles(const std::array<int, kAnimalObjects>&
 void LyrDlgAnimalReport::OnOK() { RunOutputs(); }
 
 void LyrDlgAnimalReport::RunOutputs() {
-  if (m_pDoc == nullptr || !start_ || !end_) return;
+  // Several files make one report: the gate is passed once for all, before the first.
+  if (m_pDoc == nullptr || !start_ || !end_ || !DataMayLeave(kHeldAll, this)) return;
   if (!objectPage_.TakeValues()) {
     SelectTab(0);
     return;

@@ -106,6 +106,8 @@ void LyrDlgParameterOutput::OnPath() {
 
 int LyrDlgParameterOutput::OutputParameter() {
   if (m_pDoc == nullptr) return 0;
+  // Every destination (a file, the clipboard, the printer) passes the gate first.
+  if (!DataMayLeave(kHeldAll, this)) return 2;
   ui::WaitCursor wait;
   if (m_Destination == 3) {
     LyrParameterOutputDummyView view(paramout::PrintLines(*m_pDoc, Now()));
@@ -118,11 +120,11 @@ int LyrDlgParameterOutput::OutputParameter() {
     return status == draw::PrintStatus::Ok || status == draw::PrintStatus::NoPrinter ? 1 : 0;
   }
   const std::string text = paramout::DelimitedText(*m_pDoc);
-  if (m_Destination == 1) return ui::SetClipboardText(text) ? 1 : 0;
+  if (m_Destination == 1) return DataToClipboard(text, kHeldAll, this) ? 1 : 0;
   TextSink sink;
   if (!sink.Open(m_OutputPath) || !sink.Write(text) || !sink.Commit()) {
     sink.Abort();
-    return 0;
+    return sink.Refused() ? 2 : 0;
   }
   return 1;
 }
@@ -134,11 +136,14 @@ void LyrDlgParameterOutput::OnOK() {
     OnPath();
     return;
   }
-  if (OutputParameter() == 0) {
+  const int output = OutputParameter();
+  if (output == 0) {
     ui::MessageBeep(ui::MB_ICONEXCLAMATION);
     ui::MessageBoxId(kIdsFailureInSetParam, ui::MB_OK | ui::MB_ICONEXCLAMATION);
     return;
   }
+  // (2: refused at the gate, and told.)
+  if (output == 2) return;
   if (m_Destination == 3) return;
   ui::MessageBeep(ui::MB_ICONINFORMATION);
   ui::MessageBoxId(kIdsTextOutputComplete, ui::MB_OK | ui::MB_ICONINFORMATION);

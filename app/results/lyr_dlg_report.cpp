@@ -215,6 +215,9 @@ int LyrDlgReport::CheckOutputSettings() {
 }
 
 void LyrDlgReport::OnOK() {
+  // The window stays open beside the others: a window opened after it that holds data refuses
+  // its Output, to either destination, before anything is asked or written.
+  if (!DataMayLeave(kHeldAll, this)) return;
   if (CheckTimes() == 0 || CheckOutputSettings() == 0) return;
   if (time_ != nullptr) OnTimeDecided(-1);
   OutputReport();

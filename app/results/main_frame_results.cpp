@@ -87,7 +87,7 @@ int CMainFrame::WriteResultAnalysisFile(const std::string& rawPath, const std::s
   // windows hold first, so the tables are those in force, and a refusal there would lose the
   // night.)
   if (SleepDisturbanceParentDlg != nullptr && quiet == nullptr) {
-    SayHeldData(*SleepDisturbanceParentDlg, this);
+    SayHeldData(*SleepDisturbanceParentDlg, this, true);
     return 0;
   }
   // The settings as they are in force: an open window's unconfirmed edits are left out.
@@ -118,7 +118,7 @@ int CMainFrame::SaveResultFile() {
   // Beside a window that holds tables the file would take, the save is refused before a name is
   // asked for, whichever road offered it.
   if (ui::Window* holder = WindowHolding(DataWrittenOutByCommand(ID_RESULT_FILE_SAVE))) {
-    SayHeldData(*holder, this);
+    SayHeldData(*holder, this, true);
     return 0;
   }
   const bool first = ResultFilePath.empty();
@@ -189,8 +189,13 @@ int CMainFrame::WriteMsfFile(const std::string& resultPath, int first, int last)
   if (!d) return 0;
   // The model folder comes from the learning settings when none is known yet.
   if (d->AutoStaging.ModelFolder().empty() && !d->AutoStaging.ReadLearningIni()) d->AutoStaging.SetModelFolder({});
-  const LearningSampleSource src{d->RecordInfo.path, d->EpochTables, d->Params.waveForm,
-                                 d->Params.stageType.stageType, d->AutoStaging, EpochSeconds};
+  // The channels and the stage type in force, as the result beside it takes them: the Logic
+  // window sets the recognition channels in place while it is open.
+  AnalysisParamBlocks params = d->Params;
+  std::array<LyrChInfo, 32> channels = d->ChInfo;
+  SettingsInForce(params, channels, nullptr);
+  const LearningSampleSource src{d->RecordInfo.path, d->EpochTables, params.waveForm,
+                                 params.stageType.stageType, d->AutoStaging, EpochSeconds};
   std::string file;
   std::string why;
   const std::string path = LearningSamplePath(d->AutoStaging.ModelFolder(), resultPath);

@@ -100,6 +100,8 @@ class LimitedOutput {
 
  private:
   void Told(const std::string& path) {
+    // A refusal at the gate has been told already, naming the window in the way.
+    if (sink_.Refused()) return;
     ui::MessageBeep(ui::MB_ICONEXCLAMATION);
     if (clipboard_) {
       ui::MessageBoxId(kStrClipboardFailed, ui::MB_OK | ui::MB_ICONEXCLAMATION);

@@ -140,6 +140,7 @@ void LyrWorkspaceDlgMarkOutput::OnOutput() {
   if (!CheckValues()) return;
   WorkspaceTextOut out;
   if (m_pDoc == nullptr || !out.Open(toFile ? 0 : 1, m_Path)) {
+    if (out.Refused()) return;
     ui::MessageBeep(ui::MB_ICONEXCLAMATION);
     ui::MessageBoxId(IDS_WS_SAVE_FAILED, ui::MB_OK | ui::MB_ICONEXCLAMATION);
     return;

@@ -316,7 +316,7 @@ void LyrWorkspaceDlgTextOutAverage::ResetCountDisplay() {
 }
 
 void LyrWorkspaceDlgTextOutAverage::OnStart() {
-  if (doc_ == nullptr) return;
+  if (doc_ == nullptr || !DataMayLeave(kHeldAll, this)) return;
   if (!DestinationReady(Unattended, OutputPath, overwriteConfirmed_, [this] { OnPath(); })) return;
   const int channel = Item(kChannel).GetCurSel();
   if (channel < 0 || channel >= ChannelTotal(doc_)) {
@@ -441,11 +441,11 @@ void LyrWorkspaceDlgTextOutAverage::OnStop() {
 bool LyrWorkspaceDlgTextOutAverage::WriteTable(const std::string& path, const std::string& body) {
   int counter = 1;
   const std::string text = HeaderText(*doc_, &counter) + "\n" + body;
-  if (OutputToClipboard == 1) return ui::SetClipboardText(text);
+  if (OutputToClipboard == 1) return DataToClipboard(text, kHeldAll, this);
   TextSink sink;
   if (!sink.Open(path) || !sink.Write(text) || !sink.Commit()) {
     sink.Abort();
-    if (Unattended == 0) Warn(kStrSaveError);
+    if (Unattended == 0 && !sink.Refused()) Warn(kStrSaveError);
     return false;
   }
   return true;
@@ -614,7 +614,7 @@ void LyrWorkspaceDlgTextOutContinuous::OnPath() {
 }
 
 void LyrWorkspaceDlgTextOutContinuous::OnStart() {
-  if (doc_ == nullptr) return;
+  if (doc_ == nullptr || !DataMayLeave(kHeldAll, this)) return;
   if (!DestinationReady(Unattended, OutputPath, overwriteConfirmed_, [this] { OnPath(); })) return;
   if (Flagged().empty()) {
     if (Unattended != 0) return;
@@ -744,9 +744,11 @@ int LyrWorkspaceDlgTextOutContinuous::MakeTextFile() {
     }
     return head;
   };
+  bool refused = false;
   auto writePart = [&](const std::string& path) {
     TextSink sink;
     if (!sink.Open(path) || !sink.Write(text) || !sink.Commit()) {
+      refused = refused || sink.Refused();
       sink.Abort();
       return false;
     }
@@ -758,7 +760,11 @@ int LyrWorkspaceDlgTextOutContinuous::MakeTextFile() {
   auto checkMaxLine = [&]() {
     if (limit <= 0 || counter <= limit) return true;
     if (clipboard) {
-      ui::SetClipboardText(text);
+      if (!DataToClipboard(text, kHeldAll, this)) {
+        ok = false;
+        refused = true;
+        return false;
+      }
       ui::MessageBeep(ui::MB_ICONQUESTION);
       if (ui::MessageBoxId(kStrNewFileName, ui::MB_OKCANCEL | ui::MB_ICONQUESTION) != ui::IDOK) return false;
       text.clear();
@@ -792,15 +798,15 @@ int LyrWorkspaceDlgTextOutContinuous::MakeTextFile() {
   }
   DropTempFiles();
   if (stopped) {
-    if (!ok && Unattended == 0) Warn(kStrSaveError);
+    if (!ok && !refused && Unattended == 0) Warn(kStrSaveError);
     return 0;
   }
   if (clipboard) {
-    ui::SetClipboardText(text);
+    if (!DataToClipboard(text, kHeldAll, this)) return 0;
   } else {
     const std::string path = part == 1 ? OutputPath : PartPath(OutputPath, part);
     if (!writePart(path)) {
-      if (Unattended == 0) Warn(kStrSaveError);
+      if (Unattended == 0 && !refused) Warn(kStrSaveError);
       return 0;
     }
   }

@@ -343,7 +343,8 @@ int LyrWorkspaceStageGraphView::OutputText(int mode) {
     ui::MessageBoxId(IDS_SG_NO_STAGE, ui::MB_OK | ui::MB_ICONEXCLAMATION);
     return 2;
   }
-  if (!out.Open(mode, OutputPath)) return 0;
+  // The utility's graph reads its own result file, not the document.
+  if (!out.Open(mode, OutputPath, UtilityMode == 0 ? kHeldAll : 0)) return out.Refused() ? 2 : 0;
   out.Lines = 1;
   CQLM2_AnalyzerDoc* doc = UtilityMode == 0 ? Doc() : nullptr;
   if (doc != nullptr) {

@@ -322,7 +322,7 @@ int LyrWorkspaceTextOutDoseLatency::OutputText(const std::string& path) {
   };
   if (m_pDoc == nullptr) return 0;
   TextSink sink;
-  if (!sink.Open(path)) return fail();
+  if (!sink.Open(path)) return sink.Refused() ? 0 : fail();
   const char c = OutputDelimiterIsTab == 1 ? '\t' : ',';
   m_pDoc->OutputTextHeader(sink, nullptr);
   sink.Write(EpisodeHeader(c));

@@ -264,7 +264,7 @@ int LyrWorkspaceVSPView::OutputText(int kind, int toClipboard, const std::string
   if (kind == 0 && count != static_cast<int>(Divisions.size())) return 0;
   FileName = path;
   WorkspaceTextOut out;
-  if (!out.Open(toClipboard, path)) return 0;
+  if (!out.Open(toClipboard, path)) return out.Refused() ? 2 : 0;
   // Counted from 1 as the other outputs count: a file holds at most the line limit.
   out.Lines = 1;
   auto put = [&](const std::string& line) {

@@ -8,6 +8,7 @@
 #include "platform/system/file_system.h"
 #include "platform/ui/app.h"
 #include "platform/ui/common_dialogs.h"
+#include "app/document/data_leaving.h"
 #include "platform/ui/message_box.h"
 
 namespace {
@@ -25,12 +26,20 @@ std::string WorkspaceOutputPath(const CQLM2_AnalyzerDoc& doc, std::string_view s
   return folder + sys::FileTitleOf(base) + std::string(suffix) + ".txt";
 }
 
-bool WorkspaceTextOut::Open(int toClipboard, const std::string& path) {
+bool WorkspaceTextOut::Open(int toClipboard, const std::string& path, std::uint32_t reads) {
   clipboard_ = toClipboard == 1;
   failed_ = false;
   stopped_ = false;
   text_.clear();
   Lines = 0;
+  // The clipboard's text passes the gate here, as a file's passes it in the sink.
+  reads_ = reads;
+  sink_.SetReads(reads);
+  refused_ = clipboard_ && !DataMayLeave(reads);
+  if (refused_) {
+    failed_ = true;
+    return false;
+  }
   if (clipboard_) return true;
   if (path.empty() || !sink_.Open(path)) {
     failed_ = true;
@@ -56,7 +65,7 @@ bool WorkspaceTextOut::Header(CQLM2_AnalyzerDoc& doc) {
 
 bool WorkspaceTextOut::Finish() {
   if (clipboard_) {
-    const bool ok = !failed_ && ui::SetClipboardText(text_);
+    const bool ok = !failed_ && DataToClipboard(text_, reads_);
     text_.clear();
     return ok;
   }

@@ -15,8 +15,9 @@ class Window;
 
 class WorkspaceTextOut {
  public:
-  // toClipboard 1: the clipboard, else the file at path. False when the file cannot be made.
-  bool Open(int toClipboard, const std::string& path);
+  // toClipboard 1: the clipboard, else the file at path. False when the file cannot be made,
+  // or when the gate refuses the output (`reads`: the kinds of the document's data it takes).
+  bool Open(int toClipboard, const std::string& path, std::uint32_t reads = kHeldAll);
   bool IsClipboard() const { return clipboard_; }
   // Appends UTF-8 text; false once any write failed.
   bool Put(std::string_view text);
@@ -27,6 +28,9 @@ class WorkspaceTextOut {
   // Drops the output (the file's target stays as it was).
   void Abort();
   bool Failed() const { return failed_; }
+  // The last Open was refused at the gate: an open window holds what the output reads, and
+  // the user has been told which.
+  bool Refused() const { return refused_ || sink_.Refused(); }
   // The user ended the output at the line limit.
   bool Stopped() const { return stopped_; }
   // The text gathered for the clipboard since the last copy.
@@ -49,6 +53,8 @@ class WorkspaceTextOut {
   bool clipboard_ = false;
   bool failed_ = false;
   bool stopped_ = false;
+  bool refused_ = false;
+  std::uint32_t reads_ = kHeldAll;
   TextSink sink_;
   std::string text_;
 };

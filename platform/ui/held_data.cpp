@@ -25,6 +25,19 @@ bool RefuseIfHeld(std::uint32_t id, Window* from) {
   if (holder == nullptr) return false;
   // A copy: the word may open a box whose loop lets the rule be installed anew.
   const auto refuse = Rule().refuse;
+  if (refuse) refuse(*holder, from, id);
+  return true;
+}
+
+Window* WindowHoldingOutput(std::uint32_t data) {
+  const HeldDataRule& rule = Rule();
+  return data != 0 && rule.holderOfData ? rule.holderOfData(data) : nullptr;
+}
+
+bool RefuseOutputIfHeld(std::uint32_t data, Window* from) {
+  Window* holder = WindowHoldingOutput(data);
+  if (holder == nullptr) return false;
+  const auto refuse = Rule().refuseOutput;
   if (refuse) refuse(*holder, from);
   return true;
 }

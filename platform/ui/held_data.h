@@ -18,9 +18,15 @@ struct HeldDataRule {
   // The open window that holds what command `id` would change; null when none does (a
   // window's own command, which brings it forward, is never held by it).
   std::function<Window*(std::uint32_t id)> holderOf;
-  // Tells the user that the command from `from` (null when unknown) was refused because
-  // `holder` holds what it would change.
-  std::function<void(Window& holder, Window* from)> refuse;
+  // Tells the user that command `id` from `from` (null when unknown) was refused because
+  // `holder` holds what it would change or write out.
+  std::function<void(Window& holder, Window* from, std::uint32_t id)> refuse;
+  // The open window that holds some of `data` (kinds of data the application names, one bit
+  // each), null when none does.
+  std::function<Window*(std::uint32_t data)> holderOfData;
+  // Tells the user that an output from `from` (null when unknown) was refused because `holder`
+  // holds some of what it would write out.
+  std::function<void(Window& holder, Window* from)> refuseOutput;
 };
 
 // Installs the rule (an empty rule removes it).
@@ -30,6 +36,12 @@ Window* WindowHoldingDataOf(std::uint32_t id);
 // When a window holds what command `id` would change: the user is told and true is returned
 // (the caller runs nothing). False otherwise.
 bool RefuseIfHeld(std::uint32_t id, Window* from);
+// Where data leave the program (a file, the clipboard, a printed text): when an open window
+// holds some of `data`, the user is told and true is returned (the caller writes nothing).
+// False when none does, or no rule is installed.
+bool RefuseOutputIfHeld(std::uint32_t data, Window* from);
+// The window that holds some of `data`, null when none or no rule.
+Window* WindowHoldingOutput(std::uint32_t data);
 // Greys every item of `popup` (its sub-menus included) that a holding window holds.
 void GreyHeldData(Menu& popup);
 
