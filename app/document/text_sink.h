@@ -26,7 +26,6 @@ class TextSink {
   explicit TextSink(const std::string& targetPath) { Open(targetPath); }
   // `reads`: the kinds of the document's data the output is made from (every kind unless
   // the writer says less).
-  explicit TextSink(std::uint32_t reads) : reads_(reads) {}
   void SetReads(std::uint32_t reads) { reads_ = reads; }
   TextSink(const TextSink&) = delete;
   TextSink& operator=(const TextSink&) = delete;

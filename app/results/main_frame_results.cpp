@@ -192,8 +192,7 @@ int CMainFrame::WriteMsfFile(const std::string& resultPath, int first, int last)
   // The channels and the stage type in force, as the result beside it takes them: the Logic
   // window sets the recognition channels in place while it is open.
   AnalysisParamBlocks params = d->Params;
-  std::array<LyrChInfo, 32> channels = d->ChInfo;
-  SettingsInForce(params, channels, nullptr);
+  SettingsInForce(params, {}, nullptr);
   const LearningSampleSource src{d->RecordInfo.path, d->EpochTables, params.waveForm,
                                  params.stageType.stageType, d->AutoStaging, EpochSeconds};
   std::string file;
