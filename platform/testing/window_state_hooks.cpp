@@ -46,6 +46,13 @@ int NotExposedCount(std::uint64_t nativeId) {
   return it == counter->counts.end() ? 0 : it->second;
 }
 
+bool RedrawWhole(std::uint64_t nativeId) {
+  QWidget* top = ShownTop(nativeId);
+  if (top == nullptr) return false;
+  top->update();
+  return true;
+}
+
 bool RefitTimesOver(ui::Window& window) {
   QWidget* w = ui::WidgetOf(&window);
   if (w == nullptr) return true;

@@ -35,5 +35,8 @@ bool OffersMinimiseOrMaximise(std::uint64_t nativeId);
 // window system's unmap; on Wayland also a frame whose call from the compositor came later than
 // the toolkit waits for). The first call starts the count.
 int NotExposedCount(std::uint64_t nativeId);
+// That window asked to draw itself whole again, as a change anywhere in it asks (false when no
+// such window shows).
+bool RedrawWhole(std::uint64_t nativeId);
 
 }  // namespace testhooks

@@ -1,16 +1,21 @@
 // The program on the toolkit's Wayland platform with its frames late: the toolkit's wait for the
-// compositor's call for the next frame cut to 1 ms (QT_WAYLAND_FRAME_CALLBACK_TIMEOUT=1, as a
-// loaded or remote compositor makes frames late; the ctest entry
-// desktop_windows_wayland_late_frames runs these rows). The toolkit then says a window is not
+// compositor's call for the next frame cut to 1 ms (QT_WAYLAND_FRAME_CALLBACK_TIMEOUT=1; the ctest
+// entry desktop_windows_wayland_late_frames runs these rows), and the compositor held still, as a
+// loaded or remote one is, while the program draws a frame. The toolkit then says a window is not
 // exposed while the compositor still shows it; no press ends for that. Through the compositor's
 // pointer, as a user's mouse: three slow drags across the page's rows each open the drag's menu,
 // and the Analysis range window's start groove held steps until its release, and not after, also
 // when the release is made on another of the compositor's workspaces.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "app/frame/lyr_dlg_analysis_range.h"
 #include "app/frame/main_frame.h"
@@ -61,6 +66,32 @@ class WaylandLateFrames : public WaylandWindowSizes {
   void WaitForAnsweredFrame(const Toplevel& t, std::size_t from) {
     EXPECT_TRUE(testhooks::WaitUntil([&] { return FrameAnswered(t, from); }, kWaitMs))
         << "the program drew no frame the compositor answered";
+  }
+  // A frame of the window `id` made late, as a loaded compositor makes it: the compositor held
+  // still while the window draws itself again, until the toolkit, the call for the next frame not
+  // come, tells the window it is not exposed; `whileLate` then done, and the compositor let go on.
+  // (A guard lets it go on should the program wait for it meanwhile.)
+  static void MakeAFrameLate(std::uint64_t id, const std::function<void()>& whileLate = {}) {
+    const int before = testhooks::NotExposedCount(id);
+    ASSERT_TRUE(Compositor()->Hold(true));
+    std::mutex m;
+    std::condition_variable cv;
+    bool over = false;
+    std::thread guard([&] {
+      std::unique_lock<std::mutex> lock(m);
+      if (!cv.wait_for(lock, std::chrono::milliseconds(kWaitMs), [&] { return over; })) Compositor()->Hold(false);
+    });
+    EXPECT_TRUE(testhooks::RedrawWhole(id));
+    const bool late = testhooks::WaitUntil([&] { return testhooks::NotExposedCount(id) > before; }, kWaitMs);
+    if (whileLate) whileLate();
+    {
+      std::lock_guard<std::mutex> lock(m);
+      over = true;
+    }
+    cv.notify_one();
+    guard.join();
+    Compositor()->Hold(false);
+    EXPECT_TRUE(late) << "the toolkit did not tell the window it is not exposed";
   }
 
   // The Analysis range window opened and maximised (so that its place on the compositor's screen
@@ -121,9 +152,9 @@ class WaylandLateFrames : public WaylandWindowSizes {
   }
 };
 
-// Slow drags (three at least), each from one row of the first page into another, the pointer moved in four
-// steps with a frame drawn and answered late after each: the drag goes on, and its release opens
-// the drag's menu.
+// Three slow drags, each from one row of the first page into another, the pointer moved in four
+// steps, each made while a frame came late and answered after: the drag goes on, and its release
+// opens the drag's menu.
 TEST_F(WaylandLateFrames, SlowDragsAcrossThePagesRowsOpenTheirMenu) {
   const std::uint64_t id = IdOf(Frame());
   testhooks::NotExposedCount(id);  // (counted from here on)
@@ -133,11 +164,8 @@ TEST_F(WaylandLateFrames, SlowDragsAcrossThePagesRowsOpenTheirMenu) {
   ASSERT_TRUE(offset.has_value()) << "the compositor's pointer did not reach the main window";
   const auto onCompositor = [&](ui::Point p) { return ui::Point{p.x + offset->x, p.y + offset->y}; };
   const draw::Rect page = Page().GetPageRect(nullptr);
-  // Three drags at least, and more (a dozen at most) until a frame came late: how late the
-  // compositor's calls come is its own matter, not the program's.
   const std::pair<int, int> rows[] = {{0, 1}, {1, 2}, {2, 0}};
-  for (int drag = 0; drag < 3 || (drag < 12 && testhooks::NotExposedCount(id) == 0); ++drag) {
-    const auto [row, next] = rows[drag % 3];
+  for (const auto& [row, next] : rows) {
     SCOPED_TRACE("drag from row " + std::to_string(row + 1) + " into row " + std::to_string(next + 1));
     int top = 0, bottom = 0, nextTop = 0, nextBottom = 0;
     ASSERT_TRUE(Page().GetChannelBand(row, &top, &bottom));
@@ -149,7 +177,9 @@ TEST_F(WaylandLateFrames, SlowDragsAcrossThePagesRowsOpenTheirMenu) {
     ASSERT_TRUE(testhooks::WaitUntil([] { return RawSelection.pressState == 1; }, kWaitMs)) << "the press missed the page";
     for (int step = 1; step <= 4; ++step) {
       const std::size_t mark = LogSize();
-      Compositor()->MovePointer(from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4);
+      ASSERT_NO_FATAL_FAILURE(MakeAFrameLate(id, [&] {
+        Compositor()->MovePointer(from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4);
+      }));
       WaitForAnsweredFrame(main_, mark);
       ASSERT_NE(RawSelection.pressState, 0) << "the drag ended at step " << step << " with the button held";
     }
@@ -167,7 +197,6 @@ TEST_F(WaylandLateFrames, SlowDragsAcrossThePagesRowsOpenTheirMenu) {
         << "the drag's release opened no menu";
     testhooks::SetRepeatingTask(0, {});
   }
-  EXPECT_GT(testhooks::NotExposedCount(id), 0) << "no frame came late: the row proves nothing";
   EXPECT_FALSE(ErrorTold());
 }
 
@@ -181,18 +210,17 @@ TEST_F(WaylandLateFrames, ATimePanelsGrooveHeldStepsUntilItsReleaseOnly) {
   std::optional<ui::Point> offset;
   ASSERT_NO_FATAL_FAILURE(OpenAnalysisRangeMaximised(&range, &window, &offset));
   const std::uint64_t id = IdOf(*range);
-  const int lateBefore = testhooks::NotExposedCount(id);
   LyrDlgTimePointCompact& panel = *range->StartPanel();
   ASSERT_NO_FATAL_FAILURE(PressTheGroove(panel, *offset));
-  // Four steps at least, and more (a dozen at most) until a frame came late.
-  for (int i = 0; i < 4 || (i < 12 && testhooks::NotExposedCount(id) == lateBefore); ++i) {
+  // Four steps, a frame late after each.
+  for (int i = 0; i < 4; ++i) {
     const std::string now = Shown(panel);
     const std::size_t mark = LogSize();
     EXPECT_GE(testhooks::RunOutControlTimers(panel, IDC_TP_SLIDER), 1) << "the hold ended with the button down";
     EXPECT_NE(Shown(panel), now) << "the hold did not step";
+    ASSERT_NO_FATAL_FAILURE(MakeAFrameLate(id));
     WaitForAnsweredFrame(window, mark);
   }
-  EXPECT_GT(testhooks::NotExposedCount(id), lateBefore) << "no frame came late: the row proves nothing";
   EXPECT_GE(testhooks::ArmedControlTimers(panel, IDC_TP_SLIDER), 1) << "the hold ended with the button down";
 
   ReleaseEndsTheHold(panel, "made on the window");

@@ -308,6 +308,7 @@ class OwnWestonOnXvfb : public OwnDisplay {
                                           "--debug", "--log=" + WestonLog()};
     if (clients == Clients::OnItsXServer) arguments.push_back("--xwayland");
     if (childprog::Spawn(&pid_, "weston", arguments, dropped, added, &actions) != 0) pid_ = -1;
+    compositor_ = pid_;
     posix_spawn_file_actions_destroy(&actions);
     // The compositor's window on the X server appears once it takes clients, and it names the X
     // server it starts once that listens; a minute bounds one that never does.
@@ -386,7 +387,13 @@ class OwnWestonOnXvfb : public OwnDisplay {
     output_.Tool("import -window " + window_ + " -depth 8 ppm:" + path);
     return fs::file_size(path, ec) > 0 && !ec;
   }
+  // The compositor held still (true), as a loaded machine holds it, or let go on (false): what its
+  // clients and its X server send it waits until it goes on, and so do the calls for their next
+  // frames. False when there is no compositor to hold.
+  bool Hold(bool held) const { return compositor_ > 0 && ::kill(compositor_, held ? SIGSTOP : SIGCONT) == 0; }
   void End() override {
+    if (compositor_ > 0) ::kill(compositor_, SIGCONT);
+    compositor_ = -1;
     EndServer();
     if (logger_ > 0) {
       ::kill(logger_, SIGTERM);
@@ -445,6 +452,7 @@ class OwnWestonOnXvfb : public OwnDisplay {
   std::string runtime_;
   std::string window_;
   pid_t logger_ = -1;
+  pid_t compositor_ = -1;  // (kept when the server is let go: it can still be held)
 };
 
 // The compositor with Wayland clients alone.
