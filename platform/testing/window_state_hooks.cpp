@@ -21,29 +21,43 @@ QWidget* ShownTop(std::uint64_t nativeId) {
   return nullptr;
 }
 
-// Counts the times the toolkit tells a top-level window it is not exposed.
-class NotExposedCounter : public QObject {
+// Counts the times the toolkit tells a top-level window it is not exposed, and the times it
+// tells one of the program's own windows (no popup or tip) that a part of it is exposed.
+class ExposeCounter : public QObject {
  public:
   bool eventFilter(QObject* obj, QEvent* e) override {
-    if (e->type() == QEvent::Expose && obj->isWindowType() && !static_cast<QWindow*>(obj)->isExposed())
-      ++counts[static_cast<QWindow*>(obj)];
+    if (e->type() != QEvent::Expose || !obj->isWindowType()) return false;
+    const auto* window = static_cast<QWindow*>(obj);
+    if (!window->isExposed()) ++notExposed[window];
+    else if (window->type() != Qt::Popup && window->type() != Qt::ToolTip) ++exposed;
     return false;
   }
-  std::map<const QWindow*, int> counts;
+  std::map<const QWindow*, int> notExposed;
+  int exposed = 0;
 };
+
+ExposeCounter* Exposes() {
+  static ExposeCounter* counter = nullptr;
+  if (counter == nullptr && QApplication::instance() != nullptr) {
+    counter = new ExposeCounter;
+    QApplication::instance()->installEventFilter(counter);
+  }
+  return counter;
+}
 
 }  // namespace
 
+int ExposedCount() {
+  const ExposeCounter* counter = Exposes();
+  return counter == nullptr ? 0 : counter->exposed;
+}
+
 int NotExposedCount(std::uint64_t nativeId) {
-  static NotExposedCounter* counter = nullptr;
-  if (counter == nullptr && QApplication::instance() != nullptr) {
-    counter = new NotExposedCounter;
-    QApplication::instance()->installEventFilter(counter);
-  }
+  const ExposeCounter* counter = Exposes();
   QWidget* top = ShownTop(nativeId);
   if (counter == nullptr || top == nullptr) return 0;
-  const auto it = counter->counts.find(top->windowHandle());
-  return it == counter->counts.end() ? 0 : it->second;
+  const auto it = counter->notExposed.find(top->windowHandle());
+  return it == counter->notExposed.end() ? 0 : it->second;
 }
 
 bool RedrawWhole(std::uint64_t nativeId) {

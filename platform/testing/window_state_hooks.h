@@ -35,6 +35,9 @@ bool OffersMinimiseOrMaximise(std::uint64_t nativeId);
 // window system's unmap; on Wayland also a frame whose call from the compositor came later than
 // the toolkit waits for). The first call starts the count.
 int NotExposedCount(std::uint64_t nativeId);
+// How many times, since the first call, the toolkit has told a window of the program (no popup
+// or tip) that a part of it is exposed, as the window system shows it or what covered it goes.
+int ExposedCount();
 // That window asked to draw itself whole again, as a change anywhere in it asks (false when no
 // such window shows).
 bool RedrawWhole(std::uint64_t nativeId);

@@ -107,6 +107,7 @@ class LostRelease : public NightOnTheDesktop {
 // again, the page shows no band.
 TEST_F(LostRelease, ADragWhoseReleaseWentToAnotherDesktopEndsAsTheWindowComesBack) {
   asks_ = 0;
+  const int exposedBefore = testhooks::ExposedCount();
   ASSERT_NO_FATAL_FAILURE(HoldDrag());
   // A drag of 100 moves over the rows shown.
   const int left = Row(2).ClientToScreen({Row(2).GetPageRect(nullptr).left, 0}).x;
@@ -118,8 +119,11 @@ TEST_F(LostRelease, ADragWhoseReleaseWentToAnotherDesktopEndsAsTheWindowComesBac
     if (i % 10 == 9) testhooks::ProcessMessages();
   }
   testhooks::ProcessMessages();
-  EXPECT_EQ(asks_, 0) << "the drag's moves and paints asked the server";
-  std::printf("a drag of 100 moves over the rows: %d round trip(s) to the server\n", asks_);
+  // (A window the server shows anew asks it once: on a loaded machine the expose a closed box
+  // left behind may come as late as the drag.)
+  const int exposed = testhooks::ExposedCount() - exposedBefore;
+  EXPECT_LE(asks_, exposed) << "the drag's moves and paints asked the server";
+  std::printf("a drag of 100 moves over the rows: %d round trip(s) to the server, %d expose(s)\n", asks_, exposed);
   ASSERT_TRUE(RangeDragHeld()) << "the server says the button is held";
 
   ASSERT_NO_FATAL_FAILURE(LetGoOnTheOtherDesktop(mainId_, mainId_));
