@@ -1,5 +1,6 @@
 #include "app/workspace/workspace_text_out.h"
 
+#include "app/document/data_leaving.h"
 #include "app/document/qlm2_analyzer_doc.h"
 #include "app/stored_settings/frame_globals.h"
 #include "app/stored_settings/program_settings.h"
@@ -8,7 +9,6 @@
 #include "platform/system/file_system.h"
 #include "platform/ui/app.h"
 #include "platform/ui/common_dialogs.h"
-#include "app/document/data_leaving.h"
 #include "platform/ui/message_box.h"
 
 namespace {
